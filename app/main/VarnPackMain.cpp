@@ -1,0 +1,3 @@
+#include "app/SingleApp.h"
+
+START_JUCE_APPLICATION(SingleApp)

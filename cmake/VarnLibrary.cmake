@@ -1,0 +1,15 @@
+# varn_add_folder_library(<target> [LIBS ...] [EXCLUDE_DIRS ...]): one static
+# library from every source file of the calling folder and its sub-folders.
+function(varn_add_folder_library target)
+    cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()

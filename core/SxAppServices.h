@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The few application-frame services that the core layer needs. The main
+// component registers its own implementation at start-up; until then (and in
+// tests) a default one answers with the application's own names.
+class SxAppServices
+{
+public:
+    virtual ~SxAppServices() = default;
+
+    // Name of the application's folder under the user application data folder
+    // (also the name of its settings files); never empty.
+    virtual juce::String getApplicationFolderName() const;
+
+    // Product word of the update feed; also the name of the resource archive.
+    virtual juce::String getUpdateProductName() const;
+
+    // A stream over the packed resource archive, owned by the caller, or null
+    // to let the archive reader look for the file itself.
+    virtual std::unique_ptr<juce::InputStream> createResourceArchiveStream() const;
+
+    // The user application data folder joined with the application folder name.
+    juce::File getApplicationDataFolder() const;
+
+    // The registered services, or the default ones. Never null.
+    static SxAppServices& get();
+
+    // Registers services (null restores the default). The caller keeps ownership.
+    static void setInstance(SxAppServices* services);
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/SxSmartPtr.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Single-channel 8-bit buffer (masks, grain, edge and line maps), rows top to
+// bottom without padding. Always owns its data.
+class SxImageAlphaByte : public SxSmartPtr
+{
+public:
+    SxImageAlphaByte();
+    SxImageAlphaByte(int width, int height);
+    SxImageAlphaByte(const SxImageAlphaByte& other);
+    SxImageAlphaByte& operator=(const SxImageAlphaByte&) = delete;
+    ~SxImageAlphaByte() override;
+
+    uint8_t* rowPointer(int y) const { return data + (size_t) width * (size_t) y; }
+    size_t byteCount() const { return (size_t) (width > 0 ? width : 0) * (size_t) (height > 0 ? height : 0); }
+
+    uint8_t getPixel(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return data[(size_t) y * (size_t) width + (size_t) x];
+    }
+
+    void setPixel(uint8_t value, int x, int y) { data[(size_t) y * (size_t) width + (size_t) x] = value; }
+
+    // Frees the old buffer and makes a zero-filled one of the new size.
+    void reallocate(int newWidth, int newHeight);
+
+    uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+};

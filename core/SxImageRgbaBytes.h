@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/SxSmartPtr.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+
+class SxImageAlphaByte;
+
+// Pixels of four 8-bit channels in memory order A, R, G, B (straight alpha),
+// rows top to bottom without padding. A packed pixel is those four bytes read
+// as one little-endian word: A + 256 R + 65536 G + 16777216 B.
+class SxImageRgbaBytes : public SxSmartPtr
+{
+public:
+    SxImageRgbaBytes();
+    SxImageRgbaBytes(int width, int height);
+    SxImageRgbaBytes(int width, int height, uint8_t* wrappedData);
+    SxImageRgbaBytes(const SxImageRgbaBytes& other);
+    SxImageRgbaBytes& operator=(const SxImageRgbaBytes&) = delete;
+    ~SxImageRgbaBytes() override;
+
+    SxImageRgbaBytes* clone() const;
+
+    uint8_t* rowPointer(int y) const { return data + (size_t) 4 * (size_t) width * (size_t) y; }
+    int bytesPerRow() const { return 4 * width; }
+    juce::Rectangle<float> getBounds() const { return { 0.0f, 0.0f, (float) width, (float) height }; }
+    size_t byteCount() const { return (size_t) 4 * (size_t) juce::jmax(0, width) * (size_t) juce::jmax(0, height); }
+
+    uint32_t getPixel(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return pixelAt(x, y);
+    }
+
+    void getPixelIfInside(uint32_t& out, int x, int y) const
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            out = pixelAt(x, y);
+    }
+
+    void setPixel(uint32_t value, int x, int y)
+    {
+        uint32_t* p = reinterpret_cast<uint32_t*>(data) + ((size_t) y * (size_t) width + (size_t) x);
+        *p = value;
+    }
+
+    // Interpolated pixel: type 0 nearest, 1 bilinear, 2 bicubic (Keys, a = -0.5),
+    // any other value a smoothstep blend of two quadratic estimates.
+    uint32_t samplePixel(int type, float x, float y) const;
+
+    void copyPixelsFrom(const SxImageRgbaBytes& source);
+    void clear();
+    void fill(uint32_t packedColour);
+    void flip(bool horizontal);
+    void invertColors();
+    void argbToRgba();
+    void rgbaToArgb();
+    void setFromAlphaImage(const SxImageAlphaByte& mask);
+
+    static uint32_t packPixel(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+    {
+        return a | (r << 8) | (g << 16) | (b << 24);
+    }
+
+    uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    bool ownsData = false;
+    bool deleteSwapFileOnDestroy = false;
+    juce::String id;
+
+    // Takes the next value of the process-wide id counter (the first is 1).
+    static juce::String takeNextId();
+
+private:
+    uint32_t pixelAt(int x, int y) const
+    {
+        return reinterpret_cast<const uint32_t*>(data)[(size_t) y * (size_t) width + (size_t) x];
+    }
+};
