@@ -1,6 +1,7 @@
 #include "core/SxAppServices.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -32,6 +33,26 @@ juce::File SxAppServices::getApplicationDataFolder() const
 {
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
         .getChildFile(getApplicationFolderName());
+}
+
+juce::PropertiesFile& SxAppServices::getSettings()
+{
+    static std::unique_ptr<juce::PropertiesFile> settings;
+    static std::mutex settingsLock;
+    const std::lock_guard<std::mutex> guard(settingsLock);
+    if (settings == nullptr)
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationFolderName();
+        options.filenameSuffix = "plist";
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = 0;
+        const juce::File folder = getApplicationDataFolder();
+        folder.createDirectory();
+        settings = std::make_unique<juce::PropertiesFile>(
+            folder.getChildFile(getApplicationFolderName() + ".plist"), options);
+    }
+    return *settings;
 }
 
 SxAppServices& SxAppServices::get()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 
@@ -25,6 +26,10 @@ public:
 
     // The user application data folder joined with the application folder name.
     juce::File getApplicationDataFolder() const;
+
+    // The application's settings file (user defaults such as "LastDirectory"
+    // live here). The default opens "<folder name>.plist" in the data folder.
+    virtual juce::PropertiesFile& getSettings();
 
     // The registered services, or the default ones. Never null.
     static SxAppServices& get();
