@@ -21,7 +21,7 @@ juce::String SxAppServices::getApplicationFolderName() const
 
 juce::String SxAppServices::getUpdateProductName() const
 {
-    return getApplicationFolderName();
+    return "GrandBundle";
 }
 
 std::unique_ptr<juce::InputStream> SxAppServices::createResourceArchiveStream() const

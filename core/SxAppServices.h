@@ -17,7 +17,8 @@ public:
     // (also the name of its settings files); never empty.
     virtual juce::String getApplicationFolderName() const;
 
-    // Product word of the update feed; also the name of the resource archive.
+    // Product word of the update feed ("GrandBundle"); also the name of the
+    // resource archive, "<word>.bin".
     virtual juce::String getUpdateProductName() const;
 
     // A stream over the packed resource archive, owned by the caller, or null
