@@ -318,10 +318,10 @@ TEST(Geometry, RenderEllipseMaskFallOff)
     SxImageAlphaByte mask(100, 100);
     renderEllipseMask(e, mask, false, false);
     EXPECT_LE(mask.getPixel(50, 50), 1);
-    EXPECT_GE(mask.getPixel(61, 50), 254);
+    EXPECT_GE(mask.getPixel(61, 50), 253); // 255 - 1.5, truncated
     EXPECT_GE(mask.getPixel(55, 50), 126);
     EXPECT_LE(mask.getPixel(55, 50), 129);
-    EXPECT_GE(mask.getPixel(0, 0), 254);
+    EXPECT_GE(mask.getPixel(0, 0), 253);
 }
 
 // Every pixel against the smoothstep formula computed here, with the dither's
@@ -384,7 +384,7 @@ TEST(Geometry, RenderEllipseMaskBoundedLeavesTheRestUnchanged)
                 ASSERT_EQ(mask.getPixel(x, y), 77) << x << "," << y;
             }
         }
-    EXPECT_GE(mask.getPixel(30, 20), 254);
+    EXPECT_GE(mask.getPixel(30, 20), 253);
     EXPECT_LE(mask.getPixel(22, 15), 1);
 
     // Partly outside the mask: clipped, no stray writes.
