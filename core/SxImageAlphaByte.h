@@ -2,8 +2,12 @@
 
 #include "core/SxSmartPtr.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
 #include <cstdint>
+
+class SxPropertySet;
 
 // Single-channel 8-bit buffer (masks, grain, edge and line maps), rows top to
 // bottom without padding. Always owns its data.
@@ -30,6 +34,13 @@ public:
 
     // Frees the old buffer and makes a zero-filled one of the new size.
     void reallocate(int newWidth, int newHeight);
+
+    // Stored in a set like SxImageRgbaBytes::save, one byte a pixel.
+    virtual bool save(SxPropertySet& set, const juce::String& baseKey, bool raw) const;
+
+    // Read like SxImageRgbaBytes::createFromPropertySet; the order flag has no
+    // meaning for one byte a pixel and is ignored.
+    static SxImageAlphaByte* createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw);
 
     uint8_t* data = nullptr;
     int width = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class SxImageAlphaByte;
+class SxPropertySet;
 
 // Pixels of four 8-bit channels in memory order A, R, G, B (straight alpha),
 // rows top to bottom without padding. A packed pixel is those four bytes read
@@ -75,6 +76,24 @@ public:
 
     // Takes the next value of the process-wide id counter (the first is 1).
     static juce::String takeNextId();
+
+    // Stores the image under base key K of a set: raw writes K "_width" and K
+    // "_height" (setFloat) and K "_data" (the pixel bytes as base-64 text);
+    // compressed writes only K "_data" (an image stream, base-64 text). False,
+    // with the set unchanged, for a size the form cannot hold (over 32767 pixels
+    // a side when compressed) or a sized image without data.
+    virtual bool save(SxPropertySet& set, const juce::String& baseKey, bool raw) const;
+
+    // A new image (reference count 1) read from either form. Null only when the
+    // compressed form's value is missing or empty; damaged, cut-off or lying data
+    // gives an image without pixels.
+    static SxImageRgbaBytes* createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw);
+
+    // A new image from an image stream, bare or inside an "IMAG" block (int32
+    // magic, int32 length, then that many bytes). Null for a block with a zero
+    // size, for cut-off or damaged data; a bare stream with a zero size gives an
+    // image without pixels.
+    static SxImageRgbaBytes* createFromStream(juce::InputStream& in);
 
 private:
     uint32_t pixelAt(int x, int y) const

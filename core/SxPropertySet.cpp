@@ -1,0 +1,534 @@
+#include "core/SxPropertySet.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kCompressedTag = 0x50525043; // "CPRP" in file order
+constexpr int kMaxUnwrapDepth = 2;
+
+// Appends and replaces pairs of a StringPairArray without its linear key
+// search, so that reading many pairs stays linear. New keys go at the end.
+class PairWriter
+{
+public:
+    explicit PairWriter(juce::StringPairArray& target)
+        : keys(const_cast<juce::StringArray&>(target.getAllKeys())),
+          values(const_cast<juce::StringArray&>(target.getAllValues())),
+          ignoreCase(target.getIgnoresCase())
+    {
+        index.reserve((size_t) keys.size());
+        for (int i = 0; i < keys.size(); ++i)
+            index.emplace(normalise(keys[i]), i);
+    }
+
+    void set(const juce::String& key, const juce::String& value)
+    {
+        const auto found = index.find(normalise(key));
+        if (found != index.end())
+        {
+            values.set(found->second, value);
+            return;
+        }
+        index.emplace(normalise(key), keys.size());
+        keys.add(key);
+        values.add(value);
+    }
+
+private:
+    juce::String normalise(const juce::String& key) const { return ignoreCase ? key.toLowerCase() : key; }
+
+    juce::StringArray& keys;
+    juce::StringArray& values;
+    const bool ignoreCase;
+    std::unordered_map<juce::String, int> index;
+};
+
+// A forward-only buffered reader that finds zero-terminated strings inside its
+// buffer, with an optional limit on the bytes it takes from its source.
+class StringStreamReader : public juce::InputStream
+{
+public:
+    StringStreamReader(juce::InputStream& sourceStream, int64_t byteLimit)
+        : source(sourceStream), limit(byteLimit), buffer((size_t) SxPropertySet::kStreamBufferSize)
+    {
+    }
+
+    juce::int64 getTotalLength() override { return -1; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition(juce::int64 newPosition) override { return newPosition == position; }
+
+    bool isExhausted() override { return ! ensureData(); }
+
+    int read(void* destination, int maxBytes) override
+    {
+        auto* d = static_cast<char*>(destination);
+        int done = 0;
+        while (done < maxBytes && ensureData())
+        {
+            const int n = std::min(maxBytes - done, end - start);
+            std::memcpy(d + done, buffer.get() + start, (size_t) n);
+            start += n;
+            done += n;
+        }
+        position += done;
+        return done;
+    }
+
+    enum class StringResult { terminated, cutOff, tooLong };
+
+    // Collects bytes up to the next zero byte (consumed, not stored) or the end of
+    // the data; the text stays zero-terminated in out. A string that runs past
+    // maxLength or the reader's byte limit is tooLong.
+    StringResult readString(std::vector<char>& out, size_t maxLength)
+    {
+        out.clear();
+        for (;;)
+        {
+            if (! ensureData())
+            {
+                if (limitReached)
+                    return StringResult::tooLong;
+                out.push_back(0);
+                return StringResult::cutOff;
+            }
+            const char* from = buffer.get() + start;
+            const auto* zero = static_cast<const char*>(std::memchr(from, 0, (size_t) (end - start)));
+            const int n = zero != nullptr ? (int) (zero - from) : end - start;
+            if (out.size() + (size_t) n > maxLength)
+                return StringResult::tooLong;
+            out.insert(out.end(), from, from + n);
+            start += n;
+            position += n;
+            if (zero != nullptr)
+            {
+                ++start;
+                ++position;
+                out.push_back(0);
+                return StringResult::terminated;
+            }
+        }
+    }
+
+private:
+    bool ensureData()
+    {
+        if (start < end)
+            return true;
+        if (sourceDone)
+            return false;
+        start = end = 0;
+        const int64_t allowed = std::min<int64_t>(SxPropertySet::kStreamBufferSize, limit - taken);
+        if (allowed <= 0)
+        {
+            limitReached = sourceDone = true;
+            return false;
+        }
+        const int n = source.read(buffer.get(), (int) allowed);
+        if (n <= 0)
+        {
+            sourceDone = true;
+            return false;
+        }
+        end = n;
+        taken += n;
+        return true;
+    }
+
+    juce::InputStream& source;
+    const int64_t limit;
+    int64_t taken = 0;
+    juce::int64 position = 0;
+    juce::HeapBlock<char> buffer;
+    int start = 0;
+    int end = 0;
+    bool sourceDone = false;
+    bool limitReached = false;
+};
+
+juce::String stringFromBytes(const std::vector<char>& bytes)
+{
+    // bytes ends with a zero byte that is not part of the text.
+    if (bytes.size() <= 1)
+        return {};
+    return juce::String(juce::CharPointer_UTF8(bytes.data()), juce::CharPointer_UTF8(bytes.data() + bytes.size() - 1));
+}
+
+void readPairs(juce::InputStream& in, int64_t byteLimit, PairWriter& writer, int depth)
+{
+    StringStreamReader reader(in, byteLimit);
+
+    char tagBytes[4];
+    const int32_t tag = reader.read(tagBytes, 4) == 4 ? (int32_t) juce::ByteOrder::littleEndianInt(tagBytes) : 0;
+
+    if (tag == kCompressedTag)
+    {
+        if (depth >= kMaxUnwrapDepth)
+            return;
+        juce::GZIPDecompressorInputStream inflated(&reader, false, juce::GZIPDecompressorInputStream::zlibFormat);
+        readPairs(inflated, SxPropertySet::kMaxInflatedBytes, writer, depth + 1);
+        return;
+    }
+
+    std::vector<char> key, value;
+    for (int32_t i = 0; i < tag; ++i)
+    {
+        if (reader.isExhausted())
+            break;
+        if (reader.readString(key, (size_t) SxPropertySet::kMaxInflatedBytes) == StringStreamReader::StringResult::tooLong
+            || reader.readString(value, (size_t) SxPropertySet::kMaxInflatedBytes) == StringStreamReader::StringResult::tooLong)
+            break;
+        if (key.size() > 1)
+            writer.set(stringFromBytes(key), stringFromBytes(value));
+    }
+}
+
+bool writePairs(juce::OutputStream& out, const juce::StringPairArray& pairs)
+{
+    const juce::StringArray& keys = pairs.getAllKeys();
+    const juce::StringArray& values = pairs.getAllValues();
+    bool ok = out.writeInt(keys.size());
+    for (int i = 0; i < keys.size() && ok; ++i)
+    {
+        const char* k = keys[i].toRawUTF8();
+        const char* v = values[i].toRawUTF8();
+        ok = out.write(k, std::strlen(k) + 1) && out.write(v, std::strlen(v) + 1);
+    }
+    return ok;
+}
+
+// Decimal index after prefix in key, optionally followed by suffix; the digits
+// must be the canonical form of the index (no sign, no leading zeros).
+bool parseIndexedKey(const juce::String& key, const char* prefix, const char* suffix, int& index)
+{
+    const char* s = key.toRawUTF8();
+    const size_t prefixLength = std::strlen(prefix);
+    if (std::strncmp(s, prefix, prefixLength) != 0)
+        return false;
+    s += prefixLength;
+    const char* digitsEnd = s;
+    while (*digitsEnd >= '0' && *digitsEnd <= '9')
+        ++digitsEnd;
+    if (digitsEnd == s || digitsEnd - s > 10 || (*s == '0' && digitsEnd - s > 1))
+        return false;
+    if (std::strcmp(digitsEnd, suffix) != 0)
+        return false;
+    long long v = 0;
+    for (const char* p = s; p < digitsEnd; ++p)
+        v = v * 10 + (*p - '0');
+    if (v > 0x7fffffff)
+        return false;
+    index = (int) v;
+    return true;
+}
+
+// The value under key read with atoi, from the set or the first of its
+// fallback sets that has the key.
+std::optional<int> atoiLookup(const juce::PropertySet& set, juce::StringRef key)
+{
+    for (const juce::PropertySet* s = &set; s != nullptr; s = s->getFallbackPropertySet())
+    {
+        const juce::ScopedLock sl(s->getLock());
+        if (s->containsKey(key))
+            return std::atoi(s->getValue(key).toRawUTF8());
+    }
+    return std::nullopt;
+}
+}
+
+SxPropertySet::SxPropertySet() : juce::PropertySet(false) {}
+
+SxPropertySet::SxPropertySet(const SxPropertySet& other) : juce::PropertySet(other)
+{
+    copyListsFrom(other);
+}
+
+SxPropertySet& SxPropertySet::operator=(const SxPropertySet& other)
+{
+    if (this == &other)
+        return *this;
+    releaseLists();
+    copyListsFrom(other);
+    juce::PropertySet::operator=(other);
+    return *this;
+}
+
+SxPropertySet::~SxPropertySet()
+{
+    releaseLists();
+}
+
+void SxPropertySet::copyListsFrom(const SxPropertySet& other)
+{
+    for (int i = 0; i < other.images.size(); ++i)
+    {
+        other.images[i]->retain();
+        images.add(other.images[i]);
+        imagePaths.add(other.imagePaths[i]);
+    }
+    for (int i = 0; i < other.alphaImages.size(); ++i)
+    {
+        other.alphaImages[i]->retain();
+        alphaImages.add(other.alphaImages[i]);
+        alphaImagePaths.add(other.alphaImagePaths[i]);
+    }
+    for (int i = 0; i < other.children.size(); ++i)
+    {
+        children.add(new SxPropertySet(*other.children[i]));
+        childNames.add(other.childNames[i]);
+    }
+}
+
+void SxPropertySet::releaseLists()
+{
+    for (auto* image : images)
+        image->release();
+    for (auto* image : alphaImages)
+        image->release();
+    images.clear();
+    imagePaths.clear();
+    alphaImages.clear();
+    alphaImagePaths.clear();
+    children.clear();
+    childNames.clear();
+}
+
+SxPropertySet SxPropertySet::fromXmlValue(const juce::PropertySet& source, juce::StringRef key)
+{
+    SxPropertySet result;
+    const juce::String text = source.getValue(key);
+    if (text.isEmpty())
+        return result;
+
+    if (auto root = juce::parseXML(text))
+        result.fromXml(*root);
+    return result;
+}
+
+void SxPropertySet::setInt(juce::StringRef key, int value)
+{
+    setValue(key, juce::String(value));
+}
+
+void SxPropertySet::setString(juce::StringRef key, const juce::String& value)
+{
+    setValue(key, value);
+}
+
+void SxPropertySet::setFloat(juce::StringRef key, float value)
+{
+    // std::to_chars in general form with precision 6 is "%g" in the C locale.
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof(text), (double) value, std::chars_format::general, 6);
+    setValue(key, juce::String(text, (size_t) (result.ptr - text)));
+}
+
+void SxPropertySet::setBool(juce::StringRef key, bool value)
+{
+    setValue(key, value ? "1" : "0");
+}
+
+void SxPropertySet::setChildXml(juce::StringRef key, const SxPropertySet& child)
+{
+    const auto xml = child.toXml();
+    setValue(key, xml->toString(juce::XmlElement::TextFormat().singleLine()));
+}
+
+int SxPropertySet::getIntValue(juce::StringRef key, int defaultValue) const noexcept
+{
+    return atoiLookup(*this, key).value_or(defaultValue);
+}
+
+bool SxPropertySet::getBoolValue(juce::StringRef key, bool defaultValue) const noexcept
+{
+    const auto value = atoiLookup(*this, key);
+    return value.has_value() ? *value != 0 : defaultValue;
+}
+
+float SxPropertySet::getFloatValue(juce::StringRef key, float defaultValue) const noexcept
+{
+    return (float) getDoubleValue(key, (double) defaultValue);
+}
+
+std::unique_ptr<juce::XmlElement> SxPropertySet::toXml() const
+{
+    SxPropertySet copy(*this);
+
+    if (! images.isEmpty())
+    {
+        copy.setInt("propertyImageCount", images.size());
+        for (int i = 0; i < images.size(); ++i)
+        {
+            images[i]->save(copy, "propertyImage" + juce::String(i), false);
+            copy.setString("propertyPath" + juce::String(i), imagePaths[i]);
+        }
+    }
+
+    if (! alphaImages.isEmpty())
+    {
+        copy.setInt("propertyAlphaImageCount", alphaImages.size());
+        for (int i = 0; i < alphaImages.size(); ++i)
+        {
+            alphaImages[i]->save(copy, "propertyAlphaImage" + juce::String(i), false);
+            copy.setString("propertyAlphaPath" + juce::String(i), alphaImagePaths[i]);
+        }
+    }
+
+    const juce::ScopedLock sl(getLock());
+    auto plist = std::make_unique<juce::XmlElement>("plist");
+    auto* dict = plist->createNewChildElement("dict");
+    const juce::StringArray& keys = copy.getAllProperties().getAllKeys();
+    const juce::StringArray& values = copy.getAllProperties().getAllValues();
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        dict->createNewChildElement("key")->addTextElement(keys[i]);
+        dict->createNewChildElement("string")->addTextElement(values[i]);
+    }
+    return plist;
+}
+
+void SxPropertySet::fromXml(const juce::XmlElement& root)
+{
+    const juce::ScopedLock sl(getLock());
+    clear();
+
+    const juce::XmlElement* dict = nullptr;
+    for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (! child->isTextElement())
+        {
+            dict = child;
+            break;
+        }
+
+    if (dict != nullptr)
+    {
+        std::vector<const juce::XmlElement*> items;
+        for (auto* child = dict->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            if (! child->isTextElement())
+                items.push_back(child);
+
+        PairWriter writer(getAllProperties());
+        for (size_t k = 0; k < items.size(); k += 2)
+            writer.set(items[k]->getAllSubText(), k + 1 < items.size() ? items[k + 1]->getAllSubText() : juce::String());
+
+        takeImagesFromValues(false);
+        takeImagesFromValues(true);
+    }
+
+    if (getAllProperties().size() > 0)
+        propertyChanged();
+}
+
+void SxPropertySet::takeImagesFromValues(bool alpha)
+{
+    const char* countKey = alpha ? "propertyAlphaImageCount" : "propertyImageCount";
+    const char* imagePrefix = alpha ? "propertyAlphaImage" : "propertyImage";
+    const char* pathPrefix = alpha ? "propertyAlphaPath" : "propertyPath";
+
+    const int count = getIntValue(countKey);
+    if (count <= 0)
+        return;
+
+    // Walking every index up to a count read from a file could take forever, so
+    // only the indices that some key names are visited, in ascending order; an
+    // index without keys would do nothing.
+    std::vector<int> indices;
+    const juce::StringArray& keys = getAllProperties().getAllKeys();
+    for (const auto& key : keys)
+    {
+        int index = -1;
+        if (parseIndexedKey(key, imagePrefix, "_data", index) || parseIndexedKey(key, imagePrefix, "", index)
+            || parseIndexedKey(key, pathPrefix, "", index))
+            if (index < count)
+                indices.push_back(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+
+    for (const int i : indices)
+    {
+        const juce::String imageKey = imagePrefix + juce::String(i);
+        const juce::String pathKey = pathPrefix + juce::String(i);
+        const juce::String path = getValue(pathKey);
+        if (alpha)
+        {
+            if (auto* image = SxImageAlphaByte::createFromPropertySet(*this, imageKey, false))
+            {
+                addAlphaImage(image, path);
+                image->release();
+            }
+        }
+        else if (auto* image = SxImageRgbaBytes::createFromPropertySet(*this, imageKey, false))
+        {
+            addImage(image, path);
+            image->release();
+        }
+        getAllProperties().remove(juce::StringRef(imageKey));
+        getAllProperties().remove(juce::StringRef(pathKey));
+    }
+}
+
+void SxPropertySet::addImage(SxImageRgbaBytes* image, const juce::String& path)
+{
+    if (image == nullptr || imagePaths.contains(path))
+        return;
+    image->retain();
+    images.add(image);
+    imagePaths.add(path);
+}
+
+void SxPropertySet::addAlphaImage(SxImageAlphaByte* image, const juce::String& path)
+{
+    if (image == nullptr || alphaImagePaths.contains(path))
+        return;
+    image->retain();
+    alphaImages.add(image);
+    alphaImagePaths.add(path);
+}
+
+bool SxPropertySet::writeToStream(juce::OutputStream& out) const
+{
+    return writePairs(out, const_cast<SxPropertySet*>(this)->getAllProperties());
+}
+
+bool SxPropertySet::writeCompressed(juce::OutputStream& out) const
+{
+    if (! out.writeInt(kCompressedTag))
+        return false;
+    juce::GZIPCompressorOutputStream compressor(out, 6, 0);
+    const bool ok = writePairs(compressor, const_cast<SxPropertySet*>(this)->getAllProperties());
+    compressor.flush();
+    return ok;
+}
+
+void SxPropertySet::readFromStream(juce::InputStream& in)
+{
+    PairWriter writer(getAllProperties());
+    readPairs(in, std::numeric_limits<int64_t>::max(), writer, 0);
+}
+
+void SxPropertySet::addChild(const SxPropertySet& child, const juce::String& name)
+{
+    if (childNames.contains(name))
+        return;
+    children.add(new SxPropertySet(child));
+    childNames.add(name);
+}
+
+SxPropertySet SxPropertySet::getChild(const juce::String& name) const
+{
+    const int index = childNames.indexOf(name);
+    if (index < 0)
+        return {};
+    return *children[index];
+}
