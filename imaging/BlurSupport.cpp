@@ -1,0 +1,94 @@
+#include "imaging/BlurSupport.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace blursupport
+{
+void divideToBytes(const int32_t* numerators, const float* reciprocals, uint8_t* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = (uint8_t) (int32_t) ((float) numerators[i] * reciprocals[i]);
+}
+
+void divideToBytes(const int32_t* numerators, const double* reciprocals, uint8_t* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = (uint8_t) (int32_t) ((double) numerators[i] * reciprocals[i]);
+}
+
+void mixRgbaWith(SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, float amount)
+{
+    const int w = std::min(destination.width, other.width);
+    const int h = std::min(destination.height, other.height);
+    if (w <= 0 || h <= 0 || destination.data == nullptr || other.data == nullptr)
+        return;
+    const float keep = 1.0f - amount;
+    const int n = 4 * w;
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* d = destination.rowPointer(y);
+        const uint8_t* o = other.rowPointer(y);
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = (float) o[i] * amount + (float) d[i] * keep;
+            const int t = (int) v;
+            d[i] = (uint8_t) (t < 0 ? 0 : (t > 255 ? 255 : t));
+        }
+    }
+}
+
+void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w)
+{
+    const int width = std::min(lower.width, upper.width);
+    const int height = std::min(lower.height, upper.height);
+    if (width <= 0 || height <= 0)
+        return;
+    const int keep = 256 - w;
+    for (int y = 0; y < height; ++y)
+    {
+        uint8_t* l = lower.rowPointer(y);
+        const uint8_t* u = upper.rowPointer(y);
+        for (int x = 0; x < width; ++x)
+            l[x] = (uint8_t) (((int) l[x] * keep + (int) u[x] * w + 127) >> 8);
+    }
+}
+
+void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination)
+{
+    if (&source != &destination)
+        destination.copyPixelsFrom(source);
+}
+
+void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destination)
+{
+    if (&source == &destination || source.data == nullptr || destination.data == nullptr)
+        return;
+    const int w = std::min(source.width, destination.width);
+    const int h = std::min(source.height, destination.height);
+    if (w <= 0 || h <= 0)
+        return;
+    if (source.width == destination.width && source.height == destination.height)
+    {
+        std::memcpy(destination.data, source.data, source.byteCount());
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(destination.rowPointer(y), source.rowPointer(y), (size_t) w);
+}
+
+void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double s = (double) source[i];
+        const double v = s + (s - (double) blurred[i]) * amount;
+        // Clamp before converting so that huge amounts cannot overflow the integer.
+        const double c = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
+        out[i] = (uint8_t) (int32_t) c;
+    }
+}
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// Building blocks shared by the blur, sharpening and unsharp-mask code.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+namespace blursupport
+{
+// Exact floor division of whole numbers 0 <= n < 256 d by a multiplication:
+// r = the smallest float >= 1 / d makes trunc(n * r) == n / d whenever
+// d <= kFloatReciprocalLimit and n < 2^24; the double form holds for every d
+// that fits an int. (The relative error of n * r stays below 1 / (256 d).)
+constexpr int kFloatReciprocalLimit = 16384;
+
+inline float floatReciprocalUp(int d)
+{
+    float r = 1.0f / (float) d;
+    if ((double) r * (double) d < 1.0) // exact: 24-bit x 31-bit product
+        r = std::nextafter(r, 2.0f);
+    return r;
+}
+
+inline double doubleReciprocalUp(int d)
+{
+    return std::nextafter(1.0 / (double) d, 2.0);
+}
+
+// out[i] = n[i] / d[i] with reciprocals from the functions above (result < 256).
+void divideToBytes(const int32_t* numerators, const float* reciprocals, uint8_t* out, int count);
+void divideToBytes(const int32_t* numerators, const double* reciprocals, uint8_t* out, int count);
+
+// Holds the image to read from: the source itself, or a private copy of it when
+// it is also the image being written.
+template <typename Image>
+class ReadSource
+{
+public:
+    ReadSource(const Image& source, const Image& destination)
+    {
+        if (&source == &destination)
+            copy.reset(new Image(source));
+        image = copy != nullptr ? copy.get() : &source;
+    }
+
+    const Image& get() const { return *image; }
+
+private:
+    std::unique_ptr<Image> copy;
+    const Image* image = nullptr;
+};
+
+// destination = clamp(trunc(other * amount + destination * (1 - amount))) per
+// channel in single precision, over the common area.
+void mixRgbaWith(SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, float amount);
+
+// lower = (lower * (256 - w) + upper * w + 127) >> 8 over the common area.
+void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w);
+
+// Copies source into destination (common area) unless they are the same image.
+void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination);
+void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destination);
+
+// High-boost: out = clamp(trunc(s + (s - b) * amount)), double precision, n bytes.
+// out may be blurred.
+void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount);
+}

@@ -1,0 +1,409 @@
+#include "imaging/Blurs.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace blursupport;
+
+namespace
+{
+struct Plane
+{
+    const uint8_t* source;
+    size_t sourceStride;
+    uint8_t* destination;
+    size_t destinationStride;
+    int width;  // working area (common to both images)
+    int height;
+};
+
+// Column sums: S[x] = sum of the rows in the window of the current output row,
+// for the columns [m0, m1] that the output rectangle needs. Stored with zero
+// padding so that columns outside the image add nothing.
+template <int C>
+struct ColumnSums
+{
+    std::vector<int32_t> sums;
+    int firstColumn = 0; // column of sums[0]
+    int m0 = 0, m1 = 0;  // maintained columns
+
+    int32_t* at(int column) { return sums.data() + (size_t) (column - firstColumn) * C; }
+
+    void addRow(const uint8_t* row)
+    {
+        int32_t* s = at(m0);
+        const uint8_t* p = row + (size_t) m0 * C;
+        const int n = (m1 - m0 + 1) * C;
+        for (int i = 0; i < n; ++i)
+            s[i] += p[i];
+    }
+
+    void stepRows(const uint8_t* entering, const uint8_t* leaving)
+    {
+        int32_t* s = at(m0);
+        const int n = (m1 - m0 + 1) * C;
+        const size_t offset = (size_t) m0 * C;
+        if (entering != nullptr && leaving != nullptr)
+        {
+            const uint8_t* a = entering + offset;
+            const uint8_t* b = leaving + offset;
+            for (int i = 0; i < n; ++i)
+                s[i] += (int32_t) a[i] - (int32_t) b[i];
+        }
+        else if (entering != nullptr)
+            addRow(entering);
+        else if (leaving != nullptr)
+        {
+            const uint8_t* b = leaving + offset;
+            for (int i = 0; i < n; ++i)
+                s[i] -= b[i];
+        }
+    }
+};
+
+inline int windowCount(int position, int r, int size)
+{
+    return std::min(position + r, size - 1) - std::max(position - r, 0) + 1;
+}
+
+// Box mean over the (2r + 1) square clipped to the plane, written for the
+// columns left..right of rows top..bottom. Every running sum in the float
+// recipe is a whole number below 2^24 here, so integer sums with an exact
+// division give the same bytes.
+template <int C>
+void boxBlurExact(const Plane& p, int r, int left, int top, int right, int bottom)
+{
+    const int W = p.width, H = p.height;
+    const int n = right - left + 1;
+    ColumnSums<C> cs;
+    cs.firstColumn = left - r - 1;
+    cs.m0 = std::max(left - r, 0);
+    cs.m1 = std::min(right + r, W - 1);
+    cs.sums.assign((size_t) (right - left + 2 * r + 2) * C, 0);
+
+    for (int row = std::max(top - r, 0); row <= std::min(top + r, H - 1); ++row)
+        cs.addRow(p.source + (size_t) row * p.sourceStride);
+
+    std::vector<int32_t> totals((size_t) n * C);
+    std::vector<float> reciprocalF;
+    std::vector<double> reciprocalD;
+    std::vector<int> columnCounts((size_t) n);
+    int maxColumnCount = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        columnCounts[(size_t) i] = windowCount(left + i, r, W);
+        maxColumnCount = std::max(maxColumnCount, columnCounts[(size_t) i]);
+    }
+    int lastRowCount = -1;
+    bool useFloat = true;
+
+    for (int y = top; y <= bottom; ++y)
+    {
+        if (y > top)
+            cs.stepRows(y + r < H ? p.source + (size_t) (y + r) * p.sourceStride : nullptr,
+                        y - r - 1 >= 0 ? p.source + (size_t) (y - r - 1) * p.sourceStride : nullptr);
+
+        const int rowCount = windowCount(y, r, H);
+        if (rowCount != lastRowCount)
+        {
+            lastRowCount = rowCount;
+            useFloat = (long long) rowCount * maxColumnCount <= kFloatReciprocalLimit;
+            if (useFloat)
+            {
+                reciprocalF.resize((size_t) n * C);
+                for (int i = 0; i < n; ++i)
+                {
+                    const float rc = floatReciprocalUp(rowCount * columnCounts[(size_t) i]);
+                    for (int c = 0; c < C; ++c)
+                        reciprocalF[(size_t) i * C + c] = rc;
+                }
+            }
+            else
+            {
+                reciprocalD.resize((size_t) n * C);
+                for (int i = 0; i < n; ++i)
+                {
+                    const double rc = doubleReciprocalUp(rowCount * columnCounts[(size_t) i]);
+                    for (int c = 0; c < C; ++c)
+                        reciprocalD[(size_t) i * C + c] = rc;
+                }
+            }
+        }
+
+        // Window sums along the row: the first from scratch, then each one
+        // from its left neighbour plus the entering minus the leaving column.
+        int32_t* t = totals.data();
+        {
+            const int32_t* s = cs.at(left - r);
+            for (int c = 0; c < C; ++c)
+                t[c] = 0;
+            for (int k = 0; k <= 2 * r; ++k)
+                for (int c = 0; c < C; ++c)
+                    t[c] += s[k * C + c];
+        }
+        const int32_t* entering = cs.at(left + r);
+        const int32_t* leaving = cs.at(left - r - 1);
+        const int count = n * C;
+        for (int i = C; i < count; ++i)
+            t[i] = entering[i] - leaving[i];
+        for (int i = C; i < count; ++i)
+            t[i] += t[i - C];
+
+        uint8_t* out = p.destination + (size_t) y * p.destinationStride + (size_t) left * C;
+        if (useFloat)
+            divideToBytes(t, reciprocalF.data(), out, count);
+        else
+            divideToBytes(t, reciprocalD.data(), out, count);
+    }
+}
+
+// The same mean with the running window sums and counts kept in 32-bit floats
+// step by step, for radii whose sums can pass 2^24 and so start rounding.
+template <int C>
+void boxBlurFloat(const Plane& p, int r, int left, int top, int right, int bottom)
+{
+    const int W = p.width, H = p.height;
+    ColumnSums<C> cs;
+    cs.firstColumn = left - r - 1;
+    cs.m0 = std::max(left - r, 0);
+    cs.m1 = std::min(right + r, W - 1);
+    cs.sums.assign((size_t) (right - left + 2 * r + 2) * C, 0);
+
+    for (int row = std::max(top - r, 0); row <= std::min(top + r, H - 1); ++row)
+        cs.addRow(p.source + (size_t) row * p.sourceStride);
+
+    for (int y = top; y <= bottom; ++y)
+    {
+        if (y > top)
+            cs.stepRows(y + r < H ? p.source + (size_t) (y + r) * p.sourceStride : nullptr,
+                        y - r - 1 >= 0 ? p.source + (size_t) (y - r - 1) * p.sourceStride : nullptr);
+        const float rowCount = (float) windowCount(y, r, H);
+        uint8_t* out = p.destination + (size_t) y * p.destinationStride;
+
+        float sum[C] = {};
+        float divisor = 0.0f;
+        for (int x = std::max(left - 2 * r, -r); x <= right; ++x)
+        {
+            const int e = x + r;
+            if (x < left && e >= W)
+            {
+                x = left - 1; // nothing enters or leaves before the first output
+                continue;
+            }
+            if (e < W)
+            {
+                const int32_t* s = cs.at(e);
+                for (int c = 0; c < C; ++c)
+                    sum[c] += (float) s[c];
+                divisor += rowCount;
+            }
+            const int l = x - r - 1;
+            if (l >= 0 && l >= left - r)
+            {
+                const int32_t* s = cs.at(l);
+                for (int c = 0; c < C; ++c)
+                    sum[c] -= (float) s[c];
+                divisor -= rowCount;
+            }
+            if (x >= left)
+                for (int c = 0; c < C; ++c)
+                {
+                    const float q = sum[c] / divisor;
+                    out[(size_t) x * C + c] = (uint8_t) (q <= 0.0f ? 0 : (q >= 255.0f ? 255 : (int) q));
+                }
+        }
+    }
+}
+
+template <int C>
+void boxBlurPlane(const Plane& p, float radius, const float* rect)
+{
+    const int W = p.width, H = p.height;
+    if (W <= 0 || H <= 0)
+        return;
+    // A radius that reaches past every edge gives the same window (and the
+    // same order of sums) as one that just does.
+    const float limit = (float) std::max(W, H);
+    const int r = (int) std::min(radius + 0.5f, limit);
+
+    int left = 0, top = 0, right = W - 1, bottom = H - 1;
+    if (rect != nullptr)
+    {
+        left = std::max((int) rect[0], 0);
+        top = std::max((int) rect[1], 0);
+        right = std::min((int) rect[2], W - 1);
+        bottom = std::min((int) rect[3], H - 1);
+        if (left > right || top > bottom)
+            return;
+    }
+
+    const long long columns = std::min(2LL * r + 2, (long long) W);
+    const long long rows = std::min(2LL * r + 1, (long long) H);
+    if (columns * rows * 255 <= (1LL << 24))
+        boxBlurExact<C>(p, r, left, top, right, bottom);
+    else
+        boxBlurFloat<C>(p, r, left, top, right, bottom);
+}
+
+template <typename Image>
+bool hasPixels(const Image& image)
+{
+    return image.data != nullptr && image.width > 0 && image.height > 0;
+}
+
+// Lower and upper blur of a fractional radius n < radius < k = n + 1.
+struct FractionalSplit
+{
+    float lower, upper, fraction;
+};
+
+FractionalSplit splitRadius(float radius)
+{
+    const float k = std::ceil(radius);
+    return { (float) (int) radius, k, radius - k + 1.0f };
+}
+
+bool isWhole(float radius)
+{
+    return radius == std::floor(radius);
+}
+
+using RgbaBlur = void (*)(const SxImageRgbaBytes&, SxImageRgbaBytes&, float);
+using AlphaBlur = void (*)(const SxImageAlphaByte&, SxImageAlphaByte&, float);
+
+void blurAlphaBoxWhole(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
+{
+    blurAlphaBox(source, destination, nullptr, radius);
+}
+
+// Blend of blur(n) (or the source when n is 0) and blur(k) by the fraction.
+void blendNeighbourRadiiRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius, RgbaBlur blur)
+{
+    const ReadSource<SxImageRgbaBytes> read(source, destination);
+    const SxImageRgbaBytes& src = read.get();
+    const FractionalSplit split = splitRadius(radius);
+    SxImageRgbaBytes upper(src);
+    if (split.lower >= 1.0f)
+        blur(src, destination, split.lower);
+    else
+        destination.copyPixelsFrom(src);
+    blur(src, upper, split.upper);
+    mixRgbaWith(destination, upper, split.fraction);
+}
+
+void blendNeighbourRadiiAlpha(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius, AlphaBlur blur)
+{
+    const ReadSource<SxImageAlphaByte> read(source, destination);
+    const SxImageAlphaByte& src = read.get();
+    const FractionalSplit split = splitRadius(radius);
+    SxImageAlphaByte upper(src);
+    if (split.lower >= 1.0f)
+        blur(src, destination, split.lower);
+    else
+        copyUnlessSame(src, destination);
+    blur(src, upper, split.upper);
+    mixAlphaWeighted(destination, upper, (int) (split.fraction * 256.0f));
+}
+}
+
+void blurRgbaBox(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
+{
+    if (!(radius >= 1.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (!hasPixels(source) || !hasPixels(destination))
+        return;
+    const ReadSource<SxImageRgbaBytes> read(source, destination);
+    const SxImageRgbaBytes& src = read.get();
+    const Plane plane { src.data, (size_t) src.bytesPerRow(), destination.data, (size_t) destination.bytesPerRow(),
+                        std::min(src.width, destination.width), std::min(src.height, destination.height) };
+    boxBlurPlane<4>(plane, radius, nullptr);
+}
+
+void blurAlphaBox(const SxImageAlphaByte& source, SxImageAlphaByte& destination, const float* rect, float radius)
+{
+    if (!(radius >= 1.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (!hasPixels(source) || !hasPixels(destination))
+        return;
+    const ReadSource<SxImageAlphaByte> read(source, destination);
+    const SxImageAlphaByte& src = read.get();
+    const Plane plane { src.data, (size_t) src.width, destination.data, (size_t) destination.width,
+                        std::min(src.width, destination.width), std::min(src.height, destination.height) };
+    boxBlurPlane<1>(plane, radius, rect);
+}
+
+void blurRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
+{
+    if (!(radius > 0.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (radius < 3.0f)
+    {
+        if (isWhole(radius))
+            blurRgbaBox(source, destination, radius);
+        else
+            blendNeighbourRadiiRgba(source, destination, radius, blurRgbaBox);
+        return;
+    }
+    blurRgbaBox(source, destination, radius * 0.5f);
+    blurRgbaBox(destination, destination, radius * 0.5f);
+}
+
+void blurAlpha(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
+{
+    if (!(radius > 0.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (radius < 3.0f)
+    {
+        if (isWhole(radius))
+            blurAlphaBox(source, destination, nullptr, radius);
+        else
+            blendNeighbourRadiiAlpha(source, destination, radius, blurAlphaBoxWhole);
+        return;
+    }
+    blurAlphaBox(source, destination, nullptr, radius * 0.5f);
+    blurAlphaBox(destination, destination, nullptr, radius * 0.5f);
+}
+
+void blurRgbaFractional(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
+{
+    if (!(radius > 0.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (isWhole(radius))
+        blurRgba(source, destination, radius);
+    else
+        blendNeighbourRadiiRgba(source, destination, radius, blurRgba);
+}
+
+void blurAlphaFractional(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
+{
+    if (!(radius > 0.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (isWhole(radius))
+        blurAlpha(source, destination, radius);
+    else
+        blendNeighbourRadiiAlpha(source, destination, radius, blurAlpha);
+}

@@ -1,0 +1,305 @@
+#include "imaging/Blurs.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace
+{
+cv::Mat matOf(const SxImageRgbaBytes& image)
+{
+    return cv::Mat(image.height, image.width, CV_8UC4, image.data);
+}
+
+cv::Mat matOf(const SxImageAlphaByte& image)
+{
+    return cv::Mat(image.height, image.width, CV_8UC1, image.data);
+}
+
+void fillRandom(uint8_t* data, size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    for (size_t i = 0; i < n; ++i)
+        data[i] = (uint8_t) (rng() & 255u);
+}
+
+SxImageRgbaBytes* randomRgba(int w, int h, unsigned seed)
+{
+    auto* image = new SxImageRgbaBytes(w, h);
+    fillRandom(image->data, image->byteCount(), seed);
+    return image;
+}
+
+std::unique_ptr<SxImageAlphaByte> randomAlpha(int w, int h, unsigned seed)
+{
+    auto image = std::make_unique<SxImageAlphaByte>(w, h);
+    fillRandom(image->data, image->byteCount(), seed);
+    return image;
+}
+
+// Box mean from OpenCV: unnormalised window sums with zeros outside, divided
+// by the number of window pixels inside the image, truncated in float.
+cv::Mat referenceBox(const cv::Mat& source, int r)
+{
+    cv::Mat sums, counts;
+    const cv::Size k(2 * r + 1, 2 * r + 1);
+    cv::boxFilter(source, sums, CV_64F, k, cv::Point(-1, -1), false, cv::BORDER_CONSTANT);
+    cv::boxFilter(cv::Mat::ones(source.size(), CV_64F), counts, CV_64F, k, cv::Point(-1, -1), false,
+                  cv::BORDER_CONSTANT);
+    cv::Mat out(source.size(), source.type());
+    const int channels = source.channels();
+    for (int y = 0; y < source.rows; ++y)
+        for (int x = 0; x < source.cols; ++x)
+            for (int c = 0; c < channels; ++c)
+            {
+                const float s = (float) sums.ptr<double>(y)[x * channels + c];
+                const float n = (float) counts.ptr<double>(y)[x];
+                out.ptr<uint8_t>(y)[x * channels + c] = (uint8_t) (int) (s / n);
+            }
+    return out;
+}
+
+bool sameBytes(const cv::Mat& a, const cv::Mat& b)
+{
+    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0.0;
+}
+
+// Every channel trunc(upper * f + lower * (1 - f)) in single precision.
+cv::Mat referenceMix(const cv::Mat& lower, const cv::Mat& upper, float f)
+{
+    cv::Mat out = lower.clone();
+    for (size_t i = 0; i < out.total() * (size_t) out.channels(); ++i)
+        out.data[i] = (uint8_t) (int) ((float) upper.data[i] * f + (float) lower.data[i] * (1.0f - f));
+    return out;
+}
+}
+
+TEST(BoxBlurs, MatchOpenCvWindowMeansForEveryShape)
+{
+    struct Case { int w, h, r; };
+    const Case cases[] = { { 64, 48, 1 }, { 97, 61, 2 }, { 1, 40, 3 }, { 40, 1, 3 }, { 50, 30, 37 },
+                           { 33, 29, 100 }, { 300, 200, 70 } };
+    unsigned seed = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r " << c.r);
+        SxImageRgbaBytes* source = randomRgba(c.w, c.h, seed++);
+        SxImageRgbaBytes out(c.w, c.h);
+        blurRgbaBox(*source, out, (float) c.r);
+        EXPECT_TRUE(sameBytes(matOf(out), referenceBox(matOf(*source), c.r)));
+
+        auto mask = randomAlpha(c.w, c.h, seed++);
+        SxImageAlphaByte maskOut(c.w, c.h);
+        blurAlphaBox(*mask, maskOut, nullptr, (float) c.r);
+        EXPECT_TRUE(sameBytes(matOf(maskOut), referenceBox(matOf(*mask), c.r)));
+
+        // In place gives the same bytes.
+        blurRgbaBox(*source, *source, (float) c.r);
+        EXPECT_TRUE(sameBytes(matOf(*source), matOf(out)));
+        blurAlphaBox(*mask, *mask, nullptr, (float) c.r);
+        EXPECT_TRUE(sameBytes(matOf(*mask), matOf(maskOut)));
+        source->release();
+    }
+}
+
+TEST(BoxBlurs, RadiusRoundsHalfUpAndBelowOneCopies)
+{
+    SxImageRgbaBytes* source = randomRgba(31, 23, 7);
+    const cv::Mat r1 = referenceBox(matOf(*source), 1);
+    const cv::Mat r2 = referenceBox(matOf(*source), 2);
+    const std::pair<float, const cv::Mat*> cases[] = { { 0.9f, nullptr }, { 1.0f, &r1 }, { 1.49f, &r1 },
+                                                       { 1.5f, &r2 }, { 2.49f, &r2 } };
+    for (const auto& [radius, expected] : cases)
+    {
+        SxImageRgbaBytes out(31, 23);
+        blurRgbaBox(*source, out, radius);
+        EXPECT_TRUE(sameBytes(matOf(out), expected != nullptr ? *expected : matOf(*source))) << radius;
+    }
+    source->release();
+}
+
+TEST(BoxBlurs, ConstantImagesStayConstantAndCornersAverageTheirSquare)
+{
+    SxImageRgbaBytes flat(57, 41);
+    flat.fill(SxImageRgbaBytes::packPixel(200, 17, 128, 255));
+    for (float radius : { 1.0f, 4.0f, 33.0f, 119.0f })
+    {
+        SxImageRgbaBytes out(57, 41);
+        blurRgbaBox(flat, out, radius);
+        EXPECT_EQ(std::memcmp(out.data, flat.data, flat.byteCount()), 0) << radius;
+        SxImageAlphaByte mask(57, 41);
+        std::memset(mask.data, 93, mask.byteCount());
+        const float rect[4] = { 3, 5, 40, 30 };
+        blurAlphaBox(mask, mask, rect, radius);
+        for (size_t i = 0; i < mask.byteCount(); ++i)
+            ASSERT_EQ(mask.data[i], 93);
+    }
+    for (int r : { 1, 3, 6 })
+    {
+        SxImageAlphaByte mask(20, 20);
+        mask.setPixel(255, 0, 0);
+        SxImageAlphaByte out(20, 20);
+        blurAlphaBox(mask, out, nullptr, (float) r);
+        EXPECT_EQ(out.getPixel(0, 0), 255 / ((r + 1) * (r + 1)));
+    }
+}
+
+TEST(BoxBlurs, AlphaRectangleWritesInsideOnlyButReadsAround)
+{
+    auto mask = randomAlpha(80, 60, 11);
+    SxImageAlphaByte out(80, 60);
+    std::memset(out.data, 7, out.byteCount());
+    const float rect[4] = { 10.7f, 5.2f, 50.9f, 44.0f };
+    blurAlphaBox(*mask, out, rect, 4.0f);
+    const cv::Mat expected = referenceBox(matOf(*mask), 4);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            const bool inside = x >= 10 && x <= 50 && y >= 5 && y <= 44;
+            ASSERT_EQ(out.getPixel(x, y), inside ? expected.at<uint8_t>(y, x) : 7) << x << "," << y;
+        }
+    const float reversed[4] = { 30, 5, 20, 44 };
+    SxImageAlphaByte untouched(80, 60);
+    blurAlphaBox(*mask, untouched, reversed, 4.0f);
+    for (size_t i = 0; i < untouched.byteCount(); ++i)
+        ASSERT_EQ(untouched.data[i], 0);
+}
+
+// Radii whose running sums pass 2^24 follow the float recipe step by step.
+TEST(BoxBlurs, LargeRadiiKeepTheFloatRunningSums)
+{
+    const int w = 700, h = 600, r = 450;
+    auto mask = std::make_unique<SxImageAlphaByte>(w, h);
+    std::mt19937 rng(5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask->setPixel((uint8_t) (x < w / 2 ? 255 : 128 + rng() % 128), x, y);
+    SxImageAlphaByte out(w, h);
+    blurAlphaBox(*mask, out, nullptr, (float) r);
+
+    // The window recipe written out: float column sums and counts, a float
+    // window sum that adds the entering and drops the leaving column.
+    std::vector<float> S((size_t) w, 0.0f), N((size_t) w, 0.0f);
+    for (int row = 0; row <= std::min(r - 1, h - 1); ++row)
+        for (int x = 0; x < w; ++x)
+        {
+            S[(size_t) x] += mask->getPixel(x, row);
+            N[(size_t) x] += 1.0f;
+        }
+    int mismatches = 0;
+    for (int y = 0; y < h; ++y)
+    {
+        float sum = 0.0f, count = 0.0f;
+        for (int x = -r; x < w; ++x)
+        {
+            const int e = x + r;
+            if (e < w)
+            {
+                if (y + r < h) { S[(size_t) e] += mask->getPixel(e, y + r); N[(size_t) e] += 1.0f; }
+                if (y - r - 1 >= 0) { S[(size_t) e] -= mask->getPixel(e, y - r - 1); N[(size_t) e] -= 1.0f; }
+                sum += S[(size_t) e];
+                count += N[(size_t) e];
+            }
+            const int l = x - r - 1;
+            if (l >= 0) { sum -= S[(size_t) l]; count -= N[(size_t) l]; }
+            if (x >= 0 && out.getPixel(x, y) != (int) (sum / count))
+                ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(FractionalBlurs, BlendTheNeighbouringRadii)
+{
+    SxImageRgbaBytes* source = randomRgba(45, 38, 21);
+    const cv::Mat s = matOf(*source);
+    auto box = [&](const cv::Mat& m, int r) { return referenceBox(m, r); };
+    struct Case { float radius; cv::Mat expected; };
+    const Case cases[] = {
+        { 0.5f, referenceMix(s, box(s, 1), 0.5f) },
+        { 2.5f, referenceMix(box(s, 2), box(s, 3), 0.5f) },
+        { 1.25f, referenceMix(box(s, 1), box(s, 2), 0.25f) },
+        { 2.0f, box(s, 2) },
+        { 3.0f, box(box(s, 2), 2) },
+        { 4.0f, box(box(s, 2), 2) },
+        { 5.0f, box(box(s, 3), 3) },
+    };
+    for (const Case& c : cases)
+    {
+        SxImageRgbaBytes out(45, 38);
+        blurRgba(*source, out, c.radius);
+        EXPECT_TRUE(sameBytes(matOf(out), c.expected)) << c.radius;
+    }
+    // Continuous form: 4.5 blends two passes of 2 with two passes of 3.
+    SxImageRgbaBytes out(45, 38);
+    blurRgbaFractional(*source, out, 4.5f);
+    EXPECT_TRUE(sameBytes(matOf(out), referenceMix(box(box(s, 2), 2), box(box(s, 3), 3), 0.5f)));
+    SxImageRgbaBytes inPlace(*source);
+    blurRgbaFractional(inPlace, inPlace, 4.5f);
+    EXPECT_TRUE(sameBytes(matOf(inPlace), matOf(out)));
+    // Zero and negative radii copy.
+    SxImageRgbaBytes copy(45, 38);
+    blurRgbaFractional(*source, copy, 0.0f);
+    EXPECT_TRUE(sameBytes(matOf(copy), s));
+    source->release();
+}
+
+TEST(FractionalBlurs, AlphaBlendsWithEightBitWeights)
+{
+    auto mask = randomAlpha(41, 37, 3);
+    const cv::Mat m = matOf(*mask);
+    auto mixAlpha = [](const cv::Mat& lower, const cv::Mat& upper, float f) {
+        const int w = (int) (f * 256.0f);
+        cv::Mat out = lower.clone();
+        for (size_t i = 0; i < out.total(); ++i)
+            out.data[i] = (uint8_t) ((lower.data[i] * (256 - w) + upper.data[i] * w + 127) >> 8);
+        return out;
+    };
+    SxImageAlphaByte out(41, 37);
+    blurAlpha(*mask, out, 1.7f);
+    EXPECT_TRUE(sameBytes(matOf(out), mixAlpha(referenceBox(m, 1), referenceBox(m, 2), 1.7f - 2.0f + 1.0f)));
+    blurAlphaFractional(*mask, out, 6.3f);
+    const cv::Mat six = referenceBox(referenceBox(m, 3), 3);
+    const cv::Mat seven = referenceBox(referenceBox(m, 4), 4);
+    EXPECT_TRUE(sameBytes(matOf(out), mixAlpha(six, seven, 6.3f - 7.0f + 1.0f)));
+    blurAlphaFractional(*mask, *mask, 6.3f);
+    EXPECT_TRUE(sameBytes(matOf(*mask), matOf(out)));
+
+    // Half of 0 and 255 with w = 128 is (255 * 128 + 127) >> 8 = 127.
+    SxImageAlphaByte lower(1, 1), upper(1, 1);
+    upper.setPixel(255, 0, 0);
+    blursupport::mixAlphaWeighted(lower, upper, 128);
+    EXPECT_EQ(lower.getPixel(0, 0), 127);
+}
+
+TEST(BlurSupport, ReciprocalDivisionIsExactFloorDivision)
+{
+    using namespace blursupport;
+    for (int d = 1; d <= 65025; ++d)
+    {
+        const float rf = floatReciprocalUp(d);
+        const double rd = doubleReciprocalUp(d);
+        for (int k = 0; k < 256; ++k)
+            for (int n : { k * d, k * d + d - 1 })
+            {
+                int32_t num = n;
+                uint8_t q = 0;
+                if (d <= kFloatReciprocalLimit)
+                {
+                    divideToBytes(&num, &rf, &q, 1);
+                    ASSERT_EQ(q, k) << n << "/" << d;
+                }
+                divideToBytes(&num, &rd, &q, 1);
+                ASSERT_EQ(q, k) << n << "/" << d;
+                ASSERT_EQ((int) ((float) n / (float) d), k) << n << "/" << d;
+            }
+    }
+}
