@@ -20,6 +20,17 @@ void divideToBytes(const int32_t* numerators, const double* reciprocals, uint8_t
         out[i] = (uint8_t) (int32_t) ((double) numerators[i] * reciprocals[i]);
 }
 
+void divideToBytes(const int32_t* numerators, const float* reciprocals, const float* divisors, uint8_t* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float n = (float) numerators[i];
+        const int32_t q = (int32_t) (n * reciprocals[i]);
+        // q * d is exact: below 2^24, or 256 d, a multiple of 256.
+        out[i] = (uint8_t) (q - ((float) q * divisors[i] > n ? 1 : 0));
+    }
+}
+
 void mixRgbaWith(SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, float amount)
 {
     const int w = std::min(destination.width, other.width);

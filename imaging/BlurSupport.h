@@ -33,6 +33,10 @@ inline double doubleReciprocalUp(int d)
 // out[i] = n[i] / d[i] with reciprocals from the functions above (result < 256).
 void divideToBytes(const int32_t* numerators, const float* reciprocals, uint8_t* out, int count);
 void divideToBytes(const int32_t* numerators, const double* reciprocals, uint8_t* out, int count);
+// The float form for divisors up to kCorrectedFloatLimit (n < 2^24): the
+// quotient can come out one too large and is corrected with an exact product.
+constexpr int kCorrectedFloatLimit = 65793;
+void divideToBytes(const int32_t* numerators, const float* reciprocals, const float* divisors, uint8_t* out, int count);
 
 // Holds the image to read from: the source itself, or a private copy of it when
 // it is also the image being written.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace blursupport;
@@ -67,10 +68,101 @@ struct ColumnSums
     }
 };
 
+// t[k] = window sum at output k: t[0] = window, then t[k] = t[k - 1] +
+// entering[k] - leaving[k], per channel.
+template <int C>
+inline void slideWindow(const int32_t* window, const int32_t* entering, const int32_t* leaving, int32_t* t, int n)
+{
+    int32_t w = window[0];
+    t[0] = w;
+    for (int k = 1; k < n; ++k)
+    {
+        w += entering[k] - leaving[k];
+        t[k] = w;
+    }
+}
+
+template <>
+inline void slideWindow<4>(const int32_t* window, const int32_t* entering, const int32_t* leaving, int32_t* t, int n)
+{
+    // Four channels at once in one vector register, so the running sum never
+    // goes through memory.
+    typedef int32_t Quad __attribute__((vector_size(16)));
+    Quad w;
+    std::memcpy(&w, window, sizeof w);
+    std::memcpy(t, &w, sizeof w);
+    for (int k = 1; k < n; ++k)
+    {
+        Quad e, l;
+        std::memcpy(&e, entering + 4 * k, sizeof e);
+        std::memcpy(&l, leaving + 4 * k, sizeof l);
+        w += e - l;
+        std::memcpy(t + 4 * k, &w, sizeof w);
+    }
+}
+
 inline int windowCount(int position, int r, int size)
 {
     return std::min(position + r, size - 1) - std::max(position - r, 0) + 1;
 }
+
+// Divisors of the output columns left..right of one row: rowCount x the
+// number of window columns inside the image. Only the first and last r
+// columns of the image have short windows; the rest share one divisor.
+template <int C>
+class WindowDivisors
+{
+public:
+    WindowDivisors(int width, int r, int left, int right)
+        : width(width), r(r), left(left), right(right), fullColumns(std::min(2 * r + 1, width)),
+          reciprocals((size_t) (right - left + 1) * C), divisors((size_t) (right - left + 1) * C),
+          reciprocalByColumns((size_t) fullColumns + 1)
+    {
+    }
+
+    void setRowCount(int rowCount)
+    {
+        if (rowCount == lastRowCount)
+            return;
+        lastRowCount = rowCount;
+        corrected = rowCount * fullColumns > kFloatReciprocalLimit;
+        for (int k = 1; k <= fullColumns; ++k)
+            reciprocalByColumns[(size_t) k] = floatReciprocalUp(rowCount * k);
+        const int interiorFirst = std::max(left, r), interiorLast = std::min(right, width - 1 - r);
+        for (int x = left; x <= right; ++x)
+        {
+            if (x == interiorFirst && interiorFirst <= interiorLast)
+            {
+                fillColumns(x, interiorLast, reciprocalByColumns[(size_t) fullColumns], rowCount * fullColumns);
+                x = interiorLast;
+                continue;
+            }
+            const int columns = windowCount(x, r, width);
+            fillColumns(x, x, reciprocalByColumns[(size_t) columns], rowCount * columns);
+        }
+    }
+
+    void divide(const int32_t* totals, uint8_t* out, int count) const
+    {
+        if (corrected)
+            divideToBytes(totals, reciprocals.data(), divisors.data(), out, count);
+        else
+            divideToBytes(totals, reciprocals.data(), out, count);
+    }
+
+private:
+    void fillColumns(int first, int last, float reciprocal, int divisor)
+    {
+        const size_t from = (size_t) (first - left) * C, to = (size_t) (last - left + 1) * C;
+        std::fill(reciprocals.begin() + (ptrdiff_t) from, reciprocals.begin() + (ptrdiff_t) to, reciprocal);
+        std::fill(divisors.begin() + (ptrdiff_t) from, divisors.begin() + (ptrdiff_t) to, (float) divisor);
+    }
+
+    const int width, r, left, right, fullColumns;
+    std::vector<float> reciprocals, divisors, reciprocalByColumns;
+    int lastRowCount = -1;
+    bool corrected = false;
+};
 
 // Box mean over the (2r + 1) square clipped to the plane, written for the
 // columns left..right of rows top..bottom. Every running sum in the float
@@ -91,75 +183,32 @@ void boxBlurExact(const Plane& p, int r, int left, int top, int right, int botto
         cs.addRow(p.source + (size_t) row * p.sourceStride);
 
     std::vector<int32_t> totals((size_t) n * C);
-    std::vector<float> reciprocalF;
-    std::vector<double> reciprocalD;
-    std::vector<int> columnCounts((size_t) n);
-    int maxColumnCount = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        columnCounts[(size_t) i] = windowCount(left + i, r, W);
-        maxColumnCount = std::max(maxColumnCount, columnCounts[(size_t) i]);
-    }
-    int lastRowCount = -1;
-    bool useFloat = true;
+    WindowDivisors<C> divisors(W, r, left, right);
 
     for (int y = top; y <= bottom; ++y)
     {
         if (y > top)
             cs.stepRows(y + r < H ? p.source + (size_t) (y + r) * p.sourceStride : nullptr,
                         y - r - 1 >= 0 ? p.source + (size_t) (y - r - 1) * p.sourceStride : nullptr);
-
-        const int rowCount = windowCount(y, r, H);
-        if (rowCount != lastRowCount)
-        {
-            lastRowCount = rowCount;
-            useFloat = (long long) rowCount * maxColumnCount <= kFloatReciprocalLimit;
-            if (useFloat)
-            {
-                reciprocalF.resize((size_t) n * C);
-                for (int i = 0; i < n; ++i)
-                {
-                    const float rc = floatReciprocalUp(rowCount * columnCounts[(size_t) i]);
-                    for (int c = 0; c < C; ++c)
-                        reciprocalF[(size_t) i * C + c] = rc;
-                }
-            }
-            else
-            {
-                reciprocalD.resize((size_t) n * C);
-                for (int i = 0; i < n; ++i)
-                {
-                    const double rc = doubleReciprocalUp(rowCount * columnCounts[(size_t) i]);
-                    for (int c = 0; c < C; ++c)
-                        reciprocalD[(size_t) i * C + c] = rc;
-                }
-            }
-        }
+        divisors.setRowCount(windowCount(y, r, H));
 
         // Window sums along the row: the first from scratch, then each one
         // from its left neighbour plus the entering minus the leaving column.
         int32_t* t = totals.data();
+        int32_t window[C] = {};
         {
             const int32_t* s = cs.at(left - r);
-            for (int c = 0; c < C; ++c)
-                t[c] = 0;
             for (int k = 0; k <= 2 * r; ++k)
                 for (int c = 0; c < C; ++c)
-                    t[c] += s[k * C + c];
+                    window[c] += s[k * C + c];
         }
         const int32_t* entering = cs.at(left + r);
         const int32_t* leaving = cs.at(left - r - 1);
+        slideWindow<C>(window, entering, leaving, t, n);
         const int count = n * C;
-        for (int i = C; i < count; ++i)
-            t[i] = entering[i] - leaving[i];
-        for (int i = C; i < count; ++i)
-            t[i] += t[i - C];
 
         uint8_t* out = p.destination + (size_t) y * p.destinationStride + (size_t) left * C;
-        if (useFloat)
-            divideToBytes(t, reciprocalF.data(), out, count);
-        else
-            divideToBytes(t, reciprocalD.data(), out, count);
+        divisors.divide(t, out, count);
     }
 }
 

@@ -283,9 +283,10 @@ TEST(FractionalBlurs, AlphaBlendsWithEightBitWeights)
 TEST(BlurSupport, ReciprocalDivisionIsExactFloorDivision)
 {
     using namespace blursupport;
-    for (int d = 1; d <= 65025; ++d)
+    for (int d = 1; d <= kCorrectedFloatLimit; ++d)
     {
         const float rf = floatReciprocalUp(d);
+        const float df = (float) d;
         const double rd = doubleReciprocalUp(d);
         for (int k = 0; k < 256; ++k)
             for (int n : { k * d, k * d + d - 1 })
@@ -297,9 +298,14 @@ TEST(BlurSupport, ReciprocalDivisionIsExactFloorDivision)
                     divideToBytes(&num, &rf, &q, 1);
                     ASSERT_EQ(q, k) << n << "/" << d;
                 }
+                if (n < (1 << 24))
+                {
+                    divideToBytes(&num, &rf, &df, &q, 1);
+                    ASSERT_EQ(q, k) << n << "/" << d;
+                    ASSERT_EQ((int) ((float) n / (float) d), k) << n << "/" << d;
+                }
                 divideToBytes(&num, &rd, &q, 1);
                 ASSERT_EQ(q, k) << n << "/" << d;
-                ASSERT_EQ((int) ((float) n / (float) d), k) << n << "/" << d;
             }
     }
 }
