@@ -528,7 +528,11 @@ TEST(Base64Blocks, MatchesTheFrameworkAndRefusesBadText)
         ASSERT_EQ(text, block.toBase64Encoding());
         juce::MemoryBlock decoded;
         ASSERT_TRUE(decodeBase64Block(text, decoded));
-        ASSERT_EQ(decoded, block);
+        ASSERT_EQ(decoded.getSize(), block.getSize());
+        if (size > 0)
+        {
+            ASSERT_EQ(decoded, block);
+        }
     }
 
     const char* bad[] = { "", "5", ".", "3.AB", "2.ABCD", "-1.", "+2.ABC", "2.AB C", "2.A-C", "99999999999999999999.AB" };
@@ -540,4 +544,42 @@ TEST(Base64Blocks, MatchesTheFrameworkAndRefusesBadText)
     }
     juce::MemoryBlock empty;
     EXPECT_TRUE(decodeBase64Block("0.", empty));
+}
+
+TEST(PropertySet, RandomlyDamagedFormsAreReadSafely)
+{
+    // Forms that hold an image in their XML text, damaged at random: every read
+    // must end cleanly (run under the address sanitizer to see the point).
+    SxImageRgbaBytes* image = new SxImageRgbaBytes(5, 4);
+    SxPropertySet inner;
+    inner.setString("k", "v");
+    inner.addImage(image, "p");
+    image->release();
+    SxPropertySet outer;
+    outer.setChildXml("inner", inner);
+    outer.setFloat("f", 1.5f);
+    const Bytes forms[] = { binaryForm(outer), compressedForm(outer) };
+
+    juce::Random random(11);
+    for (const Bytes& form : forms)
+        for (int round = 0; round < 300; ++round)
+        {
+            Bytes damaged = form;
+            const int edits = 1 + random.nextInt(4);
+            for (int e = 0; e < edits; ++e)
+            {
+                const size_t at = (size_t) random.nextInt((int) damaged.size());
+                switch (random.nextInt(3))
+                {
+                    case 0: damaged[at] = (uint8_t) random.nextInt(256); break;
+                    case 1: damaged.resize(std::max<size_t>(at, 1)); break;
+                    default: damaged.insert(damaged.begin() + (long) at, (uint8_t) random.nextInt(256)); break;
+                }
+            }
+            SxPropertySet set;
+            readBytes(set, damaged);
+            const SxPropertySet back = SxPropertySet::fromXmlValue(set, "inner");
+            for (auto* img : back.images)
+                EXPECT_TRUE(img->data == nullptr || (img->width > 0 && img->height > 0));
+        }
 }
