@@ -164,33 +164,39 @@ juce::String stringFromBytes(const std::vector<char>& bytes)
     return juce::String(juce::CharPointer_UTF8(bytes.data()), juce::CharPointer_UTF8(bytes.data() + bytes.size() - 1));
 }
 
-void readPairs(juce::InputStream& in, int64_t byteLimit, PairWriter& writer, int depth)
+// Reads one stream form into the writer. True only when the whole form was
+// there: the count was read and every pair ended with its terminators.
+bool readPairs(juce::InputStream& in, int64_t byteLimit, PairWriter& writer, int depth)
 {
     StringStreamReader reader(in, byteLimit);
 
     char tagBytes[4];
-    const int32_t tag = reader.read(tagBytes, 4) == 4 ? (int32_t) juce::ByteOrder::littleEndianInt(tagBytes) : 0;
+    if (reader.read(tagBytes, 4) != 4)
+        return false;
+    const int32_t tag = (int32_t) juce::ByteOrder::littleEndianInt(tagBytes);
 
     if (tag == kCompressedTag)
     {
         if (depth >= kMaxUnwrapDepth)
-            return;
+            return false;
         juce::GZIPDecompressorInputStream inflated(&reader, false, juce::GZIPDecompressorInputStream::zlibFormat);
-        readPairs(inflated, SxPropertySet::kMaxInflatedBytes, writer, depth + 1);
-        return;
+        return readPairs(inflated, SxPropertySet::kMaxInflatedBytes, writer, depth + 1);
     }
+    if (tag < 0)
+        return false;
 
     std::vector<char> key, value;
     for (int32_t i = 0; i < tag; ++i)
     {
         if (reader.isExhausted())
-            break;
-        if (reader.readString(key, (size_t) SxPropertySet::kMaxInflatedBytes) == StringStreamReader::StringResult::tooLong
-            || reader.readString(value, (size_t) SxPropertySet::kMaxInflatedBytes) == StringStreamReader::StringResult::tooLong)
-            break;
+            return false;
+        if (reader.readString(key, (size_t) SxPropertySet::kMaxInflatedBytes) != StringStreamReader::StringResult::terminated
+            || reader.readString(value, (size_t) SxPropertySet::kMaxInflatedBytes) != StringStreamReader::StringResult::terminated)
+            return false;
         if (key.size() > 1)
             writer.set(stringFromBytes(key), stringFromBytes(value));
     }
+    return true;
 }
 
 bool writePairs(juce::OutputStream& out, const juce::StringPairArray& pairs)
@@ -513,8 +519,17 @@ bool SxPropertySet::writeCompressed(juce::OutputStream& out) const
 
 void SxPropertySet::readFromStream(juce::InputStream& in)
 {
+    // Pairs are collected aside and applied only when the whole form was read,
+    // so a cut-off or damaged file leaves the set as it was.
+    juce::StringPairArray incoming(getAllProperties().getIgnoresCase());
+    PairWriter collector(incoming);
+    if (!readPairs(in, std::numeric_limits<int64_t>::max(), collector, 0))
+        return;
     PairWriter writer(getAllProperties());
-    readPairs(in, std::numeric_limits<int64_t>::max(), writer, 0);
+    const juce::StringArray& keys = incoming.getAllKeys();
+    const juce::StringArray& values = incoming.getAllValues();
+    for (int i = 0; i < keys.size(); ++i)
+        writer.set(keys[i], values[i]);
 }
 
 void SxPropertySet::addChild(const SxPropertySet& child, const juce::String& name)

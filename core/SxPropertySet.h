@@ -67,9 +67,10 @@ public:
     bool writeCompressed(juce::OutputStream& out) const;
 
     // Reads either stream form into the values, adding to what is there (keys in
-    // the stream replace their values in place). Damaged or cut-off data ends the
-    // read where it stops; nested "CPRP" is unwrapped at most twice and inflated
-    // data is limited to kMaxInflatedBytes a level.
+    // the stream replace their values in place). Damaged or cut-off data changes
+    // nothing: pairs are applied only when the whole form was read. Nested "CPRP"
+    // is unwrapped at most twice and inflated data is limited to kMaxInflatedBytes
+    // a level.
     void readFromStream(juce::InputStream& in);
 
     // Named children (deep copies). addChild does nothing when the name exists;

@@ -26,6 +26,10 @@ struct WatchedImage : SxImageRgbaBytes
 // process has the id "1" and its copy the id "2".
 TEST(ImageBuffers, AAFirstImageIdsAreOneAndTwo)
 {
+    // CTest runs every test in a process of its own; a whole-binary run has
+    // made images in other tests first.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+        GTEST_SKIP() << "needs a fresh process (run through CTest or with a filter)";
     SxImageRgbaBytes first(2, 2);
     SxImageRgbaBytes copy(first);
     EXPECT_EQ(first.id, "1");

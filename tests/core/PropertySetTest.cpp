@@ -267,31 +267,35 @@ TEST(PropertySet, MalformedStreamsFailCleanly)
     const Bytes binary = binaryForm(source);
     const Bytes compressed = compressedForm(source);
 
-    // Cut at every length: what is read is a prefix of the pairs, the last value
-    // possibly cut short, and nothing else.
+    // Cut at every length: a form that is not all there changes nothing, also
+    // in a set that already holds values. A compressed form cut only inside its
+    // checksum still holds every pair and reads whole.
     for (const Bytes* form : { &binary, &compressed })
         for (size_t length = 0; length < form->size(); ++length)
         {
             SxPropertySet set;
+            set.setString("kept", "as it was");
             readBytes(set, Bytes(form->begin(), form->begin() + (long) length));
-            const juce::StringArray keys = keysOf(set);
-            for (int i = 0; i < keys.size(); ++i)
+            if (set.getAllProperties().size() == 1)
             {
-                const juce::String full = keysOf(source)[i];
-                EXPECT_TRUE(full.startsWith(keys[i])) << length;
-                if (keys[i] == full && i + 1 < keys.size())
-                {
-                    EXPECT_EQ(set.getValue(keys[i]), source.getValue(full)) << length;
-                }
+                EXPECT_EQ(set.getValue("kept"), "as it was") << length;
+                continue;
+            }
+            EXPECT_TRUE(form == &compressed) << length;
+            EXPECT_EQ(set.getAllProperties().size(), source.getAllProperties().size() + 1) << length;
+            for (const auto& key : keysOf(source))
+            {
+                EXPECT_EQ(set.getValue(key), source.getValue(key)) << length;
             }
         }
 
     struct Case { const char* what; Bytes bytes; int pairs; };
     const Case cases[] = {
         { "short count", { 1, 0 }, 0 },
-        { "huge count", { 0xff, 0xff, 0xff, 0x7f, 'k', 0, 'v', 0 }, 1 },
+        { "huge count", { 0xff, 0xff, 0xff, 0x7f, 'k', 0, 'v', 0 }, 0 },
         { "negative count", { 0xff, 0xff, 0xff, 0xff, 'k', 0, 'v', 0 }, 0 },
-        { "count above data", { 5, 0, 0, 0, 'k', 0, 'v', 0, 'w' }, 2 },
+        { "count above data", { 5, 0, 0, 0, 'k', 0, 'v', 0, 'w' }, 0 },
+        { "exact count", { 2, 0, 0, 0, 'k', 0, 'v', 0, 'w', 0, 0 }, 2 },
         { "empty key skipped", { 2, 0, 0, 0, 0, 'v', 0, 'k', 0, 'v', 0 }, 1 },
         { "tag then garbage", { 0x43, 0x50, 0x52, 0x50, 1, 2, 3, 4, 5 }, 0 },
         { "tag alone", { 0x43, 0x50, 0x52, 0x50 }, 0 },
@@ -341,11 +345,10 @@ TEST(PropertySet, InflatedDataIsCapped)
     readBytes(set, withTag(zlibData));
     EXPECT_EQ(set.getAllProperties().size(), 0);
 
-    // The same stream cut after 2 MiB is an ordinary cut-off key.
+    // The same stream cut after 2 MiB is a cut-off file and reads nothing.
     SxPropertySet small;
     readBytes(small, withTag(Bytes(zlibData.begin(), zlibData.begin() + (long) (zlibData.size() / 150))));
-    ASSERT_EQ(small.getAllProperties().size(), 1);
-    EXPECT_GE(keysOf(small)[0].length(), 1 << 20);
+    EXPECT_EQ(small.getAllProperties().size(), 0);
 }
 
 TEST(PropertySet, XmlFormAndChildXml)
