@@ -43,9 +43,14 @@ sqlite3* openReadOnly(const juce::String& path)
 }
 }
 
+bool isValidStoreFileName(const juce::String& fileName)
+{
+    return fileName.isNotEmpty() && fileName != "." && fileName != ".." && !fileName.containsAnyOf("/\\");
+}
+
 juce::String storeDatabasePath(const juce::String& fileName)
 {
-    if (fileName.isEmpty() || fileName == "." || fileName == ".." || fileName.containsAnyOf("/\\"))
+    if (!isValidStoreFileName(fileName))
         return {};
     return SxAppServices::get().getApplicationDataFolder().getFullPathName() + "/" + fileName;
 }

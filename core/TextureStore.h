@@ -14,6 +14,9 @@ struct sqlite3;
 // file name is empty, "." or "..", or holds a path separator.
 juce::String storeDatabasePath(const juce::String& fileName);
 
+// Whether a database file name is usable: not empty, ".", "..", no path separator.
+bool isValidStoreFileName(const juce::String& fileName);
+
 // Whether a table name is usable: one or more of A-Z, a-z, 0-9 and "_".
 bool isValidStoreTableName(const juce::String& table);
 

@@ -1,0 +1,340 @@
+#include "core/ResourceArchive.h"
+
+#include "core/ResourceScramble.h"
+#include "core/SxAppServices.h"
+#include "core/SxPropertySet.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+#ifndef VARN_INSTALL_SHARE_DIR
+#define VARN_INSTALL_SHARE_DIR "/usr/local/share/varn-pack"
+#endif
+
+namespace
+{
+struct ResourceIndex
+{
+    int version = 0;
+    std::vector<ResourceGroup> groups;
+};
+
+std::mutex indexLock;
+std::shared_ptr<const ResourceIndex> currentIndex;
+
+std::shared_ptr<const ResourceIndex> indexSnapshot()
+{
+    return std::atomic_load(&currentIndex);
+}
+
+// Reads a 64-bit little-endian integer at the position and keeps its low 32
+// bits as a signed value; false when the bytes are not there.
+bool readLow32At(juce::InputStream& stream, juce::int64 position, int& value)
+{
+    uint8_t bytes[8];
+    if (!stream.setPosition(position) || stream.read(bytes, 8) != 8)
+        return false;
+    value = (int) juce::ByteOrder::littleEndianInt(bytes);
+    return true;
+}
+
+ResourceGroup parseGroup(const juce::String& key, const juce::String& value)
+{
+    ResourceGroup group;
+    group.name = key;
+    if (auto xml = juce::XmlDocument::parse(value))
+    {
+        SxPropertySet set;
+        set.fromXml(*xml);
+        // A damaged count cannot claim more entries than the set has values.
+        group.count = juce::jlimit(0, set.getAllProperties().size(), set.getIntValue("Count"));
+        group.sizes.reserve((size_t) group.count);
+        group.locations.reserve((size_t) group.count);
+        for (int i = 0; i < group.count; ++i)
+        {
+            const juce::String index(i);
+            group.names.add(set.getValue("Name" + index));
+            group.locations.push_back(set.getIntValue("Location" + index));
+            group.sizes.push_back(set.getIntValue("Size" + index));
+        }
+    }
+    else if (value.isNotEmpty())
+    {
+        group.text = value;
+    }
+    return group;
+}
+
+std::shared_ptr<const ResourceIndex> buildIndex()
+{
+    auto index = std::make_shared<ResourceIndex>();
+    juce::MemoryBlock indexBytes;
+    {
+        auto stream = openResourceArchive();
+        const juce::int64 total = stream->getTotalLength();
+        int indexOffset = 0;
+        int indexLength = 0;
+        if (!readLow32At(*stream, 0, indexOffset) || indexOffset < 0
+            || !readLow32At(*stream, indexOffset, indexLength) || indexLength < 0)
+            return index;
+        if (total >= 0 && (juce::int64) indexOffset + 8 + indexLength > total)
+            return index;
+        if (indexLength > 0 && stream->readIntoMemoryBlock(indexBytes, indexLength) != (size_t) indexLength)
+            return index;
+    }
+
+    SxPropertySet set;
+    juce::MemoryInputStream input(indexBytes, false);
+    set.readFromStream(input);
+
+    const auto& pairs = set.getAllProperties();
+    index->version = pairs.getValue("binaryFileVersion", "0").getIntValue();
+    for (int i = 0; i < pairs.size(); ++i)
+        index->groups.push_back(parseGroup(pairs.getAllKeys()[i], pairs.getAllValues()[i]));
+    return index;
+}
+
+// The loaded table; loads it first when it is empty. Two threads arriving at
+// once load it only once.
+std::shared_ptr<const ResourceIndex> readyIndex()
+{
+    auto index = indexSnapshot();
+    if (index != nullptr && !index->groups.empty())
+        return index;
+    const std::lock_guard<std::mutex> guard(indexLock);
+    index = indexSnapshot();
+    if (index == nullptr || index->groups.empty())
+    {
+        index = buildIndex();
+        std::atomic_store(&currentIndex, index);
+    }
+    return index;
+}
+
+// Straight A, R, G, B from a framework image (premultiplied B, G, R, A).
+SxImageRgbaBytes* convertFrameworkImage(const juce::Image& image)
+{
+    auto* result = new SxImageRgbaBytes(image.getWidth(), image.getHeight());
+    const juce::Image::BitmapData source(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < result->height; ++y)
+    {
+        const uint8_t* in = source.getLinePointer(y);
+        uint8_t* out = result->rowPointer(y);
+        for (int x = 0; x < result->width; ++x, out += 4)
+        {
+            switch (source.pixelFormat)
+            {
+                case juce::Image::RGB:
+                {
+                    const auto* p = reinterpret_cast<const juce::PixelRGB*>(in + 3 * x);
+                    out[0] = 255;
+                    out[1] = p->getRed();
+                    out[2] = p->getGreen();
+                    out[3] = p->getBlue();
+                    break;
+                }
+                case juce::Image::ARGB:
+                {
+                    const auto* p = reinterpret_cast<const juce::PixelARGB*>(in + 4 * x);
+                    const int a = p->getAlpha();
+                    out[0] = (uint8_t) a;
+                    if (a == 255)
+                    {
+                        out[1] = p->getRed();
+                        out[2] = p->getGreen();
+                        out[3] = p->getBlue();
+                    }
+                    else if (a > 0)
+                    {
+                        out[1] = (uint8_t) juce::jmin(255, p->getRed() * 255 / a);
+                        out[2] = (uint8_t) juce::jmin(255, p->getGreen() * 255 / a);
+                        out[3] = (uint8_t) juce::jmin(255, p->getBlue() * 255 / a);
+                    }
+                    else
+                    {
+                        out[1] = out[2] = out[3] = 0;
+                    }
+                    break;
+                }
+                case juce::Image::SingleChannel:
+                    out[0] = 255;
+                    out[1] = out[2] = out[3] = in[x];
+                    break;
+                case juce::Image::UnknownFormat:
+                default:
+                    break;
+            }
+        }
+    }
+    return result;
+}
+}
+
+juce::File findResourceArchiveFile()
+{
+    const juce::String fileName = SxAppServices::get().getUpdateProductName() + ".bin";
+    if (const char* overridden = std::getenv("VARN_RESOURCE_ARCHIVE"); overridden != nullptr && *overridden != 0)
+        return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(overridden));
+
+    const juce::File executableFolder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    const juce::File candidates[] = {
+        executableFolder.getChildFile(fileName),
+        executableFolder.getSiblingFile("share").getChildFile("varn-pack").getChildFile(fileName),
+        juce::File(VARN_INSTALL_SHARE_DIR).getChildFile(fileName),
+    };
+    for (const auto& candidate : candidates)
+        if (candidate.existsAsFile())
+            return candidate;
+    return candidates[0];
+}
+
+std::unique_ptr<juce::InputStream> openResourceArchive()
+{
+    if (auto stream = SxAppServices::get().createResourceArchiveStream())
+        return stream;
+    return std::make_unique<juce::FileInputStream>(findResourceArchiveFile());
+}
+
+void loadResourceIndex()
+{
+    const std::lock_guard<std::mutex> guard(indexLock);
+    std::atomic_store(&currentIndex, buildIndex());
+}
+
+std::vector<ResourceGroup> resourceGroups()
+{
+    if (auto index = indexSnapshot())
+        return index->groups;
+    return {};
+}
+
+int resourceArchiveVersion()
+{
+    if (auto index = indexSnapshot())
+        return index->version;
+    return 0;
+}
+
+juce::String resourceNameWithoutExtension(const juce::String& name)
+{
+    const int lastSlash = name.lastIndexOfChar('/') + 1;
+    const int lastDot = name.lastIndexOfChar('.');
+    return lastDot > lastSlash ? name.substring(lastSlash, lastDot) : name.substring(lastSlash);
+}
+
+void readResourceBytes(const juce::String& group, const juce::String& entry, uint8_t*& buffer, int& size)
+{
+    const auto index = readyIndex();
+    for (const auto& candidate : index->groups)
+    {
+        if (candidate.name != group)
+            continue;
+        for (int j = 0; j < candidate.count; ++j)
+        {
+            const juce::String& name = candidate.names.getReference(j);
+            if (entry != name && entry != resourceNameWithoutExtension(name))
+                continue;
+
+            const int location = candidate.locations[(size_t) j];
+            const int length = candidate.sizes[(size_t) j];
+            if (location < 0 || length < 0)
+                return;
+            auto stream = openResourceArchive();
+            const juce::int64 total = stream->getTotalLength();
+            if ((total >= 0 && (juce::int64) location + length > total) || !stream->setPosition(location))
+                return;
+
+            std::unique_ptr<uint8_t[]> bytes;
+            if (total >= 0)
+            {
+                bytes.reset(new uint8_t[(size_t) length]);
+                if (stream->read(bytes.get(), length) != length)
+                    return;
+            }
+            else
+            {
+                // A stream of unknown length: collect what is there before trusting the size.
+                juce::MemoryBlock block;
+                if (stream->readIntoMemoryBlock(block, length) != (size_t) length)
+                    return;
+                bytes.reset(new uint8_t[(size_t) length]);
+                std::memcpy(bytes.get(), block.getData(), (size_t) length);
+            }
+            if (index->version > 0 && length > 0)
+                scrambleResourceBytes(bytes.get(), (size_t) length);
+            buffer = bytes.release();
+            size = length;
+            return;
+        }
+    }
+}
+
+int resourceEntryCount(const juce::String& group)
+{
+    const auto index = readyIndex();
+    for (const auto& candidate : index->groups)
+        if (candidate.name == group)
+            return candidate.count;
+    return 0;
+}
+
+juce::StringArray resourceEntryNames(const juce::String& group, bool keepExtension)
+{
+    juce::StringArray names;
+    const auto index = readyIndex();
+    for (const auto& candidate : index->groups)
+    {
+        if (candidate.name != group)
+            continue;
+        for (const auto& name : candidate.names)
+            names.add(keepExtension ? name : resourceNameWithoutExtension(name));
+    }
+    return names;
+}
+
+juce::Image loadResourceImage(const juce::String& group, const juce::String& entry)
+{
+    uint8_t* bytes = nullptr;
+    int size = 0;
+    readResourceBytes(group, entry, bytes, size);
+    if (bytes == nullptr)
+        return {};
+    const std::unique_ptr<uint8_t[]> owned(bytes);
+    return juce::ImageFileFormat::loadFrom(owned.get(), (size_t) size);
+}
+
+SxImageRgbaBytes* loadResourceRgbaImage(const juce::String& group, const juce::String& entry)
+{
+    const juce::Image image = loadResourceImage(group, entry);
+    if (!image.isValid())
+        return nullptr;
+    return convertFrameworkImage(image);
+}
+
+SxImageAlphaByte* loadResourceAlphaImage(const juce::String& group, const juce::String& entry)
+{
+    const juce::Image image = loadResourceImage(group, entry);
+    if (!image.isValid())
+        return nullptr;
+    SxImageRgbaBytes* rgba = convertFrameworkImage(image);
+    auto* mask = new SxImageAlphaByte(rgba->width, rgba->height);
+    const size_t pixels = mask->byteCount();
+    const uint8_t* in = rgba->data;
+    for (size_t i = 0; i < pixels; ++i)
+        mask->data[i] = (uint8_t) ((in[4 * i + 1] + in[4 * i + 2] + in[4 * i + 3]) / 3);
+    rgba->release();
+    return mask;
+}
+
+void loadResourceText(const juce::String& group, const juce::String& entry, juce::MemoryBlock& block)
+{
+    uint8_t* bytes = nullptr;
+    int size = 0;
+    readResourceBytes(group, entry, bytes, size);
+    if (bytes == nullptr)
+        return;
+    const std::unique_ptr<uint8_t[]> owned(bytes);
+    block.replaceAll(owned.get(), (size_t) size);
+}
