@@ -89,7 +89,7 @@ std::shared_ptr<const ResourceIndex> buildIndex()
     set.readFromStream(input);
 
     const auto& pairs = set.getAllProperties();
-    index->version = pairs.getValue("binaryFileVersion", "0").getIntValue();
+    index->version = set.getIntValue("binaryFileVersion");
     for (int i = 0; i < pairs.size(); ++i)
         index->groups.push_back(parseGroup(pairs.getAllKeys()[i], pairs.getAllValues()[i]));
     return index;
