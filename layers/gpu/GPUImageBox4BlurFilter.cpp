@@ -6,6 +6,9 @@ void GPUImageBox4BlurFilter::initWithTexts(bool premultipliedAlpha, const juce::
                                            const juce::String& fragmentText)
 {
     premultiplied = premultipliedAlpha;
+    // The premultiplied texts are cached apart from the plain ones of the class.
+    if (premultiplied && name.isEmpty())
+        name = className() + "Premultiplied";
     initWithTwoPrograms(vertexText, fragmentText, vertexText, fragmentText);
     blurSpreadUniform = filterProgram->uniformIndex("blurSpread");
     secondBlurSpreadUniform = secondFilterProgram->uniformIndex("blurSpread");

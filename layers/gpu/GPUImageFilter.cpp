@@ -180,8 +180,13 @@ void GPUImageFilter::initWithFragmentShader(const juce::String& fragmentText)
 GLProgram* GPUImageFilter::getProgram(const juce::String& vertexText, const juce::String& fragmentText)
 {
     if (name.isEmpty())
-        name = stripLengthDigits(typeid(*this).name());
+        name = className();
     return lookUpProgram(name, vertexText, fragmentText);
+}
+
+juce::String GPUImageFilter::className() const
+{
+    return stripLengthDigits(typeid(*this).name());
 }
 
 GLProgram* GPUImageFilter::lookUpProgram(const juce::String& key, const juce::String& vertexText,
@@ -334,9 +339,10 @@ bool GPUImageFilter::beginPass(const float* positions, const float* textureCoord
 {
     if (preventRendering)
         return false;
-    if (filterProgram == nullptr)
+    if (filterProgram == nullptr || ! filterProgram->linked)
     {
-        GPUImageOpenGLESContext::reportFailure("render of a filter without a program");
+        // Reported on every render, so that a pipeline using the filter fails.
+        GPUImageOpenGLESContext::reportFailure("render of a filter without a linked program");
         return false;
     }
     GPUImageOpenGLESContext::makeCurrent();

@@ -83,6 +83,9 @@ public:
     GPUUniformTables uniforms;
 
 protected:
+    // The class name as the run-time type information spells it, without its length digits.
+    juce::String className() const;
+
     // Program look-up under a cache key: shares a cached program, replaces it when
     // verifyCachedSource finds another text, or builds a new one. The caller owns
     // one reference to the answer.

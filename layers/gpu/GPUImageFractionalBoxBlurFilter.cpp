@@ -16,6 +16,9 @@ juce::String GPUImageFractionalBoxBlurFilter::fragmentShaderText(bool premultipl
 void GPUImageFractionalBoxBlurFilter::initBlur(bool premultipliedAlpha)
 {
     premultiplied = premultipliedAlpha;
+    // The premultiplied texts are cached apart from the plain ones of the class.
+    if (premultiplied && name.isEmpty())
+        name = className() + "Premultiplied";
     const juce::String vertex = vertexShaderText();
     const juce::String fragment = fragmentShaderText(premultiplied);
     initWithTwoPrograms(vertex, fragment, vertex, fragment);

@@ -94,8 +94,11 @@ void GPUImageTwoPassFilter::renderToTexture(const float* positions, const float*
     if (preventRendering)
         return;
     GPUImageFilter::renderToTexture(positions, textureCoordinates, sourceTexture);
-    if (secondFilterProgram == nullptr)
+    if (secondFilterProgram == nullptr || ! secondFilterProgram->linked)
+    {
+        GPUImageOpenGLESContext::reportFailure("render of a second pass without a linked program");
         return;
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, secondFilterFramebuffer);
     secondFilterProgram->use();
@@ -117,8 +120,11 @@ void GPUImageTwoPassFilter::setSecondUniformSize(const juce::String& uniformName
 void GPUImageTwoPassFilter::applySecondUniforms()
 {
     GPUImageOpenGLESContext::makeCurrent();
-    if (secondFilterProgram == nullptr)
+    if (secondFilterProgram == nullptr || ! secondFilterProgram->linked)
+    {
+        GPUImageOpenGLESContext::reportFailure("render of a second pass without a linked program");
         return;
+    }
     secondFilterProgram->use();
     secondUniforms.apply(*secondFilterProgram);
 }
