@@ -1,0 +1,136 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/Median.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <map>
+#include <utility>
+
+// Toolkit filters on a photograph scaled to two render sizes, each beside an
+// OpenCV peer on the same pixels. Arguments: width, height[, radius].
+namespace
+{
+// The test photograph resized to w x h, as A, R, G, B bytes (alpha 255).
+const cv::Mat& photoArgb(int w, int h)
+{
+    static std::map<std::pair<int, int>, cv::Mat> cache;
+    auto it = cache.find({ w, h });
+    if (it != cache.end())
+        return it->second;
+    const char* folder = std::getenv("VARN_TESTDATA");
+    cv::Mat bgr = cv::imread(std::string(folder != nullptr ? folder : VARN_TESTDATA_DIR) + "/astronaut.png",
+                             cv::IMREAD_COLOR);
+    if (bgr.empty())
+        bgr = cv::Mat(512, 512, CV_8UC3, cv::Scalar(90, 140, 200));
+    cv::Mat scaled;
+    cv::resize(bgr, scaled, cv::Size(w, h), 0, 0, cv::INTER_CUBIC);
+    cv::Mat argb(h, w, CV_8UC4);
+    argb.setTo(cv::Scalar(255, 0, 0, 0));
+    const int mix[] = { 2, 1, 1, 2, 0, 3 };
+    cv::mixChannels(&scaled, 1, &argb, 1, mix, 3);
+    return cache.emplace(std::make_pair(w, h), argb).first->second;
+}
+
+SxImageRgbaBytes* photoImage(int w, int h)
+{
+    const cv::Mat& m = photoArgb(w, h);
+    auto* image = new SxImageRgbaBytes(w, h);
+    std::memcpy(image->data, m.data, image->byteCount());
+    return image;
+}
+
+void setImageCounters(benchmark::State& state, int w, int h)
+{
+    state.counters["Mpix/s"] = benchmark::Counter((double) w * h, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_MedianRgba(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
+    SxImageRgbaBytes* image = photoImage(w, h);
+    SxImageRgbaBytes out(w, h);
+    for (auto _ : state)
+    {
+        medianFilterRgba(*image, out, r);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+    image->release();
+}
+
+void BM_MedianRgbaThreaded(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
+    SxImageRgbaBytes* image = photoImage(w, h);
+    for (auto _ : state)
+    {
+        medianFilterRgbaThreaded(*image, r);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+    image->release();
+}
+
+void BM_OpenCvMedianBlur4(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
+    const cv::Mat& in = photoArgb(w, h);
+    cv::Mat out;
+    for (auto _ : state)
+    {
+        cv::medianBlur(in, out, 2 * r + 1);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+}
+
+void BM_MedianAlpha(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
+    cv::Mat grey;
+    cv::cvtColor(photoArgb(w, h), grey, cv::COLOR_BGRA2GRAY);
+    SxImageAlphaByte mask(w, h), out(w, h);
+    std::memcpy(mask.data, grey.data, mask.byteCount());
+    for (auto _ : state)
+    {
+        medianFilterAlpha(mask, out, r);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+}
+
+void BM_OpenCvMedianBlur1(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
+    cv::Mat grey, out;
+    cv::cvtColor(photoArgb(w, h), grey, cv::COLOR_BGRA2GRAY);
+    for (auto _ : state)
+    {
+        cv::medianBlur(grey, out, 2 * r + 1);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+}
+
+void medianArgs(benchmark::internal::Benchmark* b)
+{
+    for (int r : { 3, 15 })
+    {
+        b->Args({ 4000, 3000, r });
+        b->Args({ 1425, 1069, r });
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_MedianRgba)->Apply(medianArgs);
+BENCHMARK(BM_MedianRgbaThreaded)->Apply(medianArgs);
+BENCHMARK(BM_OpenCvMedianBlur4)->Apply(medianArgs);
+BENCHMARK(BM_MedianAlpha)->Apply(medianArgs);
+BENCHMARK(BM_OpenCvMedianBlur1)->Apply(medianArgs);
+}

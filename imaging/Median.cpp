@@ -1,0 +1,432 @@
+#include "imaging/Median.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/MedianFilterAlphaThread.h"
+#include "imaging/MedianFilterColorThread.h"
+
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Bytes of one column histogram (coarse and fine level, 32-bit counts); the
+// stripe width follows from the budget in these units.
+constexpr size_t kColumnHistogramBytes = (16 + 256) * 4;
+
+inline int clampIndex(int v, int last)
+{
+    return v < 0 ? 0 : (v > last ? last : v);
+}
+
+template <typename HT, int LANES>
+inline void addLanes(HT* __restrict to, const HT* __restrict from)
+{
+    for (int q = 0; q < LANES; ++q)
+        to[q] = (HT) (to[q] + from[q]);
+}
+
+template <typename HT, int LANES>
+inline void subLanes(HT* __restrict to, const HT* __restrict from)
+{
+    for (int q = 0; q < LANES; ++q)
+        to[q] = (HT) (to[q] - from[q]);
+}
+
+template <typename HT, int LANES>
+inline void addLanesTimes(HT* __restrict to, const HT* __restrict from, int times)
+{
+    const HT m = (HT) times;
+    for (int q = 0; q < LANES; ++q)
+        to[q] = (HT) (to[q] + from[q] * m);
+}
+
+// The first bin at which the running sum of the 16 counts exceeds t, and
+// (in below) the sum of the bins before it. Branch-free: the median's bin
+// changes from sample to sample, which defeats branch prediction.
+template <typename HT>
+inline int findBin(const HT* h, int t, int& below)
+{
+    int sum = 0;
+    int count = 0;
+    int last = 0;
+    for (int k = 0; k < 16; ++k)
+    {
+        sum += (int) h[k];
+        const int inside = sum <= t ? 1 : 0;
+        count += inside;
+        last = inside ? sum : last;
+    }
+    below = last;
+    return count < 15 ? count : 15;
+}
+
+#if defined(__SSE2__)
+// 16-bit counts: prefix sums of the 16 bins in two registers; the bins whose
+// prefix is at most t are the first `count` ones (the prefix never falls).
+template <>
+inline int findBin<uint16_t>(const uint16_t* h, int t, int& below)
+{
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 8));
+    a = _mm_add_epi16(a, _mm_slli_si128(a, 2));
+    b = _mm_add_epi16(b, _mm_slli_si128(b, 2));
+    a = _mm_add_epi16(a, _mm_slli_si128(a, 4));
+    b = _mm_add_epi16(b, _mm_slli_si128(b, 4));
+    a = _mm_add_epi16(a, _mm_slli_si128(a, 8));
+    b = _mm_add_epi16(b, _mm_slli_si128(b, 8));
+    const __m128i top = _mm_shufflehi_epi16(a, 0xFF);
+    b = _mm_add_epi16(b, _mm_unpackhi_epi64(top, top));
+    const __m128i limit = _mm_set1_epi16((short) (uint16_t) t);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i insideA = _mm_cmpeq_epi16(_mm_subs_epu16(a, limit), zero);
+    const __m128i insideB = _mm_cmpeq_epi16(_mm_subs_epu16(b, limit), zero);
+    const unsigned mask = (unsigned) _mm_movemask_epi8(_mm_packs_epi16(insideA, insideB));
+    const int count = __builtin_ctz(~mask);
+    alignas(16) uint16_t prefix[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(prefix), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(prefix + 8), b);
+    below = count > 0 ? (int) prefix[count - 1] : 0;
+    return count < 15 ? count : 15;
+}
+#endif
+
+// to += the sum of the histograms of columns first..last, each column index
+// clamped into 0..n-1 (edge replication). Column m sits at base + m * step.
+template <typename HT, int LANES>
+void addColumnsClamped(HT* to, const HT* base, size_t step, int first, int last, int n)
+{
+    if (first < 0)
+    {
+        const int copies = (last < 0 ? last : -1) - first + 1;
+        addLanesTimes<HT, LANES>(to, base, copies);
+        first = 0;
+    }
+    const int midEnd = last < n - 1 ? last : n - 1;
+    for (int m = first; m <= midEnd; ++m)
+        addLanes<HT, LANES>(to, base + (size_t) m * step);
+    if (last > n - 1)
+    {
+        const int from = first > n ? first : n;
+        addLanesTimes<HT, LANES>(to, base + (size_t) (n - 1) * step, last - from + 1);
+    }
+}
+
+// Two-level histogram median (per-column histograms updated row by row, a
+// window histogram updated column by column). CN is the channel count, or 0
+// for a count known only at run time. HT holds counts up to (2r + 1)^2.
+template <typename HT, int CN>
+void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep,
+                int r, int cnRun, size_t budget)
+{
+    const int cn = CN > 0 ? CN : cnRun;
+    const int t = 2 * r * r + 2 * r;
+    const int twoR = 2 * r;
+
+    // Vertical stripes whose column histograms fit the budget; neighbours
+    // overlap by 2r columns so every output column sees its whole window.
+    const long long columnsInBudget = (long long) (budget / kColumnHistogramBytes);
+    int stripes = 1;
+    if ((long long) twoR < columnsInBudget && width > columnsInBudget)
+        stripes = (int) std::ceil((double) (width - twoR) / (double) (columnsInBudget - twoR));
+    if (stripes < 1)
+        stripes = 1;
+    int stripeSize = (int) std::ceil(((double) width + (double) stripes * twoR - twoR) / (double) stripes);
+    if (stripeSize < twoR + 1)
+        stripeSize = twoR + 1;
+    if (stripeSize > width)
+        stripeSize = width;
+
+    const int maxN = stripeSize > width ? width : stripeSize;
+    const size_t coarseCount = (size_t) maxN * (size_t) cn * 16;
+    std::vector<HT> columnCoarse(coarseCount);
+    std::vector<HT> columnFine(coarseCount * 16);
+    std::vector<HT> windowCoarse((size_t) cn * 16);
+    std::vector<HT> windowFine((size_t) cn * 256);
+    std::vector<int> segmentColumn((size_t) cn * 16);
+
+    for (int i = 0; i < width; i += stripeSize - twoR)
+    {
+        int n = stripeSize;
+        const bool lastStripe = i + stripeSize - twoR >= width || width - (i + stripeSize - twoR) <= twoR;
+        if (lastStripe)
+            n = width - i;
+        const bool leftEdge = i == 0;
+
+        HT* const hCoarse = columnCoarse.data();
+        HT* const hFine = columnFine.data();
+        const size_t coarseStride = (size_t) cn * 16;  // one column, all channels
+        const size_t fineSegment = (size_t) n * 16;      // one (channel, bin) over all columns
+        std::memset(hCoarse, 0, sizeof(HT) * (size_t) n * coarseStride);
+        std::memset(hFine, 0, sizeof(HT) * (size_t) n * coarseStride * 16);
+
+        auto addRow = [&](const uint8_t* row, int delta) {
+            row += (size_t) i * (size_t) cn;
+            for (int j = 0; j < n; ++j)
+            {
+                HT* colCoarse = hCoarse + (size_t) j * coarseStride;
+                for (int c = 0; c < cn; ++c)
+                {
+                    const int v = row[j * cn + c];
+                    const int k = v >> 4;
+                    colCoarse[c * 16 + k] = (HT) (colCoarse[c * 16 + k] + delta);
+                    HT* f = hFine + ((size_t) (c * 16 + k) * (size_t) n + (size_t) j) * 16;
+                    f[v & 15] = (HT) (f[v & 15] + delta);
+                }
+            }
+        };
+        auto moveRow = [&](const uint8_t* removed, const uint8_t* added) {
+            removed += (size_t) i * (size_t) cn;
+            added += (size_t) i * (size_t) cn;
+            for (int j = 0; j < n; ++j)
+            {
+                HT* colCoarse = hCoarse + (size_t) j * coarseStride;
+                for (int c = 0; c < cn; ++c)
+                {
+                    const int a = removed[j * cn + c];
+                    const int b = added[j * cn + c];
+                    if (a == b)
+                        continue;
+                    const int ka = a >> 4;
+                    const int kb = b >> 4;
+                    colCoarse[c * 16 + ka] = (HT) (colCoarse[c * 16 + ka] - 1);
+                    colCoarse[c * 16 + kb] = (HT) (colCoarse[c * 16 + kb] + 1);
+                    HT* fa = hFine + ((size_t) (c * 16 + ka) * (size_t) n + (size_t) j) * 16;
+                    HT* fb = hFine + ((size_t) (c * 16 + kb) * (size_t) n + (size_t) j) * 16;
+                    fa[a & 15] = (HT) (fa[a & 15] - 1);
+                    fb[b & 15] = (HT) (fb[b & 15] + 1);
+                }
+            }
+        };
+
+        // Rows -r-1 .. r-1 with the top edge replicated: row 0 (r + 1) times,
+        // then rows 0 .. r-1; the first output row removes one row 0.
+        for (int k = 0; k <= r; ++k)
+            addRow(src, 1);
+        for (int k = 0; k < r; ++k)
+            addRow(src + (size_t) clampIndex(k, height - 1) * sstep, 1);
+
+        const int jStart = leftEdge ? 0 : r;
+        const int jEnd = lastStripe ? n - 1 : n - r - 1;
+
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* removed = src + (size_t) clampIndex(y - r - 1, height - 1) * sstep;
+            const uint8_t* added = src + (size_t) clampIndex(y + r, height - 1) * sstep;
+            if (removed != added)
+                moveRow(removed, added);
+
+            // Window histograms: coarse level over columns jStart-r .. jStart+r-1,
+            // every fine segment as (2r + 1) copies of column 0 ending at column 0.
+            HT* const wCoarse = windowCoarse.data();
+            HT* const wFine = windowFine.data();
+            std::memset(wCoarse, 0, sizeof(HT) * (size_t) cn * 16);
+            std::memset(wFine, 0, sizeof(HT) * (size_t) cn * 256);
+            if (leftEdge)
+                addColumnsClamped<HT, 16>(wCoarse, hCoarse, coarseStride, -r, r - 1, n);
+            else
+                addColumnsClamped<HT, 16>(wCoarse, hCoarse, coarseStride, 0, twoR - 1, n);
+            for (int c = 1; c < cn; ++c)
+            {
+                if (leftEdge)
+                    addColumnsClamped<HT, 16>(wCoarse + c * 16, hCoarse + c * 16, coarseStride, -r, r - 1, n);
+                else
+                    addColumnsClamped<HT, 16>(wCoarse + c * 16, hCoarse + c * 16, coarseStride, 0, twoR - 1, n);
+            }
+            for (int c = 0; c < cn; ++c)
+                for (int k = 0; k < 16; ++k)
+                {
+                    addLanesTimes<HT, 16>(wFine + (c * 16 + k) * 16,
+                                          hFine + (size_t) (c * 16 + k) * fineSegment, twoR + 1);
+                    segmentColumn[(size_t) (c * 16 + k)] = 0;
+                }
+
+            uint8_t* out = dst + (size_t) y * dstep + (size_t) i * (size_t) cn;
+            for (int j = jStart; j <= jEnd; ++j)
+            {
+                const int addCol = j + r < n - 1 ? j + r : n - 1;
+                const int subCol = j - r > 0 ? j - r : 0;
+                if (CN > 0)
+                    addLanes<HT, (CN > 0 ? CN : 1) * 16>(wCoarse, hCoarse + (size_t) addCol * coarseStride);
+                else
+                    for (int c = 0; c < cn; ++c)
+                        addLanes<HT, 16>(wCoarse + c * 16, hCoarse + (size_t) addCol * coarseStride + c * 16);
+
+                for (int c = 0; c < cn; ++c)
+                {
+                    int sum = 0;
+                    const int k = findBin(wCoarse + c * 16, t, sum);
+
+                    HT* seg = wFine + (c * 16 + k) * 16;
+                    const HT* colFine = hFine + (size_t) (c * 16 + k) * fineSegment;
+                    int& current = segmentColumn[(size_t) (c * 16 + k)];
+                    const int target = j + r;
+                    if (target - current > r + 1)
+                    {
+                        std::memset(seg, 0, sizeof(HT) * 16);
+                        addColumnsClamped<HT, 16>(seg, colFine, 16, target - twoR, target, n);
+                    }
+                    else
+                    {
+                        for (int m = current + 1; m <= target; ++m)
+                        {
+                            const int drop = m - twoR - 1 > 0 ? m - twoR - 1 : 0;
+                            const int take = m < n - 1 ? m : n - 1;
+                            if (drop != take)
+                            {
+                                subLanes<HT, 16>(seg, colFine + (size_t) drop * 16);
+                                addLanes<HT, 16>(seg, colFine + (size_t) take * 16);
+                            }
+                        }
+                    }
+                    current = target;
+
+                    int below = 0;
+                    const int b = findBin(seg, t - sum, below);
+                    out[j * cn + c] = (uint8_t) (16 * k + b);
+                }
+
+                if (CN > 0)
+                    subLanes<HT, (CN > 0 ? CN : 1) * 16>(wCoarse, hCoarse + (size_t) subCol * coarseStride);
+                else
+                    for (int c = 0; c < cn; ++c)
+                        subLanes<HT, 16>(wCoarse + c * 16, hCoarse + (size_t) subCol * coarseStride + c * 16);
+            }
+        }
+
+        if (lastStripe)
+            break;
+    }
+}
+
+template <typename HT>
+void medianCoreFor(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep,
+                   int r, int cn, size_t budget)
+{
+    if (cn == 1)
+        medianCore<HT, 1>(src, dst, width, height, sstep, dstep, r, cn, budget);
+    else if (cn == 4)
+        medianCore<HT, 4>(src, dst, width, height, sstep, dstep, r, cn, budget);
+    else
+        medianCore<HT, 0>(src, dst, width, height, sstep, dstep, r, cn, budget);
+}
+
+// Rows [first, first + count) of a plane as a new contiguous buffer.
+template <typename Image>
+Image* copyRows(const Image& image, int first, int count, int bytesPerPixel);
+
+template <>
+SxImageAlphaByte* copyRows(const SxImageAlphaByte& image, int first, int count, int)
+{
+    auto* piece = new SxImageAlphaByte(image.width, count);
+    std::memcpy(piece->data, image.rowPointer(first), piece->byteCount());
+    return piece;
+}
+
+template <>
+SxImageRgbaBytes* copyRows(const SxImageRgbaBytes& image, int first, int count, int)
+{
+    auto* piece = new SxImageRgbaBytes(image.width, count);
+    std::memcpy(piece->data, image.rowPointer(first), piece->byteCount());
+    return piece;
+}
+
+// Top piece rows 0 .. s + r - 1 on a worker, bottom piece rows s - r .. h - 1 on
+// the calling thread, each clamped to the image (a piece that reaches an image
+// edge replicates that edge exactly as the whole image would).
+template <typename Image, typename Worker, typename FilterInPlace>
+void medianThreaded(Image& image, int radius, FilterInPlace filterInPlace)
+{
+    const int h = image.height;
+    const int s = h / 2;
+    if (image.data == nullptr || image.width <= 0 || h <= 0 || radius <= 0 || s == 0)
+    {
+        filterInPlace(image, radius);
+        return;
+    }
+    const int topRows = s + radius < h ? s + radius : h;
+    const int bottomFirst = s - radius > 0 ? s - radius : 0;
+    Image* top = copyRows(image, 0, topRows, 0);
+    Image* bottom = copyRows(image, bottomFirst, h - bottomFirst, 0);
+
+    {
+        Worker worker(*top, radius);
+        worker.startThread();
+        filterInPlace(*bottom, radius);
+        // No time limit: the top piece is read only after the worker has ended.
+        worker.waitForThreadToExit(-1);
+    }
+
+    const size_t rowBytes = (size_t) (image.byteCount() / (size_t) h);
+    std::memcpy(image.rowPointer(0), top->rowPointer(0), rowBytes * (size_t) s);
+    std::memcpy(image.rowPointer(s), bottom->rowPointer(s - bottomFirst), rowBytes * (size_t) (h - s));
+    top->release();
+    bottom->release();
+}
+}
+
+void medianFilterPlane(const uint8_t* source, uint8_t* destination, int width, int height,
+                       int sourceStride, int destinationStride, int radius, int channels,
+                       size_t memoryBudget)
+{
+    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 || channels <= 0)
+        return;
+    const size_t sstep = (size_t) sourceStride;
+    const size_t dstep = (size_t) destinationStride;
+    if (radius <= 0)
+    {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(destination + (size_t) y * dstep, source + (size_t) y * sstep,
+                        (size_t) width * (size_t) channels);
+        return;
+    }
+    const long long side = 2LL * radius + 1;
+    if (side * side <= 65535)
+        medianCoreFor<uint16_t>(source, destination, width, height, sstep, dstep, radius, channels, memoryBudget);
+    else
+        medianCoreFor<uint32_t>(source, destination, width, height, sstep, dstep, radius, channels, memoryBudget);
+}
+
+void medianFilterRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int radius)
+{
+    if (destination.data == nullptr || source.data == nullptr)
+        return;
+    const SxImageRgbaBytes* from = &source;
+    SxImageRgbaBytes* copy = nullptr;
+    if (&source == &destination)
+        from = copy = source.clone();
+    medianFilterPlane(from->data, destination.data, destination.width, destination.height,
+                      destination.width * 4, destination.width * 4, radius, 4, kMedianMemoryBudget);
+    if (copy != nullptr)
+        copy->release();
+}
+
+void medianFilterAlpha(const SxImageAlphaByte& source, SxImageAlphaByte& destination, int radius)
+{
+    if (destination.data == nullptr || source.data == nullptr)
+        return;
+    const SxImageAlphaByte* from = &source;
+    SxImageAlphaByte* copy = nullptr;
+    if (&source == &destination)
+        from = copy = new SxImageAlphaByte(source);
+    medianFilterPlane(from->data, destination.data, destination.width, destination.height,
+                      destination.width, destination.width, radius, 1, kMedianMemoryBudget);
+    if (copy != nullptr)
+        copy->release();
+}
+
+void medianFilterAlphaThreaded(SxImageAlphaByte& image, int radius)
+{
+    medianThreaded<SxImageAlphaByte, MedianFilterAlphaThread>(
+        image, radius, [](SxImageAlphaByte& piece, int r) { medianFilterAlpha(piece, piece, r); });
+}
+
+void medianFilterRgbaThreaded(SxImageRgbaBytes& image, int radius)
+{
+    medianThreaded<SxImageRgbaBytes, MedianFilterColorThread>(
+        image, radius, [](SxImageRgbaBytes& piece, int r) { medianFilterRgba(piece, piece, r); });
+}
