@@ -1,0 +1,204 @@
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/LocalEqualization.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+
+// 2^(alpha+1) * integral of t^alpha sin((k - 1/2) pi t) over 0..1, by Simpson's
+// rule after t = u^(1 / (alpha + 1)), which removes the singularity at 0.
+double seriesCoefficient(double alpha, int k)
+{
+    const double p = 1.0 / (alpha + 1.0);
+    const double x = (k - 0.5) * kPi;
+    const int n = 30000;
+    double sum = 0.0;
+    for (int i = 0; i <= n; ++i)
+    {
+        const double u = (double) i / n;
+        const double weight = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+        sum += weight * std::sin(x * std::pow(u, p));
+    }
+    return std::pow(2.0, alpha + 1.0) * p * sum / (3.0 * n);
+}
+
+SxImageRgbaBytes* greyImage(int w, int h, int (*grey)(int, int))
+{
+    auto* image = new SxImageRgbaBytes(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t g = (uint32_t) grey(x, y);
+            image->setPixel(SxImageRgbaBytes::packPixel((uint32_t) (x * 7 + y) & 255u, g, g, g), x, y);
+        }
+    return image;
+}
+
+uint8_t channel(const SxImageRgbaBytes& image, int x, int y, int c)
+{
+    return image.rowPointer(y)[4 * x + c];
+}
+}
+
+TEST(LocalEqualization, SeriesCoefficientsMatchTheIntegral)
+{
+    const int n = 20;
+    for (double alpha : { 0.0, 0.3, 0.6 })
+        for (float a : { 0.0f, 0.55f })
+        {
+            const auto result = localEqualizationCoefficients(alpha, n, 0.0, a);
+            for (int k = 1; k <= n; ++k)
+            {
+                SCOPED_TRACE(testing::Message() << "alpha " << alpha << " a " << a << " k " << k);
+                const double odd = 2.0 * k - 1.0;
+                const double ramp = ((k % 2 == 1) ? 1.0 : -1.0) * 16.0 * a / (kPi * kPi * odd * odd);
+                const double hamming = 0.54 + 0.46 * std::cos(odd * kPi / (2.0 * n));
+                const double expected = (seriesCoefficient(alpha, k) - ramp) * hamming;
+                // The gamma polynomial is good to 3e-7; C is rounded to single precision.
+                EXPECT_NEAR(result.c[(size_t) k], expected, 1.5e-6);
+            }
+        }
+    // alpha 0: the plain sign function, 4 / (pi (2k - 1)).
+    const auto plain = localEqualizationCoefficients(0.0, 1, 0.0, 0.0f);
+    EXPECT_NEAR(plain.c[1], 4.0 / kPi * (0.54 + 0.46 * std::cos(kPi / 2.0)), 1e-6);
+}
+
+TEST(LocalEqualization, SmootherDampsAndPrunesTerms)
+{
+    const auto sharp = localEqualizationCoefficients(0.0, 45, 0.0, 1.0f);
+    const auto smooth = localEqualizationCoefficients(0.0, 45, 90.0, 1.0f);
+    EXPECT_LT(smooth.activeTerms, sharp.activeTerms);
+    EXPECT_GE(smooth.activeTerms, 1);
+    // The gaussian factor of term k.
+    const double odd = 2.0 * 10 - 1.0;
+    EXPECT_NEAR(smooth.c[10] / sharp.c[10], std::exp(-1.8972712322919827e-05 * 8100.0 * odd * odd), 1e-4);
+}
+
+TEST(LocalEqualization, UniformImageStaysUniform)
+{
+    struct Case { int grey; float reduction; };
+    for (const Case c : { Case { 0, 0.0f }, Case { 37, 0.0f }, Case { 128, 0.0f }, Case { 250, 0.0f },
+                          Case { 37, 0.45f }, Case { 200, 0.45f } })
+    {
+        SCOPED_TRACE(testing::Message() << "grey " << c.grey << " reduction " << c.reduction);
+        static int value;
+        value = c.grey;
+        SxImageRgbaBytes* image = greyImage(64, 48, [](int, int) { return value; });
+        SxImageRgbaBytes* before = image->clone();
+        equalizeLocalHistogram(*image, *image, 0.45f, 0.8f, 1.0f, 0.3f, c.reduction);
+        const double a = 1.0 - c.reduction;
+        const double expected = 127.5 + a * (c.grey - 127.5);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+            {
+                EXPECT_NEAR(channel(*image, x, y, 1), expected, 1.0);
+                EXPECT_EQ(channel(*image, x, y, 1), channel(*image, x, y, 3));
+                EXPECT_EQ(channel(*image, x, y, 0), channel(*before, x, y, 0)); // alpha kept
+            }
+        image->release();
+        before->release();
+    }
+}
+
+TEST(LocalEqualization, HalfDarkHalfBrightWindowGivesQuarterAndThreeQuarters)
+{
+    // A one-pixel checkerboard: every window holds each grey on about half of its pixels.
+    SxImageRgbaBytes* image = greyImage(120, 90, [](int x, int y) { return ((x + y) & 1) ? 210 : 40; });
+    // HE factor 1 (alpha 0), no smoothing, no pass-through, 45 terms; window
+    // (100 + 10) * 120 / 1024 = 12.9 -> 12, so 13 x 13 pixels.
+    equalizeLocalHistogram(*image, *image, 1.0f, 1.0f, 3.0f, 0.0f, 1.0f);
+    // Classic local equalisation: 255 * (darker + half of equal) / window.
+    const double same = 85.0 / 169.0, other = 84.0 / 169.0;
+    for (int y = 10; y < 80; y += 7)
+        for (int x = 10; x < 110; x += 9)
+        {
+            const double expected = ((x + y) & 1) ? 255.0 * (other + 0.5 * same) : 255.0 * 0.5 * same;
+            EXPECT_NEAR(channel(*image, x, y, 2), expected, 2.0) << x << "," << y;
+        }
+    image->release();
+}
+
+TEST(LocalEqualization, ThinAndTinyImages)
+{
+    // Very wide and very tall images, where the window cannot be square inside them.
+    struct Size { int w, h; };
+    for (const Size s : { Size { 1, 1 }, Size { 3, 50 }, Size { 50, 3 }, Size { 400, 5 }, Size { 2, 1 } })
+    {
+        SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+        SxImageRgbaBytes* image = greyImage(s.w, s.h, [](int x, int y) { return (x * 37 + y * 11) % 256; });
+        equalizeLocalHistogram(*image, *image, 1.0f, 0.7f, 2.0f, 0.2f, 0.0f);
+        image->release();
+    }
+}
+
+TEST(LocalEqualization, ColourRestorationCases)
+{
+    struct Case
+    {
+        uint8_t r, g, b;
+        int16_t accumulator;
+        int outR, outG, outB; // -1: not checked exactly
+    };
+    const Case cases[] = {
+        { 90, 90, 90, 128 * 200 - 16320, 200, 200, 200 },     // grey: the new grey exactly
+        { 3, 1, 10, 128 * 77 - 16320, 77, 77, 77 },          // nearly black: grey path
+        { 10, 10, 10, -20000, 0, 0, 0 },                     // black-clipped
+        { 255, 255, 255, 32000, 255, 255, 255 },             // grey above 255 is limited
+        { 200, 30, 30, 20000, 254, 255, 254 },               // needs desaturation, accumulator > 16319: white
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (int) c.r << "," << (int) c.g << "," << (int) c.b);
+        SxImageRgbaBytes source(1, 1), destination(1, 1);
+        source.setPixel(SxImageRgbaBytes::packPixel(77, c.r, c.g, c.b), 0, 0);
+        destination.setPixel(SxImageRgbaBytes::packPixel(9, 1, 2, 3), 0, 0);
+        restoreColourFromLuminance(source, destination, &c.accumulator);
+        EXPECT_EQ(channel(destination, 0, 0, 0), 9);
+        EXPECT_EQ(channel(destination, 0, 0, 1), c.outR);
+        EXPECT_EQ(channel(destination, 0, 0, 2), c.outG);
+        EXPECT_EQ(channel(destination, 0, 0, 3), c.outB);
+    }
+
+    // (6, 0, 0) takes the colour path: darkened to luminance 0 it becomes black,
+    // not the grey path's plain grey of 0 for all (same here), so check a brighter target.
+    {
+        SxImageRgbaBytes source(1, 1), destination(1, 1);
+        source.setPixel(SxImageRgbaBytes::packPixel(255, 6, 0, 0), 0, 0);
+        const int16_t v = 128 * 1 - 16320; // new grey 1: the luminance of (6, 0, 0) stays
+        restoreColourFromLuminance(source, destination, &v);
+        // Colour path then dark blend toward grey 1: red stays near 6 weighted, never all equal.
+        EXPECT_GT(channel(destination, 0, 0, 1), channel(destination, 0, 0, 2));
+    }
+
+    // A saturated red brightened past what red can show: slides toward white,
+    // keeps its hue, red ends at about 255.
+    {
+        SxImageRgbaBytes source(1, 1), destination(1, 1);
+        source.setPixel(SxImageRgbaBytes::packPixel(255, 230, 20, 20), 0, 0);
+        const int16_t v = 128 * 150 - 16320;
+        restoreColourFromLuminance(source, destination, &v);
+        const int r = channel(destination, 0, 0, 1), g = channel(destination, 0, 0, 2), b = channel(destination, 0, 0, 3);
+        EXPECT_GE(r, 250);
+        EXPECT_GT(g, 20);
+        EXPECT_NEAR(g, b, 8);
+        EXPECT_LT(g, r);
+        EXPECT_NEAR(0.212671 * r + 0.71516 * g + 0.072169 * b, 150.0, 3.0);
+    }
+
+    // A dark saturated pixel is pulled toward its new grey by the dark blend.
+    {
+        SxImageRgbaBytes source(1, 1), destination(1, 1);
+        source.setPixel(SxImageRgbaBytes::packPixel(255, 0, 0, 120), 0, 0);
+        const int16_t v = 128 * 8 - 16320; // luminance of (0, 0, 120) is 8
+        restoreColourFromLuminance(source, destination, &v);
+        const int b = channel(destination, 0, 0, 3);
+        EXPECT_LT(b, 120);
+        EXPECT_GT(b, 8);
+        EXPECT_GT(channel(destination, 0, 0, 1), 0);
+    }
+}
