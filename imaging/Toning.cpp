@@ -1,0 +1,285 @@
+#include "imaging/Toning.h"
+
+#include "core/Helpers.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+struct ToningTables
+{
+    std::vector<int32_t> scale = std::vector<int32_t>(65536);
+    std::vector<int32_t> remainder = std::vector<int32_t>(65536);
+    float dark[766];
+    float light[766];
+
+    ToningTables()
+    {
+        for (int j = 0; j < 256; ++j)
+        {
+            const float f = (float) j / 255.0f;
+            for (int i = 0; i < 256; ++i)
+            {
+                scale[(size_t) (i + 256 * j)] = (int32_t) ((float) i * f);
+                remainder[(size_t) (i + 256 * j)] = (int32_t) ((float) i * (1.0f - f));
+            }
+        }
+        for (int k = 0; k < 766; ++k)
+        {
+            const float u = (float) k / 765.0f;
+            dark[k] = (u + u) * 255.0f;
+            light[k] = (1.0f - ((u - 0.5f) + (u - 0.5f))) * 255.0f;
+        }
+    }
+};
+
+// Built on first use; the function-local static makes that safe across threads.
+const ToningTables& toningTables()
+{
+    static const ToningTables tables;
+    return tables;
+}
+
+inline int clampByte(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+inline int colourByte(uint32_t colour, int index)
+{
+    return (int) ((colour >> (8 * index)) & 0xFFu);
+}
+
+// The duotone target of one channel component k at luminance lum (float form).
+inline int duotone(int k, float d, bool lightHalf, float m)
+{
+    return clampByte(lightHalf ? (int) ((float) k * d + m) : (int) ((float) k * d));
+}
+
+// Rows and columns of a rectangle clipped to the image; false when nothing is left.
+bool clippedArea(const SxImageRgbaBytes& image, const float* rect, float* area)
+{
+    area[0] = 0.0f;
+    area[1] = 0.0f;
+    area[2] = (float) (image.width - 1);
+    area[3] = (float) (image.height - 1);
+    if (rect != nullptr)
+    {
+        const float bounds[4] = { area[0], area[1], area[2], area[3] };
+        for (int i = 0; i < 4; ++i)
+            area[i] = rect[i];
+        clipRectToBounds(area, bounds);
+    }
+    return image.data != nullptr && image.width > 0 && image.height > 0;
+}
+
+// div255 of the soft-light recipe.
+inline int softDiv255(int v)
+{
+    return (v + 128 + ((v + 128) / 256)) / 256;
+}
+
+inline int softLight(int a, int b)
+{
+    return softDiv255((255 - a) * softDiv255(a * b)) + softDiv255(a * (255 - softDiv255((255 - a) * (255 - b))));
+}
+}
+
+void initToningTables()
+{
+    (void) toningTables();
+}
+
+const int32_t* toneScaleTable()
+{
+    return toningTables().scale.data();
+}
+
+const int32_t* toneRemainderTable()
+{
+    return toningTables().remainder.data();
+}
+
+const float* toneDarkRamp()
+{
+    return toningTables().dark;
+}
+
+const float* toneLightRamp()
+{
+    return toningTables().light;
+}
+
+void tonePixelWithColorFast(uint8_t* pixel, uint32_t colour)
+{
+    const ToningTables& t = toningTables();
+    const int32_t* scale = t.scale.data();
+    const int32_t* remainder = t.remainder.data();
+    const int s = pixel[1] + pixel[2] + pixel[3];
+    int j;
+    int base;
+    if (s <= 382)
+    {
+        j = (int) t.dark[s];
+        base = remainder[0 + 256 * j];
+    }
+    else
+    {
+        j = (int) t.light[s];
+        base = remainder[255 + 256 * j];
+    }
+    const int a = colourByte(colour, 0);
+    for (int c = 1; c < 4; ++c)
+    {
+        const int tone = (base + scale[colourByte(colour, c) + 256 * j]) & 255;
+        pixel[c] = (uint8_t) (scale[tone + 256 * a] + remainder[pixel[c] + 256 * a]);
+    }
+    pixel[0] = 255;
+}
+
+void tonePixelWithColor(uint8_t* pixel, uint32_t colour, float strength)
+{
+    const float lum = (float) (pixel[1] + pixel[2] + pixel[3]) / 765.0f;
+    const bool lightHalf = lum > 0.5f;
+    const float d = lightHalf ? 1.0f - ((lum - 0.5f) + (lum - 0.5f)) : 2.0f * lum;
+    const float m = (1.0f - d) * 255.0f;
+    const float keep = 1.0f - strength;
+    for (int c = 1; c < 4; ++c)
+    {
+        const int tone = duotone(colourByte(colour, c), d, lightHalf, m);
+        pixel[c] = (uint8_t) clampByte((int) (keep * (float) pixel[c] + strength * (float) tone));
+    }
+    pixel[0] = (uint8_t) clampByte((int) (keep * (float) pixel[0] + strength * (float) pixel[0]));
+}
+
+void toneWithColor(SxImageRgbaBytes& image, uint32_t colour, const float* rect, float strength)
+{
+    float area[4];
+    if (!clippedArea(image, rect, area))
+        return;
+    // The tone depends only on R + G + B: one entry per sum and channel.
+    uint8_t tones[766][3];
+    for (int s = 0; s < 766; ++s)
+    {
+        const float lum = (float) s / 765.0f;
+        const bool lightHalf = lum > 0.5f;
+        const float d = lightHalf ? (float) (1.0 - 2.0 * ((double) lum - 0.5)) : 2.0f * lum;
+        const float m = (1.0f - d) * 255.0f;
+        for (int c = 0; c < 3; ++c)
+            tones[s][c] = (uint8_t) duotone(colourByte(colour, c + 1), d, lightHalf, m);
+    }
+    const float keep = 1.0f - strength;
+    for (int y = (int) area[1]; (float) y <= area[3]; ++y)
+    {
+        uint8_t* row = image.rowPointer(y);
+        for (int x = (int) area[0]; (float) x <= area[2]; ++x)
+        {
+            uint8_t* p = row + 4 * x;
+            const uint8_t* tone = tones[p[1] + p[2] + p[3]];
+            for (int c = 1; c < 4; ++c)
+                p[c] = (uint8_t) clampByte((int) (keep * (float) p[c] + strength * (float) tone[c - 1]));
+        }
+    }
+}
+
+void softLightColorThroughMask(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                               const SxImageAlphaByte* mask, uint32_t colour)
+{
+    if (mask == nullptr || mask->data == nullptr || source.data == nullptr || destination.data == nullptr)
+        return;
+    // Never read or write past the mask or the destination.
+    const int w = minInt(source.width, minInt(destination.width, mask->width));
+    const int h = minInt(source.height, minInt(destination.height, mask->height));
+    const int colourA = colourByte(colour, 0);
+
+    // The blend colour depends only on the mask value.
+    int blend[256][3];
+    for (int m = 0; m < 256; ++m)
+    {
+        const int p = m * colourA;
+        if (p < 256)
+        {
+            blend[m][0] = blend[m][1] = blend[m][2] = 128;
+            continue;
+        }
+        const int e = p / 256;
+        const int f = softDiv255((255 - e) * 255);
+        const float reciprocal = (float) (1.0 / (double) (e + f));
+        for (int c = 0; c < 3; ++c)
+            blend[m][c] = (int) ((float) (e * colourByte(colour, c + 1) + f * 128) * reciprocal);
+    }
+
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* s = source.rowPointer(y);
+        uint8_t* d = destination.rowPointer(y);
+        const uint8_t* mrow = mask->rowPointer(y);
+        for (int x = 0; x < w; ++x)
+        {
+            const int* b = blend[mrow[x]];
+            uint8_t out[4];
+            out[0] = s[4 * x];
+            for (int c = 1; c < 4; ++c)
+            {
+                const int bc = b[c - 1];
+                out[c] = (uint8_t) softLight(softLight(softLight(s[4 * x + c], bc), bc), bc);
+            }
+            for (int c = 0; c < 4; ++c)
+                d[4 * x + c] = out[c];
+        }
+    }
+}
+
+void argbToLab(uint32_t pixel, float* out)
+{
+    float linear[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        const double v = (double) ((float) colourByte(pixel, c + 1) / 255.0f);
+        linear[c] = (float) (v <= 0.0404482362771076 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    const float r = linear[0], g = linear[1], b = linear[2];
+    const float sumX = (float) (0.41239558896741424 * r + 0.3575834307637148 * g + 0.18049264738170157 * b);
+    const float sumY = (float) (0.21258623078559555 * r + 0.7151703037034108 * g + 0.07220049864333623 * b);
+    const float sumZ = (float) (0.019297215491746945 * r + 0.11918386458084854 * g + 0.9504971251315798 * b);
+    const float X = (float) (sumX / 0.950456);
+    const float Y = sumY;
+    const float Z = (float) (sumZ / 1.088754);
+    auto f = [](float t) {
+        return t >= 0.008856451679035631 ? std::pow(t, 0.33333334f)
+                                          : (float) (7.787037037037037 * t + 0.13793103448275862);
+    };
+    const float fx = f(X), fy = f(Y), fz = f(Z);
+    out[1] = 116.0f * fy - 16.0f;
+    out[2] = 500.0f * (fx - fy);
+    out[3] = 200.0f * (fy - fz);
+}
+
+void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte* mask, uint32_t colour)
+{
+    if (mask == nullptr || mask->data == nullptr || image.data == nullptr)
+        return;
+    const int w = minInt(image.width, mask->width);
+    const int h = minInt(image.height, mask->height);
+    const int colourA = colourByte(colour, 0);
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* p = image.rowPointer(y);
+        const uint8_t* m = mask->rowPointer(y);
+        for (int x = 0; x < w; ++x)
+        {
+            const int weight = (m[x] * colourA) >> 8;
+            const float t = (float) weight / 255.0f;
+            const float keep = 1.0f - t;
+            for (int c = 1; c < 4; ++c)
+            {
+                const int orig = p[4 * x + c];
+                const int multiplied = (orig * colourByte(colour, c)) >> 8;
+                p[4 * x + c] = (uint8_t) clampByte((int) ((float) orig * keep + (float) multiplied * t));
+            }
+        }
+    }
+}
