@@ -1,0 +1,178 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/Toning.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cstring>
+
+namespace
+{
+uint32_t pack(int a, int r, int g, int b)
+{
+    return SxImageRgbaBytes::packPixel((uint32_t) a, (uint32_t) r, (uint32_t) g, (uint32_t) b);
+}
+
+int channelOf(uint32_t p, int c)
+{
+    return (int) ((p >> (8 * c)) & 255u);
+}
+}
+
+TEST(Toning, TablesHoldTheirDefiningValues)
+{
+    initToningTables();
+    const int32_t* scale = toneScaleTable();
+    const int32_t* remainder = toneRemainderTable();
+    EXPECT_EQ(scale[200 + 256 * 255], 200);
+    EXPECT_EQ(scale[200 + 256 * 128], 100);  // 200 * 0.50196 = 100.39
+    EXPECT_EQ(remainder[200 + 256 * 128], 99); // 200 * 0.49804 = 99.6
+    EXPECT_EQ(remainder[0 + 256 * 17], 0);
+    EXPECT_FLOAT_EQ(toneDarkRamp()[764], 509.33334f);
+    EXPECT_FLOAT_EQ(toneDarkRamp()[765], 510.0f);
+    EXPECT_NEAR(toneLightRamp()[764], 0.6666666f, 1e-5f);
+    EXPECT_FLOAT_EQ(toneLightRamp()[765], 0.0f);
+    EXPECT_FLOAT_EQ(toneLightRamp()[383], (1.0f - ((383.0f / 765.0f - 0.5f) * 2.0f)) * 255.0f);
+}
+
+TEST(Toning, DuotoneForms)
+{
+    const uint32_t colour = pack(255, 200, 120, 40);
+    // Strength 1: black stays black, white stays white, grey 128 is almost the colour.
+    SxImageRgbaBytes image(3, 1);
+    image.setPixel(pack(10, 0, 0, 0), 0, 0);
+    image.setPixel(pack(20, 128, 128, 128), 1, 0);
+    image.setPixel(pack(30, 255, 255, 255), 2, 0);
+    SxImageRgbaBytes* before = image.clone();
+    toneWithColor(image, colour, nullptr, 0.0f);
+    EXPECT_EQ(0, std::memcmp(image.data, before->data, image.byteCount()));
+    toneWithColor(image, colour, nullptr, 1.0f);
+    EXPECT_EQ(image.getPixel(0, 0), pack(10, 0, 0, 0));
+    EXPECT_EQ(image.getPixel(2, 0), pack(30, 255, 255, 255));
+    // lum 384 / 765: d = 1 - 2 * (0.50196 - 0.5) = 0.99608, m = 0.99958: tone = k * d + m.
+    EXPECT_EQ(image.getPixel(1, 0), pack(20, 200, 120, 40));
+    before->release();
+
+    // A rectangle limits the pixels; an inverted one changes nothing.
+    SxImageRgbaBytes strip(4, 1);
+    strip.fill(pack(255, 60, 60, 60));
+    const float rect[4] = { 1.0f, 0.0f, 2.5f, 0.0f };
+    toneWithColor(strip, colour, rect, 1.0f);
+    EXPECT_EQ(strip.getPixel(0, 0), pack(255, 60, 60, 60));
+    EXPECT_NE(strip.getPixel(1, 0), pack(255, 60, 60, 60));
+    EXPECT_EQ(strip.getPixel(1, 0), strip.getPixel(2, 0));
+    EXPECT_EQ(strip.getPixel(3, 0), pack(255, 60, 60, 60));
+    const float inverted[4] = { 3.0f, 0.0f, 0.0f, 0.0f };
+    SxImageRgbaBytes* kept = strip.clone();
+    toneWithColor(strip, 0xFFFFFFFFu, inverted, 1.0f);
+    EXPECT_EQ(0, std::memcmp(strip.data, kept->data, strip.byteCount()));
+    kept->release();
+
+    // Fast form: A = 0 keeps the colour and sets alpha 255; with A = 255 it agrees
+    // with the float form to within table rounding.
+    uint8_t p[4] = { 40, 90, 150, 210 };
+    tonePixelWithColorFast(p, pack(0, 200, 120, 40));
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 90);
+    EXPECT_EQ(p[2], 150);
+    EXPECT_EQ(p[3], 210);
+    for (int grey : { 0, 30, 100, 127, 128, 200, 255 })
+        for (uint32_t c : { pack(255, 200, 120, 40), pack(255, 10, 250, 128) })
+        {
+            uint8_t fast[4] = { 9, (uint8_t) grey, (uint8_t) (255 - grey), (uint8_t) (grey / 2) };
+            uint8_t slow[4] = { 255, fast[1], fast[2], fast[3] };
+            tonePixelWithColorFast(fast, c);
+            tonePixelWithColor(slow, c, 1.0f);
+            for (int k = 1; k < 4; ++k)
+                EXPECT_NEAR(fast[k], slow[k], 2) << grey << " channel " << k;
+            EXPECT_EQ(fast[0], 255);
+        }
+    // The float form mixes alpha with itself.
+    uint8_t q[4] = { 200, 10, 20, 30 };
+    tonePixelWithColor(q, pack(255, 255, 0, 0), 0.5f);
+    EXPECT_EQ(q[0], 200);
+}
+
+TEST(Toning, SoftLightThroughMask)
+{
+    SxImageRgbaBytes source(3, 1), destination(3, 1);
+    source.setPixel(pack(77, 100, 100, 100), 0, 0);
+    source.setPixel(pack(88, 100, 30, 220), 1, 0);
+    source.setPixel(pack(99, 100, 30, 220), 2, 0);
+    SxImageAlphaByte mask(3, 1);
+    mask.setPixel(0, 0, 0);
+    mask.setPixel(255, 1, 0);
+    mask.setPixel(1, 2, 0);
+    softLightColorThroughMask(destination, source, &mask, pack(255, 255, 0, 0));
+    // The grey blend of mask 0 leaves a channel of 100 at 100.
+    EXPECT_EQ(destination.getPixel(0, 0), pack(77, 100, 100, 100));
+    // Mask 1 x A 255 = 255 < 256: the grey blend, as with mask 0.
+    SxImageAlphaByte zero(3, 1);
+    SxImageRgbaBytes greyBlend(3, 1);
+    softLightColorThroughMask(greyBlend, source, &zero, pack(255, 255, 0, 0));
+    EXPECT_EQ(destination.getPixel(2, 0), greyBlend.getPixel(2, 0));
+    // Full mask: the red blend lifts red and lowers green and blue.
+    const uint32_t tinted = destination.getPixel(1, 0);
+    EXPECT_EQ(channelOf(tinted, 0), 88);
+    EXPECT_GT(channelOf(tinted, 1), 100);
+    EXPECT_LT(channelOf(tinted, 2), 30);
+    EXPECT_LT(channelOf(tinted, 3), 220);
+
+    // In place, and a missing mask changes nothing.
+    softLightColorThroughMask(source, source, &mask, pack(255, 255, 0, 0));
+    EXPECT_EQ(source.getPixel(1, 0), tinted);
+    SxImageRgbaBytes* before = destination.clone();
+    softLightColorThroughMask(destination, source, nullptr, pack(255, 0, 0, 255));
+    EXPECT_EQ(0, std::memcmp(destination.data, before->data, destination.byteCount()));
+    before->release();
+}
+
+TEST(Toning, LabMatchesOpenCv)
+{
+    uint32_t s = 12345u;
+    for (int i = 0; i < 400; ++i)
+    {
+        s = s * 1664525u + 1013904223u;
+        const int r = (int) (s >> 24), g = (int) ((s >> 16) & 255u), b = (int) ((s >> 8) & 255u);
+        float lab[4] = { -7.0f, 0.0f, 0.0f, 0.0f };
+        argbToLab(pack(255, r, g, b), lab);
+        EXPECT_EQ(lab[0], -7.0f);
+        cv::Mat rgb(1, 1, CV_32FC3, cv::Scalar(r / 255.0f, g / 255.0f, b / 255.0f)), out;
+        cv::cvtColor(rgb, out, cv::COLOR_RGB2Lab);
+        const cv::Vec3f ref = out.at<cv::Vec3f>(0, 0);
+        EXPECT_NEAR(lab[1], ref[0], 0.5f) << r << "," << g << "," << b;
+        EXPECT_NEAR(lab[2], ref[1], 0.5f) << r << "," << g << "," << b;
+        EXPECT_NEAR(lab[3], ref[2], 0.5f) << r << "," << g << "," << b;
+    }
+    float white[4], black[4];
+    argbToLab(pack(255, 255, 255, 255), white);
+    argbToLab(pack(255, 0, 0, 0), black);
+    EXPECT_NEAR(white[1], 100.0f, 0.01f); // the matrix rows give Y = 0.99996
+    EXPECT_NEAR(white[2], 0.0f, 0.05f);
+    EXPECT_NEAR(white[3], 0.0f, 0.05f);
+    EXPECT_EQ(black[1], 0.0f);
+}
+
+TEST(Toning, MultiplyColourThroughMask)
+{
+    SxImageRgbaBytes image(2, 1);
+    image.setPixel(pack(50, 200, 100, 10), 0, 0);
+    image.setPixel(pack(60, 200, 100, 10), 1, 0);
+    SxImageAlphaByte mask(2, 1);
+    mask.setPixel(255, 0, 0);
+    mask.setPixel(0, 1, 0);
+    SxImageRgbaBytes* before = image.clone();
+    multiplyColorThroughMask(image, &mask, pack(0, 100, 255, 30));
+    EXPECT_EQ(0, std::memcmp(image.data, before->data, image.byteCount()));
+    multiplyColorThroughMask(image, nullptr, pack(255, 100, 255, 30));
+    EXPECT_EQ(0, std::memcmp(image.data, before->data, image.byteCount()));
+
+    // Mask 255, alpha 255: t = 254 / 255. R: multiplied (200 * 100) >> 8 = 78,
+    // 200 / 255 + 78 * 254 / 255 = 78.47 -> 78; G: 99 (255 >> 8 loses one) -> 99.0039 -> 99;
+    // B: (10 * 30) >> 8 = 1 -> 1.035 -> 1.
+    multiplyColorThroughMask(image, &mask, pack(255, 100, 255, 30));
+    EXPECT_EQ(image.getPixel(0, 0), pack(50, 78, 99, 1));
+    EXPECT_EQ(image.getPixel(1, 0), before->getPixel(1, 0));
+    before->release();
+}
