@@ -1,13 +1,5 @@
 #include "core/SxGrayImageCache.h"
 
-SxGrayImageCache::~SxGrayImageCache()
-{
-    stopTimer(0);
-    for (auto* image : images)
-        if (image != nullptr)
-            image->release();
-}
-
 SxImageAlphaByte* SxGrayImageCache::findImage(const juce::String& name)
 {
     const int index = names.indexOf(name, false);
@@ -31,28 +23,4 @@ void SxGrayImageCache::addImage(SxImageAlphaByte* image, const juce::String& nam
     names.add(name);
     images.add(image);
     restartFlushTimer();
-}
-
-void SxGrayImageCache::clear()
-{
-    stopTimer(0);
-    for (auto* image : images)
-        if (image != nullptr)
-            image->release();
-    images.clear();
-    names.clear();
-}
-
-void SxGrayImageCache::timerCallback(int)
-{
-    stopTimer(0);
-    clear();
-}
-
-void SxGrayImageCache::restartFlushTimer()
-{
-    if (!flushTimerEnabled)
-        return;
-    stopTimer(0);
-    startTimer(0, flushInterval);
 }

@@ -1,19 +1,15 @@
 #pragma once
 
 #include "core/SxImageAlphaByte.h"
-
-#include <juce_events/juce_events.h>
+#include "core/SxImageCache.h"
 
 // Name-keyed cache of scaled masks (textures loaded from the resource archive
-// and resized to the render scale). Used on one render thread, without a lock.
-// The cache takes over the reference of every image it stores and gives it up
-// when it is cleared; an image that another holder retained stays alive.
-class SxGrayImageCache : public juce::MultiTimer
+// and resized to the render scale). The cache takes over the reference of every
+// image it stores and gives it up when it is cleared; an image that another
+// holder retained stays alive.
+class SxGrayImageCache : public SxImageCache<SxImageAlphaByte>
 {
 public:
-    SxGrayImageCache() = default;
-    ~SxGrayImageCache() override;
-
     // The image stored under the name (exact comparison, first match), or null.
     SxImageAlphaByte* findImage(const juce::String& name);
 
@@ -21,19 +17,4 @@ public:
     // reference. When the name already holds an image (or the image is null)
     // the cache is unchanged and the offered image stays the caller's.
     void addImage(SxImageAlphaByte* image, const juce::String& name);
-
-    // Stops the flush timer, releases every cached image and empties the lists.
-    void clear();
-
-    void timerCallback(int timerID) override;
-
-    bool flushTimerEnabled = false;
-    int flushInterval = 10000;
-    juce::StringArray names;
-    juce::Array<SxImageAlphaByte*> images;
-
-private:
-    void restartFlushTimer();
-
-    JUCE_DECLARE_NON_COPYABLE(SxGrayImageCache)
 };
