@@ -6,7 +6,10 @@ void GPUImageBox4BlurFilter::initWithTexts(bool premultipliedAlpha, const juce::
                                            const juce::String& fragmentText)
 {
     premultiplied = premultipliedAlpha;
-    initBothPassesWith(premultiplied, vertexText, fragmentText);
+    // The premultiplied texts are cached apart from the plain ones of the class.
+    if (premultiplied && name.isEmpty())
+        name = className() + "Premultiplied";
+    initWithTwoPrograms(vertexText, fragmentText, vertexText, fragmentText);
     blurSpreadUniform = filterProgram->uniformIndex("blurSpread");
     secondBlurSpreadUniform = secondFilterProgram->uniformIndex("blurSpread");
     setBlurSpread(1.0f);
@@ -15,7 +18,8 @@ void GPUImageBox4BlurFilter::initWithTexts(bool premultipliedAlpha, const juce::
 void GPUImageBox4BlurFilter::setBlurSpread(float value)
 {
     blurSpread = value;
-    setFloatInBothPasses("blurSpread", value);
+    setUniformFloat("blurSpread", value);
+    setSecondUniformFloat("blurSpread", value);
 }
 
 void GPUImageBox4BlurFilter::setPasses(int count)

@@ -5,6 +5,13 @@
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUShaders.h"
 
+juce::String GPUImageContrast::vertexShaderText()
+{
+    return "precision highp float; precision highp int; varying highp vec2 textureCoordinate; attribute vec4 position; "
+           "attribute vec2 inputTextureCoordinate; void main() { textureCoordinate = inputTextureCoordinate.xy; "
+           "gl_Position = position; }";
+}
+
 juce::String GPUImageContrast::fragmentShaderText()
 {
     return juce::String(GPUShaders::kSwizzleShaderText)
@@ -20,13 +27,19 @@ juce::String GPUImageContrast::fragmentShaderText()
 void GPUImageContrast::init()
 {
     initWithShaders(vertexShaderText(), fragmentShaderText());
-    lookUpSourceUniforms();
+    texelWidthUniform = filterProgram->uniformIndex("texelWidth");
+    texelHeightUniform = filterProgram->uniformIndex("texelHeight");
+    srcImageTextureUniform = filterProgram->uniformIndex("srcImageTexture");
+    srcWidthUniform = filterProgram->uniformIndex("srcWidth");
+    srcHeightUniform = filterProgram->uniformIndex("srcHeight");
     intensityUniform = filterProgram->uniformIndex("intensity");
 }
 
 void GPUImageContrast::setSourceImage(const uint8_t* pixels, int width, int height)
 {
-    storeSourceImage(pixels, width, height);
+    sourcePixels = pixels;
+    sourceWidth = width;
+    sourceHeight = height;
     setUniformFloat("srcWidth", (float) width);
     setUniformFloat("srcHeight", (float) height);
 }
@@ -39,11 +52,29 @@ void GPUImageContrast::setIntensity(float value)
 
 void GPUImageContrast::framebufferSizeChanged(GPUSize)
 {
-    sendSourceSize();
+    texelWidth = 1.0f / (float) sourceWidth;
+    texelHeight = 1.0f / (float) sourceHeight;
+    GPUImageOpenGLESContext::makeCurrent();
+    filterProgram->use();
+    glUniform1f(texelWidthUniform, texelWidth);
+    glUniform1f(texelHeightUniform, texelHeight);
+    glUniform1f(srcWidthUniform, (float) sourceWidth);
+    glUniform1f(srcHeightUniform, (float) sourceHeight);
     glUniform1f(intensityUniform, intensity);
 }
 
 void GPUImageContrast::renderToTexture(const float* positions, const float* textureCoordinates, uint32_t inputTexture)
 {
-    renderWithSource(positions, textureCoordinates, inputTexture, GL_LINEAR);
+    if (! beginPass(positions, textureCoordinates, inputTexture))
+        return;
+    glActiveTexture(GL_TEXTURE3);
+    replaceTextureWithPixels(sourceTexture, sourcePixels, sourceWidth, sourceHeight, GL_LINEAR);
+    glUniform1i(srcImageTextureUniform, 3);
+    drawQuad();
+}
+
+void GPUImageContrast::deleteOutputTexture()
+{
+    GPUImageFilter::deleteOutputTexture();
+    deleteTexture(sourceTexture);
 }

@@ -16,7 +16,12 @@ juce::String GPUImageFractionalBoxBlurFilter::fragmentShaderText(bool premultipl
 void GPUImageFractionalBoxBlurFilter::initBlur(bool premultipliedAlpha)
 {
     premultiplied = premultipliedAlpha;
-    initBothPassesWith(premultiplied, vertexShaderText(), fragmentShaderText(premultiplied));
+    // The premultiplied texts are cached apart from the plain ones of the class.
+    if (premultiplied && name.isEmpty())
+        name = className() + "Premultiplied";
+    const juce::String vertex = vertexShaderText();
+    const juce::String fragment = fragmentShaderText(premultiplied);
+    initWithTwoPrograms(vertex, fragment, vertex, fragment);
     blurSizeUniform = filterProgram->uniformIndex("blurSize");
     secondBlurSizeUniform = secondFilterProgram->uniformIndex("blurSize");
     setBlurSize(1.0f);
@@ -25,7 +30,8 @@ void GPUImageFractionalBoxBlurFilter::initBlur(bool premultipliedAlpha)
 void GPUImageFractionalBoxBlurFilter::setBlurSize(float value)
 {
     blurSize = value;
-    setFloatInBothPasses("blurSize", value);
+    setUniformFloat("blurSize", value);
+    setSecondUniformFloat("blurSize", value);
 }
 
 void GPUImageFractionalBoxBlurFilter::setPasses(int count)

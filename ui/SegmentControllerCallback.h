@@ -1,0 +1,12 @@
+#pragma once
+
+class SegmentController;
+
+class SegmentControllerCallback
+{
+public:
+    virtual void segmentChanged(int index, SegmentController* source) {}
+
+protected:
+    ~SegmentControllerCallback() = default;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace juce
+{
+class Component;
+}
+
+class SxColorPickerCallback
+{
+public:
+    // colour is packed: alpha in bits 0-7, red 8-15, green 16-23, blue 24-31.
+    virtual void colorPickerChanged(juce::Component* picker, uint32_t colour) {}
+
+protected:
+    ~SxColorPickerCallback() = default;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace juce
+{
+class Component;
+}
+
+// A control (or a pop-up, or one of its buttons) changed its value.
+class SxControlChangedCallback
+{
+public:
+    virtual void controlChanged(juce::Component* control) {}
+
+protected:
+    ~SxControlChangedCallback() = default;
+};

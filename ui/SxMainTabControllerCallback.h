@@ -1,0 +1,9 @@
+#pragma once
+
+class SxMainTabControllerCallback
+{
+public:
+    virtual ~SxMainTabControllerCallback() = default;
+
+    virtual void mainTabControllerChanged() {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+class SxModelInputCallback
+{
+public:
+    virtual ~SxModelInputCallback() = default;
+
+    virtual void modelInputReceived() {}
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+class SxScroller;
+
+class SxScrollerCallback
+{
+public:
+    virtual void scrollerMoved(SxScroller* scroller) {}
+
+protected:
+    ~SxScrollerCallback() = default;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace juce
+{
+class Component;
+}
+class GenericImageList;
+
+// Owner of an SxUIComponent panel: receives its controls' changes and image-list choices.
+class SxUIComponentCallback
+{
+public:
+    virtual ~SxUIComponentCallback() = default;
+
+    virtual void controlChanged(juce::Component* control) {}
+    virtual void imageListItemChosen(GenericImageList* list, int index) {}
+};
