@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <random>
+#include <cstring>
 
 namespace
 {
@@ -23,12 +23,13 @@ const Size kSizes[] = { { 4000, 3000 }, { 1425, 1069 } };
 // A smooth picture with some noise, so that the data is neither constant nor random.
 void fillPhotoLike(uint8_t* data, int width, int height, int channels)
 {
-    std::mt19937 rng(42);
+    uint32_t state = 42;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < channels; ++c)
             {
-                const int v = ((x * (c + 1)) / 7 + (y * (3 - c % 3)) / 5 + (int) (rng() % 32)) & 255;
+                state = state * 1664525u + 1013904223u;
+                const int v = ((x * (c + 1)) / 7 + (y * (3 - c % 3)) / 5 + (int) (state >> 27)) & 255;
                 data[((size_t) y * (size_t) width + (size_t) x) * (size_t) channels + (size_t) c] = (uint8_t) v;
             }
     if (channels == 4)
@@ -54,6 +55,15 @@ struct MatPair
     cv::Mat source, destination;
 };
 
+// Toolkit operations run on the calling thread; the OpenCV peers run on one
+// thread too, so that the figures compare like with like.
+struct OneOpenCvThread
+{
+    OneOpenCvThread() : previous(cv::getNumThreads()) { cv::setNumThreads(1); }
+    ~OneOpenCvThread() { cv::setNumThreads(previous); }
+    int previous;
+};
+
 void setPixels(benchmark::State& state, const Size& s)
 {
     state.SetItemsProcessed((int64_t) state.iterations() * s.width * s.height);
@@ -74,6 +84,7 @@ void BM_BlurRgbaBox(benchmark::State& state)
 
 void BM_OpenCvBlur(benchmark::State& state)
 {
+    const OneOpenCvThread oneThread;
     const Size s = kSizes[state.range(0)];
     MatPair images(s);
     const int k = 2 * (int) state.range(1) + 1;
@@ -100,6 +111,7 @@ void BM_BlurAlphaBox(benchmark::State& state)
 
 void BM_OpenCvBlurGray(benchmark::State& state)
 {
+    const OneOpenCvThread oneThread;
     const Size s = kSizes[state.range(0)];
     cv::Mat source(s.height, s.width, CV_8UC1), destination;
     fillPhotoLike(source.data, s.width, s.height, 1);
@@ -123,4 +135,54 @@ BENCHMARK(BM_BlurRgbaBox)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvBlur)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlurAlphaBox)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvBlurGray)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
+
+void BM_GaussianBlurRgba(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    RgbaPair images(s);
+    for (auto _ : state)
+    {
+        gaussianBlurRgba(images.destination, images.source, (double) state.range(1), -1.0);
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s);
+}
+
+void BM_OpenCvGaussianBlur(benchmark::State& state)
+{
+    const OneOpenCvThread oneThread;
+    const Size s = kSizes[state.range(0)];
+    MatPair images(s);
+    for (auto _ : state)
+    {
+        cv::GaussianBlur(images.source, images.destination, cv::Size(0, 0), (double) state.range(1));
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s);
+}
+
+void BM_GaussianBlurAlpha(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    SxImageAlphaByte source(s.width, s.height), work(s.width, s.height);
+    fillPhotoLike(source.data, s.width, s.height, 1);
+    for (auto _ : state)
+    {
+        std::memcpy(work.data, source.data, source.byteCount());
+        gaussianBlurAlpha(work, (double) state.range(1));
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s);
+}
+
+void gaussianArguments(benchmark::internal::Benchmark* b)
+{
+    for (int size = 0; size < 2; ++size)
+        for (int sigma : { 2, 14 })
+            b->Args({ size, sigma });
+}
+
+BENCHMARK(BM_GaussianBlurRgba)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvGaussianBlur)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlurAlpha)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
 }

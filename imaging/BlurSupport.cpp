@@ -31,6 +31,66 @@ void divideToBytes(const int32_t* numerators, const float* reciprocals, const fl
     }
 }
 
+void divideToBytes(const int32_t* numerators, int divisor, uint8_t* out, int count)
+{
+    if (divisor <= kFloatReciprocalLimit)
+    {
+        const float r = floatReciprocalUp(divisor);
+        for (int i = 0; i < count; ++i)
+            out[i] = (uint8_t) (int32_t) ((float) numerators[i] * r);
+    }
+    else if (256LL * divisor <= (1LL << 24))
+    {
+        const float r = floatReciprocalUp(divisor);
+        const float d = (float) divisor;
+        for (int i = 0; i < count; ++i)
+        {
+            const float n = (float) numerators[i];
+            const int32_t q = (int32_t) (n * r);
+            out[i] = (uint8_t) (q - ((float) q * d > n ? 1 : 0));
+        }
+    }
+    else
+    {
+        const double r = doubleReciprocalUp(divisor);
+        for (int i = 0; i < count; ++i)
+            out[i] = (uint8_t) (int32_t) ((double) numerators[i] * r);
+    }
+}
+
+void ByteDivisors::prepare(const int32_t* divisors, int n)
+{
+    count = n;
+    int largest = 1;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, divisors[i]);
+    mode = largest <= kFloatReciprocalLimit ? 0 : (256LL * largest <= (1LL << 24) ? 1 : 2);
+    if (mode == 2)
+    {
+        reciprocalsD.resize((size_t) n);
+        for (int i = 0; i < n; ++i)
+            reciprocalsD[(size_t) i] = doubleReciprocalUp(divisors[i]);
+        return;
+    }
+    reciprocals.resize((size_t) n);
+    divisorsF.resize((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        reciprocals[(size_t) i] = floatReciprocalUp(divisors[i]);
+        divisorsF[(size_t) i] = (float) divisors[i];
+    }
+}
+
+void ByteDivisors::divide(const int32_t* numerators, uint8_t* out) const
+{
+    if (mode == 0)
+        divideToBytes(numerators, reciprocals.data(), out, count);
+    else if (mode == 1)
+        divideToBytes(numerators, reciprocals.data(), divisorsF.data(), out, count);
+    else
+        divideToBytes(numerators, reciprocalsD.data(), out, count);
+}
+
 void mixRgbaWith(SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, float amount)
 {
     const int w = std::min(destination.width, other.width);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -37,6 +38,23 @@ void divideToBytes(const int32_t* numerators, const double* reciprocals, uint8_t
 // quotient can come out one too large and is corrected with an exact product.
 constexpr int kCorrectedFloatLimit = 65793;
 void divideToBytes(const int32_t* numerators, const float* reciprocals, const float* divisors, uint8_t* out, int count);
+// out[i] = n[i] / d for one divisor d >= 1 and 0 <= n[i] < 256 d.
+void divideToBytes(const int32_t* numerators, int divisor, uint8_t* out, int count);
+
+// Exact out[i] = n[i] / d[i] for divisors fixed in advance (the same for many
+// rows of one length), 0 <= n[i] < 256 d[i].
+class ByteDivisors
+{
+public:
+    void prepare(const int32_t* divisors, int count);
+    void divide(const int32_t* numerators, uint8_t* out) const;
+
+private:
+    int count = 0;
+    int mode = 0; // 0 float, 1 corrected float, 2 double
+    std::vector<float> reciprocals, divisorsF;
+    std::vector<double> reciprocalsD;
+};
 
 // Holds the image to read from: the source itself, or a private copy of it when
 // it is also the image being written.
