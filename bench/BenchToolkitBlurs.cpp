@@ -4,6 +4,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
+#include "imaging/ColorSpaces.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -185,4 +186,34 @@ void gaussianArguments(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_GaussianBlurRgba)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvGaussianBlur)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GaussianBlurAlpha)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
+
+void BM_AdjustSaturation(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    RgbaPair images(s);
+    for (auto _ : state)
+    {
+        adjustSaturation(images.source, images.destination, 0.3f);
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s);
+}
+
+void BM_OpenCvHlsRoundTrip(benchmark::State& state)
+{
+    const OneOpenCvThread oneThread;
+    const Size s = kSizes[state.range(0)];
+    MatPair images(s);
+    cv::Mat hls;
+    for (auto _ : state)
+    {
+        cv::cvtColor(images.source, hls, cv::COLOR_RGB2HLS);
+        cv::cvtColor(hls, images.destination, cv::COLOR_HLS2RGB, 4);
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s);
+}
+
+BENCHMARK(BM_AdjustSaturation)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvHlsRoundTrip)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 }

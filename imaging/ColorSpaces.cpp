@@ -1,0 +1,443 @@
+#include "imaging/ColorSpaces.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+inline int max3(int a, int b, int c)
+{
+    return std::max(a, std::max(b, c));
+}
+
+inline int min3(int a, int b, int c)
+{
+    return std::min(a, std::min(b, c));
+}
+
+inline int clampByte(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// Value of one channel of an HSL colour at hue position x, on a circle of
+// `circle` steps (360 degrees or 255 hue steps).
+inline double hslChannel(double m1, double m2, double x, double circle)
+{
+    const double sixth = circle / 6.0;
+    if (x < sixth)
+        return m1 + (m2 - m1) * x / sixth;
+    if (x < 3.0 * sixth)
+        return m2;
+    if (x < 4.0 * sixth)
+        return m1 + (m2 - m1) * (4.0 * sixth - x) / sixth;
+    return m1;
+}
+
+inline void hslMeans(int s, int l, int lowLimit, double& m1, double& m2)
+{
+    m2 = l <= lowLimit ? (double) (s + 255) * l / 65025.0 : ((double) s + l - (double) s * l / 255.0) / 255.0;
+    m1 = l / 127.5 - m2;
+}
+
+inline int channelByte(double value)
+{
+    return clampByte((int) ((float) value * 255.0f + 0.5f));
+}
+
+constexpr int kSectorBounds[6] = { 21, 64, 106, 149, 192, 234 };
+}
+
+int rgbLightness(int r, int g, int b)
+{
+    return (int) std::lround((max3(r, g, b) + min3(r, g, b)) * 0.5);
+}
+
+void rgbToHsv(int& r, int& g, int& b)
+{
+    const int mx = max3(r, g, b), mn = min3(r, g, b);
+    const float saturation = mx == 0 ? 0.0f : (float) (mx - mn) / (float) mx;
+    float hue = 0.0f;
+    if (saturation != 0.0f)
+    {
+        const double range = (double) (mx - mn);
+        double h;
+        if (r == mx)
+            h = (double) (g - b) * 60.0 / range;
+        else if (g == mx)
+            h = (double) (b - r) * 60.0 / range + 120.0;
+        else
+            h = (double) (r - g) * 60.0 / range + 240.0;
+        hue = (float) h;
+        if (hue < 0.0f)
+            hue += 360.0f;
+        if (hue > 360.0f)
+            hue -= 360.0f;
+    }
+    int h = (int) std::lround(hue);
+    if (h == 360)
+        h = 0;
+    r = h;
+    g = (int) std::lround(saturation * 255.0f);
+    b = mx;
+}
+
+void hsvToRgb(int& h, int& s, int& v)
+{
+    if (s == 0)
+    {
+        h = v;
+        s = v;
+        return;
+    }
+    const float e = h == 360 ? 0.0f : (float) h / 60.0f;
+    const float sectorF = std::floor(e);
+    if (sectorF < 0.0f || sectorF > 5.0f)
+        return;
+    const int sector = (int) sectorF;
+    const float S = (float) s / 255.0f, V = (float) v / 255.0f, f = e - sectorF;
+    const float p = (1.0f - S) * V;
+    const float q = (1.0f - S * f) * V;
+    const float t = (1.0f - (1.0f - f) * S) * V;
+    float r = V, g = t, b = p;
+    switch (sector)
+    {
+        case 0: r = V; g = t; b = p; break;
+        case 1: r = q; g = V; b = p; break;
+        case 2: r = p; g = V; b = t; break;
+        case 3: r = p; g = q; b = V; break;
+        case 4: r = t; g = p; b = V; break;
+        default: r = V; g = p; b = q; break;
+    }
+    h = (int) std::lround(r * 255.0f);
+    s = (int) std::lround(g * 255.0f);
+    v = (int) std::lround(b * 255.0f);
+}
+
+void rgbToHsl(int& r, int& g, int& b)
+{
+    const int mx = max3(r, g, b), mn = min3(r, g, b);
+    const float lightness = (float) (mx + mn) * 0.5f;
+    float hue = 0.0f, saturation = 0.0f;
+    if (mx != mn)
+    {
+        const int d = lightness < 128.0f ? mx + mn : 511 - (mx + mn);
+        const float range = (float) (mx - mn);
+        saturation = (float) (255 * (mx - mn)) / (float) d;
+        float h;
+        if (r == mx)
+            h = (float) (g - b) / range;
+        else if (g == mx)
+            h = (float) (b - r) / range + 2.0f;
+        else
+            h = (float) (r - g) / range + 4.0f;
+        hue = 60.0f * h;
+        if (hue < 0.0f)
+            hue += 360.0f;
+        if (hue > 360.0f)
+            hue -= 360.0f;
+    }
+    r = (int) (hue + 0.5f);
+    g = (int) (saturation + 0.5f);
+    b = (int) (lightness + 0.5f);
+}
+
+void hslToRgb(int& h, int& s, int& l)
+{
+    if (s == 0)
+    {
+        h = l;
+        s = l;
+        return;
+    }
+    double m1, m2;
+    hslMeans(s, l, 127, m1, m2);
+    int xr = h + 120, xb = h - 120, xg = h;
+    if (xr > 360)
+        xr -= 360;
+    else if (xr < 0)
+        xr += 360;
+    if (xb > 360)
+        xb -= 360;
+    else if (xb < 0)
+        xb += 360;
+    if (xg >= 361)
+        xg -= 360;
+    else if (xg < 0)
+        xg += 360;
+    const int r = channelByte(hslChannel(m1, m2, xr, 360.0));
+    const int g = channelByte(hslChannel(m1, m2, xg, 360.0));
+    const int b = channelByte(hslChannel(m1, m2, xb, 360.0));
+    h = r;
+    s = g;
+    l = b;
+}
+
+void clearHueSaturationParams(HueSaturationParams& params)
+{
+    std::memset(&params, 0, sizeof params);
+}
+
+void buildHueSaturationTables(HueSaturationParams& p)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        const int shift = (int) ((p.sectorHue[i] + p.masterHue) * 255.0 / 360.0);
+        const int light = std::clamp((int) ((p.sectorLightness[i] + p.masterLightness) * 127.0 / 100.0), -255, 255);
+        const int sat = std::clamp((int) ((p.sectorSaturation[i] + p.masterSaturation) * 255.0 / 100.0), -255, 255);
+        const int k = sat + 255;
+        for (int j = 0; j < 256; ++j)
+        {
+            int hue = j + shift;
+            if (hue < 0)
+                hue += 255;
+            else if (hue >= 256)
+                hue -= 255;
+            p.hueTable[i][j] = hue;
+            p.lightnessTable[i][j] = light >= 0 ? j + light * (255 - j) / 255 : j * (light + 255) / 255;
+            p.saturationTable[i][j] = j * k > 65279 ? 255 : j * k / 255;
+        }
+    }
+}
+
+namespace
+{
+// Everything the engine needs for one hue index: its sector, the blend with
+// the next sector, and the mapped hue.
+struct HueEntry
+{
+    int sector, next;
+    bool blended;
+    float f, g;
+    int hue;
+};
+
+void hueEntries(const HueSaturationParams& p, HueEntry entries[256])
+{
+    const float w = (float) p.sectorOverlap / 100.0f * 21.0f;
+    for (int index = 0; index < 256; ++index)
+    {
+        HueEntry& e = entries[index];
+        e.sector = -1;
+        for (int k = 0; k < 6; ++k)
+            if ((float) index < (float) kSectorBounds[k] + w)
+            {
+                e.sector = k;
+                break;
+            }
+        e.blended = false;
+        e.f = 0.0f;
+        e.g = 1.0f;
+        if (e.sector < 0)
+        {
+            e.sector = 0; // past the last bound: red again, unblended
+            e.next = 0;
+            e.hue = p.hueTable[0][index];
+            continue;
+        }
+        const int J = kSectorBounds[e.sector];
+        e.next = (e.sector + 1) % 6;
+        if (w > 1.0f && (float) index > (float) J - w)
+        {
+            e.blended = true;
+            e.f = ((float) index - (float) J + w) / (2.0f * w);
+            e.g = 1.0f - e.f;
+            int O = p.hueTable[e.sector][index], P = p.hueTable[e.next][index];
+            // Mapped hues far apart on the circle blend the short way round.
+            if (O - P > 127)
+                P += 255;
+            else if (P - O > 127)
+                O += 255;
+            int hue = (int) ((float) O * e.g + (float) P * e.f);
+            if (hue >= 255 && (O > 255 || P > 255))
+                hue -= 255;
+            e.hue = hue;
+        }
+        else
+            e.hue = p.hueTable[e.sector][index];
+    }
+}
+}
+
+namespace
+{
+// m1 and m2 of every (saturation, lightness) pair on the 0..255 scales, and
+// the channel bytes they give on the flat parts of the hue circle. The same
+// for every call, built once.
+struct HslMeansTable
+{
+    double m1[256 * 256], m2[256 * 256];
+    uint8_t low[256 * 256], high[256 * 256]; // channelByte(m1), channelByte(m2)
+};
+
+const HslMeansTable& hslMeansTable()
+{
+    static std::unique_ptr<HslMeansTable> table;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        table = std::make_unique<HslMeansTable>();
+        for (int s = 0; s < 256; ++s)
+            for (int l = 0; l < 256; ++l)
+            {
+                const int i = s * 256 + l;
+                hslMeans(s, l, 127, table->m1[i], table->m2[i]);
+                table->low[i] = (uint8_t) channelByte(table->m1[i]);
+                table->high[i] = (uint8_t) channelByte(table->m2[i]);
+            }
+    });
+    return *table;
+}
+
+// Channel byte at hue position x (0..255 circle) for one (saturation,
+// lightness) pair: the flat parts from the table, the ramps computed.
+inline uint8_t engineChannel(const HslMeansTable& t, int i, int x)
+{
+    if (x < 42.5)
+        return (uint8_t) channelByte(t.m1[i] + (t.m2[i] - t.m1[i]) * x / 42.5);
+    if (x < 127.5)
+        return t.high[i];
+    if (x < 170)
+        return (uint8_t) channelByte(t.m1[i] + (t.m2[i] - t.m1[i]) * (170 - x) / 42.5);
+    return t.low[i];
+}
+
+// Hue, lightness and saturation indices of n pixels (A, R, G, B bytes), in
+// straight-line single precision so that the loop vectorises. (The engine's
+// "minus 255 above 255" step cannot fire: hue stays below 212.5 before the
+// wrap of negative values.)
+void hlsIndices(const uint8_t* pixels, int n, int32_t* hueIndex, int32_t* lightIndex, int32_t* satIndex)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int R = pixels[4 * i + 1], G = pixels[4 * i + 2], B = pixels[4 * i + 3];
+        const int mx = std::max(R, std::max(G, B)), mn = std::min(R, std::min(G, B)), sum = mx + mn;
+        const int range = mx - mn;
+        const int colour = range != 0;
+        const float lightness = (float) sum * 0.5f;
+        const int d = lightness < 128.0f ? sum : 511 - sum;
+        // Divisors of grey pixels are made 1 so that no select guards a division.
+        const float saturation = (float) (255 * range) / (float) (d + (d == 0));
+        const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
+        const int offset = R == mx ? 0 : (G == mx ? 2 : 4);
+        float hue = 42.5f * ((float) num / (float) (range + (range == 0)) + (float) offset);
+        hue = hue + 255.0f * (float) (hue < 0.0f);
+        hueIndex[i] = (int32_t) (hue + 0.5f) * colour;
+        lightIndex[i] = (int32_t) (lightness + 0.5f);
+        satIndex[i] = (int32_t) (saturation + 0.5f);
+    }
+}
+
+inline int wrapHue(int x, bool green)
+{
+    if (green ? x >= 256 : x > 255)
+        return x - 255;
+    return x < 0 ? x + 255 : x;
+}
+}
+
+void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxImageRgbaBytes& dst)
+{
+    buildHueSaturationTables(p);
+    if (src.data == nullptr || dst.data == nullptr || src.width <= 0 || src.height <= 0)
+        return;
+    HueEntry entries[256];
+    hueEntries(p, entries);
+    int positions[256][3];
+    for (int h = 0; h < 256; ++h)
+    {
+        positions[h][0] = wrapHue(entries[h].hue + 85, false);
+        positions[h][1] = wrapHue(entries[h].hue, true);
+        positions[h][2] = wrapHue(entries[h].hue - 85, false);
+    }
+    const HslMeansTable& means = hslMeansTable();
+
+    const int width = std::min(src.width, dst.width), height = std::min(src.height, dst.height);
+    constexpr int kChunk = 256;
+    int32_t hueIndex[kChunk], lightIndex[kChunk], satIndex[kChunk];
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* in = src.rowPointer(y);
+        uint8_t* out = dst.rowPointer(y);
+        for (int x0 = 0; x0 < width; x0 += kChunk)
+        {
+            const int n = std::min(kChunk, width - x0);
+            const uint8_t* chunk = in + 4 * x0;
+            hlsIndices(chunk, n, hueIndex, lightIndex, satIndex);
+            for (int i = 0; i < n; ++i)
+            {
+                const HueEntry& e = entries[hueIndex[i]];
+                int light, sat;
+                if (e.blended)
+                {
+                    light = (int) ((float) p.lightnessTable[e.sector][lightIndex[i]] * e.g
+                                   + (float) p.lightnessTable[e.next][lightIndex[i]] * e.f);
+                    sat = (int) ((float) p.saturationTable[e.sector][satIndex[i]] * e.g
+                                 + (float) p.saturationTable[e.next][satIndex[i]] * e.f);
+                }
+                else
+                {
+                    light = p.lightnessTable[e.sector][lightIndex[i]];
+                    sat = p.saturationTable[e.sector][satIndex[i]];
+                }
+                uint8_t* o = out + 4 * (x0 + i);
+                o[0] = chunk[4 * i];
+                if (sat == 0)
+                {
+                    o[1] = o[2] = o[3] = (uint8_t) light;
+                    continue;
+                }
+                const int m = sat * 256 + light;
+                const int* x = positions[hueIndex[i]];
+                o[1] = engineChannel(means, m, x[0]);
+                o[2] = engineChannel(means, m, x[1]);
+                o[3] = engineChannel(means, m, x[2]);
+            }
+        }
+    }
+}
+
+void adjustSaturation(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, float amount)
+{
+    HueSaturationParams params;
+    clearHueSaturationParams(params);
+    params.masterSaturation = (double) (amount * 100.0f);
+    applyHueSaturation(params, src, dst);
+}
+
+void writeRgbaRow(SxImageRgbaBytes& image, const uint8_t* buffer, int y)
+{
+    std::memcpy(image.rowPointer(y), buffer, (size_t) image.width * 4);
+}
+
+void readRgbaRow(const SxImageRgbaBytes& image, uint8_t* buffer, int y)
+{
+    std::memcpy(buffer, image.rowPointer(y), (size_t) image.width * 4);
+}
+
+void writeAlphaRow(SxImageAlphaByte& mask, const uint8_t* buffer, int y)
+{
+    std::memcpy(mask.rowPointer(y), buffer, (size_t) mask.width);
+}
+
+void readAlphaRow(const SxImageAlphaByte& mask, uint8_t* buffer, int y)
+{
+    std::memcpy(buffer, mask.rowPointer(y), (size_t) mask.width);
+}
+
+void readRgbaColumn(const SxImageRgbaBytes& image, uint32_t* values, int x)
+{
+    for (int y = 0; y < image.height; ++y)
+        values[y] = image.getPixel(x, y);
+}
+
+void writeRgbaColumn(SxImageRgbaBytes& image, const uint32_t* values, int x)
+{
+    for (int y = 0; y < image.height; ++y)
+        image.setPixel(values[y], x, y);
+}
