@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // x / 255 rounded half up, exact for 0 <= x <= 65025.
 inline int round255(int x)
 {
@@ -15,4 +17,15 @@ inline int floorDiv255(int x)
 inline int clamp255(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// Cubic convolution kernel of Keys with a = -0.5.
+inline float keysCubicWeight(float t)
+{
+    t = std::fabs(t);
+    if (t < 1.0f)
+        return 1.5f * t * t * t - 2.5f * t * t + 1.0f;
+    if (t < 2.0f)
+        return -0.5f * t * t * t + 2.5f * t * t - 4.0f * t + 2.0f;
+    return 0.0f;
 }

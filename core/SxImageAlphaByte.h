@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class SxPropertySet;
+namespace juce { class Image; }
 
 // Single-channel 8-bit buffer (masks, grain, edge and line maps), rows top to
 // bottom without padding. Always owns its data.
@@ -41,6 +42,20 @@ public:
     // Read like SxImageRgbaBytes::createFromPropertySet; the order flag has no
     // meaning for one byte a pixel and is ignored.
     static SxImageAlphaByte* createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw);
+
+    // An opaque grey ARGB JUCE image of the mask (core/ImageBridges.cpp).
+    void toJuceImage(juce::Image& out) const;
+
+    // Painting (core/SxImageRgbaBytesCompositing.cpp); the low byte of a value is used.
+    void fillRect(const float* rect, int value);
+    void drawRoundedBox(const float* rect, int fillGrey, int borderGrey, float cornerRadius, float borderThickness);
+    // Smallest rectangle holding every value above the threshold; (width, height, 0, 0) when none.
+    void boundsAboveThreshold(float* out, int threshold) const;
+
+    // Resampling (core/SxImageRgbaBytesResampling.cpp); see resampleAlphaImage in core/Resampling.h.
+    void resize(int newWidth, int newHeight, int type);
+    void copyRegion(const SxImageAlphaByte& source, float* sourceRect, const float* destPoint);
+    uint8_t samplePixel(int type, float x, float y) const;
 
     uint8_t* data = nullptr;
     int width = 0;

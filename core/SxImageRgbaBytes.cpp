@@ -1,5 +1,6 @@
 #include "core/SxImageRgbaBytes.h"
 
+#include "core/PixelMath.h"
 #include "core/SwapFiles.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxPixelMemory.h"
@@ -21,16 +22,6 @@ inline int clampByte(int v)
 inline int channelOf(uint32_t p, int c)
 {
     return (int) ((p >> (8 * c)) & 0xFFu);
-}
-
-inline float keysWeight(float t)
-{
-    t = std::fabs(t);
-    if (t < 1.0f)
-        return 1.5f * t * t * t - 2.5f * t * t + 1.0f;
-    if (t < 2.0f)
-        return -0.5f * t * t * t + 2.5f * t * t - 4.0f * t + 2.0f;
-    return 0.0f;
 }
 
 // Blend of two quadratic estimates for four samples at offsets -1, 0, 1, 2.
@@ -132,8 +123,8 @@ uint32_t SxImageRgbaBytes::samplePixel(int type, float x, float y) const
     uint32_t result = 0;
     if (type == 2)
     {
-        const float wx[4] = { keysWeight(fx + 1.0f), keysWeight(fx), keysWeight(1.0f - fx), keysWeight(2.0f - fx) };
-        const float wy[4] = { keysWeight(fy + 1.0f), keysWeight(fy), keysWeight(1.0f - fy), keysWeight(2.0f - fy) };
+        const float wx[4] = { keysCubicWeight(fx + 1.0f), keysCubicWeight(fx), keysCubicWeight(1.0f - fx), keysCubicWeight(2.0f - fx) };
+        const float wy[4] = { keysCubicWeight(fy + 1.0f), keysCubicWeight(fy), keysCubicWeight(1.0f - fy), keysCubicWeight(2.0f - fy) };
         for (int c = 0; c < 4; ++c)
         {
             float sum = 0.0f;

@@ -62,6 +62,40 @@ public:
     void rgbaToArgb();
     void setFromAlphaImage(const SxImageAlphaByte& mask);
 
+    // Framework image bridges (core/ImageBridges.cpp). The conversion from a
+    // JUCE image un-premultiplies; drawing premultiplies with (c * A + 127) >> 8.
+    explicit SxImageRgbaBytes(const juce::Image& image);
+    void drawIntoJuceImage(juce::Image& target, float* rect, bool notify) const;
+
+    // Compositing and painting (core/SxImageRgbaBytesCompositing.cpp). Rectangles
+    // are inclusive x1, y1, x2, y2; null means the whole destination. Every
+    // operation stays inside the images involved.
+    void fillRect(float* rect, uint32_t colour);
+    void compositeOver(const SxImageRgbaBytes& source, const float* rect = nullptr);
+    void compositeOverWithOpacity(const SxImageRgbaBytes& source, const float* rect, float opacity);
+    void compositeOverThroughMask(const SxImageRgbaBytes& source, const SxImageAlphaByte& mask, const float* rect = nullptr);
+    void fillColorThroughMask(uint32_t colour, const SxImageAlphaByte& mask, const float* rect = nullptr);
+    void fillColorThroughMaskAt(uint32_t colour, const SxImageAlphaByte& mask, int offsetX, int offsetY,
+                                const float* maskRect = nullptr);
+    void fillColorThroughInvertedMask(uint32_t colour, const SxImageAlphaByte& mask);
+    void flattenOntoColor(uint32_t colour);
+    void multiplyAlphaByMask(const SxImageAlphaByte& mask);
+    void multiplyAlphaByImage(const SxImageRgbaBytes& other, const float* rect = nullptr);
+    void fadeAlpha(const float* rect, float amount);
+    void tintWithColor(uint32_t colour, float amount);
+    void mixWith(const SxImageRgbaBytes& other, const float* rect, float amount);
+    void drawRoundedBox(const float* rect, uint32_t fillColour, uint32_t borderColour, float cornerRadius,
+                        float borderThickness);
+
+    // Resampling and region copies (core/SxImageRgbaBytesResampling.cpp). Types:
+    // 0 nearest, 1 and 2 bilinear, 3 area average, 4 area when not enlarging
+    // else bilinear, 5 bilinear, 50 (resize only) a blank buffer.
+    void resize(int newWidth, int newHeight, int type);
+    void copyScaledRegion(const SxImageRgbaBytes& source, const float* sourceRect, const float* destRect, int type);
+    void scaleToFill(const float* targetRect, int type);
+    void copyRegion(const SxImageRgbaBytes& source, const float* sourceRect, const float* destPoint);
+    void copyRegionUnclipped(const SxImageRgbaBytes& source, const float* sourceRect, const float* destPoint);
+
     static uint32_t packPixel(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     {
         return a | (r << 8) | (g << 16) | (b << 24);

@@ -25,6 +25,9 @@ public:
         p[3] = pixel[3];
     }
 
+    // Copies a rectangle of 16-byte pixels to the point (core/SxImageRgbaBytesResampling.cpp).
+    void copyRegion(const SxImageRgbaFloat& source, const float* sourceRect, const float* destPoint);
+
     float* data = nullptr;
     int width = 0;
     int height = 0;
