@@ -58,7 +58,7 @@ struct GPUTiledRunOptions
 };
 
 // Runs every tile of the grid (whose size must be the image's) through the chains
-// the maker gives. Needs a bound context (it takes a binding of its own). False
+// the maker gives, under a context binding of its own. False
 // when a GPU failure was reported or a chain gave an unusable result; the image is
 // then unchanged. An empty image gives no tiles and true.
 bool runTiledChain(SxImageRgbaBytes& image, const GPUTileGrid& grid, const GPUTiledRunOptions& options,
