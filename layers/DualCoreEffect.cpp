@@ -1,0 +1,115 @@
+#include "layers/DualCoreEffect.h"
+
+#include "core/Helpers.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+using BandRenderer = void (DualCoreEffect::*)(LayerRenderContext*, SxImageRgbaBytes*, SxImageRgbaBytes*);
+
+// Runs one band filter of a layer on its own thread.
+class BandThread : public juce::Thread
+{
+public:
+    BandThread(const char* name, DualCoreEffect* l, BandRenderer r, SxImageRgbaBytes* copy, SxImageRgbaBytes* view,
+               LayerRenderContext* c)
+        : juce::Thread(name), layer(l), renderer(r), bandCopy(copy), bandView(view), context(c)
+    {
+    }
+
+    void run() override { (layer->*renderer)(context, bandCopy, bandView); }
+
+private:
+    DualCoreEffect* layer;
+    BandRenderer renderer;
+    SxImageRgbaBytes* bandCopy;
+    SxImageRgbaBytes* bandView;
+    LayerRenderContext* context;
+};
+
+// An owned copy of rows [firstRow, firstRow + rows) of image.
+SxImageRgbaBytes* copyRows(const SxImageRgbaBytes& image, int firstRow, int rows)
+{
+    auto* copy = new SxImageRgbaBytes(image.width, rows);
+    std::memcpy(copy->data, image.rowPointer(firstRow), (size_t) image.bytesPerRow() * (size_t) rows);
+    return copy;
+}
+
+struct Band
+{
+    std::unique_ptr<SxImageRgbaBytes, void (*)(SxImageRgbaBytes*)> copy { nullptr, [](SxImageRgbaBytes* i) { i->release(); } };
+    std::unique_ptr<SxImageRgbaBytes, void (*)(SxImageRgbaBytes*)> view { nullptr, [](SxImageRgbaBytes* i) { i->release(); } };
+    std::unique_ptr<BandThread> thread;
+};
+}
+
+SxImageRgbaBytes* DualCoreEffect::getWorkImage()
+{
+    return outputImage;
+}
+
+void DualCoreEffect::renderDualCore(LayerRenderContext* context)
+{
+    Layer::render(context);
+    preRender(context);
+
+    SxImageRgbaBytes* work = getWorkImage();
+    if (work == nullptr || work->data == nullptr || work->width <= 0 || work->height <= 0)
+        return;
+
+    const int width = work->width;
+    const int height = work->height;
+    const int half = height / 2;
+    const float scale = context != nullptr ? context->scale : 1.0f;
+    const float overlap = std::trunc(getBandOverlap() * scale);
+    // A low, wide image could ask for more overlap than half its height.
+    const int o = overlap > 0.0f ? (int) juce::jmin((float) half, overlap) : 0;
+
+    const int topRows = half + o;
+    const int bottomStart = half - o;
+    const int bottomRows = height - bottomStart;
+
+    Band top, bottom;
+    if (topRows > 0)
+    {
+        top.copy.reset(copyRows(*work, 0, topRows));
+        top.view.reset(new SxImageRgbaBytes(width, topRows, work->rowPointer(0)));
+        top.thread = std::make_unique<BandThread>("DualCoreEffectTopThread", this, &DualCoreEffect::renderTopHalf,
+                                                  top.copy.get(), top.view.get(), context);
+    }
+    bottom.copy.reset(copyRows(*work, bottomStart, bottomRows));
+    bottom.view.reset(new SxImageRgbaBytes(width, bottomRows, work->rowPointer(bottomStart)));
+    bottom.thread = std::make_unique<BandThread>("DualCoreEffectBottomThread", this, &DualCoreEffect::renderBottomHalf,
+                                                 bottom.copy.get(), bottom.view.get(), context);
+
+    // A band whose thread cannot start is filtered here instead.
+    for (auto* band : { &top, &bottom })
+        if (band->thread != nullptr && !band->thread->startThread())
+            band->thread->run();
+    for (auto* band : { &top, &bottom })
+        if (band->thread != nullptr)
+            band->thread->waitForThreadToExit(-1);
+
+    const size_t rowBytes = (size_t) work->bytesPerRow();
+    if (top.copy != nullptr && half > 0)
+        std::memcpy(work->rowPointer(0), top.copy->data, rowBytes * (size_t) half);
+    std::memcpy(work->rowPointer(half), bottom.copy->rowPointer(o), rowBytes * (size_t) (height - half));
+}
+
+void tileGridSize(const float* size, float tile, int& columns, int& rows)
+{
+    columns = (int) std::ceil(size[0] / tile);
+    rows = (int) std::ceil(size[1] / tile);
+}
+
+void tileRect(const float* size, float tile, int column, int row, float* rect)
+{
+    rect[0] = tile * (float) column;
+    rect[1] = tile * (float) row;
+    rect[2] = (float) minInt((int) (rect[0] + tile - 1.0f), (int) (size[0] - 1.0f));
+    rect[3] = (float) minInt((int) (rect[1] + tile - 1.0f), (int) (size[1] - 1.0f));
+}

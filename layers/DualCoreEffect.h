@@ -1,0 +1,33 @@
+#pragma once
+
+#include "layers/Layer.h"
+
+// A layer whose heavy filter pass is split into a top and a bottom band that
+// overlap, each filtered on its own thread, so the seam stays invisible.
+class DualCoreEffect : public Layer
+{
+public:
+    // Filters the top (bottom) band: the result goes into bandCopy; bandView
+    // shows the same rows of the work image and is only read. Both bands run at
+    // the same time, so a band filter reads the layer's state and writes only
+    // its own band copy.
+    virtual void renderTopHalf(LayerRenderContext* context, SxImageRgbaBytes* bandCopy, SxImageRgbaBytes* bandView) = 0;
+    virtual void renderBottomHalf(LayerRenderContext* context, SxImageRgbaBytes* bandCopy, SxImageRgbaBytes* bandView) = 0;
+    // Overlap in rows at scale 1.
+    virtual float getBandOverlap() = 0;
+    // The image that is split into bands: the output image.
+    virtual SxImageRgbaBytes* getWorkImage();
+    // Prepares the work image before the split.
+    virtual void preRender(LayerRenderContext* context) = 0;
+
+    // Layer::render, preRender, then the two bands on the threads
+    // "DualCoreEffectTopThread" and "DualCoreEffectBottomThread", joined back
+    // into the work image: rows [0, H/2) from the top band and [H/2, H) from the
+    // bottom band. The overlap is limited to H/2 rows.
+    void renderDualCore(LayerRenderContext* context);
+};
+
+// Tiles of a square tile size covering an image of size (width, height).
+void tileGridSize(const float* size, float tile, int& columns, int& rows);
+// Inclusive float rectangle x1, y1, x2, y2 of one tile, clipped to the image.
+void tileRect(const float* size, float tile, int column, int row, float* rect);

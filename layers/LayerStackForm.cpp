@@ -1,0 +1,283 @@
+#include "core/SxPropertySet.h"
+#include "layers/Layer.h"
+#include "layers/LayerAppServices.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerManagerCallback.h"
+#include "layers/LayerRegistry.h"
+
+#include <map>
+
+namespace
+{
+// Counts in forms are checked against this when the application sets no limit.
+constexpr int kLayerCountCeiling = 1000;
+
+juce::String effectXmlText(const SxPropertySet& settings)
+{
+    auto xml = settings.toXml();
+    xml->setTagName("Effect");
+    return xml->toString(juce::XmlElement::TextFormat().singleLine());
+}
+
+// The settings stored as XML text under key; false when missing or not XML.
+bool readXmlSettings(const SxPropertySet& set, const juce::String& key, SxPropertySet& settings)
+{
+    if (!set.containsKey(key))
+        return false;
+    auto xml = juce::parseXML(set.getValue(key));
+    if (xml == nullptr)
+        return false;
+    settings.fromXml(*xml);
+    return true;
+}
+
+bool hasChild(const SxPropertySet& set, const juce::String& name)
+{
+    return set.childNames.contains(name);
+}
+
+void putChild(SxPropertySet& set, const SxPropertySet& child, const juce::String& name)
+{
+    const int existing = set.childNames.indexOf(name);
+    if (existing >= 0)
+    {
+        set.children.remove(existing);
+        set.childNames.remove(existing);
+    }
+    set.addChild(child, name);
+}
+
+void saveSubLayers(const Layer& layer, SxPropertySet& set, const juce::String& index, const LayerSaveOptions& options)
+{
+    set.setInt("SubLayerCount" + index, layer.subLayers.size());
+    for (int j = 0; j < layer.subLayers.size(); ++j)
+    {
+        Layer* sub = layer.subLayers.getUnchecked(j);
+        const juce::String suffix = index + "Sub" + juce::String(j);
+        set.setString("SubLayerClassName" + suffix, sub->getClassName());
+        SxPropertySet settings;
+        sub->saveParameters(settings, options);
+        set.setString("SubLayerEffectDictionary" + suffix, effectXmlText(settings));
+    }
+}
+
+// Whether a count read from a form is one the form can really hold.
+bool countIsSound(const SxPropertySet& set, const juce::String& key, int limit)
+{
+    if (!set.containsKey(key))
+        return true;
+    const int count = set.getIntValue(key, 0);
+    return count >= 0 && count <= limit && count <= const_cast<SxPropertySet&>(set).getAllProperties().size();
+}
+}
+
+int LayerManager::layerLimitForForms() const
+{
+    const int limit = LayerAppServices::get().getMaxLayers();
+    return limit < 0 ? kLayerCountCeiling : juce::jmin(limit, kLayerCountCeiling);
+}
+
+void LayerManager::saveLayerStack(SxPropertySet& set, const LayerSaveOptions& options) const
+{
+    set.setInt("LayerCount", juce::jmax(0, layers.size() - 1));
+    set.setInt("SelectedLayer", getSelectedLayerIndex());
+
+    int selectedSub = -1;
+    if (Layer* selectedLayer = getSelectedLayer(); selectedLayer != nullptr && selectedLayer->parent != nullptr)
+    {
+        const auto& siblings = selectedLayer->parent->subLayers;
+        for (int j = siblings.size(); --j >= 0 && selectedSub < 0;)
+            if (siblings.getUnchecked(j) == selectedLayer)
+                selectedSub = j;
+    }
+    set.setInt("SelectedSubLayer", selectedSub);
+
+    for (int i = 1; i < layers.size(); ++i)
+    {
+        Layer* layer = layers.getUnchecked(i);
+        const juce::String index(i);
+        set.setString("ClassName" + index, layer->getClassName());
+        SxPropertySet settings;
+        layer->saveParameters(settings, options);
+        if (options.useChildSets != 0)
+            putChild(set, settings, "EffectDictionary" + index);
+        else
+            set.setString("EffectDictionary" + index, effectXmlText(settings));
+        saveSubLayers(*layer, set, index, options);
+    }
+}
+
+bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions& options,
+                                  bool notify)
+{
+    if (!set.containsKey("LayerCount"))
+        return false;
+    const int selectedLayer = set.getIntValue("SelectedLayer", -1);
+    const int layerCount = set.getIntValue("LayerCount", 0);
+    const int selectedSubLayer = set.getIntValue("SelectedSubLayer", -1);
+
+    const int limit = layerLimitForForms();
+    if (!countIsSound(set, "LayerCount", limit))
+        return false;
+    for (int n = 1; n <= layerCount; ++n)
+        if (!countIsSound(set, "SubLayerCount" + juce::String(n), limit))
+            return false;
+
+    bool hasSubLayers = selectedSubLayer >= 0;
+    for (auto* layer : layers)
+        if (!layer->subLayers.isEmpty())
+            hasSubLayers = true;
+    for (int n = 1; n <= layerCount; ++n)
+        if (set.getIntValue("SubLayerCount" + juce::String(n), 0) > 0)
+            hasSubLayers = true;
+
+    // Single-layer undo: the stack matches the form class by class, so only the
+    // changed layer loads its settings and the others keep their caches.
+    if (options.useChildSets == 1 && !hasSubLayers && layers.size() == layerCount + 1
+        && getSelectedLayerIndex() == selectedLayer)
+    {
+        const int active = set.getIntValue("ActiveUndoLayer", -1);
+        bool classesMatch = active > 0 && active < layers.size();
+        for (int i = 1; classesMatch && i <= layerCount; ++i)
+            classesMatch = set.getValue("ClassName" + juce::String(i), juce::String())
+                           == layers.getUnchecked(i)->getClassName();
+        const juce::String dictionary = "EffectDictionary" + juce::String(active);
+        if (classesMatch && hasChild(set, dictionary))
+        {
+            layers.getUnchecked(active)->loadParameters(set.getChild(dictionary), options);
+            if (callback != nullptr)
+                callback->startPreviewRender(true, nullptr);
+            return true;
+        }
+    }
+
+    // Build the new layers aside.
+    juce::Array<Layer*> built;
+    std::map<int, Layer*> byStoredIndex;
+    std::map<int, std::map<int, Layer*>> subLayersByIndex;
+    for (int n = 1; n <= layerCount; ++n)
+    {
+        const juce::String index(n);
+        Layer* layer = createLayerByClassName(set.getValue("ClassName" + index, juce::String()));
+        if (layer == nullptr)
+            continue;
+        setLayerManagerRecursive(layer, this);
+        setOwnerComponentRecursive(layer, owner);
+
+        SxPropertySet settings;
+        const juce::String dictionary = "EffectDictionary" + index;
+        const bool found = options.useChildSets != 0 ? hasChild(set, dictionary)
+                                                     : readXmlSettings(set, dictionary, settings);
+        if (!found)
+        {
+            delete layer;
+            continue;
+        }
+        if (options.useChildSets != 0)
+            settings = set.getChild(dictionary);
+        layer->loadParameters(settings, options);
+        setLayerManagerRecursive(layer, this);
+
+        const int subCount = set.getIntValue("SubLayerCount" + index, 0);
+        for (int j = 0; j < subCount; ++j)
+            if (Layer* sub = loadSubLayer(set, index + "Sub" + juce::String(j), layer, options))
+                subLayersByIndex[n][j] = sub;
+
+        built.add(layer);
+        byStoredIndex[n] = layer;
+    }
+
+    if (layerCount > 0 && built.isEmpty())
+        return false;
+
+    // Swap the new layers in; the old ones go top first.
+    juce::Array<Layer*> old;
+    {
+        std::lock_guard<std::mutex> lock(listLock);
+        while (layers.size() > 1)
+            old.add(layers.removeAndReturn(layers.size() - 1));
+        layers.addArray(built);
+    }
+    for (auto* layer : old)
+        disposeLayer(layer);
+
+    Layer* toSelect = nullptr;
+    if (auto it = byStoredIndex.find(selectedLayer); it != byStoredIndex.end())
+    {
+        toSelect = it->second;
+        const auto& subs = subLayersByIndex[selectedLayer];
+        if (auto sub = subs.find(selectedSubLayer); sub != subs.end())
+            toSelect = sub->second;
+    }
+    if (toSelect != nullptr)
+        selectLayer(toSelect, true);
+    else if (layers.size() > 1)
+        selectLayer(layers.getLast(), true);
+
+    if (notify)
+        requestRender(nullptr);
+    return true;
+}
+
+void LayerManager::saveLayerStackPreset(SxPropertySet& set) const
+{
+    juce::Array<Layer*> written;
+    for (int i = 1; i < layers.size(); ++i)
+        if (layers.getUnchecked(i)->isSelected() && layers.getUnchecked(i)->includeInLayerPresets)
+            written.add(layers.getUnchecked(i));
+
+    const LayerSaveOptions options;
+    set.setInt("LayerCount", written.size());
+    for (int k = 0; k < written.size(); ++k)
+    {
+        Layer* layer = written.getUnchecked(k);
+        const juce::String index(k);
+        set.setString("ClassName" + index, layer->getClassName());
+        SxPropertySet settings;
+        layer->saveParameters(settings, options);
+        set.setString("EffectDictionary" + index, effectXmlText(settings));
+        saveSubLayers(*layer, set, index, options);
+    }
+}
+
+bool LayerManager::loadLayerStackPreset(const SxPropertySet& set, LayerCallback* owner, bool notify)
+{
+    if (!set.containsKey("LayerCount"))
+        return false;
+    const int count = set.getIntValue("LayerCount", 0);
+    const int limit = LayerAppServices::get().getMaxLayers();
+    if (limit != -1 && limit < (layers.size() - 1) + count)
+        return false;
+    if (!countIsSound(set, "LayerCount", layerLimitForForms()))
+        return false;
+    for (int k = 0; k < count; ++k)
+        if (!countIsSound(set, "SubLayerCount" + juce::String(k), layerLimitForForms()))
+            return false;
+
+    const LayerSaveOptions options;
+    for (int k = 0; k < count; ++k)
+    {
+        const juce::String index(k);
+        Layer* layer = createLayerByClassName(set.getValue("ClassName" + index, juce::String()));
+        if (layer == nullptr)
+            continue;
+        setLayerManagerRecursive(layer, this);
+        setOwnerComponentRecursive(layer, owner);
+        SxPropertySet settings;
+        if (readXmlSettings(set, "EffectDictionary" + index, settings))
+        {
+            layer->loadParameters(settings, options);
+            setLayerManagerRecursive(layer, this);
+            const int subCount = set.getIntValue("SubLayerCount" + index, 0);
+            for (int j = 0; j < subCount; ++j)
+                loadSubLayer(set, index + "Sub" + juce::String(j), layer, options);
+        }
+        appendLayer(layer);
+    }
+
+    if (layers.size() > 1)
+        selectLayer(layers.getLast(), true);
+    if (notify)
+        requestRender(nullptr);
+    return true;
+}

@@ -1,0 +1,187 @@
+#include "TestLayers.h"
+
+#include "layers/DualCoreEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+constexpr uint32_t kTopMark = 1;
+constexpr uint32_t kBottomMark = 2;
+}
+
+// Writes, into each band copy, the band's mark (alpha) and the source row the
+// pixel came from (red + 256 green), read from the band view.
+class BandMarkingEffect : public DualCoreEffect
+{
+public:
+    Layer* newInstance() override { return new BandMarkingEffect(); }
+    void render(LayerRenderContext* context) override { renderDualCore(context); }
+    float getBandOverlap() override { return overlap; }
+    void preRender(LayerRenderContext* context) override
+    {
+        // The work image holds its own row number in every pixel.
+        for (int y = 0; y < outputImage->height; ++y)
+            for (int x = 0; x < outputImage->width; ++x)
+                outputImage->setPixel(SxImageRgbaBytes::packPixel(255, (uint32_t) y & 255u, (uint32_t) y >> 8, 0), x, y);
+    }
+    void renderTopHalf(LayerRenderContext* context, SxImageRgbaBytes* copy, SxImageRgbaBytes* view) override
+    {
+        mark(kTopMark, copy, view, topRows, topThread, topView);
+    }
+    void renderBottomHalf(LayerRenderContext* context, SxImageRgbaBytes* copy, SxImageRgbaBytes* view) override
+    {
+        mark(kBottomMark, copy, view, bottomRows, bottomThread, bottomView);
+    }
+
+    void mark(uint32_t band, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, int& rows, juce::String& threadName,
+              uint8_t*& viewData)
+    {
+        rows = copy->height;
+        viewData = view->data;
+        EXPECT_FALSE(view->ownsData);
+        EXPECT_EQ(view->height, copy->height);
+        if (auto* thread = juce::Thread::getCurrentThread())
+            threadName = thread->getThreadName();
+        if (meetBothBands)
+        {
+            // Each band waits (up to a few seconds) for the other to arrive.
+            ++arrived;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (arrived.load() < 2 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sawBoth += arrived.load() >= 2 ? 1 : 0;
+        }
+        for (int y = 0; y < copy->height; ++y)
+            for (int x = 0; x < copy->width; ++x)
+            {
+                const uint32_t source = view->getPixel(x, y);
+                EXPECT_EQ(copy->getPixel(x, y), source);
+                copy->setPixel((source & ~0xFFu) | band, x, y);
+            }
+    }
+
+    float overlap = 10.0f;
+    bool meetBothBands = false;
+    std::atomic<int> arrived { 0 };
+    std::atomic<int> sawBoth { 0 };
+    int topRows = -1, bottomRows = -1;
+    juce::String topThread, bottomThread;
+    uint8_t* topView = nullptr;
+    uint8_t* bottomView = nullptr;
+};
+
+namespace
+{
+struct JoinedRow
+{
+    uint32_t band;
+    int sourceRow;
+};
+
+JoinedRow rowOf(const SxImageRgbaBytes& image, int y, int x = 0)
+{
+    const uint32_t p = image.getPixel(x, y);
+    return { p & 0xFFu, (int) (((p >> 8) & 0xFFu) + 256u * ((p >> 16) & 0xFFu)) };
+}
+
+SxImageRgbaBytes* renderBands(BandMarkingEffect& effect, int width, int height, float scale = 1.0f)
+{
+    auto* input = new SxImageRgbaBytes(width, height);
+    LayerRenderContext context;
+    context.inputImage = input;
+    context.sourceImage = input;
+    context.scale = scale;
+    effect.getRenderedImage(&context);
+    input->release();
+    return effect.outputImage;
+}
+}
+
+TEST(DualCoreEffect, JoinsTheTopAndBottomBandsAtTheMiddleRow)
+{
+    BandMarkingEffect effect;
+    SxImageRgbaBytes* work = renderBands(effect, 3, 101);
+    ASSERT_NE(work, nullptr);
+    // Half 50, overlap 10: the bands are rows [0, 60) and [40, 101).
+    EXPECT_EQ(effect.topRows, 60);
+    EXPECT_EQ(effect.bottomRows, 61);
+    EXPECT_EQ(effect.topView, work->rowPointer(0));
+    EXPECT_EQ(effect.bottomView, work->rowPointer(40));
+    for (int y = 0; y < 101; ++y)
+    {
+        const auto row = rowOf(*work, y, y % 3);
+        EXPECT_EQ(row.band, y < 50 ? kTopMark : kBottomMark) << y;
+        EXPECT_EQ(row.sourceRow, y) << y;
+    }
+}
+
+TEST(DualCoreEffect, BothBandsRunAtTheSameTimeOnTheirNamedThreads)
+{
+    BandMarkingEffect effect;
+    effect.meetBothBands = true;
+    renderBands(effect, 4, 20);
+    EXPECT_EQ(effect.sawBoth.load(), 2);
+    EXPECT_EQ(effect.topThread, "DualCoreEffectTopThread");
+    EXPECT_EQ(effect.bottomThread, "DualCoreEffectBottomThread");
+}
+
+TEST(DualCoreEffect, OverlapFollowsTheScaleAndStaysWithinHalfTheHeight)
+{
+    struct Case
+    {
+        int height;
+        float overlap, scale;
+        int topRows, bottomRows;
+    };
+    const Case cases[] = {
+        { 101, 10.0f, 1.0f, 60, 61 },
+        { 101, 10.0f, 1.5f, 65, 66 },  // trunc(15)
+        { 101, 10.0f, 0.35f, 53, 54 }, // trunc(3.5)
+        { 9, 0.0f, 1.0f, 4, 5 },       // bands meet at row 4, nothing filtered twice
+        { 10, 140.0f, 1.0f, 10, 10 },  // overlap limited to 5 rows
+        { 7, -3.0f, 1.0f, 3, 4 },
+        { 1, 140.0f, 1.0f, -1, 1 },    // no top band at all
+    };
+    for (const auto& c : cases)
+    {
+        BandMarkingEffect effect;
+        effect.overlap = c.overlap;
+        SxImageRgbaBytes* work = renderBands(effect, 2, c.height, c.scale);
+        EXPECT_EQ(effect.topRows, c.topRows) << c.height << " " << c.overlap;
+        EXPECT_EQ(effect.bottomRows, c.bottomRows) << c.height << " " << c.overlap;
+        for (int y = 0; y < c.height; ++y)
+        {
+            const auto row = rowOf(*work, y);
+            EXPECT_EQ(row.band, y < c.height / 2 ? kTopMark : kBottomMark) << c.height << " row " << y;
+            EXPECT_EQ(row.sourceRow, y) << c.height << " row " << y;
+        }
+    }
+}
+
+TEST(DualCoreEffect, TileRoutines)
+{
+    const float size[2] = { 4000.0f, 3000.0f };
+    int columns = 0, rows = 0;
+    tileGridSize(size, 1000.0f, columns, rows);
+    EXPECT_EQ(columns, 4);
+    EXPECT_EQ(rows, 3);
+
+    const float wide[2] = { 4100.0f, 999.0f };
+    tileGridSize(wide, 1000.0f, columns, rows);
+    EXPECT_EQ(columns, 5);
+    EXPECT_EQ(rows, 1);
+    float rect[4] = {};
+    tileRect(wide, 1000.0f, 4, 0, rect);
+    EXPECT_EQ(rect[0], 4000.0f);
+    EXPECT_EQ(rect[1], 0.0f);
+    EXPECT_EQ(rect[2], 4099.0f);
+    EXPECT_EQ(rect[3], 998.0f);
+    tileRect(wide, 1000.0f, 1, 0, rect);
+    EXPECT_EQ(rect[0], 1000.0f);
+    EXPECT_EQ(rect[2], 1999.0f);
+}
