@@ -6,10 +6,7 @@ void GPUImageBox4BlurFilter::initWithTexts(bool premultipliedAlpha, const juce::
                                            const juce::String& fragmentText)
 {
     premultiplied = premultipliedAlpha;
-    // The premultiplied texts are cached apart from the plain ones of the class.
-    if (premultiplied && name.isEmpty())
-        name = className() + "Premultiplied";
-    initWithTwoPrograms(vertexText, fragmentText, vertexText, fragmentText);
+    initBothPassesWith(premultiplied, vertexText, fragmentText);
     blurSpreadUniform = filterProgram->uniformIndex("blurSpread");
     secondBlurSpreadUniform = secondFilterProgram->uniformIndex("blurSpread");
     setBlurSpread(1.0f);
@@ -18,8 +15,7 @@ void GPUImageBox4BlurFilter::initWithTexts(bool premultipliedAlpha, const juce::
 void GPUImageBox4BlurFilter::setBlurSpread(float value)
 {
     blurSpread = value;
-    setUniformFloat("blurSpread", value);
-    setSecondUniformFloat("blurSpread", value);
+    setFloatInBothPasses("blurSpread", value);
 }
 
 void GPUImageBox4BlurFilter::setPasses(int count)

@@ -16,12 +16,7 @@ juce::String GPUImageFractionalBoxBlurFilter::fragmentShaderText(bool premultipl
 void GPUImageFractionalBoxBlurFilter::initBlur(bool premultipliedAlpha)
 {
     premultiplied = premultipliedAlpha;
-    // The premultiplied texts are cached apart from the plain ones of the class.
-    if (premultiplied && name.isEmpty())
-        name = className() + "Premultiplied";
-    const juce::String vertex = vertexShaderText();
-    const juce::String fragment = fragmentShaderText(premultiplied);
-    initWithTwoPrograms(vertex, fragment, vertex, fragment);
+    initBothPassesWith(premultiplied, vertexShaderText(), fragmentShaderText(premultiplied));
     blurSizeUniform = filterProgram->uniformIndex("blurSize");
     secondBlurSizeUniform = secondFilterProgram->uniformIndex("blurSize");
     setBlurSize(1.0f);
@@ -30,8 +25,7 @@ void GPUImageFractionalBoxBlurFilter::initBlur(bool premultipliedAlpha)
 void GPUImageFractionalBoxBlurFilter::setBlurSize(float value)
 {
     blurSize = value;
-    setUniformFloat("blurSize", value);
-    setSecondUniformFloat("blurSize", value);
+    setFloatInBothPasses("blurSize", value);
 }
 
 void GPUImageFractionalBoxBlurFilter::setPasses(int count)

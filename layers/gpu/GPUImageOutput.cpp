@@ -15,15 +15,25 @@ void GPUImageOutput::cleanUp()
     deleteOutputTexture();
 }
 
-uint32_t GPUImageOutput::makeFilterTexture()
+namespace
+{
+// Generates a texture, binds it on the active unit and gives it clamp-to-edge wrapping.
+GLuint generateBoundTexture(GLint filter)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+}
+
+uint32_t GPUImageOutput::makeFilterTexture()
+{
+    const GLuint texture = generateBoundTexture(GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
 }
@@ -90,13 +100,7 @@ void GPUImageOutput::replaceTextureWithPixels(uint32_t& texture, const void* pix
 {
     static_assert(GL_RGBA == 0x1908 && GL_UNSIGNED_BYTE == 0x1401, "GL constants");
     deleteTexture(texture);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const GLuint name = generateBoundTexture(filter);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, type, pixels);
     texture = name;

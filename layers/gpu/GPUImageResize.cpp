@@ -2,14 +2,8 @@
 
 #include "layers/gpu/GLProgram.h"
 #include "layers/gpu/GPUGL.h"
-#include "layers/gpu/GPUImageContrast.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUShaders.h"
-
-juce::String GPUImageResize::vertexShaderText()
-{
-    return GPUImageContrast::vertexShaderText();
-}
 
 juce::String GPUImageResize::fragmentShaderText()
 {
@@ -35,51 +29,27 @@ juce::String GPUImageResize::fragmentShaderText()
 void GPUImageResize::init()
 {
     initWithShaders(vertexShaderText(), fragmentShaderText());
-    texelWidthUniform = filterProgram->uniformIndex("texelWidth");
-    texelHeightUniform = filterProgram->uniformIndex("texelHeight");
-    srcImageTextureUniform = filterProgram->uniformIndex("srcImageTexture");
-    srcWidthUniform = filterProgram->uniformIndex("srcWidth");
-    srcHeightUniform = filterProgram->uniformIndex("srcHeight");
+    lookUpSourceUniforms();
     scaleUniform = filterProgram->uniformIndex("scale");
     resizeTypeUniform = filterProgram->uniformIndex("resizeType");
 }
 
 void GPUImageResize::setSourceImage(const uint8_t* pixels, int width, int height, int type)
 {
-    sourcePixels = pixels;
-    sourceWidth = width;
-    sourceHeight = height;
+    storeSourceImage(pixels, width, height);
     resizeType = type;
 }
 
 void GPUImageResize::framebufferSizeChanged(GPUSize size)
 {
-    texelWidth = 1.0f / (float) sourceWidth;
-    texelHeight = 1.0f / (float) sourceHeight;
+    sendSourceSize();
     scale = size.width / (float) sourceWidth;
-    GPUImageOpenGLESContext::makeCurrent();
-    filterProgram->use();
-    glUniform1f(texelWidthUniform, texelWidth);
-    glUniform1f(texelHeightUniform, texelHeight);
-    glUniform1f(srcWidthUniform, (float) sourceWidth);
-    glUniform1f(srcHeightUniform, (float) sourceHeight);
     glUniform1f(scaleUniform, scale);
     glUniform1i(resizeTypeUniform, resizeType);
 }
 
 void GPUImageResize::renderToTexture(const float* positions, const float* textureCoordinates, uint32_t inputTexture)
 {
-    if (! beginPass(positions, textureCoordinates, inputTexture))
-        return;
-    glActiveTexture(GL_TEXTURE3);
-    const int filter = scale <= 1.0f || resizeType != 2 ? GL_LINEAR : GL_NEAREST;
-    replaceTextureWithPixels(sourceTexture, sourcePixels, sourceWidth, sourceHeight, filter);
-    glUniform1i(srcImageTextureUniform, 3);
-    drawQuad();
-}
-
-void GPUImageResize::deleteOutputTexture()
-{
-    GPUImageFilter::deleteOutputTexture();
-    deleteTexture(sourceTexture);
+    renderWithSource(positions, textureCoordinates, inputTexture,
+                     scale <= 1.0f || resizeType != 2 ? GL_LINEAR : GL_NEAREST);
 }

@@ -55,3 +55,17 @@ void GPUImageTwoPassTextureSamplingFilter::renderRepeatedPasses(int passes, cons
     for (int pass = 1; pass < passes; ++pass)
         GPUImageTwoPassTextureSamplingFilter::renderToTexture(positions, standardTextureCoordinates, secondOutputTexture);
 }
+
+void GPUImageTwoPassTextureSamplingFilter::initBothPassesWith(bool premultipliedTexts, const juce::String& vertexText,
+                                                              const juce::String& fragmentText)
+{
+    if (premultipliedTexts && name.isEmpty())
+        name = className() + "Premultiplied";
+    initWithTwoPrograms(vertexText, fragmentText, vertexText, fragmentText);
+}
+
+void GPUImageTwoPassTextureSamplingFilter::setFloatInBothPasses(const juce::String& uniformName, float value)
+{
+    setUniformFloat(uniformName, value);
+    setSecondUniformFloat(uniformName, value);
+}

@@ -27,6 +27,10 @@ public:
 
 protected:
     void sendTexelOffsets();
+    // Both passes built from the same texts; premultiplied texts are cached under
+    // the class name followed by "Premultiplied", apart from the plain ones.
+    void initBothPassesWith(bool premultipliedTexts, const juce::String& vertexText, const juce::String& fragmentText);
+    void setFloatInBothPasses(const juce::String& uniformName, float value);
     // The two-stage render, then passes - 1 more runs over the second stage's result
     // with the standard texture coordinates (0 or 1 runs it once).
     void renderRepeatedPasses(int passes, const float* positions, const float* textureCoordinates, uint32_t sourceTexture);
