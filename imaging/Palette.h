@@ -1,0 +1,188 @@
+#pragma once
+
+// Palette quantiser: colour histogram with importance weights, weighted
+// median cut with feedback and Voronoi refinement, nearest-colour search, and
+// the two entry points that give effects a palette of a photograph.
+
+#include "imaging/MemoryPool.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SxImageRgbaBytes;
+
+// Colour of the quantiser: opacity a in [0, 1] and perceptual r, g, b
+// premultiplied by a.
+struct FloatPixel
+{
+    float a = 0.0f;
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+};
+
+// The quantiser's view of an image whose pixels are in byte order R, G, B, A.
+struct QuantImage
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    double gamma = 0.45455;
+    std::vector<uint8_t*> rows;
+    std::vector<float> importanceMap; // width x height, or empty for none
+};
+
+struct HistogramItem
+{
+    FloatPixel colour;
+    float adjustedWeight = 0.0f;
+    float perceptualWeight = 0.0f;
+    float colourWeight = 0.0f;
+    uint32_t sortValue = 0;
+};
+
+struct ColourHistogram
+{
+    std::vector<HistogramItem> items;
+    double totalPerceptualWeight = 0.0;
+    size_t count() const { return items.size(); }
+};
+
+struct ColourWeightPair
+{
+    uint32_t key;
+    float weight;
+};
+
+struct ColourHashBucket
+{
+    uint32_t firstKey;
+    float firstWeight;
+    uint32_t secondKey;
+    float secondWeight;
+    uint32_t colourCount;
+    uint32_t overflowCapacity;
+    ColourWeightPair* overflow;
+};
+
+struct ColourHashTable
+{
+    explicit ColourHashTable(size_t poolSize) : pool(poolSize) {}
+
+    MemoryPool pool;
+    uint32_t hashSize = 0;
+    ColourHashBucket* buckets = nullptr;
+    uint32_t posterisation = 0;
+    uint32_t colourLimit = 0;
+    uint32_t colourCount = 0;
+    ColourWeightPair* freeArrays[511] = {};
+    uint32_t freeArrayCount = 0;
+};
+
+struct PaletteEntry
+{
+    FloatPixel colour;
+    float popularity = 0.0f;
+};
+
+struct Palette
+{
+    std::vector<PaletteEntry> entries;
+    std::unique_ptr<Palette> subset;
+    uint32_t count() const { return (uint32_t) entries.size(); }
+};
+
+struct MedianCutBox
+{
+    FloatPixel colour;
+    float variance[4] = {}; // a, r, g, b
+    double weightSum = 0.0;
+    double maximumError = 0.0;
+    uint32_t firstItem = 0;
+    uint32_t itemCount = 0;
+};
+
+struct NearestCandidate
+{
+    FloatPixel colour;
+    uint32_t paletteIndex;
+};
+
+struct NearestHead
+{
+    FloatPixel centre;
+    float radius = 0.0f;
+    uint32_t candidateCount = 0;
+    NearestCandidate* candidates = nullptr;
+};
+
+struct NearestColourMap
+{
+    NearestColourMap() : pool(0) {}
+
+    NearestHead* heads = nullptr;
+    uint32_t headCount = 0;
+    MemoryPool pool;
+};
+
+struct IndexedImage
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> indices;
+    uint32_t paletteCount = 0;
+    uint8_t rgb[256][3] = {};
+    uint8_t alpha[256] = {};
+};
+
+// Perceptual conversion. The table holds (i / 255)^(0.5499 / gamma); the
+// pointer stays valid for the calling thread.
+const float* buildGammaTable(double gamma);
+FloatPixel toFloatPixel(const float* gammaTable, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+// Squared difference of two colours blended on black and on white.
+inline float colourDifference(const FloatPixel& x, const FloatPixel& y)
+{
+    const float s = y.a - x.a;
+    const float kr = x.r - y.r, kg = x.g - y.g, kb = x.b - y.b;
+    const float wr = kr + s, wg = kg + s, wb = kb + s;
+    return (kr * kr + wr * wr) + (kg * kg + wg * wg) + (kb * kb + wb * wb);
+}
+
+float leastColourDifference(const FloatPixel& x, const FloatPixel& y);
+
+// Histogram of a sample image.
+void buildImportanceMap(QuantImage& image, unsigned speed);
+std::unique_ptr<ColourHistogram> buildColourHistogram(QuantImage& image, unsigned speed);
+std::unique_ptr<ColourHashTable> buildColourHash(uint32_t colourLimit, uint32_t pixelCount, uint32_t posterisation);
+bool hashImageColours(ColourHashTable& table, uint8_t* const* rows, uint32_t width, uint32_t height,
+                      const float* importanceMap);
+std::unique_ptr<ColourHistogram> histogramFromHash(const ColourHashTable& table, double gamma);
+
+// The importance map filters (exposed for tests).
+void maxFilterCross(const float* source, float* destination, uint32_t width, uint32_t height);
+void minFilterCross(const float* source, float* destination, uint32_t width, uint32_t height);
+void boxBlurPlane(float* plane, float* scratch, uint32_t width, uint32_t height, uint32_t size);
+
+// Palette search.
+std::unique_ptr<Palette> findBestPalette(ColourHistogram& histogram, uint32_t wantedColours, int speed);
+std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedColours, double errorLimit);
+double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightFeedback);
+void sortPaletteByPopularity(Palette& palette);
+void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* variance);
+
+// Nearest-colour search.
+std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette);
+NearestHead buildNearestHead(MemoryPool& pool, const FloatPixel& centre, const Palette& palette,
+                             uint32_t wantedCandidates, std::vector<uint8_t>& skipMarks, uint32_t& skippedCount);
+uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float* difference = nullptr);
+
+// Remaps an image (pixels R, G, B, A) onto the palette; moves the palette
+// entries to the means of the pixels that chose them.
+std::unique_ptr<IndexedImage> remapToPalette(Palette& palette, const QuantImage& image);
+
+// Entry points. Colours are packed A + 256 R + 65536 G + 16777216 B with A = 255.
+void extractPalette(std::vector<uint32_t>& colours, const SxImageRgbaBytes& image, int wantedColours,
+                    bool sortByBrightness, int speed);
+void extractPaletteRefined(std::vector<uint32_t>& colours, SxImageRgbaBytes& target, int wantedColours,
+                           bool flag, const SxImageRgbaBytes& paletteSource);
