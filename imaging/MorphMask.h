@@ -1,0 +1,13 @@
+#pragma once
+
+// Soft bands along the outline of a mask's shape (the pixels of value 128 and above).
+
+class SxImageAlphaByte;
+class SxBevelCallback;
+
+// Writes a cone band of the given radius just outside (outer) or just inside
+// the shape. Source and destination have the same size and may be the same
+// mask; a separate source is left unchanged. The callback, when given,
+// reshapes the band value of every pixel.
+void morphMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination, int radius, bool outer,
+               SxBevelCallback* callback);
