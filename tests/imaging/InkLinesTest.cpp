@@ -1,0 +1,121 @@
+#include "imaging/InkLines.h"
+
+#include "ToolkitTestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+double constantResponse(double sigma)
+{
+    double n[5], m[5], d[5], dc[5], e[5], f[5];
+    dericheGaussianCoefficients(n, m, d, dc, e, f, sigma);
+    EXPECT_EQ(n[4], 0.0);
+    EXPECT_EQ(m[0], 0.0);
+    EXPECT_EQ(d[0], 0.0);
+    double numerator = 0.0, denominator = 1.0;
+    for (int k = 0; k < 5; ++k)
+    {
+        numerator += n[k] + m[k];
+        EXPECT_EQ(dc[k], d[k]);
+        if (k > 0)
+            denominator += d[k];
+    }
+    // The edge factors are the steady response to a constant edge.
+    double causalSum = 0.0;
+    for (int k = 0; k < 5; ++k)
+        causalSum += n[k];
+    for (int k = 1; k < 5; ++k)
+        EXPECT_NEAR(e[k], d[k] * causalSum / denominator, 1e-15);
+    return numerator / denominator;
+}
+
+AlphaPtr filled(int w, int h, uint8_t v)
+{
+    AlphaPtr mask(new SxImageAlphaByte(w, h));
+    std::memset(mask->data, v, mask->byteCount());
+    return mask;
+}
+}
+
+TEST(InkLines, RecursiveGaussianKeepsConstants)
+{
+    EXPECT_NEAR(constantResponse(2.0 / std::sqrt(11.0825)), 1.00144, 5e-6);
+    EXPECT_NEAR(constantResponse(9.5), 1.00028, 5e-6);
+}
+
+TEST(InkLines, FlatImages)
+{
+    // Constant: every ratio is 1, the light scale 0.25, every pixel 255.
+    AlphaPtr flat = filled(37, 23, 180), out = filled(37, 23, 7);
+    inkLinesFromAlpha(*flat, *out, 9.0f, 1.0f, 0.15f);
+    for (size_t i = 0; i < out->byteCount(); ++i)
+        ASSERT_EQ(out->data[i], 255);
+    // Black: coarse values below 3.
+    AlphaPtr black = filled(37, 23, 0);
+    inkLinesFromAlpha(*black, *out, 9.0f, 1.0f, 0.15f);
+    for (size_t i = 0; i < out->byteCount(); ++i)
+        ASSERT_EQ(out->data[i], 0);
+}
+
+TEST(InkLines, DarkStrokesBecomeLines)
+{
+    // Wide enough that the line's surroundings stay below the light share.
+    AlphaPtr page = filled(400, 60, 230);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 39; x <= 40; ++x)
+            page->setPixel(40, x, y);
+    AlphaPtr out = filled(400, 60, 0);
+    inkLinesFromAlpha(*page, *out, 9.0f, 1.0f, 0.15f);
+    EXPECT_LT(out->getPixel(39, 30), 60);
+    EXPECT_LT(out->getPixel(40, 30), 60);
+    EXPECT_EQ(out->getPixel(10, 30), 255);
+    EXPECT_EQ(out->getPixel(300, 5), 255);
+}
+
+TEST(InkLines, VariantsAgree)
+{
+    const RgbaPtr photo = loadTestPhoto("chelsea.png");
+    ASSERT_NE(photo, nullptr);
+    // A grey photo: the lightness of R = G = B = v is v.
+    RgbaPtr grey(photo->clone());
+    AlphaPtr plane(new SxImageAlphaByte(photo->width, photo->height));
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 0; x < photo->width; ++x)
+        {
+            const uint32_t v = (photo->getPixel(x, y) >> 16) & 255u;
+            grey->setPixel(SxImageRgbaBytes::packPixel(255, v, v, v), x, y);
+            plane->setPixel((uint8_t) v, x, y);
+        }
+    AlphaPtr fromRgba(new SxImageAlphaByte(photo->width, photo->height));
+    AlphaPtr fromAlpha(new SxImageAlphaByte(photo->width, photo->height));
+    inkLinesFromRgba(*grey, *fromRgba, 9.0f, 1.0f, 0.2f);
+    inkLinesFromAlpha(*plane, *fromAlpha, 9.0f, 1.0f, 0.2f);
+    EXPECT_EQ(std::memcmp(fromRgba->data, fromAlpha->data, fromAlpha->byteCount()), 0);
+
+    // In place equals a separate destination.
+    inkLinesFromAlpha(*plane, *plane, 9.0f, 1.0f, 0.2f);
+    EXPECT_EQ(std::memcmp(plane->data, fromAlpha->data, fromAlpha->byteCount()), 0);
+
+    // Lines on a light ground: about the light share of the pixels is white.
+    size_t white = 0, dark = 0;
+    for (size_t i = 0; i < fromAlpha->byteCount(); ++i)
+    {
+        white += fromAlpha->data[i] == 255;
+        dark += fromAlpha->data[i] < 128;
+    }
+    EXPECT_GT(white, fromAlpha->byteCount() / 10);
+    EXPECT_GT(dark, fromAlpha->byteCount() / 200);
+
+    // A wider destination receives the rows at its own width.
+    AlphaPtr wide = filled(photo->width + 5, photo->height, 1);
+    inkLinesFromRgba(*grey, *wide, 9.0f, 1.0f, 0.2f);
+    for (int y = 0; y < photo->height; y += 37)
+    {
+        EXPECT_EQ(std::memcmp(wide->rowPointer(y), fromRgba->rowPointer(y), (size_t) photo->width), 0);
+        EXPECT_EQ(wide->getPixel(photo->width + 2, y), 1);
+    }
+}
