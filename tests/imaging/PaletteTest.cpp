@@ -319,7 +319,9 @@ TEST(PaletteNearest, AgreesWithBruteForce)
             }
             const auto map = buildNearestMap(palette);
             if (size <= 16)
+            {
                 EXPECT_EQ(map->headCount, 1u);
+            }
             double foundSum = 0.0, leastSum = 0.0;
             for (int q = 0; q < 3000; ++q)
             {
@@ -332,7 +334,9 @@ TEST(PaletteNearest, AgreesWithBruteForce)
                 for (const auto& e : palette.entries)
                     least = std::min(least, colourDifference(query, e.colour));
                 if (size <= 16)
+                {
                     ASSERT_EQ(found, least) << "size " << size << " query " << q;
+                }
                 foundSum += found;
                 leastSum += least;
             }

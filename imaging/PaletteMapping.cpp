@@ -1,0 +1,261 @@
+#include "imaging/PaletteMapping.h"
+
+#include "core/Geometry.h"
+#include "core/PixelMath.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/Blurs.h"
+#include "imaging/ReplaceColorsInImageThread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr int kDistanceBound = 16581375;
+
+inline int channelR(uint32_t c) { return (int) ((c >> 8) & 255u); }
+inline int channelG(uint32_t c) { return (int) ((c >> 16) & 255u); }
+inline int channelB(uint32_t c) { return (int) (c >> 24); }
+
+// Weighted squared channel differences of every palette entry against every
+// channel value, so that a pixel's distances are three lookups per entry.
+struct DistanceTables
+{
+    explicit DistanceTables(const std::vector<uint32_t>& palette) : count(palette.size()), terms(count * 768)
+    {
+        for (size_t k = 0; k < count; ++k)
+        {
+            double* t = terms.data() + k * 768;
+            const int r = channelR(palette[k]), g = channelG(palette[k]), b = channelB(palette[k]);
+            for (int v = 0; v < 256; ++v)
+            {
+                const double dr = (v - r) * 0.3, dg = (v - g) * 0.59, db = (v - b) * 0.11;
+                t[v] = dr * dr;
+                t[256 + v] = dg * dg;
+                t[512 + v] = db * db;
+            }
+        }
+    }
+
+    int nearest(int r, int g, int b) const
+    {
+        int best = 0;
+        int least = kDistanceBound;
+        const double* t = terms.data();
+        for (size_t k = 0; k < count; ++k, t += 768)
+        {
+            const int d = (int) (t[r] + t[256 + g] + t[512 + b]);
+            if (d < least)
+            {
+                least = d;
+                best = (int) k;
+            }
+        }
+        return best;
+    }
+
+    size_t count;
+    std::vector<double> terms;
+};
+
+// Straight-alpha "over" of top at opacity e (1 ... 254) on base.
+inline uint32_t blendOver(uint32_t base, uint32_t top, int e)
+{
+    const int q = round255((int) (base & 255u) * (255 - e));
+    const float reciprocal = 1.0f / (float) (q + e);
+    auto mix = [&](int shift) {
+        const int t = (int) ((top >> shift) & 255u), b = (int) ((base >> shift) & 255u);
+        return (uint32_t) clamp255((int) ((float) (t * e + b * q) * reciprocal));
+    };
+    return SxImageRgbaBytes::packPixel((uint32_t) (q + e), mix(8), mix(16), mix(24));
+}
+}
+
+double paletteLuminance(uint32_t colour)
+{
+    return channelR(colour) * 0.3 + channelG(colour) * 0.59 + channelB(colour) * 0.11;
+}
+
+void sortPaletteByLuminance(std::vector<uint32_t>& palette)
+{
+    for (size_t i = 0; i + 1 < palette.size(); ++i)
+        for (size_t j = i + 1; j < palette.size(); ++j)
+            if (paletteLuminance(palette[j]) < paletteLuminance(palette[i]))
+                std::swap(palette[i], palette[j]);
+}
+
+int nearestPaletteIndex(const std::vector<uint32_t>& palette, int r, int g, int b)
+{
+    int best = 0;
+    int least = kDistanceBound;
+    for (size_t k = 0; k < palette.size(); ++k)
+    {
+        const double dr = (r - channelR(palette[k])) * 0.3;
+        const double dg = (g - channelG(palette[k])) * 0.59;
+        const double db = (b - channelB(palette[k])) * 0.11;
+        const int d = (int) (dr * dr + dg * dg + db * db);
+        if (d < least)
+        {
+            least = d;
+            best = (int) k;
+        }
+    }
+    return best;
+}
+
+void mapPixelsToPalette(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette)
+{
+    if (palette.empty() || image.data == nullptr)
+        return;
+    const DistanceTables tables(palette);
+    uint32_t previousKey = 0xFFFFFFFFu;
+    uint32_t previousColour = palette[0];
+    for (int y = 0; y < image.height; ++y)
+    {
+        uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
+        for (int x = 0; x < image.width; ++x)
+        {
+            const uint32_t key = row[x] >> 8; // R, G, B
+            if (key != previousKey)
+            {
+                previousKey = key;
+                previousColour = palette[(size_t) tables.nearest(channelR(row[x]), channelG(row[x]), channelB(row[x]))];
+            }
+            row[x] = previousColour;
+        }
+    }
+}
+
+void mapToNearestPaletteColor(SxImageRgbaBytes& image, std::vector<uint32_t>& palette, bool sortByLuminance)
+{
+    if (palette.empty())
+        return;
+    if (sortByLuminance && palette.size() > 1)
+        sortPaletteByLuminance(palette);
+    mapPixelsToPalette(image, palette);
+}
+
+void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palette, bool sortByLuminance)
+{
+    if (palette.empty() || image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    if (sortByLuminance && palette.size() > 1)
+        sortPaletteByLuminance(palette);
+
+    const int topRows = image.height / 2;
+    SxImageRgbaBytes* top = new SxImageRgbaBytes(image.width, topRows, image.data);
+    SxImageRgbaBytes* bottom = new SxImageRgbaBytes(image.width, image.height - topRows, image.rowPointer(topRows));
+    {
+        auto first = std::make_unique<ReplaceColorsInImageThread>(*top, palette);
+        auto second = std::make_unique<ReplaceColorsInImageThread>(*bottom, palette);
+        first->startThread();
+        second->startThread();
+        first->waitForThreadToExit(-1);
+        second->waitForThreadToExit(-1);
+    }
+    top->release();
+    bottom->release();
+}
+
+void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette)
+{
+    const size_t n = palette.size();
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0 || n == 0 || n > 256)
+        return;
+
+    std::vector<uint32_t> ramp;
+    if (n == 1)
+    {
+        ramp.push_back(palette[0]);
+    }
+    else
+    {
+        const int steps = 255 / (int) (n - 1);
+        for (size_t segment = 0; segment + 1 < n; ++segment)
+        {
+            const uint32_t p = palette[segment], q = palette[segment + 1];
+            for (int i = 0; i < steps; ++i)
+            {
+                const float t = (float) i / (float) steps;
+                auto mix = [&](int shift) {
+                    const float v = (float) ((p >> shift) & 255u) * (1.0f - t) + (float) ((q >> shift) & 255u) * t;
+                    return (uint32_t) clamp255((int) v);
+                };
+                ramp.push_back(SxImageRgbaBytes::packPixel(mix(0), mix(8), mix(16), mix(24)));
+            }
+        }
+    }
+
+    SxImageAlphaByte* lightness = new SxImageAlphaByte(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+    {
+        const uint8_t* p = image.rowPointer(y);
+        uint8_t* out = lightness->rowPointer(y);
+        for (int x = 0; x < image.width; ++x, p += 4)
+            out[x] = (uint8_t) ((p[1] + p[2] + p[3]) / 3);
+    }
+    const double radius = (double) std::max(image.width, image.height) / 1024.0 * 80.0;
+    (void) radius; // PENDING sharpenAlpha(*lightness, *lightness, radius, 1.0);
+
+    const float k = (float) ramp.size() / 255.0f;
+    const int last = (int) ramp.size() - 1;
+    for (int y = 0; y < image.height; ++y)
+    {
+        const uint8_t* l = lightness->rowPointer(y);
+        uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
+        for (int x = 0; x < image.width; ++x)
+            row[x] = ramp[(size_t) std::min(std::max((int) ((float) l[x] / k), 0), last)];
+    }
+    lightness->release();
+}
+
+void blendByMaskLevels(SxImageRgbaBytes& image, const SxImageRgbaBytes& full, const SxImageRgbaBytes& half,
+                       const SxImageRgbaBytes& quarter, const SxImageAlphaByte& mask)
+{
+    if (image.data == nullptr)
+        return;
+    for (int y = 0; y < image.height; ++y)
+    {
+        uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
+        for (int x = 0; x < image.width; ++x)
+        {
+            const float a = (float) mask.getPixel(x, y) / 255.0f;
+            uint32_t base, top;
+            float weight;
+            if (a >= 0.5f)
+            {
+                base = half.getPixel(x, y);
+                top = full.getPixel(x, y);
+                weight = (a - 0.5f) * 2.0f;
+            }
+            else if (a >= 0.25f)
+            {
+                base = quarter.getPixel(x, y);
+                top = half.getPixel(x, y);
+                weight = (a - 0.25f) * 4.0f;
+            }
+            else
+            {
+                base = row[x];
+                top = quarter.getPixel(x, y);
+                weight = a * 4.0f;
+            }
+            const int e = (int) ((float) (top & 255u) * weight);
+            if (e <= 0)
+                row[x] = base;
+            else if (e >= 255)
+                row[x] = top;
+            else
+                row[x] = blendOver(base, top, e);
+        }
+    }
+}
+
+void fillPolygonAlpha(SxImageAlphaByte& mask, std::vector<SxStrokePoint>& points, float value)
+{
+    const float scaled = value <= 1.0f ? value * 255.0f : value;
+    const int byte = std::min(std::max((int) scaled, 0), 255);
+    fillPolygonMask(points, mask, (uint8_t) byte);
+}
