@@ -137,7 +137,21 @@ void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int qual
         sines[c] = std::sin(theta);
     }
 
-    auto wrap = [n](long v) { return (int) (((v % n) + n) % n); };
+    auto floorOf = [](double v) {
+        long t = (long) v;
+        return (double) t > v ? t - 1 : t;
+    };
+    // Non-negative remainder by n without an integer division: the quotient
+    // from a reciprocal multiply, corrected by one step when it is off.
+    const double inverseN = 1.0 / (double) n;
+    auto wrap = [n, inverseN, &floorOf](long v) {
+        long r = v - floorOf((double) v * inverseN) * n;
+        if (r < 0)
+            r += n;
+        else if (r >= n)
+            r -= n;
+        return (int) r;
+    };
     const int width = std::min(src.width, dst.width);
     const int height = std::min(src.height, dst.height);
     const int channelCount = singleAngle ? 1 : 3;
@@ -152,35 +166,50 @@ void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int qual
         {
             const double x = (double) quality * j;
             const uint8_t alpha = in[0];
-            uint8_t values[3] = { in[1], in[2], in[3] };
+            const uint8_t values[3] = { in[1], in[2], in[3] };
             uint32_t sums[3] = { 0, 0, 0 };
             for (int c = 0; c < channelCount; ++c)
             {
-                const long u = (long) std::floor(x * cosines[c] + y * sines[c] + 0.5);
-                const long v = (long) std::floor(y * cosines[c] - x * sines[c] + 0.5);
+                const long u = floorOf(x * cosines[c] + y * sines[c] + 0.5);
+                const long v = floorOf(y * cosines[c] - x * sines[c] + 0.5);
+                int row = wrap(v - w), column = wrap(u - w);
                 for (int d = 0; d < span; ++d)
                 {
-                    rowIndex[(size_t) d] = wrap(v + d - w) * n;
-                    columnIndex[(size_t) d] = wrap(u + d - w);
+                    rowIndex[(size_t) d] = row * n;
+                    columnIndex[(size_t) d] = column;
+                    if (++row == n)
+                        row = 0;
+                    if (++column == n)
+                        column = 0;
                 }
                 const uint32_t* weight = weights.data();
-                for (int dy = 0; dy < span; ++dy)
+                if (singleAngle)
                 {
-                    const uint8_t* row = matrix + rowIndex[(size_t) dy];
-                    for (int dx = 0; dx < span; ++dx, ++weight)
+                    const uint32_t v0 = values[0], v1 = values[1], v2 = values[2];
+                    for (int dy = 0; dy < span; ++dy)
                     {
-                        const uint8_t t = row[columnIndex[(size_t) dx]];
-                        if (singleAngle)
+                        const uint8_t* cells = matrix + rowIndex[(size_t) dy];
+                        for (int dx = 0; dx < span; ++dx, ++weight)
                         {
-                            for (int k = 0; k < 3; ++k)
-                                if (t < values[k])
-                                    sums[k] += *weight;
-                        }
-                        else if (t < values[c])
-                        {
-                            sums[c] += *weight;
+                            const uint32_t t = cells[columnIndex[(size_t) dx]];
+                            const uint32_t wt = *weight;
+                            sums[0] += wt & (0u - (uint32_t) (t < v0));
+                            sums[1] += wt & (0u - (uint32_t) (t < v1));
+                            sums[2] += wt & (0u - (uint32_t) (t < v2));
                         }
                     }
+                }
+                else
+                {
+                    const uint32_t vc = values[c];
+                    uint32_t sum = 0;
+                    for (int dy = 0; dy < span; ++dy)
+                    {
+                        const uint8_t* cells = matrix + rowIndex[(size_t) dy];
+                        for (int dx = 0; dx < span; ++dx, ++weight)
+                            sum += *weight & (0u - (uint32_t) (cells[columnIndex[(size_t) dx]] < vc));
+                    }
+                    sums[c] = sum;
                 }
             }
             out[0] = alpha;

@@ -19,45 +19,63 @@ inline int channelR(uint32_t c) { return (int) ((c >> 8) & 255u); }
 inline int channelG(uint32_t c) { return (int) ((c >> 16) & 255u); }
 inline int channelB(uint32_t c) { return (int) (c >> 24); }
 
-// Weighted squared channel differences of every palette entry against every
-// channel value, so that a pixel's distances are three lookups per entry.
-struct DistanceTables
+// Nearest-entry search over a palette held as separate channel arrays, so
+// that the distances to all entries are computed side by side, with a small
+// cache of recent answers (photos repeat colours).
+class NearestSearcher
 {
-    explicit DistanceTables(const std::vector<uint32_t>& palette) : count(palette.size()), terms(count * 768)
+public:
+    explicit NearestSearcher(const std::vector<uint32_t>& palette)
+        : count(palette.size()), reds(count), greens(count), blues(count), distances(count)
     {
         for (size_t k = 0; k < count; ++k)
         {
-            double* t = terms.data() + k * 768;
-            const int r = channelR(palette[k]), g = channelG(palette[k]), b = channelB(palette[k]);
-            for (int v = 0; v < 256; ++v)
-            {
-                const double dr = (v - r) * 0.3, dg = (v - g) * 0.59, db = (v - b) * 0.11;
-                t[v] = dr * dr;
-                t[256 + v] = dg * dg;
-                t[512 + v] = db * db;
-            }
+            reds[k] = channelR(palette[k]);
+            greens[k] = channelG(palette[k]);
+            blues[k] = channelB(palette[k]);
         }
+        std::fill(std::begin(cacheKeys), std::end(cacheKeys), 0xFFFFFFFFu);
     }
 
-    int nearest(int r, int g, int b) const
+    int nearest(int r, int g, int b)
     {
+        const uint32_t key = (uint32_t) r | ((uint32_t) g << 8) | ((uint32_t) b << 16);
+        const uint32_t slot = (key * 2654435761u) >> (32 - kCacheBits);
+        if (cacheKeys[slot] == key)
+            return cacheValues[slot];
+
+        const double dr0 = r, dg0 = g, db0 = b;
+        const double* pr = reds.data();
+        const double* pg = greens.data();
+        const double* pb = blues.data();
+        int* d = distances.data();
+        for (size_t k = 0; k < count; ++k)
+        {
+            const double dr = (dr0 - pr[k]) * 0.3, dg = (dg0 - pg[k]) * 0.59, db = (db0 - pb[k]) * 0.11;
+            d[k] = (int) (dr * dr + dg * dg + db * db);
+        }
         int best = 0;
         int least = kDistanceBound;
-        const double* t = terms.data();
-        for (size_t k = 0; k < count; ++k, t += 768)
+        for (size_t k = 0; k < count; ++k)
         {
-            const int d = (int) (t[r] + t[256 + g] + t[512 + b]);
-            if (d < least)
+            if (d[k] < least)
             {
-                least = d;
+                least = d[k];
                 best = (int) k;
             }
         }
+        cacheKeys[slot] = key;
+        cacheValues[slot] = best;
         return best;
     }
 
+private:
+    static constexpr int kCacheBits = 14;
     size_t count;
-    std::vector<double> terms;
+    std::vector<double> reds, greens, blues;
+    std::vector<int> distances;
+    uint32_t cacheKeys[1 << kCacheBits];
+    int cacheValues[1 << kCacheBits] = {};
 };
 
 // Straight-alpha "over" of top at opacity e (1 ... 254) on base.
@@ -109,22 +127,12 @@ void mapPixelsToPalette(SxImageRgbaBytes& image, const std::vector<uint32_t>& pa
 {
     if (palette.empty() || image.data == nullptr)
         return;
-    const DistanceTables tables(palette);
-    uint32_t previousKey = 0xFFFFFFFFu;
-    uint32_t previousColour = palette[0];
+    auto searcher = std::make_unique<NearestSearcher>(palette);
     for (int y = 0; y < image.height; ++y)
     {
         uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
         for (int x = 0; x < image.width; ++x)
-        {
-            const uint32_t key = row[x] >> 8; // R, G, B
-            if (key != previousKey)
-            {
-                previousKey = key;
-                previousColour = palette[(size_t) tables.nearest(channelR(row[x]), channelG(row[x]), channelB(row[x]))];
-            }
-            row[x] = previousColour;
-        }
+            row[x] = palette[(size_t) searcher->nearest(channelR(row[x]), channelG(row[x]), channelB(row[x]))];
     }
 }
 
