@@ -24,71 +24,154 @@ struct DericheFilter
 
 inline uint8_t toByte(double v)
 {
-    if (v <= 0.0)
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return (uint8_t) v;
+    return (uint8_t) (int) std::min(std::max(v, 0.0), 255.0);
 }
 
-// Filters len samples of x (stride between samples) in place, through two
-// double line buffers. Samples beyond the ends repeat the end samples.
-void filterLine(const DericheFilter& c, uint8_t* x, size_t stride, int len, double* forward, double* backward)
+constexpr int kStrip = 16;
+
+// out = (c0 p0 + c1 p1 + c2 p2 + c3 p3) - (e1 q1 + e2 q2 + e3 q3 + e4 q4), element by element.
+__attribute__((target_clones("avx2", "default"))) void recursionStep(double* __restrict out, const double* __restrict p0, const double* __restrict p1,
+                   const double* __restrict p2, const double* __restrict p3, const double* __restrict q1,
+                   const double* __restrict q2, const double* __restrict q3, const double* __restrict q4,
+                   const double* c, const double* e, int count)
 {
-    if (len <= 0)
-        return;
-    const double first = x[0];
-    const double last = x[(size_t) (len - 1) * stride];
-    auto in = [&](int i) -> double {
-        if (i < 0)
-            return first;
-        if (i >= len)
-            return last;
-        return x[(size_t) i * stride];
-    };
-
-    for (int i = 0; i < len; ++i)
+    const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+    const double e1 = e[1], e2 = e[2], e3 = e[3], e4 = e[4];
+    for (int k = 0; k < count; ++k)
     {
-        const double numerator = c.n[0] * in(i) + c.n[1] * in(i - 1) + c.n[2] * in(i - 2) + c.n[3] * in(i - 3);
-        double feedback = 0.0;
-        for (int k = 1; k <= 4; ++k)
-            feedback += i - k >= 0 ? c.d[k] * forward[i - k] : c.e[k] * first;
-        forward[i] = numerator - feedback;
+        const double numerator = c0 * p0[k] + c1 * p1[k] + c2 * p2[k] + c3 * p3[k];
+        const double feedback = e1 * q1[k] + e2 * q2[k] + e3 * q3[k] + e4 * q4[k];
+        out[k] = numerator - feedback;
     }
-    for (int i = len - 1; i >= 0; --i)
-    {
-        const double numerator = c.m[1] * in(i + 1) + c.m[2] * in(i + 2) + c.m[3] * in(i + 3) + c.m[4] * in(i + 4);
-        double feedback = 0.0;
-        for (int k = 1; k <= 4; ++k)
-            feedback += i + k < len ? c.dCopy[k] * backward[i + k] : c.f[k] * last;
-        backward[i] = numerator - feedback;
-    }
-    for (int i = 0; i < len; ++i)
-        x[(size_t) i * stride] = toByte(forward[i] + backward[i]);
 }
 
-// Both planes blurred column by column, then row by row.
+void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const double* __restrict b, int count)
+{
+    for (int k = 0; k < count; ++k)
+        out[k] = toByte(a[k] + b[k]);
+}
+
+// Filters every column of a byte plane, kStrip columns side by side so that
+// the recursions vectorise across columns; each column's arithmetic is the
+// plain one-line recursion. Samples beyond the ends repeat the end samples,
+// and missing outputs take the steady response to that constant edge.
+void filterColumns(const DericheFilter& c, uint8_t* plane, int w, int h, std::vector<double>& work)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    work.resize((size_t) h * kStrip * 2 + (size_t) 5 * kStrip);
+    double* in = work.data();                       // h rows of kStrip samples
+    double* forward = in + (size_t) h * kStrip;     // h rows of causal results
+    double* backward = forward + (size_t) h * kStrip; // 5 rows, ring by row index
+
+    const double n0 = c.n[0], n1 = c.n[1], n2 = c.n[2], n3 = c.n[3];
+    const double m1 = c.m[1], m2 = c.m[2], m3 = c.m[3], m4 = c.m[4];
+
+    for (int x0 = 0; x0 < w; x0 += kStrip)
+    {
+        const int s = std::min(kStrip, w - x0);
+        for (int i = 0; i < h; ++i)
+        {
+            const uint8_t* row = plane + (size_t) i * w + x0;
+            double* out = in + (size_t) i * kStrip;
+            for (int k = 0; k < s; ++k)
+                out[k] = row[k];
+        }
+        const double* first = in;
+        const double* last = in + (size_t) (h - 1) * kStrip;
+
+        // Causal pass.
+        for (int i = 0; i < h; ++i)
+        {
+            const double* x0r = in + (size_t) i * kStrip;
+            const double* x1r = in + (size_t) std::max(i - 1, 0) * kStrip;
+            const double* x2r = in + (size_t) std::max(i - 2, 0) * kStrip;
+            const double* x3r = in + (size_t) std::max(i - 3, 0) * kStrip;
+            double* y = forward + (size_t) i * kStrip;
+            if (i >= 4)
+            {
+                recursionStep(y, x0r, x1r, x2r, x3r, y - kStrip, y - 2 * kStrip, y - 3 * kStrip, y - 4 * kStrip, c.n,
+                              c.d, s);
+            }
+            else
+            {
+                for (int k = 0; k < s; ++k)
+                {
+                    const double numerator = n0 * x0r[k] + n1 * x1r[k] + n2 * x2r[k] + n3 * x3r[k];
+                    double feedback = 0.0;
+                    for (int j = 1; j <= 4; ++j)
+                        feedback += i - j >= 0 ? c.d[j] * forward[(size_t) (i - j) * kStrip + k] : c.e[j] * first[k];
+                    y[k] = numerator - feedback;
+                }
+            }
+        }
+
+        // Anti-causal pass, summed with the causal one into the plane.
+        for (int i = h - 1; i >= 0; --i)
+        {
+            const double* x1r = in + (size_t) std::min(i + 1, h - 1) * kStrip;
+            const double* x2r = in + (size_t) std::min(i + 2, h - 1) * kStrip;
+            const double* x3r = in + (size_t) std::min(i + 3, h - 1) * kStrip;
+            const double* x4r = in + (size_t) std::min(i + 4, h - 1) * kStrip;
+            double* y = backward + (size_t) (i % 5) * kStrip;
+            const double* y1 = backward + (size_t) ((i + 1) % 5) * kStrip;
+            const double* y2 = backward + (size_t) ((i + 2) % 5) * kStrip;
+            const double* y3 = backward + (size_t) ((i + 3) % 5) * kStrip;
+            const double* y4 = backward + (size_t) ((i + 4) % 5) * kStrip;
+            const double* f = forward + (size_t) i * kStrip;
+            uint8_t* row = plane + (size_t) i * w + x0;
+            if (i + 4 < h)
+            {
+                recursionStep(y, x1r, x2r, x3r, x4r, y1, y2, y3, y4, c.m + 1, c.dCopy, s);
+            }
+            else
+            {
+                for (int k = 0; k < s; ++k)
+                {
+                    const double numerator = m1 * x1r[k] + m2 * x2r[k] + m3 * x3r[k] + m4 * x4r[k];
+                    double feedback = 0.0;
+                    const double* ys[5] = { nullptr, y1, y2, y3, y4 };
+                    for (int j = 1; j <= 4; ++j)
+                        feedback += i + j < h ? c.dCopy[j] * ys[j][k] : c.f[j] * last[k];
+                    y[k] = numerator - feedback;
+                }
+            }
+            sumToBytes(row, f, y, s);
+        }
+    }
+}
+
+void transposePlane(const uint8_t* source, uint8_t* destination, int w, int h)
+{
+    constexpr int block = 32;
+    for (int y0 = 0; y0 < h; y0 += block)
+        for (int x0 = 0; x0 < w; x0 += block)
+        {
+            const int y1 = std::min(y0 + block, h), x1 = std::min(x0 + block, w);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    destination[(size_t) x * h + y] = source[(size_t) y * w + x];
+        }
+}
+
+// Columns first, then rows (through a transposed copy).
+void blurPlane(const DericheFilter& filter, uint8_t* plane, int w, int h, std::vector<double>& work,
+               std::vector<uint8_t>& transposed)
+{
+    transposed.resize((size_t) w * (size_t) h);
+    filterColumns(filter, plane, w, h, work);
+    transposePlane(plane, transposed.data(), w, h);
+    filterColumns(filter, transposed.data(), h, w, work);
+    transposePlane(transposed.data(), plane, h, w);
+}
+
 void blurPlanes(std::vector<uint8_t>& fine, std::vector<uint8_t>& coarse, int w, int h, double fineSigma,
                 double coarseSigma)
 {
-    const DericheFilter fineFilter(fineSigma), coarseFilter(coarseSigma);
-    const size_t longest = (size_t) std::max(w, h);
-    std::vector<double> buffers(longest * 4);
-    double* fineForward = buffers.data();
-    double* fineBackward = fineForward + longest;
-    double* coarseForward = fineBackward + longest;
-    double* coarseBackward = coarseForward + longest;
-
-    for (int x = 0; x < w; ++x)
-    {
-        filterLine(fineFilter, fine.data() + x, (size_t) w, h, fineForward, fineBackward);
-        filterLine(coarseFilter, coarse.data() + x, (size_t) w, h, coarseForward, coarseBackward);
-    }
-    for (int y = 0; y < h; ++y)
-    {
-        filterLine(fineFilter, fine.data() + (size_t) y * w, 1, w, fineForward, fineBackward);
-        filterLine(coarseFilter, coarse.data() + (size_t) y * w, 1, w, coarseForward, coarseBackward);
-    }
+    std::vector<double> work;
+    std::vector<uint8_t> transposed;
+    blurPlane(DericheFilter(fineSigma), fine.data(), w, h, work, transposed);
+    blurPlane(DericheFilter(coarseSigma), coarse.data(), w, h, work, transposed);
 }
 
 // First histogram index at which the running count exceeds share of the total.
@@ -234,6 +317,15 @@ void dericheGaussianCoefficients(double causal[5], double antiCausal[5], double 
         causalEdge[k] = d[k] * numeratorSum / denominatorSum;
         antiCausalEdge[k] = d[k] * antiSum / denominatorSum;
     }
+}
+
+void recursiveGaussianPlane(uint8_t* plane, int width, int height, double sigma)
+{
+    if (plane == nullptr || width <= 0 || height <= 0)
+        return;
+    std::vector<double> work;
+    std::vector<uint8_t> transposed;
+    blurPlane(DericheFilter(sigma), plane, width, height, work, transposed);
 }
 
 void inkLinesFromRgba(const SxImageRgbaBytes& source, SxImageAlphaByte& destination, float coarse, float detail,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Ink-line drawings from the ratio of a narrow and a wide recursive gaussian
 // (fourth-order Deriche filter) of an image's lightness.
 
@@ -12,6 +14,10 @@ class SxImageAlphaByte;
 void dericheGaussianCoefficients(double causal[5], double antiCausal[5], double denominator[5],
                                  double denominatorCopy[5], double causalEdge[5], double antiCausalEdge[5],
                                  double sigma);
+
+// The recursive gaussian of a byte plane (width x height, no padding): every
+// column, then every row, each written back as bytes (truncated, clamped).
+void recursiveGaussianPlane(uint8_t* plane, int width, int height, double sigma);
 
 // Dark strokes where the image is darker than its wider surroundings, white
 // elsewhere. The destination has at least the source's size; rows are written

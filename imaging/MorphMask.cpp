@@ -26,6 +26,12 @@ std::vector<uint8_t> buildConeTable(int n)
     return table;
 }
 
+void spreadMaximum(uint8_t* __restrict band, const uint8_t* __restrict cone, int count)
+{
+    for (int i = 0; i < count; ++i)
+        band[i] = std::max(band[i], cone[i]);
+}
+
 inline uint16_t stepDistance(uint16_t previous, uint16_t none)
 {
     return previous >= none ? none : (uint16_t) (previous + 1);
@@ -93,8 +99,14 @@ void morphMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination, in
         }
     }
 
+    // Cone rows by |dy| laid out over dx = -n ... n, so that spreading one
+    // column's value over its neighbours is a contiguous byte maximum.
     const std::vector<uint8_t> cone = buildConeTable(n);
-    const size_t side = (size_t) n + 1;
+    const size_t side = (size_t) n + 1, span = 2 * (size_t) n + 1;
+    std::vector<uint8_t> coneRows(side * span);
+    for (size_t dy = 0; dy < side; ++dy)
+        for (size_t j = 0; j < span; ++j)
+            coneRows[dy * span + j] = cone[dy * side + (size_t) std::abs((int) j - n)];
     std::vector<uint16_t> above((size_t) w, none);
     std::vector<uint8_t> band((size_t) w);
     std::vector<int> reach((size_t) w);
@@ -116,14 +128,9 @@ void morphMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination, in
         {
             const int k = reach[(size_t) i];
             const int dy = std::min(above[(size_t) k], belowRow[k]);
-            const uint8_t* coneRow = cone.data() + (size_t) dy * side;
             const int from = std::max(0, k - n), to = std::min(w - 1, k + n);
-            for (int x = from; x <= to; ++x)
-            {
-                const uint8_t t = coneRow[std::abs(k - x)];
-                if (t > band[(size_t) x])
-                    band[(size_t) x] = t;
-            }
+            spreadMaximum(band.data() + from, coneRows.data() + (size_t) dy * span + (size_t) (from - (k - n)),
+                          to - from + 1);
         }
 
         const uint8_t* src = source.rowPointer(y);

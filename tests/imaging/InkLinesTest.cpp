@@ -3,6 +3,7 @@
 #include "ToolkitTestImages.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -117,5 +118,84 @@ TEST(InkLines, VariantsAgree)
     {
         EXPECT_EQ(std::memcmp(wide->rowPointer(y), fromRgba->rowPointer(y), (size_t) photo->width), 0);
         EXPECT_EQ(wide->getPixel(photo->width + 2, y), 1);
+    }
+}
+
+namespace
+{
+// The one-line recursion as written: causal and anti-causal sums with the edge
+// samples repeated and the steady edge responses for missing outputs.
+void referenceLine(std::vector<double>& line, double sigma)
+{
+    double n[5], m[5], d[5], dc[5], e[5], f[5];
+    dericheGaussianCoefficients(n, m, d, dc, e, f, sigma);
+    const int len = (int) line.size();
+    auto x = [&](int i) { return line[(size_t) std::min(std::max(i, 0), len - 1)]; };
+    std::vector<double> forward((size_t) len), backward((size_t) len);
+    for (int i = 0; i < len; ++i)
+    {
+        double v = 0.0;
+        for (int k = 0; k <= 4; ++k)
+            v += n[k] * x(i - k);
+        for (int k = 1; k <= 4; ++k)
+            v -= i - k >= 0 ? d[k] * forward[(size_t) (i - k)] : e[k] * line[0];
+        forward[(size_t) i] = v;
+    }
+    for (int i = len - 1; i >= 0; --i)
+    {
+        double v = 0.0;
+        for (int k = 1; k <= 4; ++k)
+            v += m[k] * x(i + k);
+        for (int k = 1; k <= 4; ++k)
+            v -= i + k < len ? dc[k] * backward[(size_t) (i + k)] : f[k] * line[(size_t) len - 1];
+        backward[(size_t) i] = v;
+    }
+    for (int i = 0; i < len; ++i)
+        line[(size_t) i] = std::trunc(std::min(255.0, std::max(0.0, forward[(size_t) i] + backward[(size_t) i])));
+}
+}
+
+TEST(InkLines, RecursiveGaussianPlane)
+{
+    AlphaPtr grey = loadTestPhotoGrey("coffee.png");
+    ASSERT_NE(grey, nullptr);
+    const int w = 150, h = 97; // odd sizes: partial strips of columns
+    for (double sigma : { 2.0 / std::sqrt(11.0825), 3.0, 10.0 })
+    {
+        std::vector<uint8_t> plane((size_t) w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                plane[(size_t) y * w + x] = grey->getPixel(x * 3, y * 3);
+
+        std::vector<double> expected(plane.begin(), plane.end());
+        for (int x = 0; x < w; ++x)
+        {
+            std::vector<double> column((size_t) h);
+            for (int y = 0; y < h; ++y)
+                column[(size_t) y] = expected[(size_t) y * w + x];
+            referenceLine(column, sigma);
+            for (int y = 0; y < h; ++y)
+                expected[(size_t) y * w + x] = column[(size_t) y];
+        }
+        for (int y = 0; y < h; ++y)
+        {
+            std::vector<double> row(expected.begin() + y * w, expected.begin() + (y + 1) * w);
+            referenceLine(row, sigma);
+            std::copy(row.begin(), row.end(), expected.begin() + y * w);
+        }
+
+        const cv::Mat original(h, w, CV_8UC1, plane.data());
+        cv::Mat gaussian;
+        cv::GaussianBlur(original, gaussian, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        recursiveGaussianPlane(plane.data(), w, h, sigma);
+        double difference = 0.0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                ASSERT_EQ(plane[(size_t) y * w + x], expected[(size_t) y * w + x]) << sigma << " at " << x << "," << y;
+                difference += std::abs((int) plane[(size_t) y * w + x] - (int) gaussian.at<uint8_t>(y, x));
+            }
+        // Close to a true gaussian (bytes are truncated after each pass).
+        EXPECT_LT(difference / (w * h), 1.5) << sigma;
     }
 }
