@@ -55,7 +55,8 @@ std::vector<uint32_t> sixteenColours()
     return palette;
 }
 
-void BM_NearestPaletteThreaded(benchmark::State& state)
+template <typename Map>
+void runNearestMapping(benchmark::State& state, Map map)
 {
     const cv::Mat bgr = benchphoto::loadBgr();
     SxImageRgbaBytes original(bgr.cols, bgr.rows), image(bgr.cols, bgr.rows);
@@ -66,26 +67,24 @@ void BM_NearestPaletteThreaded(benchmark::State& state)
         state.PauseTiming();
         image.copyPixelsFrom(original);
         state.ResumeTiming();
-        replaceColorsThreaded(image, palette, true);
+        map(image, palette);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_NearestPaletteThreaded(benchmark::State& state)
+{
+    runNearestMapping(state, [](SxImageRgbaBytes& image, std::vector<uint32_t>& palette) {
+        replaceColorsThreaded(image, palette, true);
+    });
 }
 BENCHMARK(BM_NearestPaletteThreaded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NearestPaletteSingle(benchmark::State& state)
 {
-    const cv::Mat bgr = benchphoto::loadBgr();
-    SxImageRgbaBytes original(bgr.cols, bgr.rows), image(bgr.cols, bgr.rows);
-    benchphoto::toArgb(bgr, original);
-    std::vector<uint32_t> palette = sixteenColours();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        image.copyPixelsFrom(original);
-        state.ResumeTiming();
+    runNearestMapping(state, [](SxImageRgbaBytes& image, std::vector<uint32_t>& palette) {
         mapToNearestPaletteColor(image, palette, true);
-        benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_NearestPaletteSingle)->Unit(benchmark::kMillisecond);
 

@@ -84,19 +84,7 @@ std::unique_ptr<IndexedImage> remapToPalette(Palette& palette, const QuantImage&
         }
     }
 
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const double* s = sums.data() + (size_t) i * 5;
-        PaletteEntry& entry = palette.entries[i];
-        if (s[4] != 0.0)
-        {
-            entry.colour.a = (float) (s[0] / s[4]);
-            entry.colour.r = (float) (s[1] / s[4]);
-            entry.colour.g = (float) (s[2] / s[4]);
-            entry.colour.b = (float) (s[3] / s[4]);
-            entry.popularity = (float) s[4];
-        }
-    }
+    moveEntriesToMeans(palette, sums, true);
 
     result->paletteCount = std::min<uint32_t>(count, 256);
     const float exponent = (float) kQuantGamma / 0.5499f;

@@ -177,6 +177,11 @@ NearestHead buildNearestHead(MemoryPool& pool, const FloatPixel& centre, const P
                              uint32_t wantedCandidates, std::vector<uint8_t>& skipMarks, uint32_t& skippedCount);
 uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float* difference = nullptr);
 
+// Per-entry sums of a Voronoi step: a, r, g, b and the weight, five doubles an
+// entry. Entries with weight move to their means; popularity becomes the
+// weight for every entry (keepUnchosenPopularity leaves unchosen ones alone).
+void moveEntriesToMeans(Palette& palette, const std::vector<double>& sums, bool keepUnchosenPopularity);
+
 // Remaps an image (pixels R, G, B, A) onto the palette; moves the palette
 // entries to the means of the pixels that chose them.
 std::unique_ptr<IndexedImage> remapToPalette(Palette& palette, const QuantImage& image);

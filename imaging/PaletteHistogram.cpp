@@ -102,7 +102,12 @@ float leastColourDifference(const FloatPixel& x, const FloatPixel& y)
     return (float) sum;
 }
 
-void maxFilterCross(const float* source, float* destination, uint32_t width, uint32_t height)
+namespace
+{
+// Each output value is the pick (maximum or minimum) of the value and its four
+// neighbours, coordinates clamped to the plane.
+template <typename Pick>
+void crossFilter(const float* source, float* destination, uint32_t width, uint32_t height, Pick pick)
 {
     for (uint32_t y = 0; y < height; ++y)
     {
@@ -115,35 +120,24 @@ void maxFilterCross(const float* source, float* destination, uint32_t width, uin
             const uint32_t left = x > 0 ? x - 1 : 0;
             const uint32_t right = std::min(x + 1, width - 1);
             float v = row[x];
-            v = std::max(v, row[left]);
-            v = std::max(v, row[right]);
-            v = std::max(v, above[x]);
-            v = std::max(v, below[x]);
+            v = pick(v, row[left]);
+            v = pick(v, row[right]);
+            v = pick(v, above[x]);
+            v = pick(v, below[x]);
             out[x] = v;
         }
     }
 }
+}
+
+void maxFilterCross(const float* source, float* destination, uint32_t width, uint32_t height)
+{
+    crossFilter(source, destination, width, height, [](float a, float b) { return std::max(a, b); });
+}
 
 void minFilterCross(const float* source, float* destination, uint32_t width, uint32_t height)
 {
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        const float* row = source + (size_t) y * width;
-        const float* above = source + (size_t) (y > 0 ? y - 1 : 0) * width;
-        const float* below = source + (size_t) std::min(y + 1, height - 1) * width;
-        float* out = destination + (size_t) y * width;
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            const uint32_t left = x > 0 ? x - 1 : 0;
-            const uint32_t right = std::min(x + 1, width - 1);
-            float v = row[x];
-            v = std::min(v, row[left]);
-            v = std::min(v, row[right]);
-            v = std::min(v, above[x]);
-            v = std::min(v, below[x]);
-            out[x] = v;
-        }
-    }
+    crossFilter(source, destination, width, height, [](float a, float b) { return std::min(a, b); });
 }
 
 void boxBlurPlane(float* plane, float* scratch, uint32_t width, uint32_t height, uint32_t size)

@@ -331,6 +331,24 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
     return palette;
 }
 
+void moveEntriesToMeans(Palette& palette, const std::vector<double>& sums, bool keepUnchosenPopularity)
+{
+    for (uint32_t i = 0; i < palette.count(); ++i)
+    {
+        const double* s = sums.data() + (size_t) i * 5;
+        PaletteEntry& entry = palette.entries[i];
+        if (s[4] != 0.0)
+        {
+            entry.colour.a = (float) (s[0] / s[4]);
+            entry.colour.r = (float) (s[1] / s[4]);
+            entry.colour.g = (float) (s[2] / s[4]);
+            entry.colour.b = (float) (s[3] / s[4]);
+        }
+        if (s[4] != 0.0 || !keepUnchosenPopularity)
+            entry.popularity = (float) s[4];
+    }
+}
+
 double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightFeedback)
 {
     const uint32_t count = palette.count();
@@ -354,19 +372,7 @@ double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightF
                 item.adjustedWeight = std::sqrt(1.0f + delta) * (item.adjustedWeight + item.perceptualWeight);
         }
     }
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const double* s = sums.data() + (size_t) i * 5;
-        PaletteEntry& entry = palette.entries[i];
-        if (s[4] != 0.0)
-        {
-            entry.colour.a = (float) (s[0] / s[4]);
-            entry.colour.r = (float) (s[1] / s[4]);
-            entry.colour.g = (float) (s[2] / s[4]);
-            entry.colour.b = (float) (s[3] / s[4]);
-        }
-        entry.popularity = (float) s[4];
-    }
+    moveEntriesToMeans(palette, sums, false);
     return totalError / histogram.totalPerceptualWeight;
 }
 
