@@ -205,7 +205,7 @@ void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& pale
             out[x] = (uint8_t) ((p[1] + p[2] + p[3]) / 3);
     }
     const double radius = (double) std::max(image.width, image.height) / 1024.0 * 80.0;
-    (void) radius; // PENDING sharpenAlpha(*lightness, *lightness, radius, 1.0);
+    sharpenAlpha(*lightness, *lightness, radius, 1.0);
 
     const float k = (float) ramp.size() / 255.0f;
     const int last = (int) ramp.size() - 1;

@@ -39,11 +39,6 @@ AlphaPtr loadTestPhotoGrey(const std::string& fileName)
     return grey;
 }
 
-cv::Mat alphaAsMat(const SxImageAlphaByte& mask)
-{
-    return cv::Mat(mask.height, mask.width, CV_8UC1, mask.data);
-}
-
 AlphaPtr alphaFromMat(const cv::Mat& mat)
 {
     AlphaPtr mask(new SxImageAlphaByte(mat.cols, mat.rows));

@@ -27,6 +27,5 @@ RgbaPtr loadTestPhoto(const std::string& fileName);
 // The grey of a test photograph ((R + G + B) / 3).
 AlphaPtr loadTestPhotoGrey(const std::string& fileName);
 
-// Views of a mask as an OpenCV matrix (no copy) and copies back.
-cv::Mat alphaAsMat(const SxImageAlphaByte& mask);
+// A copy of an 8-bit single-channel OpenCV matrix as a mask.
 AlphaPtr alphaFromMat(const cv::Mat& mat);
