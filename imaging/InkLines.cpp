@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/ColorSpaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -262,13 +263,6 @@ void inkLines(std::vector<uint8_t>& lightness, int w, int h, SxImageAlphaByte& d
         }
     }
 }
-
-inline int lightnessOf(int r, int g, int b)
-{
-    // PENDING rgbLightness
-    const int mx = std::max(r, std::max(g, b)), mn = std::min(r, std::min(g, b));
-    return (mx + mn + 1) / 2;
-}
 }
 
 void dericheGaussianCoefficients(double causal[5], double antiCausal[5], double denominator[5],
@@ -340,7 +334,7 @@ void inkLinesFromRgba(const SxImageRgbaBytes& source, SxImageAlphaByte& destinat
         const uint8_t* p = source.rowPointer(y);
         uint8_t* out = lightness.data() + (size_t) y * w;
         for (int x = 0; x < w; ++x, p += 4)
-            out[x] = (uint8_t) lightnessOf(p[1], p[2], p[3]);
+            out[x] = (uint8_t) rgbLightness(p[1], p[2], p[3]);
     }
     inkLines(lightness, w, h, destination, coarse, detail, lightShare);
 }

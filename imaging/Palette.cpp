@@ -19,7 +19,7 @@ SxImageRgbaBytes* makePaletteSample(const SxImageRgbaBytes& source, const SxImag
         auto* sample = new SxImageRgbaBytes(kSampleSide, kSampleSide);
         const float sourceRect[4] = { 0.0f, 0.0f, (float) (source.width - 1), (float) (source.height - 1) };
         const float sampleRect[4] = { 0.0f, 0.0f, (float) (kSampleSide - 1), (float) (kSampleSide - 1) };
-        (void) sourceRect; (void) sampleRect; (void) type; // PENDING copyScaledRegion
+        sample->copyScaledRegion(source, sourceRect, sampleRect, type);
         return sample;
     }
     return source.clone();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <algorithm>
 #include <set>
 
 namespace
@@ -359,4 +360,30 @@ TEST(PaletteNearest, HeadsForSeventeenEntries)
     const auto map = buildNearestMap(palette);
     EXPECT_EQ(map->headCount, 5u);
     EXPECT_EQ(map->heads[map->headCount - 1].radius, 1e20f);
+}
+
+TEST(Palette, LargeImagesAreSampled)
+{
+    // A colour only in column 1 survives at full size and is lost by the
+    // nearest-neighbour squeeze to 250 x 250, which reads every second column.
+    auto withColumn = [](int w, int h) {
+        RgbaPtr image = makeImage(w, h, argb(255, 200, 60, 60));
+        for (int y = 0; y < h; ++y)
+            image->setPixel(argb(255, 20, 40, 220), 1, y);
+        return image;
+    };
+    std::vector<uint32_t> colours;
+    extractPalette(colours, *withColumn(499, 499), 5, false, 3);
+    EXPECT_EQ(colours.size(), 2u);
+    extractPalette(colours, *withColumn(500, 10), 5, false, 3);
+    EXPECT_EQ(colours.size(), 1u);
+    extractPalette(colours, *withColumn(10, 600), 5, false, 3);
+    EXPECT_EQ(colours.size(), 2u); // rows are squeezed, columns stretched
+
+    // The refined form tests the target's size: a small target uses the whole source.
+    RgbaPtr target = makeImage(40, 40, argb(255, 200, 60, 60));
+    extractPaletteRefined(colours, *target, 5, false, *withColumn(600, 10));
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_TRUE(std::count(colours.begin(), colours.end(), argb(255, 20, 40, 220)) == 1);
+    EXPECT_EQ(target->getPixel(3, 3), argb(255, 200, 60, 60));
 }

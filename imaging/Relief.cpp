@@ -1,0 +1,302 @@
+#include "imaging/Relief.h"
+
+#include "core/Geometry.h"
+#include "core/Helpers.h"
+#include "core/PixelMath.h"
+#include "core/RectRange.h"
+#include "core/ResourceArchive.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/Blurs.h"
+#include "imaging/Median.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+struct MaskRef
+{
+    explicit MaskRef(SxImageAlphaByte* m) : mask(m) {}
+    ~MaskRef()
+    {
+        if (mask != nullptr)
+            mask->release();
+    }
+    MaskRef(const MaskRef&) = delete;
+    MaskRef& operator=(const MaskRef&) = delete;
+    SxImageAlphaByte* operator->() const { return mask; }
+    SxImageAlphaByte& operator*() const { return *mask; }
+    SxImageAlphaByte* mask;
+};
+
+// Non-negative remainder of v by m (m > 0).
+inline float wrapCoordinate(float v, float m)
+{
+    float r = std::fmod(v, m);
+    if (r < 0.0f)
+        r += m;
+    return r;
+}
+}
+
+void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const float* origin, float scale)
+{
+    if (destination.data == nullptr || texture.data == nullptr || texture.width <= 0 || texture.height <= 0
+        || !(scale > 0.0f))
+        return;
+    const float ox = origin != nullptr ? origin[0] : 0.0f;
+    const float oy = origin != nullptr ? origin[1] : 0.0f;
+
+    if (scale < 0.5f)
+    {
+        MaskRef reduced(new SxImageAlphaByte(texture));
+        reduced->resize(std::max(1, (int) ((float) texture.width * scale)),
+                        std::max(1, (int) ((float) texture.height * scale)), 1);
+        const float tw = (float) reduced->width, th = (float) reduced->height;
+        for (int y = 0; y < destination.height; ++y)
+        {
+            const int ty = std::min((int) wrapCoordinate((float) y + oy, th), reduced->height - 1);
+            const uint8_t* in = reduced->rowPointer(ty);
+            uint8_t* out = destination.rowPointer(y);
+            for (int x = 0; x < destination.width; ++x)
+                out[x] = in[std::min((int) wrapCoordinate((float) x + ox, tw), reduced->width - 1)];
+        }
+        return;
+    }
+
+    const float tw = (float) texture.width, th = (float) texture.height;
+    for (int y = 0; y < destination.height; ++y)
+    {
+        const float ty = wrapCoordinate(((float) y + oy) / scale, th);
+        uint8_t* out = destination.rowPointer(y);
+        for (int x = 0; x < destination.width; ++x)
+            out[x] = texture.samplePixel(1, wrapCoordinate(((float) x + ox) / scale, tw), ty);
+    }
+}
+
+void applyReliefLighting(SxImageRgbaBytes& image, const SxImageAlphaByte& heightMask,
+                         const SxImageAlphaByte* weightMask, const float* rect, float scale, float azimuth,
+                         float elevation, float depth, float bias, float specular)
+{
+    const int w = image.width, h = image.height;
+    if (image.data == nullptr || heightMask.data == nullptr || w <= 0 || h <= 0)
+        return;
+
+    const SxImageAlphaByte* height = &heightMask;
+    MaskRef tiled(nullptr);
+    if (heightMask.width != w || heightMask.height != h || scale != 1.0f)
+    {
+        tiled.mask = new SxImageAlphaByte(w, h);
+        const float origin[2] = { 0.0f, 0.0f };
+        tileAlphaTexture(*tiled, heightMask, origin, scale);
+        height = tiled.mask;
+    }
+
+    const RectRange region = RectRange::of(rect, w, h);
+    if (region.isEmpty())
+        return;
+
+    const float scaledDepth = std::max(depth * ((float) std::max(w, h) / 1024.0f + 1.0f) * 0.5f * 0.4f, 0.001f);
+    const float normalZ = 2550.0f / scaledDepth;
+
+    const double az = (azimuth - 90.0) / 360.0 * 2.0 * 3.14159265358979323846;
+    const double el = (elevation / 360.0) * 3.14159265358979323846 * 0.5;
+    float lx = (float) (std::cos(el) * std::cos(az)), ly = (float) (std::cos(el) * std::sin(az)), lz = (float) std::sin(el);
+    normalizeVec3(lx, ly, lz);
+
+    const float biasOffset = bias * 255.0f;
+    for (int y = region.y0; y <= region.y1; ++y)
+    {
+        const uint8_t* above = height->rowPointer(std::max(y - 1, 0));
+        const uint8_t* here = height->rowPointer(y);
+        const uint8_t* below = height->rowPointer(std::min(y + 1, h - 1));
+        uint8_t* pixel = image.rowPointer(y) + 4 * region.x0;
+        for (int x = region.x0; x <= region.x1; ++x, pixel += 4)
+        {
+            const int right = w - 1 - x;
+            const int c1 = right >= 2 ? 1 : 0;
+            const int c2 = right > 2 ? 2 : c1;
+            const int gx = (above[x] + here[x] + below[x]) - (above[x + c2] + here[x + c2] + below[x + c2]);
+            const int gy = (above[x] + above[x + c1] + above[x + c2]) - (below[x] + below[x + c1] + below[x + c2]);
+            float nx = (float) gx, ny = (float) gy, nz = normalZ;
+            normalizeVec3(nx, ny, nz);
+            const float dot = (lx * nx + ly * ny + lz * nz) / std::sqrt(nx * nx + ny * ny + nz * nz);
+
+            const float weight = weightMask == nullptr ? 1.0f : 1.0f - (float) weightMask->getPixel(x, y) / 255.0f;
+            const float lit = (dot - lz) * 255.0f * weight;
+            double shine = 0.0;
+            if (dot > lz && specular > 0.0f)
+            {
+                const double d = (double) (dot - lz);
+                shine = d * d * 16.0 * specular * 255.0 * weight;
+            }
+            for (int c = 1; c <= 3; ++c)
+            {
+                const float value = (float) pixel[c] + biasOffset + lit;
+                pixel[c] = (uint8_t) clamp255((int) ((double) value + shine));
+            }
+        }
+    }
+}
+
+void applyLighting(SxImageRgbaBytes& image, const SxImageAlphaByte& heightMask, const SxImageAlphaByte* weightMask,
+                   const float* rect, float scale, float azimuth, float elevation, float depth, float bias,
+                   float specular)
+{
+    applyReliefLighting(image, heightMask, weightMask, rect, scale, azimuth, elevation, depth, bias, specular);
+}
+
+void compositeMaskShadow(SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour, const float* rect,
+                         float blur, float offsetX, float offsetY)
+{
+    if (image.data == nullptr || mask.data == nullptr || mask.width <= 0 || mask.height <= 0)
+        return;
+    float r[4] = { 0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1) };
+    if (rect != nullptr)
+    {
+        if (rect[2] < rect[0] || rect[3] < rect[1])
+            return;
+        std::memcpy(r, rect, sizeof(r));
+    }
+    const int shiftX = (int) offsetX, shiftY = (int) offsetY;
+    if (!(r[0] == 0.0f && r[1] == 0.0f && r[2] == 0.0f && r[3] == 0.0f))
+    {
+        const float grow = 1.25f * blur;
+        r[0] = r[0] - grow + (float) shiftX;
+        r[1] = r[1] - grow + (float) shiftY;
+        r[2] = r[2] + grow + (float) shiftX;
+        r[3] = r[3] + grow + (float) shiftY;
+    }
+    const float bounds[4] = { 0.0f, 0.0f, (float) (mask.width - 1), (float) (mask.height - 1) };
+    clipRectToBounds(r, bounds);
+
+    const int x0 = (int) r[0], y0 = (int) r[1];
+    const int sw = (int) (r[2] - r[0] + 1.0f), sh = (int) (r[3] - r[1] + 1.0f);
+    if (sw <= 0 || sh <= 0)
+        return;
+    MaskRef soft(new SxImageAlphaByte(sw, sh));
+    {
+        float region[4] = { r[0], r[1], r[2], r[3] };
+        const float at[2] = { 0.0f, 0.0f };
+        soft->copyRegion(mask, region, at);
+        MaskRef scratch(new SxImageAlphaByte(sw, sh));
+        blurAlphaBox(*soft, *scratch, nullptr, blur * 0.5f);
+        blurAlphaBox(*scratch, *soft, nullptr, blur * 0.5f);
+    }
+
+    const int colourAlpha = (int) (colour & 255u);
+    const int cr = (int) ((colour >> 8) & 255u), cg = (int) ((colour >> 16) & 255u), cb = (int) (colour >> 24);
+    for (int y = y0; (float) y <= r[3]; ++y)
+    {
+        const int ty = y + shiftY;
+        const int sy = (int) ((float) y - r[1]);
+        if (ty < 0 || ty >= image.height || sy < 0 || sy >= sh)
+            continue;
+        const uint8_t* s = soft->rowPointer(sy);
+        for (int x = x0; (float) x <= r[2]; ++x)
+        {
+            const int tx = x + shiftX;
+            const int sx = x - x0;
+            if (tx < 0 || tx >= image.width || sx >= sw)
+                continue;
+            const int o = round255(s[sx] * colourAlpha);
+            if (o == 0)
+                continue;
+            uint8_t* p = image.rowPointer(ty) + 4 * tx;
+            if (o == 255)
+            {
+                p[0] = 255;
+                p[1] = (uint8_t) cr;
+                p[2] = (uint8_t) cg;
+                p[3] = (uint8_t) cb;
+                continue;
+            }
+            const int q = round255(p[0] * (255 - o));
+            const float reciprocal = 1.0f / (float) (o + q);
+            p[0] = (uint8_t) (o + q);
+            p[1] = (uint8_t) clamp255((int) ((float) (p[1] * q + cr * o) * reciprocal));
+            p[2] = (uint8_t) clamp255((int) ((float) (p[2] * q + cg * o) * reciprocal));
+            p[3] = (uint8_t) clamp255((int) ((float) (p[3] * q + cb * o) * reciprocal));
+        }
+    }
+}
+
+void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, const SxImageAlphaByte& texture,
+                       float scale, float strength)
+{
+    if (source.data == nullptr || destination.data == nullptr)
+        return;
+    destination.copyPixelsFrom(source);
+    if (texture.data == nullptr)
+        return;
+    MaskRef tiled(new SxImageAlphaByte(texture));
+    tiled->resize((int) ((float) texture.width * scale), (int) ((float) texture.height * scale), 3);
+    const int tw = tiled->width, th = tiled->height;
+    if (tw <= 0 || th <= 0)
+        return;
+
+    for (int y = 0; y < source.height; ++y)
+    {
+        const uint8_t* t = tiled->rowPointer(y % th);
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(source.rowPointer(y));
+        for (int x = 0; x < source.width; ++x)
+        {
+            const float v = (float) t[x % tw] / 255.0f;
+            const float angle = (float) ((double) v * (2.0 * 3.14159265358979323846));
+            const int tx = (int) ((float) x + std::sin(angle) * v * strength);
+            const int ty = (int) ((float) y + std::cos(angle) * v * strength);
+            if (tx >= 0 && ty >= 0 && tx < destination.width && ty < destination.height)
+                destination.setPixel(in[x], tx, ty);
+        }
+    }
+}
+
+void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)
+{
+    MaskRef canvas(loadResourceAlphaImage("Oil_Effect_General", "Canvas"));
+    if (canvas.mask != nullptr)
+        displaceByTexture(source, destination, *canvas, 0.15f * strength + 2.0f, 0.75f * strength);
+    else
+        destination.copyPixelsFrom(source);
+    medianFilterRgba(destination, destination, (int) (strength * 0.5f + 1.0f));
+}
+
+void applyFiberTexture(SxImageAlphaByte& mask, const juce::String& group, float strength)
+{
+    if (mask.data == nullptr)
+        return;
+    uint8_t reshape[256];
+    for (int v = 0; v < 256; ++v)
+    {
+        double r;
+        if (v < 20)
+            r = v / 20.0 * 193.0;
+        else if (v <= 49)
+            r = ((v - 20) / -30.0 + 1.0) * 65.0 + 128.0;
+        else
+            r = 128.0;
+        reshape[v] = (uint8_t) r;
+    }
+
+    MaskRef fibres(loadResourceAlphaImage(group, "Fibers"));
+    if (fibres.mask != nullptr)
+        fibres->resize(mask.width, mask.height, 1);
+    const size_t n = mask.byteCount();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const int v = reshape[mask.data[i]];
+        const int f = fibres.mask != nullptr ? fibres->data[i] : 255;
+        if (v > 128)
+            mask.data[i] = (uint8_t) std::min(255, 128 + (int) (f * ((v - 128) / 128.0)));
+        else if (v < 128)
+            mask.data[i] = (uint8_t) (f * v / 256);
+        else
+            mask.data[i] = 128;
+    }
+
+    if (strength != 1.0f)
+        for (size_t i = 0; i < n; ++i)
+            mask.data[i] = (uint8_t) clamp255((int) ((float) mask.data[i] * strength));
+}

@@ -1,0 +1,284 @@
+#include "imaging/Relief.h"
+
+#include "ResourceArchiveWriter.h"
+#include "core/ResourceArchive.h"
+#include "core/SxAppServices.h"
+#include "imaging/Median.h"
+
+#include "ToolkitTestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return SxImageRgbaBytes::packPixel(a, r, g, b);
+}
+
+AlphaPtr filled(int w, int h, uint8_t v)
+{
+    AlphaPtr mask(new SxImageAlphaByte(w, h));
+    std::memset(mask->data, v, mask->byteCount());
+    return mask;
+}
+
+bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.byteCount() == b.byteCount() && std::memcmp(a.data, b.data, a.byteCount()) == 0;
+}
+
+// Serves an archive built in memory.
+class MemoryArchive : public SxAppServices
+{
+public:
+    std::unique_ptr<juce::InputStream> createResourceArchiveStream() const override
+    {
+        return std::make_unique<juce::MemoryInputStream>(archive, true);
+    }
+    juce::MemoryBlock archive;
+};
+
+juce::MemoryBlock pngOfMask(const SxImageAlphaByte& mask)
+{
+    juce::Image image(juce::Image::RGB, mask.width, mask.height, true);
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+        {
+            const uint8_t v = mask.getPixel(x, y);
+            image.setPixelAt(x, y, juce::Colour(v, v, v));
+        }
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    return out.getMemoryBlock();
+}
+
+class ReliefTextures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        canvas = filled(37, 29, 0);
+        fibres = filled(40, 30, 0);
+        for (int y = 0; y < canvas->height; ++y)
+            for (int x = 0; x < canvas->width; ++x)
+                canvas->setPixel((uint8_t) ((x * 23 + y * 41) % 256), x, y);
+        for (int y = 0; y < fibres->height; ++y)
+            for (int x = 0; x < fibres->width; ++x)
+                fibres->setPixel((uint8_t) (60 + (x * 7 + y * 13) % 190), x, y);
+        ResourceArchiveWriter writer;
+        writer.addEntry("Oil_Effect_General", "Canvas.png", pngOfMask(*canvas));
+        writer.addEntry("Wash_Papers", "Fibers.png", pngOfMask(*fibres));
+        services.archive = writer.build(1, ResourceArchiveWriter::IndexForm::compressed);
+        SxAppServices::setInstance(&services);
+        loadResourceIndex();
+    }
+    void TearDown() override
+    {
+        SxAppServices::setInstance(nullptr);
+        services.archive.reset();
+        loadResourceIndex();
+    }
+    MemoryArchive services;
+    AlphaPtr canvas, fibres;
+};
+}
+
+TEST(Relief, TilingRepeatsTheTexture)
+{
+    AlphaPtr texture = filled(5, 3, 0);
+    for (int i = 0; i < 15; ++i)
+        texture->data[i] = (uint8_t) (i * 17);
+    AlphaPtr out = filled(12, 8, 1);
+    const float origin[2] = { 2.0f, 1.0f };
+    tileAlphaTexture(*out, *texture, origin, 1.0f);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(out->getPixel(x, y), texture->getPixel((x + 2) % 5, (y + 1) % 3)) << x << "," << y;
+
+    // Scale 2: bilinear halfway between texels, 8-bit weights with rounding.
+    tileAlphaTexture(*out, *texture, nullptr, 2.0f);
+    EXPECT_EQ(out->getPixel(0, 0), texture->getPixel(0, 0));
+    EXPECT_EQ(out->getPixel(1, 0), (texture->getPixel(0, 0) * 128 + texture->getPixel(1, 0) * 128 + 127) >> 8);
+    EXPECT_EQ(out->getPixel(10, 0), texture->getPixel(0, 0)); // 10 / 2 = 5 wraps to 0
+
+    // Below 0.5 the texture is reduced first, then repeated texel by texel.
+    AlphaPtr big = filled(40, 40, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            big->setPixel((uint8_t) (x < 20 ? 40 : 220), x, y);
+    AlphaPtr small = filled(25, 10, 0);
+    tileAlphaTexture(*small, *big, nullptr, 0.25f); // 10 x 10 texels
+    for (int x = 0; x < 25; ++x)
+        EXPECT_EQ(small->getPixel(x, 3), small->getPixel(x % 10, 3)) << x;
+    EXPECT_LT(small->getPixel(1, 0), 100);
+    EXPECT_GT(small->getPixel(8, 0), 160);
+}
+
+TEST(Relief, LightingFollowsTheSlopes)
+{
+    const RgbaPtr photo = loadTestPhoto("chelsea.png");
+    ASSERT_NE(photo, nullptr);
+
+    // A flat height field leaves the image unchanged.
+    RgbaPtr flatLit(photo->clone());
+    AlphaPtr flat = filled(photo->width, photo->height, 77);
+    applyLighting(*flatLit, *flat, nullptr, nullptr, 1.0f, -45.0f, 55.0f, 10.0f, 0.0f, 0.35f);
+    EXPECT_TRUE(sameBytes(*flatLit, *photo));
+
+    // A ramp rising to the right: every pixel but the last two columns is lit the same way.
+    AlphaPtr ramp = filled(20, 10, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            ramp->setPixel((uint8_t) (x * 10), x, y);
+    RgbaPtr grey(new SxImageRgbaBytes(20, 10));
+    grey->fill(argb(200, 128, 128, 128));
+    applyReliefLighting(*grey, *ramp, nullptr, nullptr, 1.0f, -45.0f, 45.0f, 10.0f, 0.0f, 0.0f);
+
+    // By hand: gx = 3 x (h(x) - h(x + 2)) = -60, gy = 0, z = 2550 / depth'.
+    const double depth = 10.0 * (20.0 / 1024.0 + 1.0) * 0.5 * 0.4;
+    const double z = 2550.0 / (float) depth;
+    const double az = (-45.0 - 90.0) / 360.0 * 2.0 * M_PI, el = 45.0 / 360.0 * M_PI * 0.5;
+    double lx = std::cos(el) * std::cos(az), ly = std::cos(el) * std::sin(az), lz = std::sin(el);
+    const double ll = std::sqrt(lx * lx + ly * ly + lz * lz);
+    lx /= ll; ly /= ll; lz /= ll;
+    const double nl = std::sqrt(60.0 * 60.0 + z * z);
+    const double dot = (lx * -60.0 + lz * z) / nl;
+    const int expected = (int) (128.0 + (dot - lz) * 255.0);
+    EXPECT_NEAR((int) ((grey->getPixel(5, 5) >> 8) & 255u), expected, 1);
+    EXPECT_EQ(grey->getPixel(5, 5), grey->getPixel(12, 2));
+    EXPECT_EQ(grey->getPixel(19, 5), argb(200, 128, 128, 128)); // c1 = c2 = 0
+    EXPECT_EQ(grey->getPixel(18, 5), argb(200, 128, 128, 128));
+    EXPECT_EQ(grey->getPixel(5, 5) & 255u, 200u);               // alpha unchanged
+
+    // A weight of 255 cancels the light; a rectangle limits it (and is clipped).
+    RgbaPtr weighted(new SxImageRgbaBytes(20, 10));
+    weighted->fill(argb(200, 128, 128, 128));
+    AlphaPtr weight = filled(20, 10, 255);
+    weight->setPixel(0, 3, 3);
+    const float rect[4] = { 2.0f, 2.0f, 400.0f, 4.0f };
+    applyReliefLighting(*weighted, *ramp, weight.get(), rect, 1.0f, -45.0f, 45.0f, 10.0f, 0.0f, 0.0f);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(weighted->getPixel(x, y), (x == 3 && y == 3) ? grey->getPixel(x, y) : argb(200, 128, 128, 128));
+}
+
+TEST(Relief, MaskShadow)
+{
+    AlphaPtr mask = filled(20, 20, 0);
+    for (int y = 5; y < 10; ++y)
+        for (int x = 5; x < 10; ++x)
+            mask->setPixel(255, x, y);
+    RgbaPtr image(new SxImageRgbaBytes(20, 20));
+    image->fill(argb(255, 200, 200, 200));
+    const RgbaPtr original(image->clone());
+
+    compositeMaskShadow(*image, *mask, argb(0, 10, 20, 30), nullptr, 0.0f, 3.0f, 2.0f);
+    EXPECT_TRUE(sameBytes(*image, *original));
+
+    compositeMaskShadow(*image, *mask, argb(255, 10, 20, 30), nullptr, 0.0f, 3.0f, 2.0f);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            const bool covered = x >= 8 && x < 13 && y >= 7 && y < 12;
+            ASSERT_EQ(image->getPixel(x, y), covered ? argb(255, 10, 20, 30) : argb(255, 200, 200, 200)) << x << "," << y;
+        }
+
+    // Half-transparent colour over a transparent image: alpha o, the colour itself.
+    RgbaPtr clear(new SxImageRgbaBytes(20, 20));
+    compositeMaskShadow(*clear, *mask, argb(128, 10, 20, 30), nullptr, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(clear->getPixel(6, 6), argb(128, 10, 20, 30));
+    EXPECT_EQ(clear->getPixel(1, 1), 0u);
+
+    // A blurred shadow spreads past the mask; a backwards rectangle changes nothing.
+    RgbaPtr soft(original->clone());
+    compositeMaskShadow(*soft, *mask, argb(255, 0, 0, 0), nullptr, 4.0f, 0.0f, 0.0f);
+    EXPECT_LT((soft->getPixel(4, 7) >> 8) & 255u, 200u);
+    EXPECT_EQ(soft->getPixel(19, 19), argb(255, 200, 200, 200));
+    RgbaPtr untouched(original->clone());
+    const float backwards[4] = { 10.0f, 0.0f, 5.0f, 19.0f };
+    compositeMaskShadow(*untouched, *mask, argb(255, 0, 0, 0), backwards, 1.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(sameBytes(*untouched, *original));
+}
+
+TEST(Relief, DisplacementMovesByTheTexture)
+{
+    const RgbaPtr photo = loadTestPhoto("coffee.png");
+    ASSERT_NE(photo, nullptr);
+    AlphaPtr texture = filled(16, 16, 0);
+    for (int i = 0; i < 256; ++i)
+        texture->data[i] = (uint8_t) ((i * 97) % 256);
+    RgbaPtr out(new SxImageRgbaBytes(photo->width, photo->height));
+    displaceByTexture(*photo, *out, *texture, 1.0f, 0.0f);
+    EXPECT_TRUE(sameBytes(*out, *photo));
+
+    AlphaPtr zero = filled(16, 16, 0);
+    displaceByTexture(*photo, *out, *zero, 2.0f, 9.0f);
+    EXPECT_TRUE(sameBytes(*out, *photo));
+
+    // One texel of 64: v = 0.25, angle pi / 2, so the pixel moves trunc(0.25 x 8) = 2 to the right.
+    AlphaPtr one = filled(4, 4, 0);
+    one->setPixel(64, 1, 1);
+    RgbaPtr small(new SxImageRgbaBytes(8, 8)), moved(new SxImageRgbaBytes(8, 8));
+    for (int i = 0; i < 64; ++i)
+        small->setPixel(argb(255, (uint32_t) i, 0, 0), i % 8, i / 8);
+    displaceByTexture(*small, *moved, *one, 1.0f, 8.0f);
+    const float v = 64.0f / 255.0f;
+    const float angle = (float) (v * 2.0 * M_PI);
+    const int tx = (int) (1.0f + std::sin(angle) * v * 8.0f), ty = (int) (1.0f + std::cos(angle) * v * 8.0f);
+    EXPECT_EQ(moved->getPixel(tx, ty), small->getPixel(1, 1));
+    EXPECT_EQ(moved->getPixel(5, 5), small->getPixel(5, 5)); // texel (1, 1) again: moved too
+    EXPECT_EQ(moved->getPixel(2, 5), small->getPixel(2, 5));
+}
+
+TEST_F(ReliefTextures, CanvasIsDisplacementThenMedian)
+{
+    const RgbaPtr photo = loadTestPhoto("chelsea.png");
+    ASSERT_NE(photo, nullptr);
+    RgbaPtr canvasDone(new SxImageRgbaBytes(photo->width, photo->height));
+    applyCanvasTexture(*photo, *canvasDone, 4.0f);
+
+    AlphaPtr decoded(loadResourceAlphaImage("Oil_Effect_General", "Canvas"));
+    ASSERT_NE(decoded, nullptr);
+    RgbaPtr expected(new SxImageRgbaBytes(photo->width, photo->height));
+    displaceByTexture(*photo, *expected, *decoded, 0.15f * 4.0f + 2.0f, 0.75f * 4.0f);
+    medianFilterRgba(*expected, *expected, 3);
+    EXPECT_TRUE(sameBytes(*canvasDone, *expected));
+}
+
+TEST_F(ReliefTextures, FibresReshapeTheWash)
+{
+    AlphaPtr wash = filled(80, 60, 0);
+    for (int i = 0; i < 80 * 60; ++i)
+        wash->data[i] = (uint8_t) (i % 256);
+    AlphaPtr original(new SxImageAlphaByte(*wash));
+    applyFiberTexture(*wash, "Wash_Papers", 1.0f);
+
+    AlphaPtr paper(loadResourceAlphaImage("Wash_Papers", "Fibers"));
+    ASSERT_NE(paper, nullptr);
+    paper->resize(80, 60, 1);
+    for (int i = 0; i < 80 * 60; ++i)
+    {
+        const int v = original->data[i], f = paper->data[i];
+        int reshaped = v >= 50 ? 128 : (v < 20 ? (int) (v / 20.0 * 193.0) : (int) (((v - 20) / -30.0 + 1.0) * 65.0 + 128.0));
+        int expected = reshaped;
+        if (reshaped > 128)
+            expected = std::min(255, 128 + (int) (f * ((reshaped - 128) / 128.0)));
+        else if (reshaped < 128)
+            expected = f * reshaped / 256;
+        ASSERT_EQ(wash->data[i], expected) << i;
+    }
+    EXPECT_EQ(wash->data[60], 128); // 50 and above stay 128 whatever the fibre
+
+    // Strength scales the result; a group without fibres counts as plain paper.
+    AlphaPtr scaled(new SxImageAlphaByte(*original));
+    applyFiberTexture(*scaled, "Wash_Papers", 0.5f);
+    EXPECT_EQ(scaled->data[60], 64);
+    AlphaPtr plain(new SxImageAlphaByte(*original));
+    applyFiberTexture(*plain, "No_Such_Group", 1.0f);
+    EXPECT_EQ(plain->data[20], std::min(255, 128 + (int) (255 * ((193 - 128) / 128.0))));
+    EXPECT_EQ(plain->data[10], 255 * 96 / 256);
+}
