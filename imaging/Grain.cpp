@@ -24,6 +24,24 @@ struct OctaveColumns
     std::vector<uint8_t> advance;
 };
 
+// grainHash16 depends only on the low 16 bits of a ^ b: all its values, built
+// once (the function-local static is safe across threads).
+const uint16_t* grainHashTable()
+{
+    static const std::vector<uint16_t> table = [] {
+        std::vector<uint16_t> t(65536);
+        for (int v = 0; v < 65536; ++v)
+            t[(size_t) v] = (uint16_t) grainHash16(v, 0);
+        return t;
+    }();
+    return table.data();
+}
+
+inline int hashed(const uint16_t* table, int a, int b)
+{
+    return table[(uint32_t) (a ^ b) & 0xFFFFu];
+}
+
 // A mask that points into another mask's rows without owning them.
 struct MaskView
 {
@@ -78,9 +96,11 @@ void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, f
         }
     }
 
+    const uint16_t* hash = grainHashTable();
     const float g = octaves.seed;
     const int gi = (int) g;
     std::vector<int> accumulator((size_t) w);
+    std::vector<int> left0((size_t) w), left1((size_t) w), right0((size_t) w), right1((size_t) w);
     for (int r = 0; r < h; ++r)
     {
         std::fill(accumulator.begin(), accumulator.end(), 0);
@@ -91,11 +111,13 @@ void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, f
             const double fy = ((double) oy + (double) r) * f / (double) d;
             const int iy = (int) fy;
             const float sy = smoothWeight((float) (fy - (double) iy));
-            const int k0 = (int) ((float) grainHash16(iy, gi) + g);
-            const int k1 = (int) ((float) grainHash16(iy + 1, gi) + g);
-            int a0 = grainHash16(0, k0);
-            int a1 = grainHash16(0, k1);
+            const int k0 = (int) ((float) hashed(hash, iy, gi) + g);
+            const int k1 = (int) ((float) hashed(hash, iy + 1, gi) + g);
+            int a0 = hashed(hash, 0, k0);
+            int a1 = hashed(hash, 0, k1);
             const OctaveColumns& c = columns[(size_t) i];
+            // Corner values of every column first (the left corners are carried
+            // from column to column), then the interpolation, which vectorises.
             int cachedCell = -1;
             int b0 = 0;
             int b1 = 0;
@@ -104,20 +126,33 @@ void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, f
                 const int ix = c.cell[(size_t) x];
                 if (ix != cachedCell)
                 {
-                    b0 = grainHash16(ix + 1, k0);
-                    b1 = grainHash16(ix + 1, k1);
+                    b0 = hashed(hash, ix + 1, k0);
+                    b1 = hashed(hash, ix + 1, k1);
                     cachedCell = ix;
                 }
-                const float sx = c.weight[(size_t) x];
-                const int top = (int) ((float) a0 + (float) (b0 - a0) * sx);
-                const int bottom = (int) ((float) a1 + (float) (b1 - a1) * sx);
-                const float value = (float) top + (float) (bottom - top) * sy;
-                accumulator[(size_t) x] = (int) ((float) accumulator[(size_t) x] + value * weight);
+                left0[(size_t) x] = a0;
+                left1[(size_t) x] = a1;
+                right0[(size_t) x] = b0;
+                right1[(size_t) x] = b1;
                 if (c.advance[(size_t) x] != 0)
                 {
                     a0 = b0;
                     a1 = b1;
                 }
+            }
+            const float* sxs = c.weight.data();
+            const int* l0 = left0.data();
+            const int* l1 = left1.data();
+            const int* r0 = right0.data();
+            const int* r1 = right1.data();
+            int* acc = accumulator.data();
+            for (int x = 0; x < w; ++x)
+            {
+                const float sx = sxs[x];
+                const int top = (int) ((float) l0[x] + (float) (r0[x] - l0[x]) * sx);
+                const int bottom = (int) ((float) l1[x] + (float) (r1[x] - l1[x]) * sx);
+                const float value = (float) top + (float) (bottom - top) * sy;
+                acc[x] = (int) ((float) acc[x] + value * weight);
             }
         }
         uint8_t* row = mask.rowPointer(r);

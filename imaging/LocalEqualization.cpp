@@ -170,18 +170,22 @@ void runTermPass(const TermPass& p, const int32_t* field, const int32_t* multipl
         uint32_t sum = 0;
         for (int x = 0; x < sideX; ++x)
             sum += (uint32_t) f[x];
+        // The window stays at column 0 up to x = halfX, then slides one column
+        // per pixel until its left column reaches w - sideX, and stays there.
         const int lastLeft = w - sideX;
-        int left = 0;
-        for (int x = 0; x < w; ++x)
+        const int slideEnd = lastLeft + p.halfX; // the first x whose window starts at lastLeft
+        int x = 0;
+        const int32_t firstValue = (int32_t) sum >> shiftRows;
+        for (; x <= p.halfX && x < w; ++x)
+            out[x] = firstValue;
+        for (; x <= slideEnd; ++x)
         {
-            const int wantLeft = std::max(0, std::min(x - p.halfX, lastLeft));
-            if (wantLeft != left)
-            {
-                sum += (uint32_t) f[left + sideX] - (uint32_t) f[left];
-                left = wantLeft;
-            }
+            sum += (uint32_t) f[x + p.halfX] - (uint32_t) f[x - p.halfX - 1];
             out[x] = (int32_t) sum >> shiftRows;
         }
+        const int32_t lastValue = (int32_t) sum >> shiftRows;
+        for (; x < w; ++x)
+            out[x] = lastValue;
     }
 
     uint32_t* cols = p.columnSums.data();
@@ -333,6 +337,10 @@ void restoreColourFromLuminance(const SxImageRgbaBytes& source, SxImageRgbaBytes
 {
     const int w = std::min(source.width, destination.width);
     const int h = std::min(source.height, destination.height);
+    // Dark-blend weight t = ((255 - m) / 255)^3 for the largest channel m <= 126.
+    float darkWeight[127];
+    for (int m = 0; m < 127; ++m)
+        darkWeight[m] = (float) std::pow((255.0 - m) / 255.0, 3.0);
     for (int y = 0; y < h; ++y)
     {
         const uint8_t* s = source.rowPointer(y);
@@ -445,7 +453,7 @@ void restoreColourFromLuminance(const SxImageRgbaBytes& source, SxImageRgbaBytes
 
             if (m <= 126)
             {
-                const float t = (float) std::pow((255.0 - m) / 255.0, 3.0);
+                const float t = darkWeight[m];
                 const float u = 1.0f - t;
                 for (int& c : out)
                     c = (int) (u * (float) c + t * (float) g);

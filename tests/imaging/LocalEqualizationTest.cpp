@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -112,12 +113,19 @@ TEST(LocalEqualization, HalfDarkHalfBrightWindowGivesQuarterAndThreeQuarters)
     // HE factor 1 (alpha 0), no smoothing, no pass-through, 45 terms; window
     // (100 + 10) * 120 / 1024 = 12.9 -> 12, so 13 x 13 pixels.
     equalizeLocalHistogram(*image, *image, 1.0f, 1.0f, 3.0f, 0.0f, 1.0f);
-    // Classic local equalisation: 255 * (darker + half of equal) / window.
-    const double same = 85.0 / 169.0, other = 84.0 / 169.0;
-    for (int y = 10; y < 80; y += 7)
-        for (int x = 10; x < 110; x += 9)
+    // Classic local equalisation: 255 * (darker + half of equal) / window, the
+    // 13 x 13 window moved inward at the borders.
+    for (int y = 0; y < 90; y += 1 + (y % 5))
+        for (int x = 0; x < 120; x += 1 + (x % 7))
         {
-            const double expected = ((x + y) & 1) ? 255.0 * (other + 0.5 * same) : 255.0 * 0.5 * same;
+            const int left = std::min(std::max(x - 6, 0), 120 - 13);
+            const int top = std::min(std::max(y - 6, 0), 90 - 13);
+            int same = 0;
+            for (int wy = top; wy < top + 13; ++wy)
+                for (int wx = left; wx < left + 13; ++wx)
+                    same += ((wx + wy) & 1) == ((x + y) & 1) ? 1 : 0;
+            const double equal = same / 169.0, darker = (169 - same) / 169.0;
+            const double expected = ((x + y) & 1) ? 255.0 * (darker + 0.5 * equal) : 255.0 * 0.5 * equal;
             EXPECT_NEAR(channel(*image, x, y, 2), expected, 2.0) << x << "," << y;
         }
     image->release();
