@@ -1,11 +1,16 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/Blurs.h"
+#include "imaging/Grain.h"
+#include "imaging/LocalEqualization.h"
 #include "imaging/Median.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -133,4 +138,81 @@ BENCHMARK(BM_MedianRgbaThreaded)->Apply(medianArgs);
 BENCHMARK(BM_OpenCvMedianBlur4)->Apply(medianArgs);
 BENCHMARK(BM_MedianAlpha)->Apply(medianArgs);
 BENCHMARK(BM_OpenCvMedianBlur1)->Apply(medianArgs);
+
+void sizeArgs(benchmark::internal::Benchmark* b)
+{
+    b->Args({ 4000, 3000 });
+    b->Args({ 1425, 1069 });
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The settings of a typical black-and-white look.
+void BM_EqualizeLocalHistogram(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    SxImageRgbaBytes* source = photoImage(w, h);
+    SxImageRgbaBytes* image = source->clone();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        image->copyPixelsFrom(*source);
+        state.ResumeTiming();
+        equalizeLocalHistogram(*image, *image, 0.45f, 0.8f, 1.0f, 0.3f, 0.0f);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+    image->release();
+    source->release();
+}
+BENCHMARK(BM_EqualizeLocalHistogram)->Apply(sizeArgs);
+
+// Loose peer: contrast-limited adaptive equalisation of the luminance.
+void BM_OpenCvClahe(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    cv::Mat lab, planes[3], out;
+    cv::Mat bgr;
+    cv::cvtColor(photoArgb(w, h), bgr, cv::COLOR_BGRA2BGR);
+    auto clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
+    for (auto _ : state)
+    {
+        cv::cvtColor(bgr, lab, cv::COLOR_BGR2Lab);
+        cv::split(lab, planes);
+        clahe->apply(planes[0], planes[0]);
+        cv::merge(planes, 3, lab);
+        cv::cvtColor(lab, out, cv::COLOR_Lab2BGR);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+}
+BENCHMARK(BM_OpenCvClahe)->Apply(sizeArgs);
+
+// Film grain at the render scale of each size (max side / 1024).
+void BM_GrainSingleThread(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    SxImageAlphaByte mask(w, h);
+    const float scale = (float) std::max(w, h) / 1024.0f;
+    for (auto _ : state)
+    {
+        generateGrainNoise(mask, 0, nullptr, 6.0f, scale);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+}
+BENCHMARK(BM_GrainSingleThread)->Apply(sizeArgs);
+
+void BM_GrainTwoThreads(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    SxImageAlphaByte mask(w, h);
+    const float scale = (float) std::max(w, h) / 1024.0f;
+    for (auto _ : state)
+    {
+        generateGrainThreaded(mask, 0, 6.0f, scale);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+}
+BENCHMARK(BM_GrainTwoThreads)->Apply(sizeArgs);
 }

@@ -303,6 +303,112 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
     }
 }
 
+// Radii 1 and 2: fixed sorting networks (checked exhaustively over all 0/1
+// inputs) run byte-wise over rows padded by edge replication; the same
+// result as the histogram core, vectorised across a row.
+#define VARN_MEDIAN_SORT(a, b)                  \
+    {                                           \
+        const uint8_t lo = a < b ? a : b;       \
+        b = a < b ? b : a;                      \
+        a = lo;                                 \
+    }
+
+inline void median9Row(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* out, size_t n, size_t cn)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        uint8_t p0 = r0[i], p1 = r0[i + cn], p2 = r0[i + 2 * cn];
+        uint8_t p3 = r1[i], p4 = r1[i + cn], p5 = r1[i + 2 * cn];
+        uint8_t p6 = r2[i], p7 = r2[i + cn], p8 = r2[i + 2 * cn];
+        VARN_MEDIAN_SORT(p1, p2) VARN_MEDIAN_SORT(p4, p5) VARN_MEDIAN_SORT(p7, p8)
+        VARN_MEDIAN_SORT(p0, p1) VARN_MEDIAN_SORT(p3, p4) VARN_MEDIAN_SORT(p6, p7)
+        VARN_MEDIAN_SORT(p1, p2) VARN_MEDIAN_SORT(p4, p5) VARN_MEDIAN_SORT(p7, p8)
+        VARN_MEDIAN_SORT(p0, p3) VARN_MEDIAN_SORT(p5, p8) VARN_MEDIAN_SORT(p4, p7)
+        VARN_MEDIAN_SORT(p3, p6) VARN_MEDIAN_SORT(p1, p4) VARN_MEDIAN_SORT(p2, p5)
+        VARN_MEDIAN_SORT(p4, p7) VARN_MEDIAN_SORT(p4, p2) VARN_MEDIAN_SORT(p6, p4)
+        VARN_MEDIAN_SORT(p4, p2)
+        (void) p0;
+        (void) p8;
+        out[i] = p4;
+    }
+}
+
+inline void median25Row(const uint8_t* const* rows, uint8_t* out, size_t n, size_t cn)
+{
+    const uint8_t* r0 = rows[0];
+    const uint8_t* r1 = rows[1];
+    const uint8_t* r2 = rows[2];
+    const uint8_t* r3 = rows[3];
+    const uint8_t* r4 = rows[4];
+    for (size_t i = 0; i < n; ++i)
+    {
+        uint8_t p0 = r0[i], p1 = r0[i + cn], p2 = r0[i + 2 * cn], p3 = r0[i + 3 * cn], p4 = r0[i + 4 * cn];
+        uint8_t p5 = r1[i], p6 = r1[i + cn], p7 = r1[i + 2 * cn], p8 = r1[i + 3 * cn], p9 = r1[i + 4 * cn];
+        uint8_t p10 = r2[i], p11 = r2[i + cn], p12 = r2[i + 2 * cn], p13 = r2[i + 3 * cn], p14 = r2[i + 4 * cn];
+        uint8_t p15 = r3[i], p16 = r3[i + cn], p17 = r3[i + 2 * cn], p18 = r3[i + 3 * cn], p19 = r3[i + 4 * cn];
+        uint8_t p20 = r4[i], p21 = r4[i + cn], p22 = r4[i + 2 * cn], p23 = r4[i + 3 * cn], p24 = r4[i + 4 * cn];
+#define S VARN_MEDIAN_SORT
+        S(p0, p1) S(p3, p4) S(p2, p4) S(p2, p3) S(p6, p7) S(p5, p7) S(p5, p6)
+        S(p9, p10) S(p8, p10) S(p8, p9) S(p12, p13) S(p11, p13) S(p11, p12)
+        S(p15, p16) S(p14, p16) S(p14, p15) S(p18, p19) S(p17, p19) S(p17, p18)
+        S(p21, p22) S(p20, p22) S(p20, p21) S(p23, p24) S(p2, p5) S(p3, p6)
+        S(p0, p6) S(p0, p3) S(p4, p7) S(p1, p7) S(p1, p4) S(p11, p14) S(p8, p14)
+        S(p8, p11) S(p12, p15) S(p9, p15) S(p9, p12) S(p13, p16) S(p10, p16)
+        S(p10, p13) S(p20, p23) S(p17, p23) S(p17, p20) S(p21, p24) S(p18, p24)
+        S(p18, p21) S(p19, p22) S(p8, p17) S(p9, p18) S(p0, p18) S(p0, p9)
+        S(p10, p19) S(p1, p19) S(p1, p10) S(p11, p20) S(p2, p20) S(p2, p11)
+        S(p12, p21) S(p3, p21) S(p3, p12) S(p13, p22) S(p4, p22) S(p4, p13)
+        S(p14, p23) S(p5, p23) S(p5, p14) S(p15, p24) S(p6, p24) S(p6, p15)
+        S(p7, p16) S(p7, p19) S(p13, p21) S(p15, p23) S(p7, p13) S(p7, p15)
+        S(p1, p9) S(p3, p11) S(p5, p17) S(p11, p17) S(p9, p17) S(p4, p10)
+        S(p6, p12) S(p7, p14) S(p4, p6) S(p4, p7) S(p12, p14) S(p10, p14)
+        S(p6, p7) S(p10, p12) S(p6, p10) S(p6, p17) S(p12, p17) S(p7, p17)
+        S(p7, p10) S(p12, p18) S(p7, p12) S(p10, p18) S(p12, p20) S(p10, p20)
+        S(p10, p12)
+#undef S
+        out[i] = p12;
+    }
+}
+#undef VARN_MEDIAN_SORT
+
+void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep, int r,
+                   int cn)
+{
+    const int side = 2 * r + 1;
+    const size_t rowBytes = (size_t) width * (size_t) cn;
+    const size_t paddedBytes = ((size_t) width + 2 * (size_t) r) * (size_t) cn;
+    // One padded copy per source row of the window, kept while the window moves down.
+    std::vector<uint8_t> ring((size_t) side * paddedBytes);
+    std::vector<int> ringRow((size_t) side, -1);
+    auto paddedRow = [&](int row) -> const uint8_t* {
+        const size_t slot = (size_t) (row % side);
+        uint8_t* p = ring.data() + slot * paddedBytes;
+        if (ringRow[slot] != row)
+        {
+            const uint8_t* s = src + (size_t) row * sstep;
+            for (int k = 0; k < r; ++k)
+            {
+                std::memcpy(p + (size_t) k * (size_t) cn, s, (size_t) cn);
+                std::memcpy(p + (size_t) (r + width + k) * (size_t) cn, s + rowBytes - (size_t) cn, (size_t) cn);
+            }
+            std::memcpy(p + (size_t) r * (size_t) cn, s, rowBytes);
+            ringRow[slot] = row;
+        }
+        return p;
+    };
+    const uint8_t* rows[5];
+    for (int y = 0; y < height; ++y)
+    {
+        for (int k = 0; k < side; ++k)
+            rows[k] = paddedRow(clampIndex(y - r + k, height - 1));
+        uint8_t* out = dst + (size_t) y * dstep;
+        if (r == 1)
+            median9Row(rows[0], rows[1], rows[2], out, rowBytes, (size_t) cn);
+        else
+            median25Row(rows, out, rowBytes, (size_t) cn);
+    }
+}
+
 template <typename HT>
 void medianCoreFor(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep,
                    int r, int cn, size_t budget)
@@ -382,6 +488,11 @@ void medianFilterPlane(const uint8_t* source, uint8_t* destination, int width, i
         for (int y = 0; y < height; ++y)
             std::memcpy(destination + (size_t) y * dstep, source + (size_t) y * sstep,
                         (size_t) width * (size_t) channels);
+        return;
+    }
+    if (radius <= 2)
+    {
+        medianNetwork(source, destination, width, height, sstep, dstep, radius, channels);
         return;
     }
     const long long side = 2LL * radius + 1;

@@ -108,9 +108,11 @@ TEST(Median, StripesAndLargeRadiiMatchBruteForce)
 {
     // 2000 columns exceed one stripe of the budget; a tiny budget forces many
     // stripes; large radii on small images replicate edges many times over.
+    // Radii 1 and 2 take the sorting networks, larger ones the histograms.
     struct Case { int w, h, cn, r; size_t budget; };
     const Case cases[] = {
         { 2000, 9, 1, 2, kMedianMemoryBudget },
+        { 2000, 9, 1, 3, kMedianMemoryBudget },
         { 1100, 7, 4, 3, kMedianMemoryBudget },
         { 300, 11, 1, 4, 1088 * 20 },
         { 97, 13, 4, 5, 1088 * 12 },
