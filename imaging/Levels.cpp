@@ -122,3 +122,42 @@ void luminanceBandMask(const SxImageRgbaBytes& image, SxImageAlphaByte& mask, in
         }
     }
 }
+
+std::array<int, 256> luminanceHistogramSmall(const SxImageRgbaBytes& image)
+{
+    std::array<int, 256> bins {};
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return bins;
+    SxImageRgbaBytes small(100, 100);
+    const float from[4] = { 0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1) };
+    const float to[4] = { 0.0f, 0.0f, 99.0f, 99.0f };
+    small.copyScaledRegion(image, from, to, 0);
+    for (int y = 0; y < 100; ++y)
+    {
+        const uint8_t* p = small.rowPointer(y);
+        for (int x = 0; x < 100; ++x)
+            if (p[4 * x] != 0)
+                ++bins[(size_t) (int) ((float) (p[4 * x + 1] + p[4 * x + 2] + p[4 * x + 3]) / 3.0f)];
+    }
+    return bins;
+}
+
+void autoLevelsRgba(SxImageRgbaBytes& image, const float* rect, float amount)
+{
+    const auto bins = luminanceHistogramSmall(image);
+    int white = 0;
+    for (int i = 255; i >= 0; --i)
+        if (bins[(size_t) i] > 10)
+        {
+            white = i;
+            break;
+        }
+    int black = 255;
+    for (int i = 0; i < 256; ++i)
+        if (bins[(size_t) i] >= 10)
+        {
+            black = i;
+            break;
+        }
+    applyLevelsRgba(image, black, white, rect, (float) (white - black) * 0.5f / 255.0f, amount);
+}

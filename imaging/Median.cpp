@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/HalfImagePieces.h"
 #include "imaging/MedianFilterAlphaThread.h"
 #include "imaging/MedianFilterColorThread.h"
 
@@ -421,26 +422,6 @@ void medianCoreFor(const uint8_t* src, uint8_t* dst, int width, int height, size
         medianCore<HT, 0>(src, dst, width, height, sstep, dstep, r, cn, budget);
 }
 
-// Rows [first, first + count) of a plane as a new contiguous buffer.
-template <typename Image>
-Image* copyRows(const Image& image, int first, int count, int bytesPerPixel);
-
-template <>
-SxImageAlphaByte* copyRows(const SxImageAlphaByte& image, int first, int count, int)
-{
-    auto* piece = new SxImageAlphaByte(image.width, count);
-    std::memcpy(piece->data, image.rowPointer(first), piece->byteCount());
-    return piece;
-}
-
-template <>
-SxImageRgbaBytes* copyRows(const SxImageRgbaBytes& image, int first, int count, int)
-{
-    auto* piece = new SxImageRgbaBytes(image.width, count);
-    std::memcpy(piece->data, image.rowPointer(first), piece->byteCount());
-    return piece;
-}
-
 // Top piece rows 0 .. s + r - 1 on a worker, bottom piece rows s - r .. h - 1 on
 // the calling thread, each clamped to the image (a piece that reaches an image
 // edge replicates that edge exactly as the whole image would).
@@ -456,8 +437,8 @@ void medianThreaded(Image& image, int radius, FilterInPlace filterInPlace)
     }
     const int topRows = s + radius < h ? s + radius : h;
     const int bottomFirst = s - radius > 0 ? s - radius : 0;
-    Image* top = copyRows(image, 0, topRows, 0);
-    Image* bottom = copyRows(image, bottomFirst, h - bottomFirst, 0);
+    Image* top = halfimage::copyRows(image, 0, topRows);
+    Image* bottom = halfimage::copyRows(image, bottomFirst, h - bottomFirst);
 
     {
         Worker worker(*top, radius);
@@ -467,9 +448,8 @@ void medianThreaded(Image& image, int radius, FilterInPlace filterInPlace)
         worker.waitForThreadToExit(-1);
     }
 
-    const size_t rowBytes = (size_t) (image.byteCount() / (size_t) h);
-    std::memcpy(image.rowPointer(0), top->rowPointer(0), rowBytes * (size_t) s);
-    std::memcpy(image.rowPointer(s), bottom->rowPointer(s - bottomFirst), rowBytes * (size_t) (h - s));
+    halfimage::copyRowsBack(image, *top, 0, s, 0);
+    halfimage::copyRowsBack(image, *bottom, s - bottomFirst, h - s, s);
     top->release();
     bottom->release();
 }

@@ -3,8 +3,12 @@
 #include "core/Helpers.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/Blurs.h"
+#include "imaging/ColorSpaces.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -231,6 +235,81 @@ void softLightColorThroughMask(SxImageRgbaBytes& destination, const SxImageRgbaB
                 d[4 * x + c] = out[c];
         }
     }
+}
+
+void maskPixelsNearHue(const SxImageRgbaBytes& image, SxImageAlphaByte& mask, int hue, int tolerance, int unused,
+                       uint8_t value)
+{
+    (void) unused;
+    if (image.data == nullptr || mask.data == nullptr)
+        return;
+    const int w = minInt(image.width, mask.width);
+    const int h = minInt(image.height, mask.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* p = image.rowPointer(y);
+        uint8_t* m = mask.rowPointer(y);
+        for (int x = 0; x < w; ++x)
+        {
+            int r = p[4 * x + 1], g = p[4 * x + 2], b = p[4 * x + 3];
+            rgbToHsv(r, g, b);
+            const int diff = r - hue;
+            const bool near = std::abs(diff) < tolerance || std::abs(diff - 360) < tolerance
+                              || std::abs(diff + 360) < tolerance;
+            if (near && g > 50)
+                m[x] = value;
+        }
+    }
+}
+
+void addBrightGlow(const SxImageRgbaBytes& image, SxImageRgbaBytes& target, uint32_t colour, float range, float size,
+                   float opacity)
+{
+    (void) image;
+    const int w = target.width;
+    const int h = target.height;
+    if (target.data == nullptr || w <= 0 || h <= 0)
+        return;
+    SxImageRgbaBytes* glow = new SxImageRgbaBytes(w, h);
+    const float t1 = 1.0f - range;
+    const float t2 = 1.0f - 2.0f * range;
+    const int colourA = colourByte(colour, 0);
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* p = target.rowPointer(y);
+        uint8_t* g = glow->rowPointer(y);
+        for (int x = 0; x < w; ++x)
+        {
+            const int mean = ((p[4 * x + 1] + p[4 * x + 2] + p[4 * x + 3]) * 21846) / 65536;
+            const float lum = (float) mean / 255.0f;
+            float weight;
+            if (lum >= t1)
+                weight = 1.0f;
+            else if (lum <= t2)
+                weight = 0.0f;
+            else
+            {
+                const float f = (t1 - lum) / range;
+                weight = 1.0f - (3.0f - 2.0f * f) * (f * f);
+            }
+            const int q = (int) ((float) p[4 * x] / 255.0f * (float) colourA) & 255;
+            g[4 * x] = (uint8_t) (int) (weight * (float) q);
+            g[4 * x + 1] = (uint8_t) colourByte(colour, 1);
+            g[4 * x + 2] = (uint8_t) colourByte(colour, 2);
+            g[4 * x + 3] = (uint8_t) colourByte(colour, 3);
+        }
+    }
+    const float radius = size * 0.5f + 1.0f;
+    SxImageRgbaBytes* spare = glow->clone();
+    blurRgbaBox(*spare, *glow, radius);
+    spare->copyPixelsFrom(*glow);
+    blurRgbaBox(*spare, *glow, radius);
+    spare->copyPixelsFrom(*glow);
+    spare->compositeOver(*glow);
+    blurRgbaBox(*spare, *glow, radius);
+    spare->release();
+    target.compositeOverWithOpacity(*glow, nullptr, opacity);
+    glow->release();
 }
 
 void argbToLab(uint32_t pixel, float* out)

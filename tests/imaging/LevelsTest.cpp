@@ -92,3 +92,44 @@ TEST(Levels, LuminanceBandMask)
     EXPECT_EQ(mask.getPixel(5, 0), (int) (255.0f * (1.0f - 1.0f / 10.0f))); // 26
     EXPECT_EQ(mask.getPixel(6, 0), 0);
 }
+
+TEST(Levels, SmallHistogramAndAutoLevels)
+{
+    // Left half black, right half white, a transparent stripe along the top.
+    SxImageRgbaBytes image(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const uint32_t v = x < 100 ? 0u : 255u;
+            image.setPixel(SxImageRgbaBytes::packPixel(y < 10 ? 0u : 255u, v, v, v), x, y);
+        }
+    const auto bins = luminanceHistogramSmall(image);
+    EXPECT_EQ(bins[0], 4500); // plain counts of the opaque samples of 100 x 100
+    EXPECT_EQ(bins[255], 4500);
+    int total = 0;
+    for (int b : bins)
+        total += b;
+    EXPECT_EQ(total, 9000);
+
+    // Greys 60..180 in bands: the black point is 60, the white point 180.
+    SxImageRgbaBytes bands(130, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 130; ++x)
+        {
+            const uint32_t g = 60u + (uint32_t) (x / 10) * 10u;
+            bands.setPixel(SxImageRgbaBytes::packPixel(255, g, g, g), x, y);
+        }
+    SxImageRgbaBytes* expected = bands.clone();
+    applyLevelsRgba(*expected, 60, 180, nullptr, 120.0f * 0.5f / 255.0f, 1.0f);
+    autoLevelsRgba(bands, nullptr, 1.0f);
+    EXPECT_EQ(0, std::memcmp(bands.data, expected->data, bands.byteCount()));
+    EXPECT_EQ(bands.getPixel(0, 0), SxImageRgbaBytes::packPixel(255, 0, 0, 0));
+    EXPECT_EQ(bands.getPixel(129, 0), SxImageRgbaBytes::packPixel(255, 255, 255, 255));
+    expected->release();
+
+    // A fully transparent image has empty bins: black 255, white 0, every value to 255.
+    SxImageRgbaBytes clear(20, 20);
+    clear.fill(SxImageRgbaBytes::packPixel(0, 10, 20, 30));
+    for (int b : luminanceHistogramSmall(clear))
+        EXPECT_EQ(b, 0);
+}

@@ -176,3 +176,51 @@ TEST(Toning, MultiplyColourThroughMask)
     EXPECT_EQ(image.getPixel(1, 0), before->getPixel(1, 0));
     before->release();
 }
+
+TEST(Toning, MaskPixelsNearHue)
+{
+    SxImageRgbaBytes image(4, 1);
+    image.setPixel(pack(255, 255, 0, 0), 0, 0);     // hue 0: diff -350, + 360 = 10
+    image.setPixel(pack(255, 0, 255, 0), 1, 0);     // hue 120
+    image.setPixel(pack(255, 128, 128, 128), 2, 0); // grey
+    image.setPixel(pack(255, 255, 0, 60), 3, 0);    // hue about 346
+    SxImageAlphaByte mask(4, 1);
+    std::memset(mask.data, 7, 4);
+    maskPixelsNearHue(image, mask, 350, 20, 0, 200);
+    EXPECT_EQ(mask.getPixel(0, 0), 200);
+    EXPECT_EQ(mask.getPixel(1, 0), 7);
+    EXPECT_EQ(mask.getPixel(2, 0), 7);
+    EXPECT_EQ(mask.getPixel(3, 0), 200);
+    // Saturation must exceed 50.
+    image.setPixel(pack(255, 120, 100, 100), 1, 0);  // saturation 42
+    maskPixelsNearHue(image, mask, 0, 30, 0, 99);
+    EXPECT_EQ(mask.getPixel(1, 0), 7);
+    EXPECT_EQ(mask.getPixel(0, 0), 99);
+}
+
+TEST(Toning, BrightGlow)
+{
+    // A white square on a dark ground: the glow spreads the colour around it.
+    SxImageRgbaBytes target(40, 40);
+    target.fill(pack(255, 20, 20, 20));
+    for (int y = 15; y < 25; ++y)
+        for (int x = 15; x < 25; ++x)
+            target.setPixel(pack(255, 255, 255, 255), x, y);
+    SxImageRgbaBytes* before = target.clone();
+    addBrightGlow(target, target, pack(255, 255, 128, 0), 0.3f, 6.0f, 1.0f);
+    const uint32_t near = target.getPixel(13, 20), far = target.getPixel(1, 1);
+    EXPECT_EQ(far, before->getPixel(1, 1));
+    EXPECT_GT(channelOf(near, 1), 20);
+    EXPECT_GT(channelOf(near, 1), channelOf(near, 3));
+    EXPECT_EQ(channelOf(near, 0), 255);
+
+    // Nothing bright, or a colour of alpha 0: no glow.
+    SxImageRgbaBytes dim(16, 16);
+    dim.fill(pack(255, 90, 90, 90));
+    SxImageRgbaBytes* dimBefore = dim.clone();
+    addBrightGlow(dim, dim, pack(255, 255, 255, 255), 0.3f, 6.0f, 1.0f);
+    addBrightGlow(*before, *before, pack(0, 255, 255, 255), 0.3f, 6.0f, 1.0f);
+    EXPECT_EQ(0, std::memcmp(dim.data, dimBefore->data, dim.byteCount()));
+    dimBefore->release();
+    before->release();
+}

@@ -1,0 +1,430 @@
+#include "imaging/OilPaint.h"
+
+#include "core/Helpers.h"
+#include "core/Resampling.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/HalfImagePieces.h"
+#include "imaging/RandomNumbers.h"
+#include "imaging/WeightedMaskThread.h"
+
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Runs [first, last] of brush values >= 128 in each row of the brush cell.
+struct BrushRuns
+{
+    std::vector<std::vector<std::pair<int, int>>> rows;
+
+    BrushRuns(const SxImageAlphaByte& cell)
+    {
+        rows.resize((size_t) cell.height);
+        for (int j = 0; j < cell.height; ++j)
+        {
+            const uint8_t* p = cell.rowPointer(j);
+            int i = 0;
+            while (i < cell.width)
+            {
+                if (p[i] < 128)
+                {
+                    ++i;
+                    continue;
+                }
+                const int first = i;
+                while (i < cell.width && p[i] >= 128)
+                    ++i;
+                rows[(size_t) j].push_back({ first, i - 1 });
+            }
+        }
+    }
+};
+
+// The luminance histogram of one window: per bin the pixel count and the sums
+// of R, G and B (one 16-byte record), a bit set for every bin in use, and
+// the largest count (recomputed only after the largest bin lost a pixel).
+struct LuminanceHistogram
+{
+    alignas(16) int32_t bin[256][4];
+    uint64_t occupied[4];
+    int largest;
+    bool largestStale;
+    // Weighted terms (w, w * meanR, w * meanG, w * meanB) of the bins, valid for
+    // termLargest and for every bin not marked in `changed`.
+    alignas(16) float term[256][4];
+    uint64_t changed[4];
+    int termLargest;
+
+    void clear()
+    {
+        std::memset(bin, 0, sizeof(bin));
+        std::memset(occupied, 0, sizeof(occupied));
+        std::memset(changed, 0, sizeof(changed));
+        largest = 0;
+        largestStale = false;
+        termLargest = -1;
+    }
+
+    // pixel: the A, R, G, B bytes read as one word.
+    void add(int lum, uint32_t pixel)
+    {
+        int32_t* b = bin[lum];
+        const int c = b[0];
+        if (c == 0)
+            occupied[lum >> 6] |= (uint64_t) 1 << (lum & 63);
+        if (c + 1 > largest)
+            largest = c + 1;
+        changed[lum >> 6] |= (uint64_t) 1 << (lum & 63);
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128((int) ((pixel & 0xFFFFFF00u) | 1u));
+        const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        __m128i* record = reinterpret_cast<__m128i*>(b);
+        _mm_store_si128(record, _mm_add_epi32(_mm_load_si128(record), lanes));
+#else
+        b[0] = c + 1;
+        b[1] += (int32_t) ((pixel >> 8) & 255u);
+        b[2] += (int32_t) ((pixel >> 16) & 255u);
+        b[3] += (int32_t) (pixel >> 24);
+#endif
+    }
+
+    void remove(int lum, uint32_t pixel)
+    {
+        int32_t* b = bin[lum];
+        const int c = b[0];
+        if (c == 1)
+            occupied[lum >> 6] &= ~((uint64_t) 1 << (lum & 63));
+        if (c == largest)
+            largestStale = true;
+        changed[lum >> 6] |= (uint64_t) 1 << (lum & 63);
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128((int) ((pixel & 0xFFFFFF00u) | 1u));
+        const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        __m128i* record = reinterpret_cast<__m128i*>(b);
+        _mm_store_si128(record, _mm_sub_epi32(_mm_load_si128(record), lanes));
+#else
+        b[0] = c - 1;
+        b[1] -= (int32_t) ((pixel >> 8) & 255u);
+        b[2] -= (int32_t) ((pixel >> 16) & 255u);
+        b[3] -= (int32_t) (pixel >> 24);
+#endif
+    }
+};
+
+// The bins in use, in ascending order, and the largest count among them.
+inline int occupiedBins(LuminanceHistogram& hist, int* bins, int& largest)
+{
+    int n = 0;
+    for (int word = 0; word < 4; ++word)
+    {
+        uint64_t bits = hist.occupied[word];
+        while (bits != 0)
+        {
+            bins[n++] = word * 64 + __builtin_ctzll(bits);
+            bits &= bits - 1;
+        }
+    }
+    if (hist.largestStale)
+    {
+        int m = 0;
+        for (int i = 0; i < n; ++i)
+            m = hist.bin[bins[i]][0] > m ? hist.bin[bins[i]][0] : m;
+        hist.largest = m;
+        hist.largestStale = false;
+    }
+    largest = hist.largest;
+    return n;
+}
+
+inline void storeColour(const float* acc, float total, uint8_t* out)
+{
+    for (int ch = 0; ch < 3; ++ch)
+    {
+        const int v = (int) (acc[ch] / total);
+        out[1 + ch] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+}
+
+// Mean colour of the bins weighted by (count / M)^8, summed in ascending bin
+// order; the mean of a bin is the integer quotient sum / count. Empty bins
+// would add a weight of exactly 0 and are skipped. With counts below 2^12 and
+// sums below 2^24 the single-precision quotients truncate to the exact
+// integer quotients.
+void weightedColourSmall(LuminanceHistogram& hist, uint8_t* out)
+{
+    int bins[256];
+    int largest = 0;
+    const int n = occupiedBins(hist, bins, largest);
+#if defined(__SSE2__)
+    // Lanes: total, R, G, B. Each lane is the same single-precision chain as
+    // the scalar form; the terms of bins that did not change are reused.
+    const __m128 m = _mm_set_ss((float) largest);
+    const __m128 firstLane = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1));
+    const __m128 one = _mm_set_ss(1.0f);
+    auto refresh = [&](int k) {
+        const __m128i record = _mm_load_si128(reinterpret_cast<const __m128i*>(hist.bin[k]));
+        const __m128 values = _mm_cvtepi32_ps(record);
+        // Divisors: M for the count, the count for the three sums.
+        const __m128 count = _mm_shuffle_ps(values, values, 0);
+        const __m128 divisor = _mm_or_ps(_mm_and_ps(firstLane, m), _mm_andnot_ps(firstLane, count));
+        const __m128 q = _mm_div_ps(values, divisor);
+        const __m128 means = _mm_cvtepi32_ps(_mm_cvttps_epi32(q));
+        __m128 w = _mm_mul_ss(q, q);
+        w = _mm_mul_ss(w, w);
+        w = _mm_mul_ss(w, w);
+        w = _mm_shuffle_ps(w, w, 0);
+        const __m128 factors = _mm_or_ps(_mm_and_ps(firstLane, one), _mm_andnot_ps(firstLane, means));
+        _mm_store_ps(hist.term[k], _mm_mul_ps(w, factors));
+    };
+    if (largest != hist.termLargest)
+    {
+        for (int i = 0; i < n; ++i)
+            refresh(bins[i]);
+        hist.termLargest = largest;
+    }
+    else
+    {
+        for (int word = 0; word < 4; ++word)
+        {
+            uint64_t bits = hist.changed[word] & hist.occupied[word];
+            while (bits != 0)
+            {
+                refresh(word * 64 + __builtin_ctzll(bits));
+                bits &= bits - 1;
+            }
+        }
+    }
+    std::memset(hist.changed, 0, sizeof(hist.changed));
+
+    __m128 acc = _mm_set_ps(0.0f, 0.0f, 0.0f, 0.000001f);
+    for (int i = 0; i < n; ++i)
+        acc = _mm_add_ps(acc, _mm_load_ps(hist.term[bins[i]]));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, acc);
+    storeColour(lanes + 1, lanes[0], out);
+#else
+    float total = 0.000001f;
+    float acc[3] = { 0.0f, 0.0f, 0.0f };
+    for (int i = 0; i < n; ++i)
+    {
+        const int32_t* b = hist.bin[bins[i]];
+        float w = (float) b[0] / (float) largest;
+        w = w * w;
+        w = w * w;
+        w = w * w;
+        total += w;
+        for (int ch = 0; ch < 3; ++ch)
+            acc[ch] += w * (float) (int32_t) ((float) b[1 + ch] / (float) b[0]);
+    }
+    storeColour(acc, total, out);
+#endif
+}
+
+// The same for windows too large for exact single-precision quotients.
+void weightedColourLarge(LuminanceHistogram& hist, uint8_t* out)
+{
+    int bins[256];
+    int largest = 0;
+    const int n = occupiedBins(hist, bins, largest);
+    float total = 0.000001f;
+    float acc[3] = { 0.0f, 0.0f, 0.0f };
+    for (int i = 0; i < n; ++i)
+    {
+        const int32_t* b = hist.bin[bins[i]];
+        float w = (float) b[0] / (float) largest;
+        w = w * w;
+        w = w * w;
+        w = w * w;
+        total += w;
+        for (int ch = 0; ch < 3; ++ch)
+            acc[ch] += w * (float) (b[1 + ch] / b[0]);
+    }
+    storeColour(acc, total, out);
+}
+
+// The filter with the brush already resampled to (r + 1) x (r + 1).
+// The window of a pixel is rows max(0, y - half) .. min(h, y + half + 1) - 1
+// and likewise for columns; the brush cell sits at the window's top-left.
+// Along a row the histogram is updated by the difference of the brush runs
+// of two neighbouring windows.
+void filterWithCell(SxImageRgbaBytes& image, const SxImageAlphaByte& cell, int r)
+{
+    const int w = image.width;
+    const int h = image.height;
+    const int half = r / 2;
+    const BrushRuns runs(cell);
+
+    SxImageRgbaBytes* copy = image.clone();
+    const uint32_t* px = reinterpret_cast<const uint32_t*>(copy->data);
+    std::vector<uint8_t> lumPlane((size_t) w * (size_t) h);
+    const uint8_t* lum = lumPlane.data();
+    for (size_t i = 0; i < lumPlane.size(); ++i)
+    {
+        const uint8_t* p = copy->data + 4 * i;
+        lumPlane[i] = (uint8_t) (int) (0.2126 * p[1] + 0.7152 * p[2] + 0.0722 * p[3]);
+    }
+
+    const bool small = (long long) (r + 1) * (r + 1) < 4096;
+    LuminanceHistogram hist;
+    for (int y = 0; y < h; ++y)
+    {
+        const int top = maxInt(0, y - half);
+        const int rowsInWindow = minInt(h, y + half + 1) - top;
+        hist.clear();
+
+        auto addSpan = [&](int j, int from, int to) {
+            const size_t rowStart = (size_t) (top + j) * (size_t) w;
+            for (int c = from; c <= to; ++c)
+                hist.add(lum[rowStart + (size_t) c], px[rowStart + (size_t) c]);
+        };
+        auto removeSpan = [&](int j, int from, int to) {
+            const size_t rowStart = (size_t) (top + j) * (size_t) w;
+            for (int c = from; c <= to; ++c)
+                hist.remove(lum[rowStart + (size_t) c], px[rowStart + (size_t) c]);
+        };
+
+        int left = 0;
+        int columns = minInt(w, half + 1);
+        for (int j = 0; j < rowsInWindow; ++j)
+            for (const auto& run : runs.rows[(size_t) j])
+                if (run.first < columns)
+                    addSpan(j, left + run.first, left + minInt(run.second, columns - 1));
+
+        uint8_t* out = image.rowPointer(y);
+        for (int x = 0;;)
+        {
+            if (small)
+                weightedColourSmall(hist, out + 4 * x);
+            else
+                weightedColourLarge(hist, out + 4 * x);
+            if (++x >= w)
+                break;
+
+            const int newLeft = maxInt(0, x - half);
+            const int newColumns = minInt(w, x + half + 1) - newLeft;
+            if (newLeft == left + 1 && newColumns == columns)
+            {
+                // Inside the image the window and its brush move one column right.
+                for (int j = 0; j < rowsInWindow; ++j)
+                {
+                    const size_t rowStart = (size_t) (top + j) * (size_t) w + (size_t) left;
+                    for (const auto& run : runs.rows[(size_t) j])
+                    {
+                        if (run.first >= columns)
+                            break;
+                        const size_t gone = rowStart + (size_t) run.first;
+                        const size_t come = rowStart + (size_t) minInt(run.second, columns - 1) + 1;
+                        hist.remove(lum[gone], px[gone]);
+                        hist.add(lum[come], px[come]);
+                    }
+                }
+            }
+            else
+            {
+                for (int j = 0; j < rowsInWindow; ++j)
+                    for (const auto& run : runs.rows[(size_t) j])
+                    {
+                        // Old and new absolute column spans of this run (empty when first > last).
+                        const int p = left + run.first;
+                        const int q = run.first < columns ? left + minInt(run.second, columns - 1) : p - 1;
+                        const int pn = newLeft + run.first;
+                        const int qn = run.first < newColumns ? newLeft + minInt(run.second, newColumns - 1) : pn - 1;
+                        if (p > q)
+                        {
+                            addSpan(j, pn, qn);
+                            continue;
+                        }
+                        if (pn > qn)
+                        {
+                            removeSpan(j, p, q);
+                            continue;
+                        }
+                        removeSpan(j, p, minInt(q, pn - 1));
+                        removeSpan(j, maxInt(p, qn + 1), q);
+                        addSpan(j, pn, minInt(qn, p - 1));
+                        addSpan(j, maxInt(pn, q + 1), qn);
+                    }
+            }
+            left = newLeft;
+            columns = newColumns;
+        }
+    }
+    copy->release();
+}
+
+}
+
+void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0 || brush == nullptr
+        || brush->data == nullptr || brush->width <= 0 || brush->height <= 0)
+        return;
+    const int r = radius > 0.0f ? (int) radius : 0;
+    SxImageAlphaByte cell(r + 1, r + 1);
+    float from[4] = { 0.0f, 0.0f, (float) (brush->width - 1), (float) (brush->height - 1) };
+    float to[4] = { 0.0f, 0.0f, (float) r, (float) r };
+    resampleAlphaImage(cell, *brush, from, to, 1);
+    filterWithCell(image, cell, r);
+}
+
+void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius)
+{
+    const int h = image.height;
+    const int half = h / 2;
+    if (getCpuCount() < 2 || half == 0 || image.data == nullptr || brush == nullptr || brush->data == nullptr)
+    {
+        weightedOilPaintFilter(image, brush, radius);
+        return;
+    }
+    const int extra = radius > 0.0f ? (int) radius : 0;
+    // The strips are clamped to the image; a strip that reaches an image edge
+    // sees the same clipped windows there as the whole image.
+    const int topCount = minInt(h, half + extra);
+    const int bottomFirst = maxInt(0, half - extra);
+    SxImageRgbaBytes* top = halfimage::copyRows(image, 0, topCount);
+    SxImageRgbaBytes* bottom = halfimage::copyRows(image, bottomFirst, h - bottomFirst);
+    SxImageAlphaByte* brushCopy = new SxImageAlphaByte(*brush);
+    {
+        WeightedMaskThread worker(*top, *brushCopy, radius);
+        worker.startThread();
+        weightedOilPaintFilter(*bottom, brush, radius);
+        // No time limit: the strips are read only after the worker has ended.
+        worker.waitForThreadToExit(-1);
+    }
+    halfimage::copyRowsBack(image, *top, 0, half, 0);
+    halfimage::copyRowsBack(image, *bottom, half - bottomFirst, h - half, half);
+    top->release();
+    bottom->release();
+    brushCopy->release();
+}
+
+void scatterMaskPixels(SxImageAlphaByte& mask, int seed, float radius)
+{
+    seedToolkitRandom(seed);
+    const int w = mask.width;
+    const int h = mask.height;
+    if (mask.data == nullptr)
+        return;
+    const double pi = 3.141592653589793;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const float a = toolkitRandomFloat();
+            const float b = toolkitRandomFloat();
+            const float d = toolkitRandomFloat();
+            const float angle = (float) ((double) a * 2.0 * pi - pi);
+            const int dx = (int) std::floor((b * radius * 2.0f - radius) * std::sin(angle));
+            const int dy = (int) std::floor((d * radius * 2.0f - radius) * std::cos(angle));
+            const int tx = x + dx;
+            const int ty = y + dy;
+            if (tx >= 0 && ty >= 0 && tx < w && ty < h)
+                mask.data[(size_t) ty * (size_t) w + (size_t) tx] = mask.data[(size_t) y * (size_t) w + (size_t) x];
+        }
+}
