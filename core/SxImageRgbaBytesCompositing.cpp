@@ -15,50 +15,6 @@ namespace
 {
 inline int channel(uint32_t p, int c) { return (int) ((p >> (8 * c)) & 0xFFu); }
 
-// 1 / a in double precision rounded to float, for a = 1 .. 510.
-struct Reciprocals
-{
-    float values[511];
-    Reciprocals()
-    {
-        values[0] = 0.0f;
-        for (int a = 1; a < 511; ++a)
-            values[a] = (float) (1.0 / (double) a);
-    }
-};
-
-const Reciprocals reciprocalTable;
-
-inline float reciprocal(int a)
-{
-    return reciprocalTable.values[a];
-}
-
-// Straight-alpha "over" of a top colour with integer coverage s (0..255) onto
-// the destination pixel d (bytes A, R, G, B).
-inline void overWithCoverage(uint8_t* d, int s, int tR, int tG, int tB)
-{
-    if (s == 0)
-        return;
-    uint32_t out;
-    if (s == 255)
-    {
-        out = 255u | ((uint32_t) tR << 8) | ((uint32_t) tG << 16) | ((uint32_t) tB << 24);
-    }
-    else
-    {
-        uint32_t word;
-        std::memcpy(&word, d, 4);
-        const int m = round255((int) (word & 0xFFu) * (255 - s));
-        const int a = s + m;
-        const float t = reciprocal(a);
-        const int r = (int) ((float) (tR * s + (int) ((word >> 8) & 0xFFu) * m) * t);
-        const int g = (int) ((float) (tG * s + (int) ((word >> 16) & 0xFFu) * m) * t);
-        const int b = (int) ((float) (tB * s + (int) (word >> 24) * m) * t);
-        out = (uint32_t) a | ((uint32_t) r << 8) | ((uint32_t) g << 16) | ((uint32_t) b << 24);
-    }
-    std::memcpy(d, &out, 4);
-}
 
 inline uint8_t maskCoverage(float colourAlphaFraction, int maskValue)
 {
@@ -266,7 +222,7 @@ void SxImageRgbaBytes::flattenOntoColor(uint32_t colour)
             continue;
         const int m = round255(kA * (255 - s));
         const int a = s + m;
-        const float t = reciprocal(a);
+        const float t = overReciprocal(a);
         for (int c = 1; c < 4; ++c)
             d[c] = (uint8_t) (int) ((float) ((int) d[c] * s + k[c] * m) * t);
         d[0] = (uint8_t) a;

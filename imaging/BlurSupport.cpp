@@ -91,27 +91,6 @@ void ByteDivisors::divide(const int32_t* numerators, uint8_t* out) const
         divideToBytes(numerators, reciprocalsD.data(), out, count);
 }
 
-void mixRgbaWith(SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, float amount)
-{
-    const int w = std::min(destination.width, other.width);
-    const int h = std::min(destination.height, other.height);
-    if (w <= 0 || h <= 0 || destination.data == nullptr || other.data == nullptr)
-        return;
-    const float keep = 1.0f - amount;
-    const int n = 4 * w;
-    for (int y = 0; y < h; ++y)
-    {
-        uint8_t* d = destination.rowPointer(y);
-        const uint8_t* o = other.rowPointer(y);
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = (float) o[i] * amount + (float) d[i] * keep;
-            const int t = (int) v;
-            d[i] = (uint8_t) (t < 0 ? 0 : (t > 255 ? 255 : t));
-        }
-    }
-}
-
 void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w)
 {
     const int width = std::min(lower.width, upper.width);

@@ -76,10 +76,6 @@ private:
     const Image* image = nullptr;
 };
 
-// destination = clamp(trunc(other * amount + destination * (1 - amount))) per
-// channel in single precision, over the common area.
-void mixRgbaWith(SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, float amount);
-
 // lower = (lower * (256 - w) + upper * w + 127) >> 8 over the common area.
 void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w);
 

@@ -343,7 +343,7 @@ void blendNeighbourRadiiRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& d
     else
         destination.copyPixelsFrom(src);
     blur(src, upper, split.upper);
-    mixRgbaWith(destination, upper, split.fraction);
+    destination.mixWith(upper, nullptr, split.fraction);
 }
 
 void blendNeighbourRadiiAlpha(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius, AlphaBlur blur)

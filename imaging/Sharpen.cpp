@@ -69,7 +69,7 @@ void unsharpMaskFractional(SxImageRgbaBytes& out, const SxImageRgbaBytes& source
     SxImageRgbaBytes upper(src);
     blurRgbaBox(src, upper, (float) upperRadius);
     blurRgbaBox(src, out, radius);
-    mixRgbaWith(out, upper, radius - (float) upperRadius + 1.0f);
+    out.mixWith(upper, nullptr, radius - (float) upperRadius + 1.0f);
 
     const size_t n = src.byteCount();
     unsharpBytes(src.data, out.data, out.data, n, amount);
