@@ -3,6 +3,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 
@@ -216,4 +217,35 @@ void BM_OpenCvHlsRoundTrip(benchmark::State& state)
 
 BENCHMARK(BM_AdjustSaturation)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvHlsRoundTrip)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_BlendMultiply(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    RgbaPair images(s);
+    SxImageRgbaBytes top(s.width, s.height);
+    fillPhotoLike(top.data, s.width, s.height, 4);
+    for (auto _ : state)
+    {
+        blendMultiply(images.destination, images.source, top, nullptr);
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s);
+}
+
+void BM_OpenCvMultiply(benchmark::State& state)
+{
+    const OneOpenCvThread oneThread;
+    const Size s = kSizes[state.range(0)];
+    MatPair images(s);
+    cv::Mat top = images.source.clone();
+    for (auto _ : state)
+    {
+        cv::multiply(images.source, top, images.destination, 1.0 / 255.0);
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s);
+}
+
+BENCHMARK(BM_BlendMultiply)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvMultiply)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 }
