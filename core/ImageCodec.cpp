@@ -202,9 +202,10 @@ SxImageRgbaBytes* run(Decoder decoder, const void* data, size_t size, Metadata* 
 
 namespace detail
 {
-std::unique_ptr<SxImageRgbaBytes> allocateImage(long long width, long long height, size_t encodedBytes)
+std::unique_ptr<SxImageRgbaBytes> allocateImage(long long width, long long height, size_t encodedBytes,
+                                               long long maxPixelsPerByte)
 {
-    if (!dimensionsAreSane(width, height, encodedBytes))
+    if (!dimensionsAreSane(width, height, encodedBytes, maxPixelsPerByte))
         return nullptr;
     return std::make_unique<SxImageRgbaBytes>((int) width, (int) height);
 }
@@ -228,12 +229,12 @@ bool isOpaque(const SxImageRgbaBytes& image)
 }
 }
 
-bool dimensionsAreSane(long long width, long long height, size_t encodedBytes)
+bool dimensionsAreSane(long long width, long long height, size_t encodedBytes, long long maxPixelsPerByte)
 {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || maxPixelsPerByte < 1)
         return false;
     const long long pixels = width * height;
-    return pixels <= kMaxPixels && (unsigned long long) pixels / (unsigned long long) kMaxPixelsPerByte <= encodedBytes;
+    return pixels <= kMaxPixels && (unsigned long long) pixels / (unsigned long long) maxPixelsPerByte <= encodedBytes;
 }
 
 bool isCameraRawFile(const juce::File& file)

@@ -46,13 +46,16 @@ struct WriteOptions
     Metadata metadata;              // density and EXIF are written
 };
 
-// Largest accepted width or height, pixel count, and pixels per byte of encoded data.
+// Largest accepted width or height, pixel count, and pixels per byte of encoded
+// data (a JPEG spends at least one bit on every 8 x 8 block of its luminance).
 constexpr int kMaxSide = 65535;
 constexpr long long kMaxPixels = 1LL << 28;
 constexpr long long kMaxPixelsPerByte = 16384;
+constexpr long long kMaxJpegPixelsPerByte = 1024;
 
 // Whether w x h pixels can honestly come from encoded data of the given size.
-bool dimensionsAreSane(long long width, long long height, size_t encodedBytes);
+bool dimensionsAreSane(long long width, long long height, size_t encodedBytes,
+                       long long maxPixelsPerByte = kMaxPixelsPerByte);
 
 // Camera raw files are recognised by their extension (NEF, CR2, ... any case).
 bool isCameraRawFile(const juce::File& file);

@@ -32,7 +32,8 @@ struct Decoded
 
 // A zero-filled image of w x h, or null when the size is not sane for the
 // amount of encoded data. Throws std::bad_alloc when memory runs out.
-std::unique_ptr<SxImageRgbaBytes> allocateImage(long long width, long long height, size_t encodedBytes);
+std::unique_ptr<SxImageRgbaBytes> allocateImage(long long width, long long height, size_t encodedBytes,
+                                               long long maxPixelsPerByte = kMaxPixelsPerByte);
 
 // Densities within 0.02 of a whole number become it (metric units round-trip), others keep 1/100 dpi.
 double roundDensity(double dpi);

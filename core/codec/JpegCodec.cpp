@@ -66,7 +66,7 @@ bool runDecode(DecodeState& s, const uint8_t* data, size_t size, Decoded& out)
     jpeg_save_markers(&s.info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK)
         return false;
-    out.image = allocateImage(s.info.image_width, s.info.image_height, size);
+    out.image = allocateImage(s.info.image_width, s.info.image_height, size, kMaxJpegPixelsPerByte);
     if (out.image == nullptr)
         return false;
 

@@ -171,8 +171,7 @@ bool decodePsd(const uint8_t* data, size_t size, Decoded& out)
     const uint32_t compression = c.u16();
     if (compression > 1)
         return false;
-    out.image = allocateImage(width, height, size);
-    if (out.image == nullptr)
+    if (!dimensionsAreSane(width, height, size))
         return false;
     // CMYK uses all four byte slots, so its transparency is not kept.
     const int alphaChannel = (transparency || layersLength == 0) && (int) channels > colours && colours != 4 ? colours : -1;
@@ -189,11 +188,25 @@ bool decodePsd(const uint8_t* data, size_t size, Decoded& out)
         rowLengths.resize(rows);
         for (size_t i = 0; i < rows; ++i)
             rowLengths[i] = large ? c.u32() : c.u16();
+        // PackBits spends at least two bytes on every 128 bytes of a row.
+        const size_t leastPerRow = 2 * ((rowBytes + 127) / 128);
+        size_t total = 0;
+        for (size_t i = 0; i < (size_t) planesUsed * height; ++i)
+        {
+            if (rowLengths[i] < leastPerRow)
+                return false;
+            total += rowLengths[i];
+        }
+        if (!c.has(total))
+            return false;
     }
     else if (!c.has(rowBytes * height * (size_t) planesUsed))
     {
         return false;
     }
+    out.image = allocateImage(width, height, size);
+    if (out.image == nullptr)
+        return false;
 
     out.model = colours == 4 ? ColourModel::cmykInverted : (colours == 1 && mode != modeIndexed ? ColourModel::gray : ColourModel::rgb);
     std::vector<uint8_t> row(rowBytes);

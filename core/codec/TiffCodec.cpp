@@ -91,6 +91,14 @@ TiffPtr openMemory(MemoryFile& file, const char* mode)
     return TiffPtr(t);
 }
 
+// Scratch memory that is not cleared first (pages are only touched as data arrives).
+struct Buffer
+{
+    explicit Buffer(size_t n) : bytes(new uint8_t[n == 0 ? 1 : n]) {}
+    uint8_t* data() const { return bytes.get(); }
+    std::unique_ptr<uint8_t[]> bytes;
+};
+
 // How the samples of a row are laid out and what they mean.
 struct Layout
 {
@@ -158,7 +166,7 @@ bool readBands(TIFF* tif, SxImageRgbaBytes& image, const Layout& l, bool separat
         const size_t tileRowBytes = (size_t) tw * (size_t) l.samples * bytesPerSample;
         if (tileSize <= 0 || tileSize > kMaxSingleAllocation || (size_t) tileSize < tileRowBytes * th)
             return false;
-        std::vector<uint8_t> tile((size_t) tileSize), band(rowBytes * th);
+        Buffer tile((size_t) tileSize), band(rowBytes * th);
         for (uint32_t ty = 0; ty < (uint32_t) height; ty += th)
         {
             for (uint32_t tx = 0; tx < (uint32_t) width; tx += tw)
@@ -184,7 +192,7 @@ bool readBands(TIFF* tif, SxImageRgbaBytes& image, const Layout& l, bool separat
     const size_t planeRowBytes = separate ? (size_t) width * bytesPerSample : rowBytes;
     if (stripSize <= 0 || stripSize > kMaxSingleAllocation || (size_t) stripSize < planeRowBytes * rowsPerStrip)
         return false;
-    std::vector<uint8_t> strip((size_t) stripSize), band(separate ? rowBytes * rowsPerStrip : 0);
+    Buffer strip((size_t) stripSize), band(separate ? rowBytes * rowsPerStrip : 0);
     const uint32_t stripsPerPlane = (uint32_t) ((height + rowsPerStrip - 1) / rowsPerStrip);
     for (uint32_t s = 0; s < stripsPerPlane; ++s)
     {
@@ -280,8 +288,7 @@ bool runDecode(TIFF* tif, const uint8_t* data, size_t size, Decoded& out)
     uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
         return false;
-    out.image = allocateImage(width, height, size);
-    if (out.image == nullptr)
+    if (!dimensionsAreSane(width, height, size))
         return false;
 
     uint16_t unit = RESUNIT_INCH;
@@ -344,6 +351,13 @@ bool runDecode(TIFF* tif, const uint8_t* data, size_t size, Decoded& out)
         l.alpha = l.colours;
         l.premultiplied = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
     }
+    // Uncompressed samples must all be there.
+    if (compression == COMPRESSION_NONE
+        && (unsigned long long) width * height * samples * std::max<uint16_t>(bits, 1) / 8 > size)
+        return false;
+    out.image = allocateImage(width, height, size);
+    if (out.image == nullptr)
+        return false;
     const bool direct = l.colours > 0 && samples >= l.colours && (bits == 8 || bits == 16)
                         && format == SAMPLEFORMAT_UINT && (planar == PLANARCONFIG_CONTIG || !TIFFIsTiled(tif));
     if (direct)

@@ -8,6 +8,7 @@
 #include <tiffio.h>
 #include <libexif/exif-data.h>
 #include <opencv2/imgcodecs.hpp>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -273,7 +274,9 @@ TEST_F(ImageCodecFixtures, RoundTripsKeepPixelsDensityAndExif)
             EXPECT_NEAR(seen[1].getDoubleValue() * scale, 150.0, 0.05) << c.name;
         }
         if (c.format == ImageCodec::Format::jpeg)
+        {
             EXPECT_EQ(fixtures::identify("%[EXIF:Model]", out), "Model 7");
+        }
     }
 
     ImageCodec::WriteOptions plain;
@@ -366,7 +369,9 @@ TEST_F(ImageCodecFixtures, OrientationIsAppliedAndReset)
                     EXPECT_NEAR((int) ((got >> (8 * c)) & 255), (int) ((want >> (8 * c)) & 255), tolerance) << name << " " << x << "," << y;
             }
         if (metadata.exif.getSize() > 0)
+        {
             EXPECT_EQ(exifText(metadata.exif, EXIF_IFD_0, EXIF_TAG_ORIENTATION), "Top-left") << name;
+        }
     }
 }
 
@@ -406,6 +411,24 @@ TEST_F(ImageCodecFixtures, BrokenFilesGiveNull)
     std::memcpy(header + 14, side, 4);
     std::memcpy(header + 18, side, 4);
 
+    // Small files whose headers claim 60000 x 60000 pixels (the PNG with a correct CRC).
+    juce::MemoryBlock hugeJpeg = jpeg;
+    uint8_t* j = static_cast<uint8_t*>(hugeJpeg.getData());
+    for (size_t i = 2; i + 9 < hugeJpeg.getSize(); ++i)
+        if (j[i] == 0xFF && j[i + 1] == 0xC0)
+        {
+            j[i + 5] = j[i + 7] = 0xEA;
+            j[i + 6] = j[i + 8] = 0x60;
+            break;
+        }
+    juce::MemoryBlock hugePng = png;
+    uint8_t* ihdr = static_cast<uint8_t*>(hugePng.getData()) + 8;
+    const uint8_t claimed[8] = { 0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60 };
+    std::memcpy(ihdr + 8, claimed, 8);
+    const uLong crc = crc32(0, ihdr + 4, 17);
+    const uint8_t crcBytes[4] = { (uint8_t) (crc >> 24), (uint8_t) (crc >> 16), (uint8_t) (crc >> 8), (uint8_t) crc };
+    std::memcpy(ihdr + 21, crcBytes, 4);
+
     struct Case { const char* name; juce::MemoryBlock bytes; };
     const Case cases[] = {
         { "JPEG cut in half", half(jpeg) },
@@ -414,6 +437,8 @@ TEST_F(ImageCodecFixtures, BrokenFilesGiveNull)
         { "PNG with damaged image data", badIdat },
         { "PNG cut in half", half(png) },
         { "TIFF claiming 100000 x 100000", juce::MemoryBlock(hugeTiff, sizeof(hugeTiff)) },
+        { "JPEG claiming 60000 x 60000", hugeJpeg },
+        { "PNG claiming 60000 x 60000", hugePng },
         { "TIFF cut in half", half(tiff) },
         { "JPEG 2000 cut in half", half(jp2) },
         { "PSD cut in half", half(psd) },
