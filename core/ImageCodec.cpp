@@ -300,10 +300,21 @@ SxImageRgbaBytes* decodeCameraRaw(const void* data, size_t size, Metadata* metad
 
 SxImageRgbaBytes* readFile(const juce::File& file, Metadata* metadata)
 {
-    juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+    // Files that are no image, or too large to hold, are not read in.
+    const bool raw = isCameraRawFile(file);
+    if (!file.existsAsFile() || file.getSize() > kMaxFileBytes)
         return nullptr;
-    if (isCameraRawFile(file))
+    if (!raw)
+    {
+        juce::FileInputStream stream(file);
+        uint8_t head[16] = {};
+        if (!stream.openedOk() || detectFormat(head, (size_t) stream.read(head, sizeof(head))) == Format::unknown)
+            return nullptr;
+    }
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return nullptr;
+    if (raw)
         return decodeCameraRaw(bytes.getData(), bytes.getSize(), metadata);
     return decode(bytes.getData(), bytes.getSize(), metadata);
 }

@@ -52,6 +52,7 @@ constexpr int kMaxSide = 65535;
 constexpr long long kMaxPixels = 1LL << 28;
 constexpr long long kMaxPixelsPerByte = 16384;
 constexpr long long kMaxJpegPixelsPerByte = 1024;
+constexpr juce::int64 kMaxFileBytes = (juce::int64) 4 << 30;
 
 // Whether w x h pixels can honestly come from encoded data of the given size.
 bool dimensionsAreSane(long long width, long long height, size_t encodedBytes,
