@@ -1,0 +1,283 @@
+#include "imaging/Tone.h"
+
+#include "core/Helpers.h"
+#include "core/RectRange.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/BlendModes.h"
+#include "imaging/Blurs.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+inline int clampTrunc(float v)
+{
+    return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : (int) v);
+}
+
+// The pixels of rect (clipped to the image's bounds) or of the whole image.
+RectRange walkedRange(const float* rect, int width, int height)
+{
+    if (rect == nullptr)
+        return RectRange::whole(width, height);
+    float clipped[4] = { rect[0], rect[1], rect[2], rect[3] };
+    const float bounds[4] = { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) };
+    clipRectToBounds(clipped, bounds);
+    return RectRange::of(clipped, width, height);
+}
+
+// Brightness table and the two halves of the contrast curve.
+struct ToneTables
+{
+    uint8_t brightness[256];
+    uint8_t lower[256]; // values below 128
+    uint8_t upper[256]; // values from 128
+
+    void build(float b, float contrast)
+    {
+        for (int v = 0; v < 256; ++v)
+        {
+            const int t = b < 0.0f ? (int) ((float) v * (1.0f + b))
+                                   : (int) ((1.0f - (float) v / 255.0f) * b * 255.0f + (float) v);
+            brightness[v] = (uint8_t) t; // low 8 bits
+        }
+        const double p = contrast < 0.0f ? (double) (1.0f + contrast) : (double) (1.0f / (1.0f - contrast));
+        for (int v = 0; v < 256; ++v)
+        {
+            const float vf = (float) v / 255.0f;
+            const double lo = 0.5 * std::pow(2.0 * (double) vf, p) * 255.0;
+            lower[v] = lo > 255.0 ? 255 : (uint8_t) (int) lo;
+            const double hi = (1.0 - 0.5 * std::pow(2.0 * (1.0 - v / 255.0), p)) * 255.0;
+            upper[v] = hi < 0.0 || hi > 255.0 || hi != hi ? 255 : (uint8_t) (int) hi;
+        }
+    }
+
+    int curve(int v) const { return v >= 128 ? upper[v] : lower[v]; }
+};
+
+// Brightness (when b != 0) then contrast (when c != 0) as one table.
+void combinedTable(float b, float contrast, uint8_t map[256])
+{
+    contrast = contrast >= 1.0f ? 0.99f : (contrast <= -1.0f ? -0.99f : contrast);
+    ToneTables t;
+    t.build(b, contrast);
+    for (int v = 0; v < 256; ++v)
+    {
+        int x = v;
+        if (b != 0.0f)
+            x = t.brightness[x];
+        if (contrast != 0.0f)
+            x = t.curve(x);
+        map[v] = (uint8_t) x;
+    }
+}
+
+// The single-pixel form's cache: one per thread, so that renders on several
+// threads never share it.
+struct PixelToneCache
+{
+    float brightness = -5.0f, contrast = -5.0f;
+    ToneTables tables;
+    int builds = 0;
+};
+
+thread_local PixelToneCache pixelToneCache;
+
+// Channel value of an HLS colour at hue position h (0..255 circle).
+inline double hlsValue(double m1, double m2, double h)
+{
+    if (h < 42.5)
+        return m1 + (m2 - m1) * h / 42.5;
+    if (h < 127.5)
+        return m2;
+    if (h < 170.0)
+        return m1 + (m2 - m1) * (170.0 - h) / 42.5;
+    return m1;
+}
+
+inline uint8_t truncatedByte(double v)
+{
+    const double x = v * 255.0;
+    return (uint8_t) (x <= 0.0 ? 0 : (x >= 255.0 ? 255 : (int) x));
+}
+}
+
+void mixToGrey(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const float* rect, float redWeight,
+               float greenWeight, float blueWeight, float amount)
+{
+    if (out.data == nullptr || out.width <= 0 || out.height <= 0)
+        return;
+    const RectRange r = walkedRange(rect, out.width, out.height);
+    const float keepSource = 1.0f - amount;
+    const float k = 1.0f - keepSource;
+    for (int y = r.y0; y <= r.y1; ++y)
+    {
+        uint8_t* o = out.rowPointer(y);
+        for (int x = r.x0; x <= r.x1; ++x)
+        {
+            const uint32_t p = source.getPixel(x, y);
+            const float a = (float) (p & 255u), rr = (float) ((p >> 8) & 255u), g = (float) ((p >> 16) & 255u),
+                        b = (float) (p >> 24);
+            const float grey = (float) clampTrunc(b * blueWeight + (rr * redWeight + g * greenWeight));
+            uint8_t* d = o + 4 * x;
+            d[0] = (uint8_t) clampTrunc(a * k + a * keepSource);
+            d[1] = (uint8_t) clampTrunc(rr * keepSource + grey * k);
+            d[2] = (uint8_t) clampTrunc(g * keepSource + grey * k);
+            d[3] = (uint8_t) clampTrunc(b * keepSource + grey * k);
+        }
+    }
+}
+
+void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const float* rect,
+                              float brightness, float contrast)
+{
+    if (source.data == nullptr || out.data == nullptr || source.width <= 0 || source.height <= 0)
+        return;
+    uint8_t map[256];
+    combinedTable(brightness, contrast, map);
+    const RectRange r = walkedRange(rect, source.width, source.height).clippedTo(out.width, out.height);
+    for (int y = r.y0; y <= r.y1; ++y)
+    {
+        const uint8_t* s = source.rowPointer(y) + 4 * r.x0;
+        uint8_t* o = out.rowPointer(y) + 4 * r.x0;
+        for (int x = r.x0; x <= r.x1; ++x, s += 4, o += 4)
+        {
+            const uint8_t a = s[0], red = map[s[1]], green = map[s[2]], blue = map[s[3]];
+            o[0] = a;
+            o[1] = red;
+            o[2] = green;
+            o[3] = blue;
+        }
+    }
+}
+
+void adjustBrightnessContrastAlpha(SxImageAlphaByte& out, const SxImageAlphaByte& source, float brightness,
+                                   float contrast)
+{
+    if (source.data == nullptr || out.data == nullptr)
+        return;
+    uint8_t map[256];
+    combinedTable(brightness, contrast, map);
+    const int width = minInt(source.width, out.width), height = minInt(source.height, out.height);
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* s = source.rowPointer(y);
+        uint8_t* o = out.rowPointer(y);
+        for (int x = 0; x < width; ++x)
+            o[x] = map[s[x]];
+    }
+}
+
+void adjustBrightnessContrastPixel(uint8_t* pixel, float brightness, float contrast)
+{
+    PixelToneCache& cache = pixelToneCache;
+    if (!(brightness == cache.brightness) || !(contrast == cache.contrast))
+    {
+        cache.tables.build(brightness, contrast);
+        cache.brightness = brightness;
+        cache.contrast = contrast;
+        ++cache.builds;
+    }
+    for (int c = 1; c < 4; ++c)
+        pixel[c] = (uint8_t) cache.tables.curve(cache.tables.brightness[pixel[c]]);
+}
+
+int brightnessContrastPixelTableBuilds()
+{
+    return pixelToneCache.builds;
+}
+
+void applySoftLightContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& source)
+{
+    if (out.data == nullptr || source.data == nullptr || out.width <= 0 || out.height <= 0)
+        return;
+    // The soft-light step reads the source after out is rewritten: a call
+    // with one image for both works from a copy.
+    std::unique_ptr<SxImageRgbaBytes> copy;
+    const SxImageRgbaBytes* base = &source;
+    if (&out == &source)
+    {
+        copy.reset(new SxImageRgbaBytes(source));
+        base = copy.get();
+    }
+    mixToGrey(out, *base, nullptr, 0.33f, 0.34f, 0.33f, 1.0f);
+    out.invertColors();
+    blurRgbaBox(out, out, (float) maxInt(out.width, out.height) * 0.0009765625f * 10.0f);
+    blendSoftLight(out, *base, out, nullptr);
+}
+
+void rgbToHlsPixel(uint8_t* pixel)
+{
+    const int R = pixel[1], G = pixel[2], B = pixel[3];
+    const int mx = maxInt(R, maxInt(G, B)), mn = minInt(R, minInt(G, B));
+    const int s = mx + mn;
+    const float L = (float) s * 0.5f;
+    double H = 0.0, S = 0.0;
+    if (mx != mn)
+    {
+        const double d = (double) (mx - mn);
+        S = 255.0 * d / (double) (L < 128.0f ? s : 511 - s);
+        if (R == mx)
+            H = (double) (G - B) / d;
+        else if (G == mx)
+            H = (double) (B - R) / d + 2.0;
+        else
+            H = (double) (R - G) / d + 4.0;
+        H *= 42.5;
+        if (H < 0.0)
+            H += 255.0;
+        if (H > 255.0)
+            H -= 255.0;
+    }
+    pixel[1] = (uint8_t) (int) H;
+    pixel[2] = (uint8_t) (int) L;
+    pixel[3] = (uint8_t) (int) S;
+}
+
+void hlsToRgbPixel(uint8_t* pixel)
+{
+    const int H = pixel[1], L = pixel[2], S = pixel[3];
+    if (S == 0)
+    {
+        pixel[1] = (uint8_t) L;
+        pixel[3] = (uint8_t) L;
+        return;
+    }
+    const double m2 = L < 128 ? (double) (S + 255) * L / 65025.0 : ((double) L + S - (double) S * L / 255.0) / 255.0;
+    const double m1 = L / 127.5 - m2;
+    int hr = H + 85, hb = H - 85;
+    if (hr > 255)
+        hr -= 255;
+    if (hb < 0)
+        hb += 255;
+    const uint8_t r = truncatedByte(hlsValue(m1, m2, hr));
+    const uint8_t g = truncatedByte(hlsValue(m1, m2, H));
+    const uint8_t b = truncatedByte(hlsValue(m1, m2, hb));
+    pixel[1] = r;
+    pixel[2] = g;
+    pixel[3] = b;
+}
+
+int pixelLightness(uint32_t packedPixel)
+{
+    const int r = (int) ((packedPixel >> 8) & 255u), g = (int) ((packedPixel >> 16) & 255u), b = (int) (packedPixel >> 24);
+    return (maxInt(r, maxInt(g, b)) + minInt(r, minInt(g, b))) / 2;
+}
+
+void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
+{
+    if (image.data == nullptr)
+        return;
+    const float a = amount * 100.0f;
+    const size_t n = image.byteCount() / 4;
+    uint8_t* p = image.data;
+    for (size_t i = 0; i < n; ++i, p += 4)
+    {
+        rgbToHlsPixel(p);
+        p[1] = (uint8_t) (int) ((float) p[1] + a);
+        hlsToRgbPixel(p);
+    }
+}
