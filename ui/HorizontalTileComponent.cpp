@@ -1,0 +1,20 @@
+#include "ui/HorizontalTileComponent.h"
+
+HorizontalTileComponent::HorizontalTileComponent(const juce::Image& left, const juce::Image& middle,
+                                                 const juce::Image& right)
+    : leftCap(left), middleImage(middle), rightCap(right)
+{
+}
+
+void HorizontalTileComponent::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    const int l = (int) (leftCap.getWidth() * 0.5);
+    const int r = (int) (rightCap.getWidth() * 0.5);
+    g.drawImage(leftCap, 0, 0, l, h, 0, 0, leftCap.getWidth(), leftCap.getHeight());
+    if (w - l - r > 0)
+        g.drawImage(middleImage, l, 0, w - l - r, h, 0, 0, middleImage.getWidth(), middleImage.getHeight());
+    g.drawImage(rightCap, w - r, 0, r, h, 0, 0, rightCap.getWidth(), rightCap.getHeight());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+namespace juce
+{
+class Button;
+class Component;
+}
+
+// What the component library asks of the application's main component. The main
+// component registers its implementation at start-up; until then (and in tests)
+// the defaults apply: no main component and no document view, and a modal
+// overlay is the framework's plain modal state.
+class SxMainComponentServices
+{
+public:
+    virtual ~SxMainComponentServices() = default;
+
+    // The main component: parent and coordinate space of value bubbles, pop-ups
+    // and title bubbles. Null before it exists.
+    virtual juce::Component* getMainComponent() { return nullptr; }
+
+    // The document view, which shows the activity window's box.
+    virtual juce::Component* getDocumentView() { return nullptr; }
+
+    // Puts the component into the modal state (no keyboard focus, no callback,
+    // not deleted when the state ends); a click outside it calls its dismiss.
+    virtual void presentModalOverlay(juce::Component* component, bool overlay);
+
+    // Ends that component's modal state with result 1; harmless for a
+    // component that was never presented.
+    virtual void dismissModalOverlay(juce::Component* component);
+
+    // Removes the main component's own busy indicator when one is shown.
+    virtual void hideActivityIndicator() {}
+
+    // The main component's button handler (top-bar buttons report to it).
+    virtual void buttonClicked(juce::Button* button) {}
+
+    // The registered services, or the default ones. Never null.
+    static SxMainComponentServices& get();
+
+    // Registers services (null restores the default). The caller keeps ownership.
+    static void setInstance(SxMainComponentServices* services);
+};

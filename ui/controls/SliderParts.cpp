@@ -1,0 +1,44 @@
+#include "ui/controls/SliderParts.h"
+
+#include "ui/controls/SxSliderBase.h"
+
+#if __has_include("layers/Layer.h")
+#include "layers/Layer.h"
+#define VARN_HAS_LAYER 1
+#endif
+
+namespace sliderparts
+{
+juce::Label* addCaption(juce::Component& parent, juce::Label* label, const juce::String& name, const juce::String& text)
+{
+    label->setName(name);
+    label->setText(text, juce::dontSendNotification);
+    label->setFont(juce::Font(12.0f, juce::Font::plain));
+    label->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
+    label->setBounds(0, 0, 190, 23);
+    label->setJustificationType(juce::Justification::left);
+    label->setInterceptsMouseClicks(false, false);
+    parent.addAndMakeVisible(label);
+    return label;
+}
+
+SxSliderBase* addExtraSlider(juce::Component& parent, const juce::String& name, juce::Component* popupParent)
+{
+    auto* slider = new SxSliderBase(name);
+    parent.addAndMakeVisible(slider);
+    slider->setRange(0.0, 1.0, 0.01);
+    slider->setValue(0.5, juce::dontSendNotification);
+    slider->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    slider->setPopupDisplayEnabled(true, false, popupParent);
+    slider->setChangeNotificationOnlyOnRelease(true);
+    return slider;
+}
+
+void addLayerListener(SxSliderBase* slider, Layer* layer)
+{
+#ifdef VARN_HAS_LAYER
+    if (slider != nullptr && layer != nullptr)
+        slider->addListener(static_cast<juce::Slider::Listener*>(layer));
+#endif
+}
+}

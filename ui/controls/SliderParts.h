@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Layer;
+class SxSliderBase;
+
+// Pieces shared by the labelled slider composites.
+namespace sliderparts
+{
+// The standard caption: height-12 plain light text, 190 x 23 at (0, 0), left
+// and top aligned, letting clicks through; added to the parent as a visible child.
+juce::Label* addCaption(juce::Component& parent, juce::Label* label, const juce::String& name, const juce::String& text);
+inline juce::Label* addCaption(juce::Component& parent, const juce::String& name, const juce::String& text)
+{
+    return addCaption(parent, new juce::Label(), name, text);
+}
+
+// A further slider set up like the inner one (0 to 1 in steps of 0.01, at 0.5,
+// no text box, value bubble, reporting on release), added as a visible child.
+// Its bubble opens in popupParent, or on the desktop when that is null.
+SxSliderBase* addExtraSlider(juce::Component& parent, const juce::String& name, juce::Component* popupParent);
+
+void addLayerListener(SxSliderBase* slider, Layer* layer);
+}

@@ -1,0 +1,106 @@
+#include "ui/controls/SxPanelComponent.h"
+
+#include "ui/BuiltInArtwork.h"
+#include "ui/ColorComponent.h"
+#include "ui/HorizontalTileComponent.h"
+#include "ui/controls/SxDialogPanelComponent.h"
+#include "ui/controls/SxImageComponent.h"
+
+namespace
+{
+HorizontalTileComponent* makeStrip(const juce::String& prefix)
+{
+    return new HorizontalTileComponent(BuiltInArtwork::getImage(prefix + "Left"),
+                                       BuiltInArtwork::getImage(prefix + "Middle"),
+                                       BuiltInArtwork::getImage(prefix + "Right"));
+}
+
+template <typename ComponentType>
+ComponentType* addWithBounds(juce::Component& parent, ComponentType* child, const juce::String& expression)
+{
+    sxAddAndMakeVisible(parent, child);
+    sxSetBounds(*child, expression);
+    return child;
+}
+
+SxImageComponent* makeInset(const juce::String& name, const juce::String& artwork)
+{
+    auto* inset = new SxImageComponent(name);
+    inset->setImage(BuiltInArtwork::getImage(artwork), juce::RectanglePlacement::stretchToFit);
+    return inset;
+}
+}
+
+SxPanelComponent::SxPanelComponent(bool withoutTitleBar, bool withShortBody)
+    : SxComponent(juce::String()), noTitleBar(withoutTitleBar), shortBody(withShortBody)
+{
+}
+
+SxPanelComponent::~SxPanelComponent()
+{
+    deleteAllChildren();
+}
+
+void SxPanelComponent::setTitle(const juce::String& text)
+{
+    title = text;
+    if (titleLabel != nullptr)
+        titleLabel->setText(text, juce::sendNotification);
+}
+
+void SxPanelComponent::buildPanel()
+{
+    auto* container = addWithBounds(*this, new juce::Component("mainContainer"),
+                                    "0,0, left + parent.width, top + parent.height");
+    buildTitleBar(container);
+
+    auto* bodyStrip = addWithBounds(*container, makeStrip("panelBody"),
+                                    noTitleBar ? "0, 0, left + parent.width, top + parent.height - 27"
+                                               : "0, 27, left + parent.width, top + parent.height - 27 - 27");
+    bodyStrip->setOpaque(true);
+    auto* bottomStrip = addWithBounds(*container, makeStrip("panelBottom"),
+                                      "0, parent.height - 27, left + parent.width, top+27");
+    bottomStrip->setOpaque(true);
+
+    addWithBounds(*container, makeInset("topInsetImgComp", "panelTopInset"),
+                  noTitleBar ? "3, 23, left+parent.width - 6, top+27" : "3, 30, left+parent.width - 6, top+27");
+
+    juce::String centreBounds = noTitleBar ? "3, 23, left+parent.width - 6, top+parent.height - 27"
+                                           : "3, 27, left+parent.width - 6, top+parent.height - 27 - 27";
+    if (shortBody)
+        centreBounds = "3, 27, left+parent.width - 6, top+parent.height - 27 - 27 - 10";
+    addWithBounds(*container, makeInset("centerInsetImgComp", "panelCentreInset"), centreBounds);
+
+    auto* fill = new ColorComponent();
+    fill->colour = juce::Colour(32, 32, 32);
+    fill->setOpaque(true);
+    juce::String fillBounds = noTitleBar ? "5, 23, left+parent.width - 10, top+parent.height - 27"
+                                         : "5, 27, left+parent.width - 10, top+parent.height - 27 - 27";
+    if (shortBody)
+        fillBounds = "5, 27, left+parent.width - 10, top+parent.height - 27 - 27 - 10";
+    addWithBounds(*container, fill, fillBounds);
+}
+
+void SxPanelComponent::buildTitleBar(juce::Component* container)
+{
+    if (! noTitleBar)
+        addWithBounds(*container, makeStrip("panelTitle"), "0, 0, left+parent.width, top+27");
+
+    titleLabel = new juce::Label("SxPanelComponentTitleLabel", title);
+    titleLabel->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
+    titleLabel->setJustificationType(juce::Justification::centred);
+    if (noTitleBar)
+    {
+        // Kept so that setTitle has somewhere to go, but never shown.
+        addChildComponent(titleLabel);
+        return;
+    }
+    titleLabel->setSize(190, 23);
+    addWithBounds(*this, titleLabel, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
+}
+
+void SxDialogPanelComponent::addHeaderStrip()
+{
+    const juce::Image inset = BuiltInArtwork::getImage("panelCentreInset");
+    addWithBounds(*this, new HorizontalTileComponent(inset, inset, inset), "0, 0, left+parent.width, top+27");
+}
