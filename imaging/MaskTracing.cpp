@@ -1,0 +1,129 @@
+#include "imaging/MaskTracing.h"
+
+#include "core/SxImageAlphaByte.h"
+
+#include <potracelib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr int kWordBits = 64;
+static_assert(sizeof(potrace_word) * 8 == kWordBits, "potrace words of 64 bits");
+
+struct BitmapDeleter
+{
+    void operator()(potrace_bitmap_t* bitmap) const
+    {
+        if (bitmap != nullptr)
+            std::free(bitmap->map);
+        delete bitmap;
+    }
+};
+using BitmapPtr = std::unique_ptr<potrace_bitmap_t, BitmapDeleter>;
+
+BitmapPtr makeBitmap(const SxImageAlphaByte& mask, int lo, int hi)
+{
+    const int w = mask.width, h = mask.height;
+    BitmapPtr bitmap(new (std::nothrow) potrace_bitmap_t());
+    if (bitmap == nullptr)
+        return nullptr;
+    bitmap->w = w;
+    bitmap->h = h;
+    bitmap->dy = (w + kWordBits - 1) / kWordBits;
+    const size_t words = (size_t) bitmap->dy * (size_t) h;
+    bitmap->map = static_cast<potrace_word*>(std::calloc(words > 0 ? words : 1, sizeof(potrace_word)));
+    if (bitmap->map == nullptr)
+        return nullptr;
+
+    const potrace_word top = (potrace_word) 1 << (kWordBits - 1);
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* row = mask.rowPointer(y);
+        potrace_word* line = bitmap->map + (size_t) y * (size_t) bitmap->dy;
+        for (int x = 0; x < w; ++x)
+        {
+            const int v = row[x];
+            const bool set = lo == -1 ? v > 75 : (lo <= v && v <= hi);
+            if (set)
+                line[x / kWordBits] |= top >> (x % kWordBits);
+        }
+    }
+    return bitmap;
+}
+
+SxStrokePoint toPoint(const potrace_dpoint_t& p)
+{
+    return SxStrokePoint((float) p.x, (float) p.y);
+}
+
+SxBezierPoint samePoint(const SxStrokePoint& p)
+{
+    return { p, p, p };
+}
+
+SxBezierCurve toCurve(const potrace_path_t& path)
+{
+    SxBezierCurve curve;
+    const potrace_curve_t& c = path.curve;
+    const int n = c.n;
+    if (n > 0)
+    {
+        curve.points.push_back(samePoint(toPoint(c.c[n - 1][2])));
+        for (int i = 0; i < n; ++i)
+        {
+            if (c.tag[i] == POTRACE_CURVETO)
+                curve.points.push_back({ toPoint(c.c[i][1]), toPoint(c.c[i][0]), toPoint(c.c[i][2]) });
+            else if (c.tag[i] == POTRACE_CORNER)
+            {
+                curve.points.push_back(samePoint(toPoint(c.c[i][1])));
+                curve.points.push_back(samePoint(toPoint(c.c[i][2])));
+            }
+        }
+    }
+    curve.closed = false;
+    curve.positivePath = path.sign == '+';
+    return curve;
+}
+}
+
+void traceMaskToCurves(std::vector<SxBezierCurve>& curves, const SxImageAlphaByte& mask, int extra, int turdsize,
+                       int lo, int hi, float alphamax)
+{
+    juce::ignoreUnused(extra);
+    if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0)
+        return;
+
+    BitmapPtr bitmap = makeBitmap(mask, lo, hi);
+    if (bitmap == nullptr)
+        return;
+
+    potrace_param_t* params = potrace_param_default();
+    if (params == nullptr)
+    {
+        std::fprintf(stderr, "Error allocating parameters: %s\n", std::strerror(errno));
+        return;
+    }
+    params->turdsize = turdsize;
+    params->alphamax = (double) alphamax;
+
+    potrace_state_t* state = potrace_trace(params, bitmap.get());
+    if (state == nullptr || state->status != POTRACE_STATUS_OK)
+    {
+        std::fprintf(stderr, "Error tracing bitmap: %s\n", std::strerror(errno));
+        if (state != nullptr)
+            potrace_state_free(state);
+        potrace_param_free(params);
+        return;
+    }
+    bitmap.reset();
+
+    for (const potrace_path_t* path = state->plist; path != nullptr; path = path->next)
+        curves.push_back(toCurve(*path));
+
+    potrace_state_free(state);
+    potrace_param_free(params);
+}
