@@ -1,0 +1,384 @@
+#include "imaging/TensorSmoothing.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#if PENDING_INK
+#include "imaging/InkLines.h"
+#endif
+#include "imaging/Median.h"
+
+#include <CImg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using cimg_library::CImg;
+
+namespace
+{
+constexpr int kNearest = 1;
+
+float resolutionScale(int width, int height)
+{
+    return (float) std::max(width, height) / 1024.0f;
+}
+
+CImg<float> tensorsOf(const CImg<unsigned char>& image, float alpha, float sigma)
+{
+    return image.get_diffusion_tensors(0.0f, 1.0f, alpha, sigma, false);
+}
+
+CImg<unsigned char> toCImgMask(const SxImageAlphaByte& mask)
+{
+    CImg<unsigned char> plane((unsigned) mask.width, (unsigned) mask.height, 1, 1);
+    std::copy(mask.data, mask.data + mask.byteCount(), plane.data());
+    return plane;
+}
+
+// Writes three planes back into R, G, B; alpha is kept.
+void writeRgbPlanes(SxImageRgbaBytes& image, const CImg<unsigned char>& rgb)
+{
+    const size_t plane = (size_t) image.width * (size_t) image.height;
+    const unsigned char* r = rgb.data();
+    const unsigned char* g = r + plane;
+    const unsigned char* b = g + plane;
+    uint8_t* p = image.data;
+    for (size_t i = 0; i < plane; ++i, p += 4)
+    {
+        p[1] = r[i];
+        p[2] = g[i];
+        p[3] = b[i];
+    }
+}
+
+bool isEmpty(const SxImageRgbaBytes& image)
+{
+    return image.data == nullptr || image.width <= 0 || image.height <= 0;
+}
+
+bool isEmpty(const SxImageAlphaByte& mask)
+{
+    return mask.data == nullptr || mask.width <= 0 || mask.height <= 0;
+}
+
+// Grid count of the old interface: cells along an axis, a negative count a
+// percentage of the side; at least one cell.
+float gridSampling(int count, int side)
+{
+    const int cells = count >= 0 ? count : side * -count / 100;
+    return (float) side / (float) std::max(cells, 1);
+}
+
+void anisotropicBlurParameters(int mode, float& da, float& gaussPrecision)
+{
+    switch (mode)
+    {
+        case 1: da = 95.0f; gaussPrecision = 1.1f; break;
+        case 2: da = 70.0f; gaussPrecision = 1.1f; break;
+        default: da = 130.0f; gaussPrecision = 0.65f; break;
+    }
+}
+}
+
+void tensorWorkingSize(int width, int height, int& workingWidth, int& workingHeight)
+{
+    if (width <= 0 || height <= 0)
+    {
+        workingWidth = width + 1;
+        workingHeight = height + 1;
+        return;
+    }
+    int nw = 1000;
+    int nh = (int) ((int64_t) height * 1000 / width);
+    if (nh > 1000)
+    {
+        nh = 1000;
+        nw = (int) ((int64_t) width * 1000 / height);
+    }
+    workingWidth = nw + 1;
+    workingHeight = nh + 1;
+}
+
+SxCImgBytes toCImgRgb(const SxImageRgbaBytes& image)
+{
+    if (isEmpty(image))
+        return SxCImgBytes();
+    const size_t plane = (size_t) image.width * (size_t) image.height;
+    SxCImgBytes rgb((unsigned) image.width, (unsigned) image.height, 1, 3);
+    unsigned char* r = rgb.data();
+    unsigned char* g = r + plane;
+    unsigned char* b = g + plane;
+    const uint8_t* p = image.data;
+    for (size_t i = 0; i < plane; ++i, p += 4)
+    {
+        r[i] = p[1];
+        g[i] = p[2];
+        b[i] = p[3];
+    }
+    return rgb;
+}
+
+void computeDiffusionTensors(SxTensorField& result, const SxImageRgbaBytes& image, bool resizeBack,
+                             bool fullResolution, float sigmaBase, float alpha)
+{
+    try
+    {
+        if (isEmpty(image))
+        {
+            result.assign();
+            return;
+        }
+        const float s = resolutionScale(image.width, image.height);
+        CImg<unsigned char> rgb = toCImgRgb(image);
+        CImg<float> field;
+        if (fullResolution)
+        {
+            field = tensorsOf(rgb, alpha, sigmaBase + 1.0f);
+            field *= s;
+        }
+        else
+        {
+            int nw, nh;
+            tensorWorkingSize(image.width, image.height, nw, nh);
+            rgb.resize(nw, nh, -100, -100, kNearest);
+            field = tensorsOf(rgb, alpha, sigmaBase + 1.0f);
+            field *= s;
+            if (resizeBack)
+                field.resize(image.width, image.height, -100, -100, kNearest);
+        }
+        result.swap(field);
+    }
+    catch (...)
+    {
+    }
+}
+
+void maskDiffusionTensors(SxTensorField& result, const SxImageAlphaByte& mask)
+{
+    try
+    {
+        if (isEmpty(mask))
+        {
+            result.assign();
+            return;
+        }
+        const float s = resolutionScale(mask.width, mask.height);
+        CImg<float> field = tensorsOf(toCImgMask(mask), s, 1.1f * s);
+        result.swap(field);
+    }
+    catch (...)
+    {
+    }
+}
+
+void smoothMaskAnisotropic(SxImageAlphaByte& mask, bool prePass, int mode, int passes, float sigmaBase,
+                           float inkAmount)
+{
+    if (isEmpty(mask))
+        return;
+    try
+    {
+        const int w = mask.width, h = mask.height;
+        const float s = resolutionScale(w, h);
+        const float sigma = sigmaBase + 1.0f;
+
+        // Everything runs on a copy, so a failure leaves the mask as it was.
+        SxImageAlphaByte work(mask);
+        if (prePass)
+        {
+            const SxImageAlphaByte before(work);
+            medianFilterAlpha(before, work, (int) s);
+#if PENDING_INK
+            inkLinesFromAlpha(work, work, inkAmount * s, 1.0f, 0.2f, 0.2f);
+#else
+            (void) inkAmount;
+#endif
+        }
+
+        CImg<unsigned char> m = toCImgMask(work);
+        CImg<float> g;
+        int nw, nh;
+        tensorWorkingSize(w, h, nw, nh);
+        if (nw < w)
+        {
+            const CImg<unsigned char> reduced = m.get_resize(nw, nh, -100, -100, kNearest);
+            g = tensorsOf(reduced, 0.0f, sigma);
+            g *= s;
+            g.resize(w, h, -100, -100, kNearest);
+        }
+        else
+        {
+            g = tensorsOf(m, 0.0f, sigma);
+        }
+
+        float da, gaussPrecision;
+        anisotropicBlurParameters(mode, da, gaussPrecision);
+        m.blur_anisotropic(g, 30.0f, 2.0f, da, gaussPrecision, 0, true);
+        for (int pass = 1; pass < passes; ++pass)
+        {
+            g = tensorsOf(m, 0.0f, sigma);
+            m.blur_anisotropic(g, 30.0f, 2.0f, da, gaussPrecision, 0, true);
+        }
+        std::copy(m.data(), m.data() + mask.byteCount(), mask.data);
+    }
+    catch (...)
+    {
+    }
+}
+
+void bilateralSmoothRgb(SxImageRgbaBytes& image, int passes, float spatialSigma, float rangeSigma, float grid)
+{
+    if (isEmpty(image) || passes <= 0)
+        return;
+    try
+    {
+        const int w = image.width, h = image.height;
+        const float spatial =
+            spatialSigma >= 0.0f ? spatialSigma : (float) std::max({ w, h, 1 }) * -spatialSigma / 100.0f;
+        const int cells = (int) -grid;
+        const float samplingX = gridSampling(cells, w);
+        const float samplingY = gridSampling(cells, h);
+        const float samplingZ = gridSampling(cells, 1);
+
+        CImg<unsigned char> rgb = toCImgRgb(image);
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const CImg<unsigned char> guide(rgb);
+            unsigned char low;
+            const unsigned char high = guide.max_min(low);
+            const float samplingR = (1.0f + (float) high - (float) low) / 32.0f;
+            rgb.blur_bilateral(guide, spatial, spatial, spatial, rangeSigma, samplingX, samplingY, samplingZ,
+                               samplingR);
+        }
+        writeRgbPlanes(image, rgb);
+    }
+    catch (...)
+    {
+    }
+}
+
+void smoothAlongTensors(SxImageRgbaBytes& image, const SxTensorField* field, float amplitude, float dl, float da,
+                        float lengthFactor)
+{
+    if (isEmpty(image))
+        return;
+    try
+    {
+        CImg<float> own;
+        if (field == nullptr || field->is_empty())
+        {
+            SxImageAlphaByte grey(image.width, image.height);
+            const uint8_t* p = image.data;
+            for (size_t i = 0; i < grey.byteCount(); ++i, p += 4)
+                grey.data[i] = (uint8_t) (((int) p[1] + p[2] + p[3]) / 3);
+            maskDiffusionTensors(own, grey);
+            if (own.is_empty())
+                return;
+            field = &own;
+        }
+        CImg<unsigned char> rgb = toCImgRgb(image);
+        anisotropicSmoothPass(rgb, *field, amplitude, dl, da, lengthFactor);
+        writeRgbPlanes(image, rgb);
+    }
+    catch (...)
+    {
+    }
+}
+
+void anisotropicSmoothPass(SxCImgBytes& image, const SxTensorField& field, float amplitude, float dl, float da,
+                           float lengthFactor)
+{
+    const int w = image.width(), h = image.height();
+    const int gw = field.width(), gh = field.height();
+    const int channels = image.spectrum();
+    if (w <= 0 || h <= 0 || gw <= 0 || gh <= 0 || field.spectrum() < 3 || channels < 1 || !(da > 0.0f)
+        || !(dl > 0.0f) || !(amplitude > 0.0f) || !(lengthFactor > 0.0f))
+        return;
+
+    try
+    {
+        const size_t plane = (size_t) w * (size_t) h;
+        const size_t fieldPlane = (size_t) gw * (size_t) gh;
+        const CImg<unsigned char>& source = image;
+        CImg<unsigned char> result((unsigned) w, (unsigned) h, 1, (unsigned) channels, 0);
+
+        const float rx = (float) gw / (float) w;
+        const float ry = (float) gh / (float) h;
+        std::vector<int> fieldColumn((size_t) w), fieldRow((size_t) h);
+        for (int x = 0; x < w; ++x)
+            fieldColumn[(size_t) x] = std::min((int) ((float) x * rx), gw - 1);
+        for (int y = 0; y < h; ++y)
+            fieldRow[(size_t) y] = std::min((int) ((float) y * ry), gh - 1);
+
+        const float* xx = field.data();
+        const float* xy = xx + fieldPlane;
+        const float* yy = xy + fieldPlane;
+        std::vector<float> du(fieldPlane), dv(fieldPlane);
+        std::vector<int64_t> sums((size_t) channels);
+
+        const float reach = std::sqrt(2.0f * amplitude) * lengthFactor;
+        const float share = 360.0f / da;
+        const float maxX = (float) (w - 1), maxY = (float) (h - 1);
+
+        for (float theta = (float) (360 % std::max((int) da, 1)) * 0.5f; theta < 360.0f; theta += da)
+        {
+            const float radians = (float) ((double) theta * M_PI / 180.0);
+            const float sn = std::sin(radians), cs = std::cos(radians);
+
+            // Direction bytes (b - 128) / 64, kept as the offsets they stand for.
+            for (size_t i = 0; i < fieldPlane; ++i)
+            {
+                const float u = xx[i] * cs + xy[i] * sn;
+                const float v = xy[i] * cs + yy[i] * sn;
+                const float k = 1.1f / std::sqrt(u * u + v * v + 0.00001f);
+                const int ub = (int) (u * k * 64.0f + 128.0f);
+                const int vb = (int) (v * k * 64.0f + 128.0f);
+                du[i] = (float) (ub - 128) / 64.0f;
+                dv[i] = (float) (vb - 128) / 64.0f;
+            }
+
+            for (int y = 0; y < h; ++y)
+            {
+                const size_t fieldRowStart = (size_t) fieldRow[(size_t) y] * (size_t) gw;
+                for (int x = 0; x < w; ++x)
+                {
+                    const size_t f0 = fieldRowStart + (size_t) fieldColumn[(size_t) x];
+                    const float length = std::sqrt(du[f0] * du[f0] + dv[f0] * dv[f0] + 0.00001f) * reach;
+
+                    std::fill(sums.begin(), sums.end(), 0);
+                    int count = 0;
+                    float travelled = 0.0f;
+                    float px = (float) x, py = (float) y;
+                    while (px >= 0.0f && px <= maxX && py >= 0.0f && py <= maxY)
+                    {
+                        const int ix = (int) (px + 0.5f), iy = (int) (py + 0.5f);
+                        const size_t at = (size_t) iy * (size_t) w + (size_t) ix;
+                        for (int c = 0; c < channels; ++c)
+                            sums[(size_t) c] += source.data()[plane * (size_t) c + at];
+                        ++count;
+                        travelled += dl;
+                        if (travelled >= length)
+                            break;
+                        const size_t f = (size_t) fieldRow[(size_t) iy] * (size_t) gw
+                                         + (size_t) fieldColumn[(size_t) ix];
+                        px += du[f];
+                        py += dv[f];
+                    }
+
+                    const size_t at = (size_t) y * (size_t) w + (size_t) x;
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        unsigned char& out = result.data()[plane * (size_t) c + at];
+                        const float value = (float) sums[(size_t) c] / (float) count / share + (float) out;
+                        out = (unsigned char) std::clamp((int) value, 0, 255);
+                    }
+                }
+            }
+        }
+        image.swap(result);
+    }
+    catch (...)
+    {
+    }
+}

@@ -1,0 +1,217 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "imaging/TensorSmoothing.h"
+
+#include <CImg.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using cimg_library::CImg;
+
+namespace
+{
+SxImageRgbaBytes constantImage(int w, int h, uint8_t value)
+{
+    SxImageRgbaBytes image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(SxImageRgbaBytes::packPixel((uint32_t) ((x * 7 + y) & 255), value, value, value), x, y);
+    return image;
+}
+
+// A step edge with deterministic noise, alpha a pattern.
+SxImageRgbaBytes noisyStep(int w, int h)
+{
+    SxImageRgbaBytes image(w, h);
+    uint32_t s = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            s = s * 1664525u + 1013904223u;
+            const int base = x < w / 2 ? 60 : 190;
+            const int v = std::clamp(base + (int) (s >> 28) - 8, 0, 255);
+            image.setPixel(SxImageRgbaBytes::packPixel((uint32_t) (x ^ y) & 255, (uint32_t) v, (uint32_t) v, (uint32_t) v), x, y);
+        }
+    return image;
+}
+
+double sideNoise(const SxImageRgbaBytes& image, int x0, int x1)
+{
+    double sum = 0, sum2 = 0;
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const double v = (image.getPixel(x, y) >> 8) & 255;
+            sum += v;
+            sum2 += v * v;
+            ++n;
+        }
+    const double mean = sum / n;
+    return std::sqrt(sum2 / n - mean * mean);
+}
+
+int channel(uint32_t pixel, int c)
+{
+    return (int) ((pixel >> (8 * c)) & 255);
+}
+}
+
+TEST(TensorSmoothing, WorkingSizes)
+{
+    struct Case
+    {
+        int w, h, ew, eh;
+    };
+    for (const Case& c : { Case { 2000, 1000, 1001, 501 }, Case { 1000, 2000, 501, 1001 },
+                           Case { 500, 400, 1001, 801 }, Case { 1000, 1000, 1001, 1001 }, Case { 0, 7, 1, 8 } })
+    {
+        int w, h;
+        tensorWorkingSize(c.w, c.h, w, h);
+        EXPECT_EQ(w, c.ew) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.eh) << c.w << "x" << c.h;
+    }
+}
+
+TEST(TensorSmoothing, DiffusionTensorSizesAndScale)
+{
+    const SxImageRgbaBytes image = noisyStep(512, 200);
+    SxTensorField reduced, back, full;
+    computeDiffusionTensors(reduced, image, false, false, 1.75f, 1.0f);
+    EXPECT_EQ(reduced.width(), 1001);
+    EXPECT_EQ(reduced.height(), 391);
+    EXPECT_EQ(reduced.spectrum(), 3);
+    computeDiffusionTensors(back, image, true, false, 1.75f, 1.0f);
+    EXPECT_EQ(back.width(), 512);
+    EXPECT_EQ(back.height(), 200);
+
+    // Full size: CImg's own field of the R, G, B planes, times 512 / 1024.
+    computeDiffusionTensors(full, image, false, true, 1.75f, 1.0f);
+    const CImg<float> reference = toCImgRgb(image).get_diffusion_tensors(0.0f, 1.0f, 1.0f, 2.75f, false) * 0.5f;
+    ASSERT_TRUE(full.is_sameXYZC(reference));
+    EXPECT_LE((full - reference).abs().max(), 1e-4f);
+
+    SxTensorField maskField;
+    SxImageAlphaByte mask(300, 100);
+    maskDiffusionTensors(maskField, mask);
+    EXPECT_EQ(maskField.width(), 300);
+    EXPECT_EQ(maskField.spectrum(), 3);
+}
+
+TEST(TensorSmoothing, AnisotropicMaskSmoothing)
+{
+    // Constant masks stay constant, at full size and through the reduced field.
+    for (int w : { 120, 1100 })
+    {
+        SxImageAlphaByte mask(w, 40);
+        std::fill(mask.data, mask.data + mask.byteCount(), (uint8_t) 170);
+        smoothMaskAnisotropic(mask, false, 0, 2, 1.0f, 1.0f);
+        for (size_t i = 0; i < mask.byteCount(); ++i)
+            ASSERT_EQ(mask.data[i], 170) << w;
+    }
+
+    // A ragged vertical edge is smoothed along its direction.
+    SxImageAlphaByte mask(96, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x)
+            mask.setPixel((x + ((y * 37) % 5) < 48) ? 255 : 0, x, y);
+    auto roughness = [](const SxImageAlphaByte& m) {
+        long total = 0;
+        for (int y = 1; y < m.height; ++y)
+            for (int x = 0; x < m.width; ++x)
+                total += std::abs((int) m.getPixel(x, y) - (int) m.getPixel(x, y - 1));
+        return total;
+    };
+    const long before = roughness(mask);
+    for (int mode : { 0, 1, 2 })
+    {
+        SxImageAlphaByte copy(mask);
+        smoothMaskAnisotropic(copy, false, mode, 1, 1.0f, 1.0f);
+        EXPECT_LT(roughness(copy), before * 4 / 5) << mode;
+    }
+}
+
+TEST(TensorSmoothing, BilateralSmoothing)
+{
+    SxImageRgbaBytes flat = constantImage(150, 100, 93);
+    const SxImageRgbaBytes flatBefore(flat);
+    bilateralSmoothRgb(flat, 2, 4.0f, 18.0f, 15.0f);
+    EXPECT_EQ(std::memcmp(flat.data, flatBefore.data, flat.byteCount()), 0);
+
+    SxImageRgbaBytes image = noisyStep(150, 100);
+    const SxImageRgbaBytes before(image);
+    bilateralSmoothRgb(image, 0, 4.0f, 18.0f, 15.0f);
+    EXPECT_EQ(std::memcmp(image.data, before.data, image.byteCount()), 0);
+
+    bilateralSmoothRgb(image, 2, -2.0f, 18.0f, 15.0f); // sigma 2 % of 150 = 3
+    EXPECT_LT(sideNoise(image, 0, 70), sideNoise(before, 0, 70) / 2);
+    EXPECT_LT(sideNoise(image, 80, 150), sideNoise(before, 80, 150) / 2);
+    for (int y = 0; y < image.height; ++y)
+    {
+        // The step stays sharp and alpha is untouched.
+        EXPECT_LT(channel(image.getPixel(70, y), 1), 80);
+        EXPECT_GT(channel(image.getPixel(80, y), 1), 170);
+        for (int x = 0; x < image.width; ++x)
+            ASSERT_EQ(channel(image.getPixel(x, y), 0), channel(before.getPixel(x, y), 0));
+    }
+}
+
+TEST(TensorSmoothing, StreamlineSmoothingOfConstants)
+{
+    struct Case
+    {
+        uint8_t value;
+        float da;
+        int expected;
+    };
+    for (const Case& c : { Case { 200, 60.0f, 198 }, Case { 255, 60.0f, 252 }, Case { 100, 60.0f, 96 },
+                           Case { 200, 50.0f, 216 } })
+    {
+        SxImageRgbaBytes image = constantImage(40, 30, c.value);
+        smoothAlongTensors(image, nullptr, 30.24f, 1.1f, c.da, 1.0f);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+            {
+                const uint32_t p = image.getPixel(x, y);
+                ASSERT_EQ(channel(p, 1), c.expected) << (int) c.value << " da " << c.da;
+                ASSERT_EQ(channel(p, 3), c.expected);
+                ASSERT_EQ(channel(p, 0), (x * 7 + y) & 255);
+            }
+    }
+}
+
+TEST(TensorSmoothing, StreamlineWalkAlongAField)
+{
+    // Field [[1, 0], [0, 0]]: with da 360 the one direction is 0 degrees, the
+    // step (198 - 128) / 64 = 1.09375 pixels to the right, and with amplitude 2
+    // the length 2.1875 allows three samples about one pixel apart.
+    const int w = 12, h = 3;
+    CImg<unsigned char> image(w, h, 1, 3);
+    cimg_forXYC(image, x, y, c) image(x, y, 0, c) = (unsigned char) (10 * x + c);
+    for (int fw : { w, w / 2 })
+    {
+        CImg<float> field(fw, h, 1, 3, 0.0f);
+        field.get_shared_channel(0).fill(1.0f);
+        CImg<unsigned char> out(image);
+        anisotropicSmoothPass(out, field, 2.0f, 1.0f, 360.0f, 1.0f);
+        for (int x = 0; x < w; ++x)
+        {
+            int expected;
+            if (x <= w - 4)
+                expected = 10 * x + 10; // mean of x, x + 1, x + 2
+            else if (x == w - 3)
+                expected = 10 * x + 5; // the third sample lies past the last column
+            else
+                expected = 10 * x; // the edge pixel samples only itself
+            EXPECT_EQ(out(x, 1, 0, 0), expected) << "x " << x << " field width " << fw;
+            EXPECT_EQ(out(x, 1, 0, 2), expected + 2);
+        }
+    }
+
+    // A field that is not three planes leaves the image alone.
+    CImg<unsigned char> out(image);
+    anisotropicSmoothPass(out, CImg<float>(w, h, 1, 2, 1.0f), 2.0f, 1.0f, 360.0f, 1.0f);
+    EXPECT_EQ(out, image);
+}
