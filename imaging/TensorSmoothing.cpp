@@ -2,9 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#if PENDING_INK
 #include "imaging/InkLines.h"
-#endif
 #include "imaging/Median.h"
 
 #include <CImg.h>
@@ -189,11 +187,7 @@ void smoothMaskAnisotropic(SxImageAlphaByte& mask, bool prePass, int mode, int p
         {
             const SxImageAlphaByte before(work);
             medianFilterAlpha(before, work, (int) s);
-#if PENDING_INK
             inkLinesFromAlpha(work, work, inkAmount * s, 1.0f, 0.2f, 0.2f);
-#else
-            (void) inkAmount;
-#endif
         }
 
         CImg<unsigned char> m = toCImgMask(work);
