@@ -69,6 +69,48 @@ bool countIsSound(const SxPropertySet& set, const juce::String& key, int limit)
     const int count = set.getIntValue(key, 0);
     return count >= 0 && count <= limit && count <= const_cast<SxPropertySet&>(set).getAllProperties().size();
 }
+
+// "LayerCount" and the "SubLayerCount" of each layer index from first on.
+bool formCountsAreSound(const SxPropertySet& set, int first, int limit)
+{
+    if (!countIsSound(set, "LayerCount", limit))
+        return false;
+    const int count = set.getIntValue("LayerCount", 0);
+    for (int n = first; n < first + count; ++n)
+        if (!countIsSound(set, "SubLayerCount" + juce::String(n), limit))
+            return false;
+    return true;
+}
+
+// A new layer of the class stored under "ClassName" + index, given the manager
+// and the owner; null for a class that is not registered.
+Layer* createStoredLayer(const SxPropertySet& set, const juce::String& index, LayerManager* manager,
+                         LayerCallback* owner)
+{
+    Layer* layer = createLayerByClassName(set.getValue("ClassName" + index, juce::String()));
+    if (layer != nullptr)
+    {
+        setLayerManagerRecursive(layer, manager);
+        setOwnerComponentRecursive(layer, owner);
+    }
+    return layer;
+}
+
+// Loads the layer's settings and then its stored sub-layers; the created
+// sub-layers by their stored index.
+std::map<int, Layer*> loadStoredLayer(Layer* layer, const SxPropertySet& set, const SxPropertySet& settings,
+                                      const juce::String& index, LayerManager* manager,
+                                      const LayerSaveOptions& options)
+{
+    layer->loadParameters(settings, options);
+    setLayerManagerRecursive(layer, manager);
+    std::map<int, Layer*> subs;
+    const int subCount = set.getIntValue("SubLayerCount" + index, 0);
+    for (int j = 0; j < subCount; ++j)
+        if (Layer* sub = loadSubLayer(set, index + "Sub" + juce::String(j), layer, options))
+            subs[j] = sub;
+    return subs;
+}
 }
 
 int LayerManager::layerLimitForForms() const
@@ -116,12 +158,8 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
     const int layerCount = set.getIntValue("LayerCount", 0);
     const int selectedSubLayer = set.getIntValue("SelectedSubLayer", -1);
 
-    const int limit = layerLimitForForms();
-    if (!countIsSound(set, "LayerCount", limit))
+    if (!formCountsAreSound(set, 1, layerLimitForForms()))
         return false;
-    for (int n = 1; n <= layerCount; ++n)
-        if (!countIsSound(set, "SubLayerCount" + juce::String(n), limit))
-            return false;
 
     bool hasSubLayers = selectedSubLayer >= 0;
     for (auto* layer : layers)
@@ -158,11 +196,9 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
     for (int n = 1; n <= layerCount; ++n)
     {
         const juce::String index(n);
-        Layer* layer = createLayerByClassName(set.getValue("ClassName" + index, juce::String()));
+        Layer* layer = createStoredLayer(set, index, this, owner);
         if (layer == nullptr)
             continue;
-        setLayerManagerRecursive(layer, this);
-        setOwnerComponentRecursive(layer, owner);
 
         SxPropertySet settings;
         const juce::String dictionary = "EffectDictionary" + index;
@@ -175,13 +211,7 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
         }
         if (options.useChildSets != 0)
             settings = set.getChild(dictionary);
-        layer->loadParameters(settings, options);
-        setLayerManagerRecursive(layer, this);
-
-        const int subCount = set.getIntValue("SubLayerCount" + index, 0);
-        for (int j = 0; j < subCount; ++j)
-            if (Layer* sub = loadSubLayer(set, index + "Sub" + juce::String(j), layer, options))
-                subLayersByIndex[n][j] = sub;
+        subLayersByIndex[n] = loadStoredLayer(layer, set, settings, index, this, options);
 
         built.add(layer);
         byStoredIndex[n] = layer;
@@ -248,30 +278,19 @@ bool LayerManager::loadLayerStackPreset(const SxPropertySet& set, LayerCallback*
     const int limit = LayerAppServices::get().getMaxLayers();
     if (limit != -1 && limit < (layers.size() - 1) + count)
         return false;
-    if (!countIsSound(set, "LayerCount", layerLimitForForms()))
+    if (!formCountsAreSound(set, 0, layerLimitForForms()))
         return false;
-    for (int k = 0; k < count; ++k)
-        if (!countIsSound(set, "SubLayerCount" + juce::String(k), layerLimitForForms()))
-            return false;
 
     const LayerSaveOptions options;
     for (int k = 0; k < count; ++k)
     {
         const juce::String index(k);
-        Layer* layer = createLayerByClassName(set.getValue("ClassName" + index, juce::String()));
+        Layer* layer = createStoredLayer(set, index, this, owner);
         if (layer == nullptr)
             continue;
-        setLayerManagerRecursive(layer, this);
-        setOwnerComponentRecursive(layer, owner);
         SxPropertySet settings;
         if (readXmlSettings(set, "EffectDictionary" + index, settings))
-        {
-            layer->loadParameters(settings, options);
-            setLayerManagerRecursive(layer, this);
-            const int subCount = set.getIntValue("SubLayerCount" + index, 0);
-            for (int j = 0; j < subCount; ++j)
-                loadSubLayer(set, index + "Sub" + juce::String(j), layer, options);
-        }
+            loadStoredLayer(layer, set, settings, index, this, options);
         appendLayer(layer);
     }
 
