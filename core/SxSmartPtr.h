@@ -27,3 +27,30 @@ protected:
 public:
     std::atomic<int> referenceCount { 1 };
 };
+
+// Holds one reference to a buffer (a new one, or one retained by the caller)
+// and releases it when it goes out of scope.
+template <typename T>
+class SxRef
+{
+public:
+    explicit SxRef(T* object = nullptr) : object(object) {}
+    ~SxRef() { reset(); }
+    SxRef(const SxRef&) = delete;
+    SxRef& operator=(const SxRef&) = delete;
+
+    void reset(T* replacement = nullptr)
+    {
+        if (object != nullptr)
+            object->release();
+        object = replacement;
+    }
+
+    T* get() const { return object; }
+    T* operator->() const { return object; }
+    T& operator*() const { return *object; }
+    explicit operator bool() const { return object != nullptr; }
+
+private:
+    T* object;
+};

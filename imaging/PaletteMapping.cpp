@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -78,17 +79,6 @@ private:
     int cacheValues[1 << kCacheBits] = {};
 };
 
-// Straight-alpha "over" of top at opacity e (1 ... 254) on base.
-inline uint32_t blendOver(uint32_t base, uint32_t top, int e)
-{
-    const int q = round255((int) (base & 255u) * (255 - e));
-    const float reciprocal = 1.0f / (float) (q + e);
-    auto mix = [&](int shift) {
-        const int t = (int) ((top >> shift) & 255u), b = (int) ((base >> shift) & 255u);
-        return (uint32_t) clamp255((int) ((float) (t * e + b * q) * reciprocal));
-    };
-    return SxImageRgbaBytes::packPixel((uint32_t) (q + e), mix(8), mix(16), mix(24));
-}
 }
 
 double paletteLuminance(uint32_t colour)
@@ -256,7 +246,12 @@ void blendByMaskLevels(SxImageRgbaBytes& image, const SxImageRgbaBytes& full, co
             else if (e >= 255)
                 row[x] = top;
             else
-                row[x] = blendOver(base, top, e);
+            {
+                uint8_t pixel[4];
+                std::memcpy(pixel, &base, 4);
+                overWithCoverage(pixel, e, (int) ((top >> 8) & 255u), (int) ((top >> 16) & 255u), (int) (top >> 24));
+                std::memcpy(&row[x], pixel, 4);
+            }
         }
     }
 }

@@ -16,20 +16,7 @@
 
 namespace
 {
-struct MaskRef
-{
-    explicit MaskRef(SxImageAlphaByte* m) : mask(m) {}
-    ~MaskRef()
-    {
-        if (mask != nullptr)
-            mask->release();
-    }
-    MaskRef(const MaskRef&) = delete;
-    MaskRef& operator=(const MaskRef&) = delete;
-    SxImageAlphaByte* operator->() const { return mask; }
-    SxImageAlphaByte& operator*() const { return *mask; }
-    SxImageAlphaByte* mask;
-};
+using MaskRef = SxRef<SxImageAlphaByte>;
 
 // Non-negative remainder of v by m (m > 0).
 inline float wrapCoordinate(float v, float m)
@@ -88,10 +75,10 @@ void applyReliefLighting(SxImageRgbaBytes& image, const SxImageAlphaByte& height
     MaskRef tiled(nullptr);
     if (heightMask.width != w || heightMask.height != h || scale != 1.0f)
     {
-        tiled.mask = new SxImageAlphaByte(w, h);
+        tiled.reset(new SxImageAlphaByte(w, h));
         const float origin[2] = { 0.0f, 0.0f };
         tileAlphaTexture(*tiled, heightMask, origin, scale);
-        height = tiled.mask;
+        height = tiled.get();
     }
 
     const RectRange region = RectRange::of(rect, w, h);
@@ -202,23 +189,7 @@ void compositeMaskShadow(SxImageRgbaBytes& image, const SxImageAlphaByte& mask, 
             if (tx < 0 || tx >= image.width || sx >= sw)
                 continue;
             const int o = round255(s[sx] * colourAlpha);
-            if (o == 0)
-                continue;
-            uint8_t* p = image.rowPointer(ty) + 4 * tx;
-            if (o == 255)
-            {
-                p[0] = 255;
-                p[1] = (uint8_t) cr;
-                p[2] = (uint8_t) cg;
-                p[3] = (uint8_t) cb;
-                continue;
-            }
-            const int q = round255(p[0] * (255 - o));
-            const float reciprocal = 1.0f / (float) (o + q);
-            p[0] = (uint8_t) (o + q);
-            p[1] = (uint8_t) clamp255((int) ((float) (p[1] * q + cr * o) * reciprocal));
-            p[2] = (uint8_t) clamp255((int) ((float) (p[2] * q + cg * o) * reciprocal));
-            p[3] = (uint8_t) clamp255((int) ((float) (p[3] * q + cb * o) * reciprocal));
+            overWithCoverage(image.rowPointer(ty) + 4 * tx, o, cr, cg, cb);
         }
     }
 }
@@ -256,7 +227,7 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
 void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)
 {
     MaskRef canvas(loadResourceAlphaImage("Oil_Effect_General", "Canvas"));
-    if (canvas.mask != nullptr)
+    if (canvas)
         displaceByTexture(source, destination, *canvas, 0.15f * strength + 2.0f, 0.75f * strength);
     else
         destination.copyPixelsFrom(source);
@@ -281,13 +252,13 @@ void applyFiberTexture(SxImageAlphaByte& mask, const juce::String& group, float 
     }
 
     MaskRef fibres(loadResourceAlphaImage(group, "Fibers"));
-    if (fibres.mask != nullptr)
+    if (fibres)
         fibres->resize(mask.width, mask.height, 1);
     const size_t n = mask.byteCount();
     for (size_t i = 0; i < n; ++i)
     {
         const int v = reshape[mask.data[i]];
-        const int f = fibres.mask != nullptr ? fibres->data[i] : 255;
+        const int f = fibres ? fibres->data[i] : 255;
         if (v > 128)
             mask.data[i] = (uint8_t) std::min(255, 128 + (int) (f * ((v - 128) / 128.0)));
         else if (v < 128)

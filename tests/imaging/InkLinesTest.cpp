@@ -34,12 +34,6 @@ double constantResponse(double sigma)
     return numerator / denominator;
 }
 
-AlphaPtr filled(int w, int h, uint8_t v)
-{
-    AlphaPtr mask(new SxImageAlphaByte(w, h));
-    std::memset(mask->data, v, mask->byteCount());
-    return mask;
-}
 }
 
 TEST(InkLines, RecursiveGaussianKeepsConstants)
@@ -51,12 +45,12 @@ TEST(InkLines, RecursiveGaussianKeepsConstants)
 TEST(InkLines, FlatImages)
 {
     // Constant: every ratio is 1, the light scale 0.25, every pixel 255.
-    AlphaPtr flat = filled(37, 23, 180), out = filled(37, 23, 7);
+    AlphaPtr flat = filledMask(37, 23, 180), out = filledMask(37, 23, 7);
     inkLinesFromAlpha(*flat, *out, 9.0f, 1.0f, 0.15f);
     for (size_t i = 0; i < out->byteCount(); ++i)
         ASSERT_EQ(out->data[i], 255);
     // Black: coarse values below 3.
-    AlphaPtr black = filled(37, 23, 0);
+    AlphaPtr black = filledMask(37, 23, 0);
     inkLinesFromAlpha(*black, *out, 9.0f, 1.0f, 0.15f);
     for (size_t i = 0; i < out->byteCount(); ++i)
         ASSERT_EQ(out->data[i], 0);
@@ -65,11 +59,11 @@ TEST(InkLines, FlatImages)
 TEST(InkLines, DarkStrokesBecomeLines)
 {
     // Wide enough that the line's surroundings stay below the light share.
-    AlphaPtr page = filled(400, 60, 230);
+    AlphaPtr page = filledMask(400, 60, 230);
     for (int y = 0; y < 60; ++y)
         for (int x = 39; x <= 40; ++x)
             page->setPixel(40, x, y);
-    AlphaPtr out = filled(400, 60, 0);
+    AlphaPtr out = filledMask(400, 60, 0);
     inkLinesFromAlpha(*page, *out, 9.0f, 1.0f, 0.15f);
     EXPECT_LT(out->getPixel(39, 30), 60);
     EXPECT_LT(out->getPixel(40, 30), 60);
@@ -112,7 +106,7 @@ TEST(InkLines, VariantsAgree)
     EXPECT_GT(dark, fromAlpha->byteCount() / 200);
 
     // A wider destination receives the rows at its own width.
-    AlphaPtr wide = filled(photo->width + 5, photo->height, 1);
+    AlphaPtr wide = filledMask(photo->width + 5, photo->height, 1);
     inkLinesFromRgba(*grey, *wide, 9.0f, 1.0f, 0.2f);
     for (int y = 0; y < photo->height; y += 37)
     {

@@ -19,18 +19,6 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return SxImageRgbaBytes::packPixel(a, r, g, b);
 }
 
-AlphaPtr filled(int w, int h, uint8_t v)
-{
-    AlphaPtr mask(new SxImageAlphaByte(w, h));
-    std::memset(mask->data, v, mask->byteCount());
-    return mask;
-}
-
-bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-{
-    return a.byteCount() == b.byteCount() && std::memcmp(a.data, b.data, a.byteCount()) == 0;
-}
-
 // Serves an archive built in memory.
 class MemoryArchive : public SxAppServices
 {
@@ -61,8 +49,8 @@ class ReliefTextures : public ::testing::Test
 protected:
     void SetUp() override
     {
-        canvas = filled(37, 29, 0);
-        fibres = filled(40, 30, 0);
+        canvas = filledMask(37, 29, 0);
+        fibres = filledMask(40, 30, 0);
         for (int y = 0; y < canvas->height; ++y)
             for (int x = 0; x < canvas->width; ++x)
                 canvas->setPixel((uint8_t) ((x * 23 + y * 41) % 256), x, y);
@@ -89,10 +77,10 @@ protected:
 
 TEST(Relief, TilingRepeatsTheTexture)
 {
-    AlphaPtr texture = filled(5, 3, 0);
+    AlphaPtr texture = filledMask(5, 3, 0);
     for (int i = 0; i < 15; ++i)
         texture->data[i] = (uint8_t) (i * 17);
-    AlphaPtr out = filled(12, 8, 1);
+    AlphaPtr out = filledMask(12, 8, 1);
     const float origin[2] = { 2.0f, 1.0f };
     tileAlphaTexture(*out, *texture, origin, 1.0f);
     for (int y = 0; y < 8; ++y)
@@ -106,11 +94,11 @@ TEST(Relief, TilingRepeatsTheTexture)
     EXPECT_EQ(out->getPixel(10, 0), texture->getPixel(0, 0)); // 10 / 2 = 5 wraps to 0
 
     // Below 0.5 the texture is reduced first, then repeated texel by texel.
-    AlphaPtr big = filled(40, 40, 0);
+    AlphaPtr big = filledMask(40, 40, 0);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             big->setPixel((uint8_t) (x < 20 ? 40 : 220), x, y);
-    AlphaPtr small = filled(25, 10, 0);
+    AlphaPtr small = filledMask(25, 10, 0);
     tileAlphaTexture(*small, *big, nullptr, 0.25f); // 10 x 10 texels
     for (int x = 0; x < 25; ++x)
         EXPECT_EQ(small->getPixel(x, 3), small->getPixel(x % 10, 3)) << x;
@@ -125,12 +113,12 @@ TEST(Relief, LightingFollowsTheSlopes)
 
     // A flat height field leaves the image unchanged.
     RgbaPtr flatLit(photo->clone());
-    AlphaPtr flat = filled(photo->width, photo->height, 77);
+    AlphaPtr flat = filledMask(photo->width, photo->height, 77);
     applyLighting(*flatLit, *flat, nullptr, nullptr, 1.0f, -45.0f, 55.0f, 10.0f, 0.0f, 0.35f);
     EXPECT_TRUE(sameBytes(*flatLit, *photo));
 
     // A ramp rising to the right: every pixel but the last two columns is lit the same way.
-    AlphaPtr ramp = filled(20, 10, 0);
+    AlphaPtr ramp = filledMask(20, 10, 0);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
             ramp->setPixel((uint8_t) (x * 10), x, y);
@@ -157,7 +145,7 @@ TEST(Relief, LightingFollowsTheSlopes)
     // A weight of 255 cancels the light; a rectangle limits it (and is clipped).
     RgbaPtr weighted(new SxImageRgbaBytes(20, 10));
     weighted->fill(argb(200, 128, 128, 128));
-    AlphaPtr weight = filled(20, 10, 255);
+    AlphaPtr weight = filledMask(20, 10, 255);
     weight->setPixel(0, 3, 3);
     const float rect[4] = { 2.0f, 2.0f, 400.0f, 4.0f };
     applyReliefLighting(*weighted, *ramp, weight.get(), rect, 1.0f, -45.0f, 45.0f, 10.0f, 0.0f, 0.0f);
@@ -168,7 +156,7 @@ TEST(Relief, LightingFollowsTheSlopes)
 
 TEST(Relief, MaskShadow)
 {
-    AlphaPtr mask = filled(20, 20, 0);
+    AlphaPtr mask = filledMask(20, 20, 0);
     for (int y = 5; y < 10; ++y)
         for (int x = 5; x < 10; ++x)
             mask->setPixel(255, x, y);
@@ -208,19 +196,19 @@ TEST(Relief, DisplacementMovesByTheTexture)
 {
     const RgbaPtr photo = loadTestPhoto("coffee.png");
     ASSERT_NE(photo, nullptr);
-    AlphaPtr texture = filled(16, 16, 0);
+    AlphaPtr texture = filledMask(16, 16, 0);
     for (int i = 0; i < 256; ++i)
         texture->data[i] = (uint8_t) ((i * 97) % 256);
     RgbaPtr out(new SxImageRgbaBytes(photo->width, photo->height));
     displaceByTexture(*photo, *out, *texture, 1.0f, 0.0f);
     EXPECT_TRUE(sameBytes(*out, *photo));
 
-    AlphaPtr zero = filled(16, 16, 0);
+    AlphaPtr zero = filledMask(16, 16, 0);
     displaceByTexture(*photo, *out, *zero, 2.0f, 9.0f);
     EXPECT_TRUE(sameBytes(*out, *photo));
 
     // One texel of 64: v = 0.25, angle pi / 2, so the pixel moves trunc(0.25 x 8) = 2 to the right.
-    AlphaPtr one = filled(4, 4, 0);
+    AlphaPtr one = filledMask(4, 4, 0);
     one->setPixel(64, 1, 1);
     RgbaPtr small(new SxImageRgbaBytes(8, 8)), moved(new SxImageRgbaBytes(8, 8));
     for (int i = 0; i < 64; ++i)
@@ -251,7 +239,7 @@ TEST_F(ReliefTextures, CanvasIsDisplacementThenMedian)
 
 TEST_F(ReliefTextures, FibresReshapeTheWash)
 {
-    AlphaPtr wash = filled(80, 60, 0);
+    AlphaPtr wash = filledMask(80, 60, 0);
     for (int i = 0; i < 80 * 60; ++i)
         wash->data[i] = (uint8_t) (i % 256);
     AlphaPtr original(new SxImageAlphaByte(*wash));

@@ -46,3 +46,20 @@ AlphaPtr alphaFromMat(const cv::Mat& mat)
         std::memcpy(mask->rowPointer(y), mat.ptr<uint8_t>(y), (size_t) mat.cols);
     return mask;
 }
+
+AlphaPtr filledMask(int w, int h, uint8_t v)
+{
+    AlphaPtr mask(new SxImageAlphaByte(w, h));
+    std::memset(mask->data, v, mask->byteCount());
+    return mask;
+}
+
+bool sameBytes(const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+{
+    return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
+}
+
+bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
+}

@@ -27,5 +27,12 @@ RgbaPtr loadTestPhoto(const std::string& fileName);
 // The grey of a test photograph ((R + G + B) / 3).
 AlphaPtr loadTestPhotoGrey(const std::string& fileName);
 
+// A w x h mask filled with v.
+AlphaPtr filledMask(int w, int h, uint8_t v);
+
+// Same size and the same bytes.
+bool sameBytes(const SxImageAlphaByte& a, const SxImageAlphaByte& b);
+bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b);
+
 // A copy of an 8-bit single-channel OpenCV matrix as a mask.
 AlphaPtr alphaFromMat(const cv::Mat& mat);
