@@ -10,11 +10,6 @@
 
 namespace
 {
-uint8_t channelOf(uint32_t pixel, int c)
-{
-    return (uint8_t) ((pixel >> (8 * c)) & 255);
-}
-
 // A 1 x 1 brush whose only dab pixel is value: a stamp at (x + 0.5, y + 0.5)
 // touches exactly pixel (x, y).
 struct OnePixelBrush : SxBrush

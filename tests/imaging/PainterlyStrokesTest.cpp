@@ -121,7 +121,9 @@ TEST(PainterlyStrokes, CurveCutting)
         EXPECT_GT(length, 20.0f);
         EXPECT_LT(length, 35.0f);
         if (i > 0)
+        {
             EXPECT_EQ(line.front(), polylines[i - 1].back());
+        }
     }
     EXPECT_EQ(polylines[0].front().x, 0.0f);
 
