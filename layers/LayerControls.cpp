@@ -2,6 +2,7 @@
 #include "layers/LayerAppServices.h"
 #include "layers/LayerAttachment.h"
 #include "ui/SxComponent.h"
+#include "ui/SxMainTabComponent.h"
 #include "ui/SxTool.h"
 #include "ui/SxUpdateComponent.h"
 
@@ -64,7 +65,8 @@ void Layer::createMainTabs()
     const int count = juce::jmax(1, getMainTabCount());
     for (int k = 0; k < count; ++k)
     {
-        auto* page = new SxComponent(juce::String(k));
+        auto* page = new SxMainTabComponent(false, usesScrollingTabPages());
+        page->setName(juce::String(k));
         mainTabs.add(page);
         page->setBounds(0, 0, 256, 1000);
         page->juce::Component::setVisible(k == 0);

@@ -2,10 +2,7 @@
 
 #include "ui/controls/SxSliderBase.h"
 
-#if __has_include("layers/Layer.h")
 #include "layers/Layer.h"
-#define VARN_HAS_LAYER 1
-#endif
 
 namespace sliderparts
 {
@@ -36,9 +33,7 @@ SxSliderBase* addExtraSlider(juce::Component& parent, const juce::String& name, 
 
 void addLayerListener(SxSliderBase* slider, Layer* layer)
 {
-#ifdef VARN_HAS_LAYER
     if (slider != nullptr && layer != nullptr)
         slider->addListener(static_cast<juce::Slider::Listener*>(layer));
-#endif
 }
 }
