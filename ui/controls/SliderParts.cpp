@@ -36,4 +36,16 @@ void addLayerListener(SxSliderBase* slider, Layer* layer)
     if (slider != nullptr && layer != nullptr)
         slider->addListener(static_cast<juce::Slider::Listener*>(layer));
 }
+
+void addLayerListener(std::initializer_list<SxSliderBase*> sliders, Layer* layer)
+{
+    for (auto* slider : sliders)
+        addLayerListener(slider, layer);
+}
+
+void refreshAll(std::initializer_list<SxSliderBase*> sliders)
+{
+    for (auto* slider : sliders)
+        slider->refreshFromBoundValue();
+}
 }

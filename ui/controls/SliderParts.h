@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+
 class Layer;
 class SxSliderBase;
 
@@ -22,4 +24,9 @@ inline juce::Label* addCaption(juce::Component& parent, const juce::String& name
 SxSliderBase* addExtraSlider(juce::Component& parent, const juce::String& name, juce::Component* popupParent);
 
 void addLayerListener(SxSliderBase* slider, Layer* layer);
+
+// Registers the layer on every slider, and refreshes every slider from its
+// bound value, in the given order.
+void addLayerListener(std::initializer_list<SxSliderBase*> sliders, Layer* layer);
+void refreshAll(std::initializer_list<SxSliderBase*> sliders);
 }

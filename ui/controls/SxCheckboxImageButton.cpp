@@ -16,20 +16,8 @@ juce::Rectangle<int> SxCheckboxImageButton::getImageBox() const
             box = { 0, 0, w, h };
         else
         {
-            const float imageRatio = (float) ih / (float) iw;
-            const float buttonRatio = (float) h / (float) w;
-            int fittedW, fittedH;
-            if (imageRatio > buttonRatio)
-            {
-                fittedH = h;
-                fittedW = juce::roundToInt((float) h / imageRatio);
-            }
-            else
-            {
-                fittedW = w;
-                fittedH = juce::roundToInt((float) w * imageRatio);
-            }
-            box = { 0, (h - fittedH) / 2, fittedW, fittedH };
+            const auto fitted = proportionalSize(iw, ih, false);
+            box = { 0, (h - fitted.y) / 2, fitted.x, fitted.y };
         }
     }
 

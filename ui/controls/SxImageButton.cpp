@@ -46,3 +46,15 @@ void SxImageButton::drawCurrentImage(juce::Graphics& g, bool isMouseOver, bool i
                                      useDown ? downOverlay : (isMouseOver ? overOverlay : normalOverlay),
                                      useDown ? downOpacity : (isMouseOver ? overOpacity : normalOpacity), *this);
 }
+
+juce::Point<int> SxImageButton::proportionalSize(int imageWidth, int imageHeight, bool cover) const
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const float imageRatio = (float) imageHeight / (float) imageWidth;
+    const float buttonRatio = (float) h / (float) w;
+    const bool heightBound = cover ? buttonRatio > imageRatio : imageRatio > buttonRatio;
+    if (heightBound)
+        return { juce::roundToInt((float) h / imageRatio), h };
+    return { w, juce::roundToInt((float) w * imageRatio) };
+}

@@ -25,6 +25,9 @@ protected:
     // Draws the current image into the box with the state's opacity and
     // overlay, through the look-and-feel.
     void drawCurrentImage(juce::Graphics& g, bool isMouseOver, bool isButtonDown, juce::Rectangle<int> box);
+    // The size of an image scaled with its proportions kept so that it fits
+    // inside the button, or (cover) so that it covers the button.
+    juce::Point<int> proportionalSize(int imageWidth, int imageHeight, bool cover) const;
 
     bool scaleImageToFit = true;
     bool preserveProportions = true;

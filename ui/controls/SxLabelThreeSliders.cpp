@@ -38,9 +38,7 @@ SxLabelThreeSliders::~SxLabelThreeSliders()
 
 void SxLabelThreeSliders::updateFromModel()
 {
-    slider->refreshFromBoundValue();
-    secondSlider->refreshFromBoundValue();
-    thirdSlider->refreshFromBoundValue();
+    sliderparts::refreshAll({ slider, secondSlider, thirdSlider });
 }
 
 void SxLabelThreeSliders::setSliderEnabled(bool enabled)
@@ -62,7 +60,5 @@ void SxLabelThreeSliders::setThirdValuePointer(float* value)
 
 void SxLabelThreeSliders::addLayerListener(Layer* layer)
 {
-    sliderparts::addLayerListener(slider, layer);
-    sliderparts::addLayerListener(secondSlider, layer);
-    sliderparts::addLayerListener(thirdSlider, layer);
+    sliderparts::addLayerListener({ slider, secondSlider, thirdSlider }, layer);
 }

@@ -23,8 +23,7 @@ SxLabelTwoSliders::~SxLabelTwoSliders()
 
 void SxLabelTwoSliders::updateFromModel()
 {
-    slider->refreshFromBoundValue();
-    secondSlider->refreshFromBoundValue();
+    sliderparts::refreshAll({ slider, secondSlider });
 }
 
 void SxLabelTwoSliders::setSliderEnabled(bool enabled)
@@ -40,6 +39,5 @@ void SxLabelTwoSliders::setSecondValuePointer(float* value)
 
 void SxLabelTwoSliders::addLayerListener(Layer* layer)
 {
-    sliderparts::addLayerListener(slider, layer);
-    sliderparts::addLayerListener(secondSlider, layer);
+    sliderparts::addLayerListener({ slider, secondSlider }, layer);
 }

@@ -67,9 +67,7 @@ SxRGBSlider::~SxRGBSlider()
 
 void SxRGBSlider::updateFromModel()
 {
-    slider->refreshFromBoundValue();
-    secondSlider->refreshFromBoundValue();
-    thirdSlider->refreshFromBoundValue();
+    sliderparts::refreshAll({ slider, secondSlider, thirdSlider });
 }
 
 void SxRGBSlider::setSecondValuePointer(float* value)
@@ -84,7 +82,5 @@ void SxRGBSlider::setThirdValuePointer(float* value)
 
 void SxRGBSlider::addLayerListener(Layer* layer)
 {
-    sliderparts::addLayerListener(slider, layer);
-    sliderparts::addLayerListener(secondSlider, layer);
-    sliderparts::addLayerListener(thirdSlider, layer);
+    sliderparts::addLayerListener({ slider, secondSlider, thirdSlider }, layer);
 }

@@ -23,19 +23,9 @@ juce::Rectangle<int> SxScaleToFillImageButton::getImageBox() const
     if (! preserveProportions || iw <= 0 || ih <= 0 || w <= 0)
         return { 0, 0, w, h };
 
-    const float imageRatio = (float) ih / (float) iw;
-    const float buttonRatio = (float) h / (float) w;
-    int drawnW, drawnH;
-    if (buttonRatio > imageRatio)
-    {
-        drawnH = h;
-        drawnW = juce::roundToInt((float) h / imageRatio);
-    }
-    else
-    {
-        drawnW = w;
-        drawnH = juce::roundToInt((float) w * imageRatio);
-    }
+    const auto drawn = proportionalSize(iw, ih, true);
+    const int drawnW = drawn.x;
+    const int drawnH = drawn.y;
     return { (w - drawnW) / 2, (h - drawnH) / 2, drawnW, drawnH };
 }
 
