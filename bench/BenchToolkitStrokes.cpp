@@ -71,7 +71,7 @@ void BM_BilateralSmoothRgb(benchmark::State& state)
     setPixelRate(state, kSmoothWidth, kSmoothHeight);
 }
 
-void BM_CvBilateralFilter(benchmark::State& state)
+void BM_CvBilateralFilterRgb(benchmark::State& state)
 {
     const cv::Mat& source = photoBgr(kSmoothWidth, kSmoothHeight);
     cv::Mat out;
@@ -139,7 +139,7 @@ void BM_WatercolorPass(benchmark::State& state)
 
 BENCHMARK(BM_SmoothMaskAnisotropic)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BilateralSmoothRgb)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CvBilateralFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CvBilateralFilterRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmoothAlongTensors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealismLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WatercolorPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatercolorPass)->Unit(benchmark::kMillisecond)->UseRealTime();

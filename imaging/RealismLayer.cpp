@@ -44,22 +44,46 @@ void gradientTaps(float sigma, Taps& smoothing, Taps& derivative)
     derivative.bias = 128;
 }
 
-// Filters n samples of four bytes each, spaced by stride bytes, into out
-// (packed the same way), ends replicated.
-void filterLine(const uint8_t* in, uint8_t* out, int n, const Taps& taps)
+// Filters n pixels of four bytes each into out, ends replicated. Sums are
+// at most 255 x 635 in size, so the float quotient truncates exactly as the
+// integer division would (a non-integer quotient lies at least 1 / divisor
+// from the next integer).
+void filterLine(const uint8_t* in, uint8_t* out, int n, const Taps& taps, std::vector<int32_t>& padded,
+                std::vector<int32_t>& sums)
 {
-    for (int i = 0; i < n; ++i)
-        for (int b = 0; b < 4; ++b)
-        {
-            int sum = 0;
-            for (int d = -3; d <= 3; ++d)
-            {
-                const int j = std::clamp(i + d, 0, n - 1);
-                sum += taps.values[d + 3] * in[4 * j + b];
-            }
-            const int v = taps.divisor != 0 ? sum / taps.divisor + taps.bias : taps.bias;
-            out[4 * i + b] = (uint8_t) std::clamp(v, 0, 255);
-        }
+    const size_t values = (size_t) 4 * (size_t) n;
+    padded.resize(values + 24);
+    sums.assign(values, 0);
+    for (int j = -3; j < n + 3; ++j)
+    {
+        const uint8_t* p = in + 4 * std::clamp(j, 0, n - 1);
+        int32_t* d = padded.data() + 4 * (j + 3);
+        d[0] = p[0];
+        d[1] = p[1];
+        d[2] = p[2];
+        d[3] = p[3];
+    }
+    for (int d = 0; d < 7; ++d)
+    {
+        const int32_t tap = taps.values[d];
+        if (tap == 0)
+            continue;
+        const int32_t* src = padded.data() + 4 * d;
+        int32_t* acc = sums.data();
+        for (size_t i = 0; i < values; ++i)
+            acc[i] += tap * src[i];
+    }
+    if (taps.divisor == 0)
+    {
+        std::fill(out, out + values, (uint8_t) std::clamp(taps.bias, 0, 255));
+        return;
+    }
+    const float divisor = (float) taps.divisor;
+    for (size_t i = 0; i < values; ++i)
+    {
+        const int v = (int) ((float) sums[i] / divisor) + taps.bias;
+        out[i] = (uint8_t) std::clamp(v, 0, 255);
+    }
 }
 
 // The byte of (A, R, G, B) farthest from 128, the earlier one on ties.
@@ -179,12 +203,13 @@ void gaussianGradientImage(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, i
     const Taps& columnTaps = axis == 1 ? derivative : smoothing;
     const Taps& rowTaps = axis == 1 ? smoothing : derivative;
 
+    std::vector<int32_t> padded, sums;
     std::vector<uint32_t> column((size_t) src.height), filtered((size_t) dst.height);
     for (int x = 0; x < w; ++x)
     {
         readRgbaColumn(src, column.data(), x);
         filterLine(reinterpret_cast<const uint8_t*>(column.data()), reinterpret_cast<uint8_t*>(filtered.data()), h,
-                   columnTaps);
+                   columnTaps, padded, sums);
         if (dst.height > h)
             std::copy(column.begin() + h, column.begin() + std::min(src.height, dst.height), filtered.begin() + h);
         writeRgbaColumn(dst, filtered.data(), x);
@@ -194,7 +219,7 @@ void gaussianGradientImage(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, i
     for (int y = 0; y < h; ++y)
     {
         readRgbaRow(dst, row.data(), y);
-        filterLine(row.data(), out.data(), w, rowTaps);
+        filterLine(row.data(), out.data(), w, rowTaps, padded, sums);
         std::copy(row.begin() + 4 * w, row.end(), out.begin() + 4 * w);
         writeRgbaRow(dst, out.data(), y);
     }

@@ -68,6 +68,63 @@ float gridSampling(int count, int side)
     return (float) side / (float) std::max(cells, 1);
 }
 
+// One forward streamline of the smoothing pass: nearest-pixel samples every
+// dl along the field until the length is travelled or the walk leaves the image.
+struct WalkContext
+{
+    const float* steps = nullptr; // (du, dv) per field pixel
+    const int* fieldRow = nullptr;
+    const int* fieldColumn = nullptr;
+    size_t fieldWidth = 0;
+    size_t width = 0;
+    const unsigned char* planes[4] = {};
+    int channels = 0;
+    float maxX = 0.0f, maxY = 0.0f, dl = 1.0f;
+};
+
+struct StreamlineWalk
+{
+    float px = 0.0f, py = 0.0f, travelled = 0.0f, length = 0.0f;
+    int count = 0;
+    int64_t sums[4] = {};
+    bool active = false;
+
+    void begin(float x, float y, float streamlineLength)
+    {
+        px = x;
+        py = y;
+        travelled = 0.0f;
+        length = streamlineLength;
+        count = 0;
+        sums[0] = sums[1] = sums[2] = sums[3] = 0;
+        active = true;
+    }
+
+    // One sample and one move; false once the walk has ended. Channels is
+    // the context's channel count, fixed at compile time for three planes.
+    template <int Channels>
+    bool step(const WalkContext& c)
+    {
+        if (!active)
+            return false;
+        if (!(px >= 0.0f && px <= c.maxX && py >= 0.0f && py <= c.maxY))
+            return active = false;
+        const int ix = (int) (px + 0.5f), iy = (int) (py + 0.5f);
+        const size_t at = (size_t) iy * c.width + (size_t) ix;
+        const int channels = Channels > 0 ? Channels : c.channels;
+        for (int ch = 0; ch < channels; ++ch)
+            sums[ch] += c.planes[ch][at];
+        ++count;
+        travelled += c.dl;
+        if (travelled >= length)
+            return active = false;
+        const float* move = c.steps + 2 * ((size_t) c.fieldRow[iy] * c.fieldWidth + (size_t) c.fieldColumn[ix]);
+        px += move[0];
+        py += move[1];
+        return true;
+    }
+};
+
 void anisotropicBlurParameters(int mode, float& da, float& gaussPrecision)
 {
     switch (mode)
@@ -286,7 +343,7 @@ void anisotropicSmoothPass(SxCImgBytes& image, const SxTensorField& field, float
     const int w = image.width(), h = image.height();
     const int gw = field.width(), gh = field.height();
     const int channels = image.spectrum();
-    if (w <= 0 || h <= 0 || gw <= 0 || gh <= 0 || field.spectrum() < 3 || channels < 1 || !(da > 0.0f)
+    if (w <= 0 || h <= 0 || gw <= 0 || gh <= 0 || field.spectrum() < 3 || channels < 1 || channels > 4 || !(da > 0.0f)
         || !(dl > 0.0f) || !(amplitude > 0.0f) || !(lengthFactor > 0.0f))
         return;
 
@@ -308,12 +365,24 @@ void anisotropicSmoothPass(SxCImgBytes& image, const SxTensorField& field, float
         const float* xx = field.data();
         const float* xy = xx + fieldPlane;
         const float* yy = xy + fieldPlane;
-        std::vector<float> du(fieldPlane), dv(fieldPlane);
-        std::vector<int64_t> sums((size_t) channels);
+        // Per field pixel the step (du, dv) of the current direction, side by side.
+        std::vector<float> steps(2 * fieldPlane);
 
         const float reach = std::sqrt(2.0f * amplitude) * lengthFactor;
         const float share = 360.0f / da;
-        const float maxX = (float) (w - 1), maxY = (float) (h - 1);
+
+        WalkContext context;
+        context.steps = steps.data();
+        context.fieldRow = fieldRow.data();
+        context.fieldColumn = fieldColumn.data();
+        context.fieldWidth = (size_t) gw;
+        context.width = (size_t) w;
+        context.channels = channels;
+        for (int c = 0; c < channels; ++c)
+            context.planes[c] = source.data() + plane * (size_t) c;
+        context.maxX = (float) (w - 1);
+        context.maxY = (float) (h - 1);
+        context.dl = dl;
 
         for (float theta = (float) (360 % std::max((int) da, 1)) * 0.5f; theta < 360.0f; theta += da)
         {
@@ -328,45 +397,53 @@ void anisotropicSmoothPass(SxCImgBytes& image, const SxTensorField& field, float
                 const float k = 1.1f / std::sqrt(u * u + v * v + 0.00001f);
                 const int ub = (int) (u * k * 64.0f + 128.0f);
                 const int vb = (int) (v * k * 64.0f + 128.0f);
-                du[i] = (float) (ub - 128) / 64.0f;
-                dv[i] = (float) (vb - 128) / 64.0f;
+                steps[2 * i] = (float) (ub - 128) / 64.0f;
+                steps[2 * i + 1] = (float) (vb - 128) / 64.0f;
             }
 
             for (int y = 0; y < h; ++y)
             {
                 const size_t fieldRowStart = (size_t) fieldRow[(size_t) y] * (size_t) gw;
-                for (int x = 0; x < w; ++x)
-                {
-                    const size_t f0 = fieldRowStart + (size_t) fieldColumn[(size_t) x];
-                    const float length = std::sqrt(du[f0] * du[f0] + dv[f0] * dv[f0] + 0.00001f) * reach;
-
-                    std::fill(sums.begin(), sums.end(), 0);
-                    int count = 0;
-                    float travelled = 0.0f;
-                    float px = (float) x, py = (float) y;
-                    while (px >= 0.0f && px <= maxX && py >= 0.0f && py <= maxY)
-                    {
-                        const int ix = (int) (px + 0.5f), iy = (int) (py + 0.5f);
-                        const size_t at = (size_t) iy * (size_t) w + (size_t) ix;
-                        for (int c = 0; c < channels; ++c)
-                            sums[(size_t) c] += source.data()[plane * (size_t) c + at];
-                        ++count;
-                        travelled += dl;
-                        if (travelled >= length)
-                            break;
-                        const size_t f = (size_t) fieldRow[(size_t) iy] * (size_t) gw
-                                         + (size_t) fieldColumn[(size_t) ix];
-                        px += du[f];
-                        py += dv[f];
-                    }
-
-                    const size_t at = (size_t) y * (size_t) w + (size_t) x;
+                const size_t rowStart = (size_t) y * (size_t) w;
+                auto start = [&](StreamlineWalk& walk, int x) {
+                    const float* first = steps.data() + 2 * (fieldRowStart + (size_t) fieldColumn[(size_t) x]);
+                    walk.begin((float) x, (float) y,
+                               std::sqrt(first[0] * first[0] + first[1] * first[1] + 0.00001f) * reach);
+                };
+                auto finish = [&](const StreamlineWalk& walk, int x) {
+                    const size_t at = rowStart + (size_t) x;
                     for (int c = 0; c < channels; ++c)
                     {
                         unsigned char& out = result.data()[plane * (size_t) c + at];
-                        const float value = (float) sums[(size_t) c] / (float) count / share + (float) out;
+                        const float value = (float) walk.sums[c] / (float) walk.count / share + (float) out;
                         out = (unsigned char) std::clamp((int) value, 0, 255);
                     }
+                };
+
+                // Four walks side by side, so that their dependent steps overlap.
+                const bool rgb = channels == 3;
+                int x = 0;
+                StreamlineWalk walks[4];
+                for (; x + 4 <= w; x += 4)
+                {
+                    for (int k = 0; k < 4; ++k)
+                        start(walks[k], x + k);
+                    for (bool running = true; running;)
+                    {
+                        running = false;
+                        for (int k = 0; k < 4; ++k)
+                            running |= rgb ? walks[k].step<3>(context) : walks[k].step<0>(context);
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        finish(walks[k], x + k);
+                }
+                for (; x < w; ++x)
+                {
+                    start(walks[0], x);
+                    while (walks[0].step<0>(context))
+                    {
+                    }
+                    finish(walks[0], x);
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -54,6 +55,47 @@ TEST(RealismLayer, GradientOfALine)
     EXPECT_EQ(out.getPixel(9, 4) >> 24, 213u);
     EXPECT_EQ(out.getPixel(11, 4) >> 24, 43u);
     EXPECT_EQ(out.getPixel(10, 4) >> 24, 128u);
+}
+
+TEST(RealismLayer, GradientMatchesPlainIntegerFilter)
+{
+    // Straight integer convolution, ends replicated, quotients truncated toward zero.
+    const int smooth[7] = { 2, 34, 154, 255, 154, 34, 2 }, derive[7] = { -8, -69, -154, 0, 154, 69, 8 };
+    const int w = 37, h = 23;
+    SxImageRgbaBytes src(w, h), dst(w, h);
+    uint32_t state = 99;
+    for (size_t i = 0; i < src.byteCount(); ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        src.data[i] = (uint8_t) (state >> 23);
+    }
+    for (int axis : { 0, 1 })
+    {
+        gaussianGradientImage(src, dst, axis, w, h, 1.0f);
+        const int* columnTaps = axis == 1 ? derive : smooth;
+        const int* rowTaps = axis == 1 ? smooth : derive;
+        std::vector<int> pass((size_t) w * h * 4);
+        auto at = [&](int x, int y, int b) { return (size_t) ((y * w + x) * 4 + b); };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int b = 0; b < 4; ++b)
+                {
+                    int sum = 0;
+                    for (int d = -3; d <= 3; ++d)
+                        sum += columnTaps[d + 3] * src.data[at(x, std::clamp(y + d, 0, h - 1), b)];
+                    pass[at(x, y, b)] = std::clamp(axis == 1 ? sum / 462 + 128 : sum / 635, 0, 255);
+                }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int b = 0; b < 4; ++b)
+                {
+                    int sum = 0;
+                    for (int d = -3; d <= 3; ++d)
+                        sum += rowTaps[d + 3] * pass[at(std::clamp(x + d, 0, w - 1), y, b)];
+                    const int expected = std::clamp(axis == 0 ? sum / 462 + 128 : sum / 635, 0, 255);
+                    ASSERT_EQ(dst.data[at(x, y, b)], expected) << "axis " << axis << " at " << x << "," << y;
+                }
+    }
 }
 
 TEST(RealismLayer, UniformImageStaysUniform)

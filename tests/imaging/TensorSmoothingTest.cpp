@@ -112,6 +112,13 @@ TEST(TensorSmoothing, AnisotropicMaskSmoothing)
             ASSERT_EQ(mask.data[i], 170) << w;
     }
 
+    // With the pre-pass a flat mask stays flat too.
+    SxImageAlphaByte flat(200, 150);
+    std::fill(flat.data, flat.data + flat.byteCount(), (uint8_t) 90);
+    smoothMaskAnisotropic(flat, true, 1, 1, 1.0f, 2.0f);
+    for (size_t i = 1; i < flat.byteCount(); ++i)
+        ASSERT_EQ(flat.data[i], flat.data[0]);
+
     // A ragged vertical edge is smoothed along its direction.
     SxImageAlphaByte mask(96, 96);
     for (int y = 0; y < 96; ++y)
