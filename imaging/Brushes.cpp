@@ -9,10 +9,25 @@
 
 namespace
 {
-// Modulation of pixel (k, i): 255 without a modulator.
-uint8_t modulatorAt(const SxImageAlphaByte* modulator, int k, int i)
+// Calls apply(byte, dab value, modulation) for every mask pixel of the
+// footprint whose dab value and modulation (255 without a modulator) are not 0.
+template <typename Apply>
+void forEachMaskDabPixel(SxImageAlphaByte& mask, const SxImageAlphaByte* modulator, const SxImageAlphaByte& dab,
+                         const DabFootprint& f, Apply&& apply)
 {
-    return modulator != nullptr ? modulator->getPixel(k, i) : (uint8_t) 255;
+    for (int i = f.firstRow; i <= f.lastRow; ++i)
+    {
+        uint8_t* row = mask.rowPointer(i);
+        for (int k = f.firstColumn; k <= f.lastColumn; ++k)
+        {
+            if (!f.usesDabPixel(k - f.x0, i - f.y0))
+                continue;
+            const int d = dab.getPixel(k - f.x0, i - f.y0);
+            const int m = modulator != nullptr ? modulator->getPixel(k, i) : 255;
+            if (d != 0 && m != 0)
+                apply(row[k], d, m);
+        }
+    }
 }
 }
 
@@ -103,25 +118,12 @@ void stampBrushDab(SxImageAlphaByte& mask, const SxImageAlphaByte* modulator, co
         return;
     const DabFootprint f = dabFootprint(point, dab->width, dab->height, brush.size, mask.width, mask.height);
     const float strength = (float) (opacity & 255);
-
-    for (int i = f.firstRow; i <= f.lastRow; ++i)
-    {
-        uint8_t* row = mask.rowPointer(i);
-        for (int k = f.firstColumn; k <= f.lastColumn; ++k)
-        {
-            if (!f.usesDabPixel(k - f.x0, i - f.y0))
-                continue;
-            const int d = dab->getPixel(k - f.x0, i - f.y0);
-            const int m = modulatorAt(modulator, k, i);
-            if (d == 0 || m == 0)
-                continue;
-            const int t = round255(m * d);
-            const int v = truncToInt((float) t / 255.0f * strength) & 255;
-            const int e = truncToInt((float) v * point.pressure) & 255;
-            const int old = row[k];
-            row[k] = (uint8_t) (old + e * (255 - old) / 255);
-        }
-    }
+    forEachMaskDabPixel(mask, modulator, *dab, f, [&](uint8_t& byte, int d, int m) {
+        const int t = round255(m * d);
+        const int v = truncToInt((float) t / 255.0f * strength) & 255;
+        const int e = truncToInt((float) v * point.pressure) & 255;
+        byte = (uint8_t) (byte + e * (255 - byte) / 255);
+    });
 }
 
 void eraseBrushDab(SxImageAlphaByte& mask, const SxImageAlphaByte* modulator, const SxStrokePoint& point,
@@ -131,20 +133,8 @@ void eraseBrushDab(SxImageAlphaByte& mask, const SxImageAlphaByte* modulator, co
     if (dab == nullptr || mask.data == nullptr)
         return;
     const DabFootprint f = dabFootprint(point, dab->width, dab->height, brush.size, mask.width, mask.height);
-
-    for (int i = f.firstRow; i <= f.lastRow; ++i)
-    {
-        uint8_t* row = mask.rowPointer(i);
-        for (int k = f.firstColumn; k <= f.lastColumn; ++k)
-        {
-            if (!f.usesDabPixel(k - f.x0, i - f.y0))
-                continue;
-            const int d = dab->getPixel(k - f.x0, i - f.y0);
-            const int m = modulatorAt(modulator, k, i);
-            if (d == 0 || m == 0)
-                continue;
-            const float removed = (float) round255(m * d) * strength * point.pressure;
-            row[k] = (uint8_t) std::clamp(truncToInt((float) row[k] - removed), 0, 255);
-        }
-    }
+    forEachMaskDabPixel(mask, modulator, *dab, f, [&](uint8_t& byte, int d, int m) {
+        const float removed = (float) round255(m * d) * strength * point.pressure;
+        byte = (uint8_t) std::clamp(truncToInt((float) byte - removed), 0, 255);
+    });
 }

@@ -185,73 +185,79 @@ void addGrain(Canvas& canvas, Dice& dice, float amount)
         v = std::clamp(v + dice.range(-amount, amount), 0.0f, 1.0f);
 }
 
+// A field of random strokes on a 1024-pixel texture (sizes scale with the
+// texture): paint grey and dryness, length and width ranges, and either one
+// main direction with a spread, any direction, or arcs.
+struct StrokeField
+{
+    int count;
+    float greyLow, greyHigh, bristle;
+    int bristleSamples;
+    float sideSoftness, endSoftness, dryLow, dryHigh;
+    float lengthLow, lengthHigh, widthLow, widthHigh; // arcs: radius and width
+    float angleSpread;                                // negative: any direction
+    bool arcs;
+};
+
+void paintStrokes(Canvas& canvas, Dice& dice, const StrokeField& field)
+{
+    const float scale = (float) canvas.width / 1024.0f;
+    const float direction = dice.range(0.0f, kPi);
+    const int strokes = (int) ((float) field.count * scale * scale);
+    for (int i = 0; i < strokes; ++i)
+    {
+        const StrokeStyle style { dice.range(field.greyLow, field.greyHigh), field.bristle, field.bristleSamples,
+                                  field.sideSoftness, field.endSoftness, dice.range(field.dryLow, field.dryHigh) };
+        const float x = dice.range(0.0f, (float) canvas.width), y = dice.range(0.0f, (float) canvas.height);
+        const float length = dice.range(field.lengthLow, field.lengthHigh) * scale;
+        const float width = dice.range(field.widthLow, field.widthHigh) * scale;
+        if (field.arcs)
+        {
+            const float start = dice.range(0.0f, 2.0f * kPi);
+            paintArcStroke(canvas, dice, style, x, y, length, start, dice.range(1.6f, 4.2f), width);
+            continue;
+        }
+        const float angle = field.angleSpread < 0.0f ? dice.range(0.0f, kPi)
+                                                     : direction + dice.range(-field.angleSpread, field.angleSpread);
+        paintStraightStroke(canvas, dice, style, x, y, angle, length, width);
+    }
+}
+
+juce::MemoryBlock strokeTexture(const ResourceEntrySpec& spec, const StrokeField& field, float base, float grain)
+{
+    Dice dice(spec.seed);
+    Canvas canvas(spec.width, spec.height, base);
+    paintStrokes(canvas, dice, field);
+    addGrain(canvas, dice, grain);
+    return encodePng(canvas.toMask());
+}
+
+// Long straight strokes around one main direction.
 juce::MemoryBlock straightStrokes(const ResourceEntrySpec& spec)
 {
-    Dice dice(spec.seed);
-    Canvas canvas(spec.width, spec.height, 0.92f);
-    const float scale = (float) spec.width / 1024.0f;
-    // A dominant direction per texture, strokes scattered around it.
-    const float direction = dice.range(0.0f, kPi);
-    const int strokes = (int) (1400 * scale * scale);
-    for (int i = 0; i < strokes; ++i)
-    {
-        const StrokeStyle style { dice.range(0.15f, 0.55f), 0.2f, 24, 0.35f, 0.12f, dice.range(0.0f, 0.35f) };
-        paintStraightStroke(canvas, dice, style, dice.range(0.0f, (float) spec.width), dice.range(0.0f, (float) spec.height),
-                            direction + dice.range(-0.6f, 0.6f), dice.range(70.0f, 190.0f) * scale,
-                            dice.range(16.0f, 34.0f) * scale);
-    }
-    addGrain(canvas, dice, 0.02f);
-    return encodePng(canvas.toMask());
+    return strokeTexture(spec, { 1400, 0.15f, 0.55f, 0.2f, 24, 0.35f, 0.12f, 0.0f, 0.35f, 70, 190, 16, 34, 0.6f, false },
+                         0.92f, 0.02f);
 }
 
+// Short, wide square-ended dabs of a flat brush in every direction.
 juce::MemoryBlock flatBrushStrokes(const ResourceEntrySpec& spec)
 {
-    Dice dice(spec.seed);
-    Canvas canvas(spec.width, spec.height, 0.92f);
-    const float scale = (float) spec.width / 1024.0f;
-    const int strokes = (int) (1700 * scale * scale);
-    for (int i = 0; i < strokes; ++i)
-    {
-        const StrokeStyle style { dice.range(0.15f, 0.5f), 0.26f, 40, 0.12f, 0.08f, dice.range(0.1f, 0.4f) };
-        paintStraightStroke(canvas, dice, style, dice.range(0.0f, (float) spec.width), dice.range(0.0f, (float) spec.height),
-                            dice.range(0.0f, kPi), dice.range(38.0f, 90.0f) * scale, dice.range(34.0f, 58.0f) * scale);
-    }
-    addGrain(canvas, dice, 0.02f);
-    return encodePng(canvas.toMask());
+    return strokeTexture(spec, { 1700, 0.15f, 0.5f, 0.26f, 40, 0.12f, 0.08f, 0.1f, 0.4f, 38, 90, 34, 58, -1.0f, false },
+                         0.92f, 0.02f);
 }
 
+// Curved strokes of a round brush.
 juce::MemoryBlock circleStrokes(const ResourceEntrySpec& spec)
 {
-    Dice dice(spec.seed);
-    Canvas canvas(spec.width, spec.height, 0.92f);
-    const float scale = (float) spec.width / 1024.0f;
-    const int strokes = (int) (1300 * scale * scale);
-    for (int i = 0; i < strokes; ++i)
-    {
-        const StrokeStyle style { dice.range(0.15f, 0.55f), 0.2f, 24, 0.3f, 0.15f, dice.range(0.0f, 0.3f) };
-        paintArcStroke(canvas, dice, style, dice.range(0.0f, (float) spec.width), dice.range(0.0f, (float) spec.height),
-                       dice.range(22.0f, 60.0f) * scale, dice.range(0.0f, 2.0f * kPi), dice.range(1.6f, 4.2f),
-                       dice.range(14.0f, 28.0f) * scale);
-    }
-    addGrain(canvas, dice, 0.02f);
-    return encodePng(canvas.toMask());
+    return strokeTexture(spec, { 1300, 0.15f, 0.55f, 0.2f, 24, 0.3f, 0.15f, 0.0f, 0.3f, 22, 60, 14, 28, -1.0f, true },
+                         0.92f, 0.02f);
 }
 
 // Soft-edged opaque patches with little bristle and a visible paper grain.
 juce::MemoryBlock gouacheStrokes(const ResourceEntrySpec& spec)
 {
-    Dice dice(spec.seed);
-    Canvas canvas(spec.width, spec.height, 0.9f);
-    const float scale = (float) spec.width / 1024.0f;
-    const int strokes = (int) (900 * scale * scale);
-    for (int i = 0; i < strokes; ++i)
-    {
-        const StrokeStyle style { dice.range(0.3f, 0.75f), 0.1f, 12, 0.6f, 0.25f, dice.range(0.0f, 0.15f) };
-        paintStraightStroke(canvas, dice, style, dice.range(0.0f, (float) spec.width), dice.range(0.0f, (float) spec.height),
-                            dice.range(0.0f, kPi), dice.range(60.0f, 150.0f) * scale, dice.range(30.0f, 70.0f) * scale);
-    }
-    addGrain(canvas, dice, 0.05f);
-    return encodePng(canvas.toMask());
+    return strokeTexture(spec, { 900, 0.3f, 0.75f, 0.1f, 12, 0.6f, 0.25f, 0.0f, 0.15f, 60, 150, 30, 70, -1.0f, false },
+                         0.9f, 0.05f);
 }
 
 // Canvas weave: warp and weft threads crossing over and under, each thread a
@@ -286,14 +292,7 @@ juce::MemoryBlock portraitCanvas(const ResourceEntrySpec& spec)
             canvas.value[(size_t) y * (size_t) w + (size_t) x] = 0.95f - 0.45f * height;
         }
 
-    const float scale = (float) w / 1024.0f;
-    const int marks = (int) (160 * scale * scale);
-    for (int i = 0; i < marks; ++i)
-    {
-        const StrokeStyle style { dice.range(0.55f, 0.8f), 0.08f, 16, 0.7f, 0.3f, 0.0f };
-        paintStraightStroke(canvas, dice, style, dice.range(0.0f, (float) w), dice.range(0.0f, (float) h),
-                            dice.range(0.0f, kPi), dice.range(120.0f, 300.0f) * scale, dice.range(50.0f, 110.0f) * scale);
-    }
+    paintStrokes(canvas, dice, { 160, 0.55f, 0.8f, 0.08f, 16, 0.7f, 0.3f, 0.0f, 0.0f, 120, 300, 50, 110, -1.0f, false });
     addGrain(canvas, dice, 0.03f);
     return encodePng(canvas.toMask());
 }
