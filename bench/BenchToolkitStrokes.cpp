@@ -73,13 +73,18 @@ void BM_BilateralSmoothRgb(benchmark::State& state)
 
 void BM_CvBilateralFilterRgb(benchmark::State& state)
 {
+    // Argument: OpenCV's thread count (0 leaves its default).
     const cv::Mat& source = photoBgr(kSmoothWidth, kSmoothHeight);
+    const int threads = cv::getNumThreads();
+    if (state.range(0) > 0)
+        cv::setNumThreads((int) state.range(0));
     cv::Mat out;
     for (auto _ : state)
     {
         cv::bilateralFilter(source, out, -1, 18.0, 5.5 * kBilateralScale);
         benchmark::DoNotOptimize(out.data);
     }
+    cv::setNumThreads(threads);
     setPixelRate(state, kSmoothWidth, kSmoothHeight);
 }
 
@@ -139,7 +144,7 @@ void BM_WatercolorPass(benchmark::State& state)
 
 BENCHMARK(BM_SmoothMaskAnisotropic)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BilateralSmoothRgb)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CvBilateralFilterRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvBilateralFilterRgb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmoothAlongTensors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealismLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatercolorPass)->Unit(benchmark::kMillisecond)->UseRealTime();
