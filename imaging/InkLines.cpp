@@ -46,7 +46,7 @@ __attribute__((target_clones("avx2", "default"))) void recursionStep(double* __r
     }
 }
 
-void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const double* __restrict b, int count)
+__attribute__((target_clones("avx2", "default"))) void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const double* __restrict b, int count)
 {
     for (int k = 0; k < count; ++k)
         out[k] = toByte(a[k] + b[k]);
@@ -56,7 +56,7 @@ void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const doubl
 // the recursions vectorise across columns; each column's arithmetic is the
 // plain one-line recursion. Samples beyond the ends repeat the end samples,
 // and missing outputs take the steady response to that constant edge.
-void filterColumns(const DericheFilter& c, uint8_t* plane, int w, int h, std::vector<double>& work)
+__attribute__((target_clones("avx2", "default"))) void filterColumns(const DericheFilter& c, uint8_t* plane, int w, int h, std::vector<double>& work)
 {
     if (w <= 0 || h <= 0)
         return;
@@ -201,9 +201,10 @@ void inkLines(std::vector<uint8_t>& lightness, int w, int h, SxImageAlphaByte& d
     const double root = std::sqrt(kSigmaDivisor);
     blurPlanes(fine, wide, w, h, (t + 1.0) / root, (std::fabs((double) coarse) + 1.0) / root);
 
+    // Ratios below 0.75 and from 0.75 up to 2, counted by trunc(ratio x 1000).
     const size_t count = (size_t) w * (size_t) h;
-    std::vector<uint64_t> histogram(2000, 0);
-    uint64_t darkCount = 0;
+    std::vector<uint64_t> darkHistogram(2000, 0), lightHistogram(2000, 0);
+    uint64_t darkCount = 0, lightCount = 0;
     for (size_t i = 0; i < count; ++i)
     {
         if (wide[i] == 0)
@@ -211,32 +212,24 @@ void inkLines(std::vector<uint8_t>& lightness, int w, int h, SxImageAlphaByte& d
         const double ratio = (double) fine[i] / (double) wide[i];
         if (ratio < 0.75)
         {
-            ++histogram[(size_t) (ratio * 1000.0)];
+            ++darkHistogram[(size_t) (ratio * 1000.0)];
             ++darkCount;
+        }
+        else if (ratio < 2.0)
+        {
+            ++lightHistogram[(size_t) (ratio * 1000.0)];
+            ++lightCount;
         }
     }
     double dark = 1.0;
     if (darkCount > 0)
-        dark = 0.75 - shareIndex(histogram, darkCount, 0.25) / 1000.0;
+        dark = 0.75 - shareIndex(darkHistogram, darkCount, 0.25) / 1000.0;
 
-    std::fill(histogram.begin(), histogram.end(), 0);
-    uint64_t lightCount = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (wide[i] == 0)
-            continue;
-        const double ratio = (double) fine[i] / (double) wide[i];
-        if (ratio >= 0.75 && ratio < 2.0)
-        {
-            ++histogram[(size_t) (ratio * 1000.0)];
-            ++lightCount;
-        }
-    }
     const double share = 1.0 - (double) lightShare;
     double light = 0.0;
     if (share != 0.0 && lightCount > 0)
     {
-        const int q = shareIndex(histogram, lightCount, share);
+        const int q = shareIndex(lightHistogram, lightCount, share);
         light = q < 0 ? 1.0 : q / 1000.0 - 0.75;
     }
 
