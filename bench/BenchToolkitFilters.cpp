@@ -4,6 +4,7 @@
 #include "imaging/Grain.h"
 #include "imaging/LocalEqualization.h"
 #include "imaging/Median.h"
+#include "imaging/OilPaint.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
@@ -11,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -215,4 +217,97 @@ void BM_GrainTwoThreads(benchmark::State& state)
     setImageCounters(state, w, h);
 }
 BENCHMARK(BM_GrainTwoThreads)->Apply(sizeArgs);
+
+// A soft round brush tip, as the watercolour wash passes it.
+SxImageAlphaByte* roundBrush()
+{
+    auto* brush = new SxImageAlphaByte(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
+            brush->setPixel((uint8_t) std::max(0.0, std::min(255.0, 255.0 * (1.3 - d))), x, y);
+        }
+    return brush;
+}
+
+void oilArgs(benchmark::internal::Benchmark* b)
+{
+    for (int r : { 20, 40 })
+    {
+        b->Args({ 4000, 3000, r });
+        b->Args({ 1425, 1069, r });
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
+void BM_WeightedOilPaint(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    const float radius = (float) state.range(2);
+    SxImageRgbaBytes* source = photoImage(w, h);
+    SxImageRgbaBytes* image = source->clone();
+    SxImageAlphaByte* brush = roundBrush();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        image->copyPixelsFrom(*source);
+        state.ResumeTiming();
+        weightedOilPaintFilter(*image, brush, radius);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+    brush->release();
+    image->release();
+    source->release();
+}
+BENCHMARK(BM_WeightedOilPaint)->Apply(oilArgs);
+
+void BM_WeightedOilPaintThreaded(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    const float radius = (float) state.range(2);
+    SxImageRgbaBytes* source = photoImage(w, h);
+    SxImageRgbaBytes* image = source->clone();
+    SxImageAlphaByte* brush = roundBrush();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        image->copyPixelsFrom(*source);
+        state.ResumeTiming();
+        weightedOilPaintThreaded(*image, brush, radius);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+    brush->release();
+    image->release();
+    source->release();
+}
+BENCHMARK(BM_WeightedOilPaintThreaded)->Apply(oilArgs);
+
+// The floor: one box mean over the same (r + 1)-pixel window.
+void BM_BoxFloorOfOilWindow(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    const float radius = (float) (state.range(2) / 2);
+    SxImageRgbaBytes* source = photoImage(w, h);
+    SxImageRgbaBytes out(w, h);
+    for (auto _ : state)
+    {
+        blurRgbaBox(*source, out, radius);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+    source->release();
+}
+void boxArgs(benchmark::internal::Benchmark* b)
+{
+    for (int r : { 20, 40 })
+    {
+        b->Args({ 4000, 3000, r });
+        b->Args({ 1425, 1069, r });
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_BoxFloorOfOilWindow)->Apply(boxArgs);
 }
