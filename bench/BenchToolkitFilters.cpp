@@ -241,7 +241,7 @@ void oilArgs(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
 
-void BM_WeightedOilPaint(benchmark::State& state)
+void runOilPaint(benchmark::State& state, void (*filter)(SxImageRgbaBytes&, const SxImageAlphaByte*, float))
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const float radius = (float) state.range(2);
@@ -253,7 +253,7 @@ void BM_WeightedOilPaint(benchmark::State& state)
         state.PauseTiming();
         image->copyPixelsFrom(*source);
         state.ResumeTiming();
-        weightedOilPaintFilter(*image, brush, radius);
+        filter(*image, brush, radius);
         benchmark::ClobberMemory();
     }
     setImageCounters(state, w, h);
@@ -261,27 +261,16 @@ void BM_WeightedOilPaint(benchmark::State& state)
     image->release();
     source->release();
 }
+
+void BM_WeightedOilPaint(benchmark::State& state)
+{
+    runOilPaint(state, weightedOilPaintFilter);
+}
 BENCHMARK(BM_WeightedOilPaint)->Apply(oilArgs);
 
 void BM_WeightedOilPaintThreaded(benchmark::State& state)
 {
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    const float radius = (float) state.range(2);
-    SxImageRgbaBytes* source = photoImage(w, h);
-    SxImageRgbaBytes* image = source->clone();
-    SxImageAlphaByte* brush = roundBrush();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        image->copyPixelsFrom(*source);
-        state.ResumeTiming();
-        weightedOilPaintThreaded(*image, brush, radius);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-    brush->release();
-    image->release();
-    source->release();
+    runOilPaint(state, weightedOilPaintThreaded);
 }
 BENCHMARK(BM_WeightedOilPaintThreaded)->Apply(oilArgs);
 

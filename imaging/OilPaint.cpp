@@ -153,10 +153,34 @@ inline void storeColour(const float* acc, float total, uint8_t* out)
 }
 
 // Mean colour of the bins weighted by (count / M)^8, summed in ascending bin
-// order; the mean of a bin is the integer quotient sum / count. Empty bins
-// would add a weight of exactly 0 and are skipped. With counts below 2^12 and
-// sums below 2^24 the single-precision quotients truncate to the exact
-// integer quotients.
+// order; the mean of a bin is the integer quotient sum / count, computed in
+// Real (exact for the window sizes each caller passes). Empty bins would add
+// a weight of exactly 0 and are skipped.
+template <typename Real>
+void weightedColourScalar(LuminanceHistogram& hist, uint8_t* out)
+{
+    int bins[256];
+    int largest = 0;
+    const int n = occupiedBins(hist, bins, largest);
+    float total = 0.000001f;
+    float acc[3] = { 0.0f, 0.0f, 0.0f };
+    for (int i = 0; i < n; ++i)
+    {
+        const int32_t* b = hist.bin[bins[i]];
+        float w = (float) b[0] / (float) largest;
+        w = w * w;
+        w = w * w;
+        w = w * w;
+        total += w;
+        for (int ch = 0; ch < 3; ++ch)
+            acc[ch] += w * (float) (int32_t) ((Real) b[1 + ch] / (Real) b[0]);
+    }
+    storeColour(acc, total, out);
+}
+
+// The same for windows of fewer than 4096 pixels, where single-precision
+// quotients truncate to the exact integer quotients (counts below 2^12, sums
+// below 2^24); with SSE2 the terms of bins that did not change are reused.
 void weightedColourSmall(LuminanceHistogram& hist, uint8_t* out)
 {
     int bins[256];
@@ -210,43 +234,8 @@ void weightedColourSmall(LuminanceHistogram& hist, uint8_t* out)
     _mm_store_ps(lanes, acc);
     storeColour(lanes + 1, lanes[0], out);
 #else
-    float total = 0.000001f;
-    float acc[3] = { 0.0f, 0.0f, 0.0f };
-    for (int i = 0; i < n; ++i)
-    {
-        const int32_t* b = hist.bin[bins[i]];
-        float w = (float) b[0] / (float) largest;
-        w = w * w;
-        w = w * w;
-        w = w * w;
-        total += w;
-        for (int ch = 0; ch < 3; ++ch)
-            acc[ch] += w * (float) (int32_t) ((float) b[1 + ch] / (float) b[0]);
-    }
-    storeColour(acc, total, out);
+    weightedColourScalar<float>(hist, out);
 #endif
-}
-
-// The same for windows too large for exact single-precision quotients.
-void weightedColourLarge(LuminanceHistogram& hist, uint8_t* out)
-{
-    int bins[256];
-    int largest = 0;
-    const int n = occupiedBins(hist, bins, largest);
-    float total = 0.000001f;
-    float acc[3] = { 0.0f, 0.0f, 0.0f };
-    for (int i = 0; i < n; ++i)
-    {
-        const int32_t* b = hist.bin[bins[i]];
-        float w = (float) b[0] / (float) largest;
-        w = w * w;
-        w = w * w;
-        w = w * w;
-        total += w;
-        for (int ch = 0; ch < 3; ++ch)
-            acc[ch] += w * (float) (b[1 + ch] / b[0]);
-    }
-    storeColour(acc, total, out);
 }
 
 // The filter with the brush already resampled to (r + 1) x (r + 1).
@@ -303,7 +292,7 @@ void filterWithCell(SxImageRgbaBytes& image, const SxImageAlphaByte& cell, int r
             if (small)
                 weightedColourSmall(hist, out + 4 * x);
             else
-                weightedColourLarge(hist, out + 4 * x);
+                weightedColourScalar<double>(hist, out + 4 * x);
             if (++x >= w)
                 break;
 
