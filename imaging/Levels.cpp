@@ -3,8 +3,14 @@
 #include "core/Helpers.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/Blurs.h"
+#include "imaging/Tone.h"
 
 #include <cmath>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -161,3 +167,181 @@ void autoLevelsRgba(SxImageRgbaBytes& image, const float* rect, float amount)
         }
     applyLevelsRgba(image, black, white, rect, (float) (white - black) * 0.5f / 255.0f, amount);
 }
+
+namespace
+{
+// Overlay of a lightness L with a value b: for L < 128 trunc(L b / 128), else
+// trunc(255 - (255 - L)(255 - b) / 128). Built once for every pair.
+const uint8_t* overlayTable()
+{
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(65536);
+        for (int b = 0; b < 256; ++b)
+            for (int l = 0; l < 256; ++l)
+                t[(size_t) (b * 256 + l)] = (uint8_t) (l < 128 ? (int) ((float) l * (float) b / 128.0f)
+                                                          : (int) (255.0f - (float) (255 - l) * (float) (255 - b) / 128.0f));
+        return t;
+    }();
+    return table.data();
+}
+
+inline int clampByte(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// Per byte (all four) trunc(first x w1 + second x w2), limited to 0..255.
+inline uint32_t mixPixels(uint32_t first, float w1, uint32_t second, float w2)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int) first), zero), zero));
+    const __m128 b = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int) second), zero), zero));
+    const __m128i t = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(w1)), _mm_mul_ps(b, _mm_set1_ps(w2))));
+    const __m128i words = _mm_packs_epi32(t, t);
+    return (uint32_t) _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+#else
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const float a = (float) ((first >> (8 * c)) & 255u);
+        const float b = (float) ((second >> (8 * c)) & 255u);
+        out |= (uint32_t) clampByte((int) (a * w1 + b * w2)) << (8 * c);
+    }
+    return out;
+#endif
+}
+
+inline void toHls(uint32_t& pixel)
+{
+    rgbToHlsPixel(reinterpret_cast<uint8_t*>(&pixel));
+}
+
+inline void toRgb(uint32_t& pixel)
+{
+    hlsToRgbPixel(reinterpret_cast<uint8_t*>(&pixel));
+}
+
+// In an HLS pixel: L = overlay(L, b), S scaled by the saturation.
+inline void overlayAndSaturate(uint32_t& hls, int b, float saturation)
+{
+    uint8_t* p = reinterpret_cast<uint8_t*>(&hls);
+    p[2] = overlayTable()[(size_t) (b * 256 + p[2])];
+    p[3] = (uint8_t) clampByte((int) ((float) p[3] * saturation));
+}
+}
+
+uint32_t recoverHighlightsPixel(uint32_t pixel, uint8_t blend, uint8_t guide, float amount, float saturation)
+{
+    const float t = (float) guide / 255.0f;
+    const int sum = (int) ((pixel >> 8) & 255u) + (int) ((pixel >> 16) & 255u) + (int) (pixel >> 24);
+    const float d = (t >= 0.5f ? 2.0f * (t - 0.5f) : 0.0f) * (float) sum / 765.0f;
+    uint32_t result = pixel;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        uint32_t q = result;
+        toHls(q);
+        overlayAndSaturate(q, 255 - blend, saturation);
+        toRgb(q);
+        result = mixPixels(result, 1.0f - d, q, d);
+    }
+    if (amount < 1.0f)
+        result = mixPixels(pixel, 1.0f - amount, result, amount);
+    return result;
+}
+
+uint32_t liftShadowsPixel(uint32_t pixel, uint8_t blend, uint8_t guide, float amount, float saturation)
+{
+    const float t = (float) guide / 255.0f;
+    const float d = t >= 0.6f ? 0.0f : (t >= 0.45f ? (t - 0.45f) / -0.15f + 1.0f : 1.0f);
+    uint32_t hls = pixel;
+    toHls(hls);
+    overlayAndSaturate(hls, blend, saturation);
+    if (d < 1.0f)
+    {
+        uint32_t rgb = hls;
+        toRgb(rgb);
+        hls = mixPixels(pixel, 1.0f - d, rgb, d);
+        toHls(hls);
+    }
+    overlayAndSaturate(hls, blend, saturation);
+    toRgb(hls);
+    uint32_t result = mixPixels(pixel, 1.0f - 0.5f * d, hls, 0.5f * d);
+    if (amount < 1.0f)
+        result = mixPixels(pixel, 1.0f - amount, result, amount);
+    return result;
+}
+
+void applyShadowsHighlights(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, float shadows, float highlights,
+                            float saturation)
+{
+    const int w = src.width;
+    const int h = src.height;
+    if (dst.data == nullptr || src.data == nullptr || w <= 0 || h <= 0 || dst.width != w || dst.height != h)
+        return;
+    dst.copyPixelsFrom(src);
+    const float s = (float) maxInt(dst.width, dst.height) / 1024.0f;
+
+    SxImageAlphaByte lightness(w, h);
+    for (int y = 0; y < h; ++y)
+    {
+        const uint32_t* p = reinterpret_cast<const uint32_t*>(src.rowPointer(y));
+        uint8_t* l = lightness.rowPointer(y);
+        for (int x = 0; x < w; ++x)
+            l[x] = (uint8_t) pixelLightness(p[x]);
+    }
+    SxImageAlphaByte far(w, h);
+    blurAlphaFractional(lightness, far, 142.0f * s);
+    SxImageAlphaByte plain(lightness);
+    for (size_t i = 0; i < lightness.byteCount(); ++i)
+        lightness.data[i] = (uint8_t) (255 - lightness.data[i]);
+    SxImageAlphaByte near(w, h);
+    blurAlphaFractional(lightness, near, 12.0f * s);
+    SxImageAlphaByte guide(w, h);
+    blurAlphaFractional(near, guide, 2.0f * s);
+    for (size_t i = 0; i < guide.byteCount(); ++i)
+        guide.data[i] = (uint8_t) (255 - guide.data[i]);
+
+    for (int y = 0; y < h; ++y)
+    {
+        uint32_t* p = reinterpret_cast<uint32_t*>(dst.rowPointer(y));
+        const size_t row = (size_t) y * (size_t) w;
+        for (int x = 0; x < w; ++x)
+        {
+            const size_t i = row + (size_t) x;
+            uint32_t v = recoverHighlightsPixel(p[x], plain.data[i], far.data[i], highlights, saturation);
+            p[x] = liftShadowsPixel(v, near.data[i], guide.data[i], shadows, saturation);
+        }
+    }
+}
+
+void applyShadowsHighlightsLevels(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, float shadows, float highlights,
+                                  float saturation)
+{
+    if (src.data == nullptr)
+        return;
+    SxImageRgbaBytes* reference = src.clone();
+    applyLevelsRgba(*reference, 0, 255, nullptr, 0.4f, 1.0f);
+    applyShadowsHighlights(dst, *reference, shadows, highlights, saturation);
+    reference->release();
+}
+
+void applyHdrLocalContrast(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, float shadows, float highlights,
+                           float sharpen, float greyMix)
+{
+    if (dst.data == nullptr || src.data == nullptr)
+        return;
+    const float s = (float) maxInt(dst.width, dst.height) / 1024.0f;
+    mixToGrey(dst, src, nullptr, 0.33f, 0.34f, 0.33f, 1.0f - greyMix);
+    SxImageRgbaBytes* reference = dst.clone();
+    applyLevelsRgba(*reference, 0, 255, nullptr, 0.4f, 1.0f);
+    applyShadowsHighlights(dst, *reference, shadows, highlights, 1.25f);
+    SxImageRgbaBytes* sharpened = dst.clone();
+    sharpenRgba(*sharpened, dst, (double) (s * 50.0f), (double) sharpen);
+    SxImageAlphaByte mask(dst.width, dst.height);
+    luminanceBandMask(*reference, mask, 25, 255, 25);
+    dst.compositeOverThroughMask(*sharpened, mask, nullptr);
+    sharpened->release();
+    reference->release();
+}
+

@@ -5,6 +5,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
+#include "imaging/Tone.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -262,6 +263,28 @@ void maskPixelsNearHue(const SxImageRgbaBytes& image, SxImageAlphaByte& mask, in
     }
 }
 
+void shiftHue(SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float amount)
+{
+    if (source.data == nullptr || destination.data == nullptr)
+        return;
+    const float shift = amount * 100.0f;
+    const int w = minInt(source.width, destination.width);
+    const int h = minInt(source.height, destination.height);
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* s = source.rowPointer(y);
+        uint8_t* d = destination.rowPointer(y);
+        for (int x = 0; x < w; ++x)
+        {
+            uint8_t* p = s + 4 * x;
+            rgbToHlsPixel(p);
+            p[1] = (uint8_t) ((int) ((float) p[1] + shift) & 255);
+            hlsToRgbPixel(p);
+            std::memcpy(d + 4 * x, p, 4);
+        }
+    }
+}
+
 void addBrightGlow(const SxImageRgbaBytes& image, SxImageRgbaBytes& target, uint32_t colour, float range, float size,
                    float opacity)
 {
@@ -359,6 +382,93 @@ void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte* m
                 const int multiplied = (orig * colourByte(colour, c)) >> 8;
                 p[4 * x + c] = (uint8_t) clampByte((int) ((float) orig * keep + (float) multiplied * t));
             }
+        }
+    }
+}
+
+namespace
+{
+// The S-curve of applyContrastAndTone for exponent e: values below 128 through
+// the lower table, 128 and above through the upper one.
+void contrastCurve(double e, uint8_t* curve)
+{
+    for (int v = 0; v < 256; ++v)
+    {
+        int value;
+        if (v < 128)
+        {
+            const float x = (float) v / 255.0f;
+            value = (int) (255.0 * 0.5 * std::pow((double) (2.0f * x), e));
+        }
+        else
+        {
+            // trunc(255 * (1 - 0.5 * p)) taken exactly: 255 - ceil(127.5 * p), so
+            // that a tiny but non-zero p gives 254 and only p = 0 gives 255.
+            const double x = (double) v / 255.0;
+            value = 255 - (int) std::ceil(255.0 * 0.5 * std::pow(2.0 * (1.0 - x), e));
+        }
+        curve[v] = (uint8_t) clampByte(value);
+    }
+}
+}
+
+void applyContrastAndTone(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, uint32_t toneColour, float brightness,
+                          float contrast, float toneAmount, float hueShift)
+{
+    if (dst.data == nullptr || src.data == nullptr)
+        return;
+    if (contrast >= 1.0f)
+        contrast = 0.99f;
+    else if (contrast <= -1.0f)
+        contrast = -0.99f;
+
+    // Both pairs of tables are built on every call; the sign of the contrast picks one.
+    uint8_t flatten[256];
+    uint8_t steepen[256];
+    contrastCurve((double) (contrast + 1.0f), flatten);
+    contrastCurve((double) (1.0f / (1.0f - contrast)), steepen);
+    const uint8_t* curve = contrast < 0.0f ? flatten : (contrast > 0.0f ? steepen : nullptr);
+
+    uint8_t bright[256];
+    for (int i = 0; i < 256; ++i)
+    {
+        const int v = brightness < 0.0f ? (int) ((float) i * (1.0f + brightness))
+                                        : (int) ((1.0f - (float) i / 255.0f) * brightness * 255.0f + (float) i);
+        bright[i] = (uint8_t) (v & 255);
+    }
+
+    const uint32_t toneAlpha = (uint32_t) ((int) ((float) (toneColour & 255u) * toneAmount) & 255);
+    const uint32_t tone = (toneColour & 0xFFFFFF00u) | toneAlpha;
+    const float hueStep = 100.0f * hueShift;
+
+    const int w = minInt(src.width, dst.width);
+    const int h = minInt(src.height, dst.height);
+    // Every pixel is read and written at the same place, so the visiting order
+    // (columns outer in the original description) does not change the result.
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* s = src.rowPointer(y);
+        uint8_t* d = dst.rowPointer(y);
+        for (int x = 0; x < w; ++x)
+        {
+            uint8_t p[4] = { s[4 * x], s[4 * x + 1], s[4 * x + 2], s[4 * x + 3] };
+            if (brightness != 0.0f)
+                for (int c = 1; c < 4; ++c)
+                    p[c] = bright[p[c]];
+            if (curve != nullptr)
+                for (int c = 1; c < 4; ++c)
+                    p[c] = curve[p[c]];
+            if (hueShift != 0.0f)
+            {
+                const uint8_t alpha = p[0];
+                rgbToHlsPixel(p);
+                p[1] = (uint8_t) ((int) ((float) p[1] + hueStep) & 255);
+                hlsToRgbPixel(p);
+                p[0] = alpha;
+            }
+            if (toneAlpha != 0)
+                tonePixelWithColorFast(p, tone);
+            std::memcpy(d + 4 * x, p, 4);
         }
     }
 }

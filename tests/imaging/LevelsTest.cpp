@@ -1,9 +1,11 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Levels.h"
+#include "imaging/Tone.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -132,4 +134,128 @@ TEST(Levels, SmallHistogramAndAutoLevels)
     clear.fill(SxImageRgbaBytes::packPixel(0, 10, 20, 30));
     for (int b : luminanceHistogramSmall(clear))
         EXPECT_EQ(b, 0);
+}
+
+namespace
+{
+// The shadow and highlight steps written out from their description.
+uint32_t mixRef(uint32_t a, float wa, uint32_t b, float wb)
+{
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const int v = (int) ((float) ((a >> (8 * c)) & 255u) * wa + (float) ((b >> (8 * c)) & 255u) * wb);
+        out |= (uint32_t) std::min(255, std::max(0, v)) << (8 * c);
+    }
+    return out;
+}
+
+void overlayRef(uint32_t& hls, int b, float saturation)
+{
+    uint8_t* p = reinterpret_cast<uint8_t*>(&hls);
+    const int l = p[2];
+    p[2] = (uint8_t) (l < 128 ? (int) ((float) l * (float) b / 128.0f) : (int) (255.0f - (float) (255 - l) * (float) (255 - b) / 128.0f));
+    p[3] = (uint8_t) std::min(255, std::max(0, (int) ((float) p[3] * saturation)));
+}
+
+uint32_t recoverRef(uint32_t pixel, int v, int guide, float amount, float saturation)
+{
+    const float t = (float) guide / 255.0f;
+    const int sum = (int) ((pixel >> 8) & 255u) + (int) ((pixel >> 16) & 255u) + (int) (pixel >> 24);
+    const float d = (t >= 0.5f ? 2.0f * (t - 0.5f) : 0.0f) * (float) sum / 765.0f;
+    uint32_t r = pixel;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        uint32_t q = r;
+        rgbToHlsPixel(reinterpret_cast<uint8_t*>(&q));
+        overlayRef(q, 255 - v, saturation);
+        hlsToRgbPixel(reinterpret_cast<uint8_t*>(&q));
+        r = mixRef(r, 1.0f - d, q, d);
+    }
+    return amount < 1.0f ? mixRef(pixel, 1.0f - amount, r, amount) : r;
+}
+
+uint32_t liftRef(uint32_t pixel, int u, int guide, float amount, float saturation)
+{
+    const float t = (float) guide / 255.0f;
+    const float d = t >= 0.6f ? 0.0f : (t >= 0.45f ? (t - 0.45f) / -0.15f + 1.0f : 1.0f);
+    uint32_t hls = pixel;
+    rgbToHlsPixel(reinterpret_cast<uint8_t*>(&hls));
+    overlayRef(hls, u, saturation);
+    if (d < 1.0f)
+    {
+        hlsToRgbPixel(reinterpret_cast<uint8_t*>(&hls));
+        hls = mixRef(pixel, 1.0f - d, hls, d);
+        rgbToHlsPixel(reinterpret_cast<uint8_t*>(&hls));
+    }
+    overlayRef(hls, u, saturation);
+    hlsToRgbPixel(reinterpret_cast<uint8_t*>(&hls));
+    const uint32_t r = mixRef(pixel, 1.0f - 0.5f * d, hls, 0.5f * d);
+    return amount < 1.0f ? mixRef(pixel, 1.0f - amount, r, amount) : r;
+}
+}
+
+TEST(Levels, ShadowAndHighlightPixelsFollowTheirSteps)
+{
+    uint32_t s = 99u;
+    for (int i = 0; i < 3000; ++i)
+    {
+        s = s * 1664525u + 1013904223u;
+        const uint32_t pixel = s;
+        const int blend = (int) ((s >> 5) & 255u), guide = (int) ((s >> 13) & 255u);
+        const float amount = (i % 3 == 0) ? 1.0f : (float) (i % 7) / 7.0f;
+        const float saturation = 0.8f + (float) (i % 5) * 0.1f;
+        EXPECT_EQ(recoverHighlightsPixel(pixel, (uint8_t) blend, (uint8_t) guide, amount, saturation),
+                  recoverRef(pixel, blend, guide, amount, saturation));
+        EXPECT_EQ(liftShadowsPixel(pixel, (uint8_t) blend, (uint8_t) guide, amount, saturation),
+                  liftRef(pixel, blend, guide, amount, saturation));
+    }
+}
+
+TEST(Levels, ShadowAndHighlightPixels)
+{
+    const uint32_t black = SxImageRgbaBytes::packPixel(255, 0, 0, 0);
+    EXPECT_EQ(recoverHighlightsPixel(black, 40, 255, 1.0f, 1.3f), black);
+    const uint32_t colour = SxImageRgbaBytes::packPixel(200, 60, 120, 180);
+    for (int guide : { 153, 200, 255 })
+        EXPECT_EQ(liftShadowsPixel(colour, 90, (uint8_t) guide, 1.0f, 1.2f), colour);
+    // A dark pixel under a dark guide is lifted; a bright one under a bright guide is pulled down.
+    const uint32_t dark = SxImageRgbaBytes::packPixel(255, 30, 40, 50);
+    const uint32_t lifted = liftShadowsPixel(dark, 230, 20, 1.0f, 1.0f);
+    EXPECT_GT((lifted >> 16) & 255u, 40u);
+    const uint32_t bright = SxImageRgbaBytes::packPixel(255, 230, 220, 210);
+    const uint32_t recovered = recoverHighlightsPixel(bright, 230, 250, 1.0f, 1.0f);
+    EXPECT_LT((recovered >> 16) & 255u, 220u);
+    // Amount 0 returns the input.
+    EXPECT_EQ(liftShadowsPixel(dark, 230, 20, 0.0f, 1.0f), dark);
+    EXPECT_EQ(recoverHighlightsPixel(bright, 230, 250, 0.0f, 1.0f), bright);
+}
+
+TEST(Levels, ShadowsHighlightsAndHdrOnAPhotograph)
+{
+    // A dark-to-bright ramp with a little colour.
+    SxImageRgbaBytes src(160, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            src.setPixel(SxImageRgbaBytes::packPixel(255, (uint32_t) (x * 255 / 159), (uint32_t) (x * 200 / 159),
+                                                      (uint32_t) (40 + y)),
+                         x, y);
+    SxImageRgbaBytes dst(160, 90);
+    applyShadowsHighlights(dst, src, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0, std::memcmp(dst.data, src.data, src.byteCount()));
+
+    applyShadowsHighlights(dst, src, 1.0f, 1.0f, 1.0f);
+    auto green = [](const SxImageRgbaBytes& image, int x, int y) { return (int) ((image.getPixel(x, y) >> 16) & 255u); };
+    EXPECT_GT(green(dst, 10, 45), green(src, 10, 45));   // shadows lifted
+    EXPECT_LT(green(dst, 155, 45), green(src, 155, 45)); // highlights recovered
+
+    SxImageRgbaBytes hdr(160, 90), levelled(160, 90);
+    applyHdrLocalContrast(hdr, src, 0.8f, 0.8f, 1.0f, 1.0f);
+    applyShadowsHighlightsLevels(levelled, src, 0.8f, 0.8f, 1.0f);
+    EXPECT_NE(0, std::memcmp(hdr.data, src.data, src.byteCount()));
+    EXPECT_NE(0, std::memcmp(levelled.data, hdr.data, src.byteCount()));
+    // greyMix is the share of colour kept: 0 turns the HDR result grey.
+    applyHdrLocalContrast(hdr, src, 0.8f, 0.8f, 1.0f, 0.0f);
+    for (int i = 0; i < 160 * 90; i += 37)
+        EXPECT_NEAR(hdr.data[4 * i + 1], hdr.data[4 * i + 3], 2);
 }

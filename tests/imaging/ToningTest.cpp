@@ -1,11 +1,13 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/Tone.h"
 #include "imaging/Toning.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -223,4 +225,87 @@ TEST(Toning, BrightGlow)
     EXPECT_EQ(0, std::memcmp(dim.data, dimBefore->data, dim.byteCount()));
     dimBefore->release();
     before->release();
+}
+
+TEST(Toning, ShiftHueConvertsTheSourceToo)
+{
+    SxImageRgbaBytes source(3, 1), destination(3, 1);
+    source.setPixel(pack(10, 200, 100, 50), 0, 0);
+    source.setPixel(pack(20, 100, 100, 100), 1, 0);
+    source.setPixel(pack(30, 255, 0, 0), 2, 0);
+    // Amount 0 still makes the HLS round trip: (200, 100, 50) comes back as (200, 99, 49).
+    shiftHue(source, destination, 0.0f);
+    EXPECT_EQ(destination.getPixel(0, 0), pack(10, 200, 99, 49));
+    EXPECT_EQ(destination.getPixel(1, 0), pack(20, 100, 100, 100));
+    EXPECT_EQ(destination.getPixel(2, 0), pack(30, 254, 0, 0));
+    EXPECT_EQ(0, std::memcmp(source.data, destination.data, source.byteCount()));
+
+    // Amount 1 turns red (hue 0) by 100 steps: hue 100 of 255 is a green-cyan.
+    SxImageRgbaBytes red(1, 1);
+    red.setPixel(pack(255, 255, 0, 0), 0, 0);
+    shiftHue(red, red, 1.0f);
+    const uint32_t turned = red.getPixel(0, 0);
+    EXPECT_LT(channelOf(turned, 1), 10);
+    EXPECT_GT(channelOf(turned, 2), 200);
+    EXPECT_GT(channelOf(turned, 3), 50);
+}
+
+TEST(Toning, ContrastAndToneCurves)
+{
+    // One row of every value as grey pixels, toned with no colour.
+    auto run = [](float brightness, float contrast) {
+        SxImageRgbaBytes image(256, 1);
+        for (int v = 0; v < 256; ++v)
+            image.setPixel(pack(200, v, v, v), v, 0);
+        applyContrastAndTone(image, image, pack(0, 255, 0, 0), brightness, contrast, 1.0f, 0.0f);
+        std::vector<int> out(256);
+        for (int v = 0; v < 256; ++v)
+        {
+            EXPECT_EQ(channelOf(image.getPixel(v, 0), 0), 200);
+            out[(size_t) v] = channelOf(image.getPixel(v, 0), 1);
+        }
+        return out;
+    };
+    const auto same = run(0.0f, 0.0f);
+    for (int v = 0; v < 256; ++v)
+        EXPECT_EQ(same[(size_t) v], v);
+
+    struct Point { float contrast; int in, out; };
+    const Point points[] = {
+        { 0.5f, 64, 32 }, { 0.5f, 127, 126 }, { 0.5f, 128, 128 }, { 0.5f, 192, 223 }, { 0.5f, 0, 0 }, { 0.5f, 255, 255 },
+        { -0.5f, 64, 90 }, { -0.5f, 127, 127 }, { -0.5f, 128, 127 }, { -0.5f, 192, 165 },
+        { 1.5f, 120, 0 }, { 1.5f, 125, 17 }, { 1.5f, 127, 86 }, { 1.5f, 128, 168 }, { 1.5f, 130, 237 },
+        { 1.5f, 135, 254 }, { 1.5f, 254, 254 }, { 1.5f, 255, 255 },
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(run(0.0f, p.contrast)[(size_t) p.in], p.out) << p.contrast << " at " << p.in;
+
+    // Brightness: -0.5 halves; 0.5 moves halfway to 255.
+    EXPECT_EQ(run(-0.5f, 0.0f)[255], 127);
+    EXPECT_EQ(run(0.5f, 0.0f)[0], 127);
+    EXPECT_EQ(run(0.5f, 0.0f)[128], 191);
+
+    // A hue shift of 1 adds 100 hue steps: a pixel of hue 200 goes to 44.
+    uint8_t probe[4] = { 255, 0, 0, 0 };
+    uint8_t hls[4] = { 255, 200, 120, 200 };
+    hlsToRgbPixel(hls);
+    std::memcpy(probe, hls, 4);
+    SxImageRgbaBytes one(1, 1);
+    std::memcpy(one.data, probe, 4);
+    applyContrastAndTone(one, one, 0u, 0.0f, 0.0f, 0.0f, 1.0f);
+    rgbToHlsPixel(probe);
+    uint8_t result[4];
+    std::memcpy(result, one.data, 4);
+    rgbToHlsPixel(result);
+    EXPECT_NEAR(result[1], (probe[1] + 100) & 255, 1);
+    EXPECT_NEAR(probe[1], 200, 1);
+
+    // Toning: alpha x amount decides; the toned pixel becomes opaque.
+    SxImageRgbaBytes toned(1, 1);
+    toned.setPixel(pack(90, 128, 128, 128), 0, 0);
+    applyContrastAndTone(toned, toned, pack(255, 200, 120, 40), 0.0f, 0.0f, 0.6f, 0.0f);
+    uint8_t expected[4] = { 90, 128, 128, 128 };
+    tonePixelWithColorFast(expected, pack(153, 200, 120, 40));
+    EXPECT_EQ(0, std::memcmp(toned.data, expected, 4));
+    EXPECT_EQ(toned.data[0], 255);
 }
