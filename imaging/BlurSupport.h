@@ -79,6 +79,15 @@ private:
 // lower = (lower * (256 - w) + upper * w + 127) >> 8 over the common area.
 void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w);
 
+// The box blur of each image type over the whole image.
+void wholeBox(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius);
+void wholeBox(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius);
+
+// destination = upper x f + destination x (1 - f): in single precision for
+// colour images (SxImageRgbaBytes::mixWith), in 1/256 steps with rounding for masks.
+void mixFraction(SxImageRgbaBytes& destination, const SxImageRgbaBytes& upper, float f);
+void mixFraction(SxImageAlphaByte& destination, const SxImageAlphaByte& upper, float f);
+
 // Copies source into destination (common area) unless they are the same image.
 void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination);
 void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destination);

@@ -323,136 +323,131 @@ bool isWhole(float radius)
     return radius == std::floor(radius);
 }
 
-using RgbaBlur = void (*)(const SxImageRgbaBytes&, SxImageRgbaBytes&, float);
-using AlphaBlur = void (*)(const SxImageAlphaByte&, SxImageAlphaByte&, float);
-
-void blurAlphaBoxWhole(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
-{
-    blurAlphaBox(source, destination, nullptr, radius);
-}
-
 // Blend of blur(n) (or the source when n is 0) and blur(k) by the fraction.
-void blendNeighbourRadiiRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius, RgbaBlur blur)
+template <typename Image, typename Blur>
+void blendNeighbourRadii(const Image& source, Image& destination, float radius, Blur blur)
 {
-    const ReadSource<SxImageRgbaBytes> read(source, destination);
-    const SxImageRgbaBytes& src = read.get();
+    const ReadSource<Image> read(source, destination);
+    const Image& src = read.get();
     const FractionalSplit split = splitRadius(radius);
-    SxImageRgbaBytes upper(src);
-    if (split.lower >= 1.0f)
-        blur(src, destination, split.lower);
-    else
-        destination.copyPixelsFrom(src);
-    blur(src, upper, split.upper);
-    destination.mixWith(upper, nullptr, split.fraction);
-}
-
-void blendNeighbourRadiiAlpha(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius, AlphaBlur blur)
-{
-    const ReadSource<SxImageAlphaByte> read(source, destination);
-    const SxImageAlphaByte& src = read.get();
-    const FractionalSplit split = splitRadius(radius);
-    SxImageAlphaByte upper(src);
+    Image upper(src);
     if (split.lower >= 1.0f)
         blur(src, destination, split.lower);
     else
         copyUnlessSame(src, destination);
     blur(src, upper, split.upper);
-    mixAlphaWeighted(destination, upper, (int) (split.fraction * 256.0f));
+    mixFraction(destination, upper, split.fraction);
+}
+
+// blurRgba / blurAlpha.
+template <typename Image>
+void fractionalBlur(const Image& source, Image& destination, float radius)
+{
+    if (!(radius > 0.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (radius < 3.0f)
+    {
+        if (isWhole(radius))
+            wholeBox(source, destination, radius);
+        else
+            blendNeighbourRadii(source, destination, radius,
+                                [](const Image& s, Image& d, float r) { wholeBox(s, d, r); });
+        return;
+    }
+    wholeBox(source, destination, radius * 0.5f);
+    wholeBox(destination, destination, radius * 0.5f);
+}
+
+// blurRgbaFractional / blurAlphaFractional.
+template <typename Image>
+void continuousBlur(const Image& source, Image& destination, float radius)
+{
+    if (!(radius > 0.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (isWhole(radius))
+        fractionalBlur(source, destination, radius);
+    else
+        blendNeighbourRadii(source, destination, radius,
+                            [](const Image& s, Image& d, float r) { fractionalBlur(s, d, r); });
+}
+}
+
+namespace
+{
+// C channels per pixel: 4 for colour images, 1 for masks.
+template <int C, typename Image>
+void boxBlurImage(const Image& source, Image& destination, const float* rect, float radius)
+{
+    if (!(radius >= 1.0f))
+    {
+        copyUnlessSame(source, destination);
+        return;
+    }
+    if (!hasPixels(source) || !hasPixels(destination))
+        return;
+    const ReadSource<Image> read(source, destination);
+    const Image& src = read.get();
+    const Plane plane { src.data, (size_t) src.width * C, destination.data, (size_t) destination.width * C,
+                        std::min(src.width, destination.width), std::min(src.height, destination.height) };
+    boxBlurPlane<C>(plane, radius, rect);
 }
 }
 
 void blurRgbaBox(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
 {
-    if (!(radius >= 1.0f))
-    {
-        copyUnlessSame(source, destination);
-        return;
-    }
-    if (!hasPixels(source) || !hasPixels(destination))
-        return;
-    const ReadSource<SxImageRgbaBytes> read(source, destination);
-    const SxImageRgbaBytes& src = read.get();
-    const Plane plane { src.data, (size_t) src.bytesPerRow(), destination.data, (size_t) destination.bytesPerRow(),
-                        std::min(src.width, destination.width), std::min(src.height, destination.height) };
-    boxBlurPlane<4>(plane, radius, nullptr);
+    boxBlurImage<4>(source, destination, nullptr, radius);
 }
 
 void blurAlphaBox(const SxImageAlphaByte& source, SxImageAlphaByte& destination, const float* rect, float radius)
 {
-    if (!(radius >= 1.0f))
-    {
-        copyUnlessSame(source, destination);
-        return;
-    }
-    if (!hasPixels(source) || !hasPixels(destination))
-        return;
-    const ReadSource<SxImageAlphaByte> read(source, destination);
-    const SxImageAlphaByte& src = read.get();
-    const Plane plane { src.data, (size_t) src.width, destination.data, (size_t) destination.width,
-                        std::min(src.width, destination.width), std::min(src.height, destination.height) };
-    boxBlurPlane<1>(plane, radius, rect);
+    boxBlurImage<1>(source, destination, rect, radius);
 }
 
 void blurRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
 {
-    if (!(radius > 0.0f))
-    {
-        copyUnlessSame(source, destination);
-        return;
-    }
-    if (radius < 3.0f)
-    {
-        if (isWhole(radius))
-            blurRgbaBox(source, destination, radius);
-        else
-            blendNeighbourRadiiRgba(source, destination, radius, blurRgbaBox);
-        return;
-    }
-    blurRgbaBox(source, destination, radius * 0.5f);
-    blurRgbaBox(destination, destination, radius * 0.5f);
+    fractionalBlur(source, destination, radius);
 }
 
 void blurAlpha(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
 {
-    if (!(radius > 0.0f))
-    {
-        copyUnlessSame(source, destination);
-        return;
-    }
-    if (radius < 3.0f)
-    {
-        if (isWhole(radius))
-            blurAlphaBox(source, destination, nullptr, radius);
-        else
-            blendNeighbourRadiiAlpha(source, destination, radius, blurAlphaBoxWhole);
-        return;
-    }
-    blurAlphaBox(source, destination, nullptr, radius * 0.5f);
-    blurAlphaBox(destination, destination, nullptr, radius * 0.5f);
+    fractionalBlur(source, destination, radius);
 }
 
 void blurRgbaFractional(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
 {
-    if (!(radius > 0.0f))
-    {
-        copyUnlessSame(source, destination);
-        return;
-    }
-    if (isWhole(radius))
-        blurRgba(source, destination, radius);
-    else
-        blendNeighbourRadiiRgba(source, destination, radius, blurRgba);
+    continuousBlur(source, destination, radius);
 }
 
 void blurAlphaFractional(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
 {
-    if (!(radius > 0.0f))
-    {
-        copyUnlessSame(source, destination);
-        return;
-    }
-    if (isWhole(radius))
-        blurAlpha(source, destination, radius);
-    else
-        blendNeighbourRadiiAlpha(source, destination, radius, blurAlpha);
+    continuousBlur(source, destination, radius);
+}
+
+namespace blursupport
+{
+void wholeBox(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
+{
+    blurRgbaBox(source, destination, radius);
+}
+
+void wholeBox(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
+{
+    blurAlphaBox(source, destination, nullptr, radius);
+}
+
+void mixFraction(SxImageRgbaBytes& destination, const SxImageRgbaBytes& upper, float f)
+{
+    destination.mixWith(upper, nullptr, f);
+}
+
+void mixFraction(SxImageAlphaByte& destination, const SxImageAlphaByte& upper, float f)
+{
+    mixAlphaWeighted(destination, upper, (int) (f * 256.0f));
+}
 }

@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/HslMeans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,26 +25,6 @@ inline int min3(int a, int b, int c)
 inline int clampByte(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
-// Value of one channel of an HSL colour at hue position x, on a circle of
-// `circle` steps (360 degrees or 255 hue steps).
-inline double hslChannel(double m1, double m2, double x, double circle)
-{
-    const double sixth = circle / 6.0;
-    if (x < sixth)
-        return m1 + (m2 - m1) * x / sixth;
-    if (x < 3.0 * sixth)
-        return m2;
-    if (x < 4.0 * sixth)
-        return m1 + (m2 - m1) * (4.0 * sixth - x) / sixth;
-    return m1;
-}
-
-inline void hslMeans(int s, int l, int lowLimit, double& m1, double& m2)
-{
-    m2 = l <= lowLimit ? (double) (s + 255) * l / 65025.0 : ((double) s + l - (double) s * l / 255.0) / 255.0;
-    m1 = l / 127.5 - m2;
 }
 
 inline int channelByte(double value)
@@ -157,7 +138,7 @@ void hslToRgb(int& h, int& s, int& l)
         return;
     }
     double m1, m2;
-    hslMeans(s, l, 127, m1, m2);
+    hslMeans(s, l, m1, m2);
     int xr = h + 120, xb = h - 120, xg = h;
     if (xr > 360)
         xr -= 360;
@@ -265,17 +246,6 @@ void hueEntries(const HueSaturationParams& p, HueEntry entries[256])
 }
 }
 
-namespace
-{
-// m1 and m2 of every (saturation, lightness) pair on the 0..255 scales, and
-// the channel bytes they give on the flat parts of the hue circle. The same
-// for every call, built once.
-struct HslMeansTable
-{
-    double m1[256 * 256], m2[256 * 256];
-    uint8_t low[256 * 256], high[256 * 256]; // channelByte(m1), channelByte(m2)
-};
-
 const HslMeansTable& hslMeansTable()
 {
     static std::unique_ptr<HslMeansTable> table;
@@ -286,7 +256,7 @@ const HslMeansTable& hslMeansTable()
             for (int l = 0; l < 256; ++l)
             {
                 const int i = s * 256 + l;
-                hslMeans(s, l, 127, table->m1[i], table->m2[i]);
+                hslMeans(s, l, table->m1[i], table->m2[i]);
                 table->low[i] = (uint8_t) channelByte(table->m1[i]);
                 table->high[i] = (uint8_t) channelByte(table->m2[i]);
             }
@@ -294,6 +264,8 @@ const HslMeansTable& hslMeansTable()
     return *table;
 }
 
+namespace
+{
 // Channel byte at hue position x (0..255 circle) for one (saturation,
 // lightness) pair: the flat parts from the table, the ramps computed.
 inline uint8_t engineChannel(const HslMeansTable& t, int i, int x)

@@ -39,54 +39,62 @@ void unsharpBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, s
 }
 }
 
-void sharpenRgba(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)
+namespace
+{
+// The colour form keeps the source alpha; masks have none.
+void keepSourceAlpha(SxImageRgbaBytes& out, const SxImageRgbaBytes& source)
+{
+    const size_t n = source.byteCount();
+    for (size_t i = 0; i < n; i += 4)
+        out.data[i] = source.data[i];
+}
+
+void keepSourceAlpha(SxImageAlphaByte&, const SxImageAlphaByte&) {}
+
+template <typename Image>
+void sharpen(Image& destination, const Image& source, double radius, double amount)
 {
     if (!sameSizeWithPixels(source, destination))
         return;
-    const ReadSource<SxImageRgbaBytes> read(source, destination);
-    const SxImageRgbaBytes& src = read.get();
-    blurRgbaBox(src, destination, (float) (radius * 1.75));
+    const ReadSource<Image> read(source, destination);
+    const Image& src = read.get();
+    wholeBox(src, destination, (float) (radius * 1.75));
     highBoostBytes(src.data, destination.data, destination.data, src.byteCount(), amount);
+}
+
+template <typename Image>
+void unsharpMask(Image& out, const Image& source, float amount, float radius)
+{
+    if (!sameSizeWithPixels(source, out))
+        return;
+    const ReadSource<Image> read(source, out);
+    const Image& src = read.get();
+    const int upperRadius = upperBoxRadius(radius);
+    Image upper(src);
+    wholeBox(src, upper, (float) upperRadius);
+    wholeBox(src, out, radius);
+    mixFraction(out, upper, radius - (float) upperRadius + 1.0f);
+    unsharpBytes(src.data, out.data, out.data, src.byteCount(), amount);
+    keepSourceAlpha(out, src);
+}
+}
+
+void sharpenRgba(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)
+{
+    sharpen(destination, source, radius, amount);
 }
 
 void sharpenAlpha(SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius, double amount)
 {
-    if (!sameSizeWithPixels(source, destination))
-        return;
-    const ReadSource<SxImageAlphaByte> read(source, destination);
-    const SxImageAlphaByte& src = read.get();
-    blurAlphaBox(src, destination, nullptr, (float) (radius * 1.75));
-    highBoostBytes(src.data, destination.data, destination.data, src.byteCount(), amount);
+    sharpen(destination, source, radius, amount);
 }
 
 void unsharpMaskFractional(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, float amount, float radius)
 {
-    if (!sameSizeWithPixels(source, out))
-        return;
-    const ReadSource<SxImageRgbaBytes> read(source, out);
-    const SxImageRgbaBytes& src = read.get();
-    const int upperRadius = upperBoxRadius(radius);
-    SxImageRgbaBytes upper(src);
-    blurRgbaBox(src, upper, (float) upperRadius);
-    blurRgbaBox(src, out, radius);
-    out.mixWith(upper, nullptr, radius - (float) upperRadius + 1.0f);
-
-    const size_t n = src.byteCount();
-    unsharpBytes(src.data, out.data, out.data, n, amount);
-    for (size_t i = 0; i < n; i += 4)
-        out.data[i] = src.data[i];
+    unsharpMask(out, source, amount, radius);
 }
 
 void unsharpMaskAlphaFractional(SxImageAlphaByte& out, const SxImageAlphaByte& source, float amount, float radius)
 {
-    if (!sameSizeWithPixels(source, out))
-        return;
-    const ReadSource<SxImageAlphaByte> read(source, out);
-    const SxImageAlphaByte& src = read.get();
-    const int upperRadius = upperBoxRadius(radius);
-    SxImageAlphaByte upper(src);
-    blurAlphaBox(src, upper, nullptr, (float) upperRadius);
-    blurAlphaBox(src, out, nullptr, radius);
-    mixAlphaWeighted(out, upper, (int) ((radius - (float) upperRadius + 1.0f) * 256.0f));
-    unsharpBytes(src.data, out.data, out.data, src.byteCount(), amount);
+    unsharpMask(out, source, amount, radius);
 }

@@ -6,6 +6,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
+#include "imaging/HslMeans.h"
 
 #include <cmath>
 #include <cstring>
@@ -85,18 +86,6 @@ struct PixelToneCache
 };
 
 thread_local PixelToneCache pixelToneCache;
-
-// Channel value of an HLS colour at hue position h (0..255 circle).
-inline double hlsValue(double m1, double m2, double h)
-{
-    if (h < 42.5)
-        return m1 + (m2 - m1) * h / 42.5;
-    if (h < 127.5)
-        return m2;
-    if (h < 170.0)
-        return m1 + (m2 - m1) * (170.0 - h) / 42.5;
-    return m1;
-}
 
 inline uint8_t truncatedByte(double v)
 {
@@ -246,16 +235,16 @@ void hlsToRgbPixel(uint8_t* pixel)
         pixel[3] = (uint8_t) L;
         return;
     }
-    const double m2 = L < 128 ? (double) (S + 255) * L / 65025.0 : ((double) L + S - (double) S * L / 255.0) / 255.0;
-    const double m1 = L / 127.5 - m2;
+    const HslMeansTable& means = hslMeansTable();
+    const double m1 = means.m1[S * 256 + L], m2 = means.m2[S * 256 + L];
     int hr = H + 85, hb = H - 85;
     if (hr > 255)
         hr -= 255;
     if (hb < 0)
         hb += 255;
-    const uint8_t r = truncatedByte(hlsValue(m1, m2, hr));
-    const uint8_t g = truncatedByte(hlsValue(m1, m2, H));
-    const uint8_t b = truncatedByte(hlsValue(m1, m2, hb));
+    const uint8_t r = truncatedByte(hslChannel(m1, m2, hr, 255.0));
+    const uint8_t g = truncatedByte(hslChannel(m1, m2, H, 255.0));
+    const uint8_t b = truncatedByte(hslChannel(m1, m2, hb, 255.0));
     pixel[1] = r;
     pixel[2] = g;
     pixel[3] = b;

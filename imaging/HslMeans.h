@@ -1,0 +1,38 @@
+#pragma once
+
+// Shared steps of the HSL to RGB conversions (saturation and lightness 0..255).
+
+#include <cstdint>
+
+// m2 = (s + 255) l / 65025 for l <= 127, else (s + l - s l / 255) / 255, and
+// m1 = l / 127.5 - m2, in double precision.
+inline void hslMeans(int s, int l, double& m1, double& m2)
+{
+    m2 = l <= 127 ? (double) (s + 255) * l / 65025.0 : ((double) s + l - (double) s * l / 255.0) / 255.0;
+    m1 = l / 127.5 - m2;
+}
+
+// Value of one channel at hue position x on a circle of `circle` steps (360
+// degrees or 255 hue steps): rising over the first sixth, m2 up to half the
+// circle, falling over the fourth sixth, m1 beyond.
+inline double hslChannel(double m1, double m2, double x, double circle)
+{
+    const double sixth = circle / 6.0;
+    if (x < sixth)
+        return m1 + (m2 - m1) * x / sixth;
+    if (x < 3.0 * sixth)
+        return m2;
+    if (x < 4.0 * sixth)
+        return m1 + (m2 - m1) * (4.0 * sixth - x) / sixth;
+    return m1;
+}
+
+// m1 and m2 of every (saturation, lightness) pair, indexed s x 256 + l, and
+// the bytes trunc(float(m) x 255 + 0.5) they give. Built once, on first use.
+struct HslMeansTable
+{
+    double m1[256 * 256], m2[256 * 256];
+    uint8_t low[256 * 256], high[256 * 256];
+};
+
+const HslMeansTable& hslMeansTable();
