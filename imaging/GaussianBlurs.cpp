@@ -317,6 +317,30 @@ void symmetricSum(const float* centre, const float* const* before, const float* 
 }
 #pragma GCC diagnostic pop
 
+// out[i] = trunc(a[i] + 0.5); tells whether any a[i] + 0.5 lies within
+// [low, high] outside of a whole number, i.e. near a rounding boundary.
+__attribute__((target_clones("avx2", "default")))
+bool roundHalfUp(const float* a, int n, uint8_t* out, float low, float high)
+{
+    int near = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = a[i] + 0.5f;
+        const int q = (int) v;
+        const float f = v - (float) q;
+        near |= (f < low) | (f > high);
+        out[i] = (uint8_t) q;
+    }
+    return near != 0;
+}
+
+__attribute__((target_clones("avx2", "default")))
+void bytesToFloats(const uint8_t* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = (float) in[i];
+}
+
 class SampledGaussian
 {
 public:
@@ -347,8 +371,7 @@ public:
             {
                 rowPass(source.rowPointer(made), W, line, acc, before, after, rowOut.data());
                 float* r = ringRow(made);
-                for (int i = 0; i < n; ++i)
-                    r[i] = (float) rowOut[(size_t) i];
+                bytesToFloats(rowOut.data(), r, n);
             }
             uint8_t* out = destination.rowPointer(y);
             if (y < t || y > H - 1 - t || ringRows < c)
@@ -379,8 +402,7 @@ private:
                  std::vector<const float*>& before, std::vector<const float*>& after, uint8_t* out) const
     {
         const int c = (int) w.size(), t = (c - 1) / 2;
-        for (int i = 0; i < 4 * W; ++i)
-            line[(size_t) i] = (float) in[i];
+        bytesToFloats(in, line.data(), 4 * W);
         const int interiorFirst = t, interiorLast = W - 1 - t;
         for (int m = 0; m < W; ++m)
         {
@@ -421,16 +443,7 @@ private:
         for (int i0 = 0; i0 < n; i0 += kBlock)
         {
             const int i1 = std::min(n, i0 + kBlock);
-            int near = 0;
-            for (int i = i0; i < i1; ++i)
-            {
-                const float v = a[i] + 0.5f;
-                const int q = (int) v;
-                const float f = v - (float) q;
-                near |= (f < low) | (f > high);
-                out[i] = (uint8_t) q;
-            }
-            if (near != 0)
+            if (roundHalfUp(a + i0, i1 - i0, out + i0, low, high))
                 for (int i = i0; i < i1; ++i)
                     if (nearRoundingBoundary(a[i] + 0.5f, margin))
                         out[i] = exact(i);
@@ -646,14 +659,14 @@ void gaussianBlurRgba(SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
         return;
     // Beyond this every window covers any image; keep the box sizes finite.
     sigma = std::max(std::min(sigma, 1.0e6), -1.0e6);
-    const ReadSource<SxImageRgbaBytes> read(source, destination);
-    const SxImageRgbaBytes& src = read.get();
     if (amount == 0.0)
     {
         // S + (S - B) x 0 is S whatever the blur.
-        destination.copyPixelsFrom(src);
+        copyUnlessSame(source, destination);
         return;
     }
+    const ReadSource<SxImageRgbaBytes> read(source, destination);
+    const SxImageRgbaBytes& src = read.get();
     if (sigma < 10.0)
     {
         const SampledGaussian gaussian(sigma);

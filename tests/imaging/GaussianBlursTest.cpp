@@ -248,9 +248,12 @@ TEST(GaussianBlurRgba, AmountZeroCopiesAndShortLinesRenormalise)
     SxImageRgbaBytes out(37, 5);
     gaussianBlurRgba(out, *source, 3.0, 0.0);
     EXPECT_EQ(std::memcmp(out.data, source->data, source->byteCount()), 0);
-    // Every column is shorter than the 19-tap kernel.
-    gaussianBlurRgba(out, *source, 3.0, -1.0);
-    EXPECT_TRUE(sameBytes(matOf(out), referenceGaussianRgba(matOf(*source), 3.0)));
+    // Every column is shorter than the 19-tap kernel, and than the boxes of sigma 14.
+    for (double sigma : { 3.0, 14.0, 30.0 })
+    {
+        gaussianBlurRgba(out, *source, sigma, -1.0);
+        EXPECT_TRUE(sameBytes(matOf(out), referenceGaussianRgba(matOf(*source), sigma))) << sigma;
+    }
     source->release();
 }
 
