@@ -5,6 +5,7 @@
 #include "core/RectRange.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -277,8 +278,8 @@ void blendDarken(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxIm
 
 namespace
 {
-// (t x b) >> 8 for 4 n bytes; built for AVX2 as well as the baseline.
-__attribute__((target_clones("avx2", "default")))
+// (t x b) >> 8 for 4 n bytes.
+VARN_VECTOR_CLONES
 void multiplyBytes(const uint8_t* b, const uint8_t* t, uint8_t* z, int n)
 {
     for (int i = 0; i < 4 * n; ++i)

@@ -8,18 +8,21 @@
 
 namespace blursupport
 {
+VARN_VECTOR_CLONES
 void divideToBytes(const int32_t* numerators, const float* reciprocals, uint8_t* out, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = (uint8_t) (int32_t) ((float) numerators[i] * reciprocals[i]);
 }
 
+VARN_VECTOR_CLONES
 void divideToBytes(const int32_t* numerators, const double* reciprocals, uint8_t* out, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = (uint8_t) (int32_t) ((double) numerators[i] * reciprocals[i]);
 }
 
+VARN_VECTOR_CLONES
 void divideToBytes(const int32_t* numerators, const float* reciprocals, const float* divisors, uint8_t* out, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -31,6 +34,7 @@ void divideToBytes(const int32_t* numerators, const float* reciprocals, const fl
     }
 }
 
+VARN_VECTOR_CLONES
 void divideToBytes(const int32_t* numerators, int divisor, uint8_t* out, int count)
 {
     if (divisor <= kFloatReciprocalLimit)
@@ -130,6 +134,7 @@ void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destinatio
         std::memcpy(destination.rowPointer(y), source.rowPointer(y), (size_t) w);
 }
 
+VARN_VECTOR_CLONES
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
 {
     for (size_t i = 0; i < n; ++i)

@@ -10,6 +10,11 @@
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 
+// Hot loops built twice, for the baseline and for AVX2, and picked at load
+// time. Plain IEEE arithmetic without fused multiply-add either way, so both
+// give the same bytes.
+#define VARN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
 namespace blursupport
 {
 // Exact floor division of whole numbers 0 <= n < 256 d by a multiplication:

@@ -261,22 +261,13 @@ inline uint8_t kernelPoint(const std::vector<double>& w, const Sample* values, i
     return (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// Single-precision sums are within (taps + 4) x 2^-16 of the double ones; a
-// result that far from a rounding boundary rounds the same way, the rest are
-// recomputed in double precision.
-inline bool nearRoundingBoundary(float v, float margin)
-{
-    const float f = v - (float) (int) v;
-    return f < margin || f > 1.0f - margin;
-}
-
 // out[i] = w[0] x centre[i] + sum over j = 1..t of w[j] x (before[j][i] +
 // after[j][i]): a symmetric kernel, 32 outputs at a time held in registers
 // while the taps go by. Built for AVX2 as well as the baseline; the
 // arithmetic (no fused multiply-add) is the same in both.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi" // vectors pass only between inlined helpers
-__attribute__((target_clones("avx2", "default")))
+VARN_VECTOR_CLONES
 void symmetricSum(const float* centre, const float* const* before, const float* const* after, const float* w, int t,
                   float* out, int n)
 {
@@ -317,24 +308,29 @@ void symmetricSum(const float* centre, const float* const* before, const float* 
 }
 #pragma GCC diagnostic pop
 
-// out[i] = trunc(a[i] + 0.5); tells whether any a[i] + 0.5 lies within
-// [low, high] outside of a whole number, i.e. near a rounding boundary.
-__attribute__((target_clones("avx2", "default")))
-bool roundHalfUp(const float* a, int n, uint8_t* out, float low, float high)
+// out[i] = trunc(a[i] + 0.5), and near[i] = 1 where a[i] + 0.5 lies within
+// margin of a whole number (a rounding boundary); tells whether any does.
+// Single-precision sums are within (taps + 4) x 2^-16 of the double ones, so
+// a result farther from a boundary rounds as the double one does; the rest
+// are recomputed in double precision.
+VARN_VECTOR_CLONES
+bool roundHalfUp(const float* a, int n, uint8_t* out, uint8_t* near, float low, float high)
 {
-    int near = 0;
+    int any = 0;
     for (int i = 0; i < n; ++i)
     {
         const float v = a[i] + 0.5f;
         const int q = (int) v;
         const float f = v - (float) q;
-        near |= (f < low) | (f > high);
+        const int isNear = (f < low) | (f > high);
+        near[i] = (uint8_t) isNear;
+        any |= isNear;
         out[i] = (uint8_t) q;
     }
-    return near != 0;
+    return any != 0;
 }
 
-__attribute__((target_clones("avx2", "default")))
+VARN_VECTOR_CLONES
 void bytesToFloats(const uint8_t* in, float* out, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -438,15 +434,13 @@ private:
     template <typename Exact>
     void finish(const float* a, int n, uint8_t* out, Exact exact) const
     {
-        constexpr int kBlock = 64;
-        const float low = margin, high = 1.0f - margin;
-        for (int i0 = 0; i0 < n; i0 += kBlock)
+        uint8_t near[kChunk];
+        if (!roundHalfUp(a, n, out, near, margin, 1.0f - margin))
+            return;
+        for (const uint8_t* p = near; (p = (const uint8_t*) std::memchr(p, 1, (size_t) (near + n - p))) != nullptr; ++p)
         {
-            const int i1 = std::min(n, i0 + kBlock);
-            if (roundHalfUp(a + i0, i1 - i0, out + i0, low, high))
-                for (int i = i0; i < i1; ++i)
-                    if (nearRoundingBoundary(a[i] + 0.5f, margin))
-                        out[i] = exact(i);
+            const int i = (int) (p - near);
+            out[i] = exact(i);
         }
     }
 
