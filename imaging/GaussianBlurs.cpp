@@ -50,13 +50,56 @@ MaskKernel makeMaskKernel(double radius)
     return k;
 }
 
+// out[i] = taps[0] x centre[i] + sum over j = 1..count of taps[j] x
+// (before[j][i] + after[j][i]), in integers, one pass over out per tap pair
+// (out stays in the first-level cache).
+VARN_VECTOR_CLONES
+void symmetricIntegerSum(const uint8_t* centre, const uint8_t* const* before, const uint8_t* const* after,
+                         const int32_t* taps, int count, int32_t* out, int n)
+{
+    const int32_t k0 = taps[0];
+    for (int i = 0; i < n; ++i)
+        out[i] = k0 * (int32_t) centre[i];
+    for (int j = 1; j <= count; ++j)
+    {
+        const int32_t kj = taps[j];
+        const uint8_t* b = before[j];
+        const uint8_t* f = after[j];
+        for (int i = 0; i < n; ++i)
+            out[i] += kj * ((int32_t) b[i] + (int32_t) f[i]);
+    }
+}
+
+// The taps of a mask kernel from the centre outwards, without the zero ones,
+// and the row or line pointers that go with them.
+struct TapList
+{
+    explicit TapList(const MaskKernel& k)
+    {
+        for (int i = 0; i <= k.half; ++i)
+            if (i == 0 || k.taps[(size_t) (k.half + i)] != 0)
+            {
+                taps.push_back(k.taps[(size_t) (k.half + i)]);
+                offsets.push_back(i);
+            }
+        before.resize(taps.size());
+        after.resize(taps.size());
+    }
+
+    int count() const { return (int) taps.size() - 1; }
+
+    std::vector<int32_t> taps;
+    std::vector<int> offsets;
+    std::vector<const uint8_t*> before, after;
+};
+
 // Filters lines of one mask: directly (vectorised over the line) when values
 // change often, through runs of equal values when they are few, so that flat
 // masks cost little whatever the kernel width. Both give the same integers.
 class MaskLineFilter
 {
 public:
-    explicit MaskLineFilter(const MaskKernel& kernel) : k(kernel) {}
+    explicit MaskLineFilter(const MaskKernel& kernel) : k(kernel), list(kernel) {}
 
     void filter(const uint8_t* in, int n, uint8_t* out)
     {
@@ -84,19 +127,12 @@ private:
         sums.resize((size_t) n);
         int32_t* acc = sums.data();
         const uint8_t* centre = padded.data() + L;
-        const int32_t k0 = k.taps[(size_t) L];
-        for (int m = 0; m < n; ++m)
-            acc[m] = k0 * centre[m];
-        for (int i = 1; i <= L; ++i)
+        for (int j = 1; j <= list.count(); ++j)
         {
-            const int32_t ki = k.taps[(size_t) (L + i)];
-            if (ki == 0)
-                continue;
-            const uint8_t* before = centre - i;
-            const uint8_t* after = centre + i;
-            for (int m = 0; m < n; ++m)
-                acc[m] += ki * ((int32_t) before[m] + (int32_t) after[m]);
+            list.before[(size_t) j] = centre - list.offsets[(size_t) j];
+            list.after[(size_t) j] = centre + list.offsets[(size_t) j];
         }
+        symmetricIntegerSum(centre, list.before.data(), list.after.data(), list.taps.data(), list.count(), acc, n);
         divideToBytes(acc, (int) k.total, out, n);
     }
 
@@ -136,6 +172,7 @@ private:
     }
 
     const MaskKernel& k;
+    TapList list;
     std::vector<uint8_t> padded;
     std::vector<int32_t> sums;
     std::vector<int> starts;
@@ -144,27 +181,19 @@ private:
 // Vertical pass without transposing, vectorised along the rows.
 void maskColumnsDirect(SxImageAlphaByte& image, const MaskKernel& k)
 {
-    const int W = image.width, H = image.height, L = k.half;
+    const int W = image.width, H = image.height;
     const SxImageAlphaByte original(image);
     std::vector<int32_t> acc((size_t) W);
     auto row = [&](int y) { return original.rowPointer(std::min(std::max(y, 0), H - 1)); };
-    const int32_t k0 = k.taps[(size_t) L];
+    TapList list(k);
     for (int y = 0; y < H; ++y)
     {
-        const uint8_t* c = row(y);
-        for (int x = 0; x < W; ++x)
-            acc[(size_t) x] = k0 * c[x];
-        for (int i = 1; i <= L; ++i)
+        for (int j = 1; j <= list.count(); ++j)
         {
-            const int32_t ki = k.taps[(size_t) (L + i)];
-            if (ki == 0)
-                continue;
-            const uint8_t* a = row(y - i);
-            const uint8_t* b = row(y + i);
-            int32_t* s = acc.data();
-            for (int x = 0; x < W; ++x)
-                s[x] += ki * ((int32_t) a[x] + (int32_t) b[x]);
+            list.before[(size_t) j] = row(y - list.offsets[(size_t) j]);
+            list.after[(size_t) j] = row(y + list.offsets[(size_t) j]);
         }
+        symmetricIntegerSum(row(y), list.before.data(), list.after.data(), list.taps.data(), list.count(), acc.data(), W);
         divideToBytes(acc.data(), (int) k.total, image.rowPointer(y), W);
     }
 }
