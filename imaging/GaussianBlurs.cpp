@@ -519,6 +519,33 @@ inline int clippedCount(int o, const BoxPass& p, int n)
     return std::min(o + p.after, n - 1) - std::max(o - p.before, 0) + 1;
 }
 
+VARN_VECTOR_CLONES
+void bytesToInts(const uint8_t* in, int32_t* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i];
+}
+
+// out[i] = upper[i] - lower[i] + add[i].
+VARN_VECTOR_CLONES
+void differencePlus(const int32_t* upper, const int32_t* lower, const int32_t* add, int32_t* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = upper[i] - lower[i] + add[i];
+}
+
+// sums[i] += entering[i] - leaving[i]; numerators[i] = sums[i] + half.
+VARN_VECTOR_CLONES
+void slideColumnSums(int32_t* sums, const uint8_t* entering, const uint8_t* leaving, int32_t half, int32_t* numerators,
+                     int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        sums[i] += (int32_t) entering[i] - (int32_t) leaving[i];
+        numerators[i] = sums[i] + half;
+    }
+}
+
 // Horizontal box passes over the rows of an image.
 class RowBoxes
 {
@@ -538,6 +565,7 @@ public:
                 halves[p][i] = counts[i] / 2;
         }
         prefix.resize((size_t) (width + 1) * 4);
+        values.resize((size_t) width * 4);
         sums.resize((size_t) width * 4);
         lineA.resize((size_t) width * 4);
         lineB.resize((size_t) width * 4);
@@ -554,15 +582,16 @@ private:
     void pass(int p, const uint8_t* in, uint8_t* out)
     {
         typedef int32_t Quad __attribute__((vector_size(16)));
-        typedef uint8_t Bytes4 __attribute__((vector_size(4)));
+        bytesToInts(in, values.data(), 4 * width);
         Quad running = { 0, 0, 0, 0 };
         int32_t* const prefixSums = prefix.data();
+        const int32_t* v = values.data();
         std::memcpy(prefixSums, &running, sizeof running);
         for (int o = 0; o < width; ++o)
         {
-            Bytes4 pixel;
-            std::memcpy(&pixel, in + 4 * o, sizeof pixel);
-            running += __builtin_convertvector(pixel, Quad);
+            Quad pixel;
+            std::memcpy(&pixel, v + 4 * o, sizeof pixel);
+            running += pixel;
             std::memcpy(prefixSums + 4 * (o + 1), &running, sizeof running);
         }
         // Window sums from the prefix sums: P[hi + 1] - P[lo]; inside the line
@@ -581,8 +610,8 @@ private:
             clipped(o);
         const int32_t* upper = P + 4 * (b.after + 1);
         const int32_t* lower = P - 4 * b.before;
-        for (int i = 4 * first; i < 4 * (last + 1); ++i)
-            s[i] = upper[i] - lower[i] + half[i];
+        if (last >= first)
+            differencePlus(upper + 4 * first, lower + 4 * first, half + 4 * first, s + 4 * first, 4 * (last - first + 1));
         for (int o = std::max(last + 1, first); o < width; ++o)
             clipped(o);
         divisors[p].divide(s, out);
@@ -592,7 +621,7 @@ private:
     BoxPass passes[3];
     ByteDivisors divisors[3];
     std::vector<int32_t> halves[3];
-    std::vector<int32_t> prefix, sums;
+    std::vector<int32_t> prefix, values, sums;
     std::vector<uint8_t> lineA, lineB;
 };
 
@@ -621,11 +650,7 @@ void columnBoxPass(SxImageRgbaBytes& image, const BoxPass& b)
         int32_t* s = sums.data();
         int32_t* num = numerators.data();
         if (entering != nullptr && leaving != nullptr)
-            for (int i = 0; i < n; ++i)
-            {
-                s[i] += (int32_t) entering[i] - (int32_t) leaving[i];
-                num[i] = s[i] + half;
-            }
+            slideColumnSums(s, entering, leaving, half, num, n);
         else
         {
             if (entering != nullptr)
