@@ -5,6 +5,7 @@
 #include "layers/LayerAppServices.h"
 #include "layers/LayerAttachment.h"
 #include "layers/LayerCallback.h"
+#include "layers/CompositeModeLayerItem.h"
 #include "layers/LayerItem.h"
 #include "layers/LayerManager.h"
 #include "layers/SubLayer.h"
@@ -80,7 +81,7 @@ Layer* Layer::newInstance()
 
 LayerItem* Layer::createLayerItem()
 {
-    auto* item = new LayerItem(this);
+    LayerItem* item = showsCompositeMode() ? new CompositeModeLayerItem(this, &compositeMode) : new LayerItem(this);
     if (rendersWhenHidden())
         item->setVisibilityCheckboxHidden(true);
     return item;

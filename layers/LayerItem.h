@@ -6,7 +6,7 @@ class Layer;
 
 // One row of the layers panel for one layer. The layers panel builds the
 // row's controls and reacts to them; the composite-mode row extends it.
-class LayerItem : public SxComponent
+class LayerItem : public SxComponent, public juce::ComboBox::Listener
 {
 public:
     explicit LayerItem(Layer* layer);
@@ -16,10 +16,17 @@ public:
     virtual int getRowHeight() const { return 41; }
 
     // Builds the row's standard controls.
-    virtual void buildRow() {}
+    virtual void buildRow();
+
+    // The background picture for the selected or unselected state; the plain
+    // row's pictures belong to the layers panel.
+    virtual juce::Image getRowBackground(bool selected) { return {}; }
 
     // Reacts to one of the row's controls, told apart by component name.
     virtual void handleRowControl(juce::Component* control) {}
+
+    // Combo boxes of the row report through handleRowControl.
+    void comboBoxChanged(juce::ComboBox* box) override { handleRowControl(box); }
 
     // Rows of layers that render while hidden show no visibility check box.
     void setVisibilityCheckboxHidden(bool hidden) { visibilityCheckboxHidden = hidden; }

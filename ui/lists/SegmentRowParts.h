@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+class SxSegmentButton;
+
+// Pieces shared by the plain and the scrolling segment rows.
+namespace segmentparts
+{
+// The button of segment i of n: left-shaped first (also alone), right-shaped
+// last, centre-shaped between; named by its index, owned by the row.
+SxSegmentButton* makeButton(int index, int count, juce::Component* row);
+
+// The segment's caption inside the button: plain 12-point light text, centred
+// in the button, (width - 5) x 23, letting clicks through. The button owns it.
+juce::Label* addLabel(SxSegmentButton& button, const juce::String& text, int width);
+
+// Moves the chosen look from the current button to the target, repainting
+// both; nothing when the target is already chosen.
+void select(SxSegmentButton* target, SxSegmentButton*& selectedButton);
+
+// Deletes the labels inside the buttons, then the buttons.
+void deleteButtons(std::vector<SxSegmentButton*>& buttons);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/lists/SxSegmentButton.h"
+
+// A segment between the two ends.
+class SxSegmentCenterButton : public SxSegmentButton
+{
+public:
+    explicit SxSegmentCenterButton(const juce::String& name) : SxSegmentButton(name) {}
+
+protected:
+    void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
+};
