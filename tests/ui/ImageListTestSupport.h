@@ -49,6 +49,12 @@ struct ListMainServices : SxMainComponentServices
     }
 };
 
+// A plain parent that deletes the children handed to it.
+struct OwningPanel : juce::Component
+{
+    ~OwningPanel() override { deleteAllChildren(); }
+};
+
 struct ChoiceSpy : GenericImageListCallback
 {
     juce::Array<int> indexes;
