@@ -142,6 +142,19 @@ inline void overStage(uint8_t* out, const uint8_t* b, int a, const int z[3])
     overWithCoverage(out, a, z[0], z[1], z[2]);
 }
 
+// Alpha 255, the low byte of each packed pixel.
+VARN_VECTOR_CLONES
+void setOpaque(uint8_t* pixels, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t word;
+        std::memcpy(&word, pixels + 4 * i, 4);
+        word |= 0xFFu;
+        std::memcpy(pixels + 4 * i, &word, 4);
+    }
+}
+
 // True when every pixel of the run has alpha 255 in both rows.
 inline bool bothOpaque(const uint8_t* b, const uint8_t* t, int pixels)
 {
@@ -152,23 +165,14 @@ inline bool bothOpaque(const uint8_t* b, const uint8_t* t, int pixels)
 }
 
 // Opaque base under opaque top: stage three keeps z and stage four writes
-// (255, z). fill(b, t, z, n) computes n bytes of blended pixels into z, which
-// never aliases the rows, so the loops vectorise also for in-place calls.
+// (255, z). fill(b, t, out, n) writes the blended colour bytes of n pixels
+// (out is the base or the top row itself, or apart from both, so the
+// element-wise loops stay vectorised), then every alpha becomes 255.
 template <typename Fill>
 void opaqueRun(const uint8_t* b, const uint8_t* t, uint8_t* out, int pixels, Fill fill)
 {
-    constexpr int kChunkPixels = 256;
-    uint8_t z[4 * kChunkPixels];
-    for (int p0 = 0; p0 < pixels; p0 += kChunkPixels)
-    {
-        const int n = std::min(kChunkPixels, pixels - p0);
-        fill(b + 4 * p0, t + 4 * p0, z, n);
-        uint32_t words[kChunkPixels];
-        std::memcpy(words, z, (size_t) n * 4);
-        for (int i = 0; i < n; ++i)
-            words[i] |= 0xFFu; // alpha, the low byte of the packed pixel
-        std::memcpy(out + 4 * p0, words, (size_t) n * 4);
-    }
+    fill(b, t, out, pixels);
+    setOpaque(out, pixels);
 }
 
 // Walks the rectangle (the whole base when null); blend(b, t, z) gives the

@@ -128,6 +128,12 @@ TEST(BlendModes, ChannelFunctionsMatchTheirDefinitionsForAllPairs)
                 mismatches += pixelAt(out, t, b) != expected ? 1 : 0;
             }
         EXPECT_EQ(mismatches, 0) << name;
+        // In place, onto the base and onto the top.
+        SxImageRgbaBytes onBase(base), onTop(top);
+        blendByName(name, onBase, onBase, top);
+        blendByName(name, onTop, base, onTop);
+        EXPECT_TRUE(sameBytes(matOf(onBase), matOf(out))) << name;
+        EXPECT_TRUE(sameBytes(matOf(onTop), matOf(out))) << name;
     }
 }
 
