@@ -36,6 +36,25 @@ public:
     // The main component's button handler (top-bar buttons report to it).
     virtual void buttonClicked(juce::Button* button) {}
 
+    // The application's main window: parent of most call-out boxes. Null
+    // before it exists (callers then use the main component).
+    virtual juce::Component* getMainWindow() { return nullptr; }
+
+    // Set once the application is about to close; pop-ups then leave the modal
+    // bookkeeping alone.
+    virtual bool isQuitting() { return false; }
+
+    // Creates the tooltip window when "showToolTips" is set and none exists.
+    virtual void applyTooltipSetting() {}
+    // Deletes the tooltip window when there is one.
+    virtual void removeTooltipWindow() {}
+
+    // Where the save panel starts: the image's folder (true) or the last one.
+    virtual void setUseImageLocation(bool useImageLocation) {}
+
+    // Rebuilds the factory presets of every effect, keeping the user's own.
+    virtual void rebuildDefaultPresets() {}
+
     // The registered services, or the default ones. Never null.
     static SxMainComponentServices& get();
 

@@ -1,5 +1,7 @@
 #include "ui/controls/SliderParts.h"
 
+#include "ui/SxComponentOperations.h"
+#include "ui/SxLabel.h"
 #include "ui/controls/SxSliderBase.h"
 
 #include "layers/Layer.h"
@@ -47,5 +49,13 @@ void refreshAll(std::initializer_list<SxSliderBase*> sliders)
 {
     for (auto* slider : sliders)
         slider->refreshFromBoundValue();
+}
+
+void placeCaptionedSlider(juce::Component& slider, SxLabel& caption, int labelInline)
+{
+    if (labelInline == 1)
+        sxSetBounds(slider, juce::String(caption.getTextWidth()) + ", 2, left + parent.width - left, top + 34");
+    else
+        sxSetBounds(slider, "5, 10, left + parent.width - 5, top + 34");
 }
 }

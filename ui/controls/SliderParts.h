@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 class Layer;
+class SxLabel;
 class SxSliderBase;
 
 // Pieces shared by the labelled slider composites.
@@ -29,4 +30,8 @@ void addLayerListener(SxSliderBase* slider, Layer* layer);
 // bound value, in the given order.
 void addLayerListener(std::initializer_list<SxSliderBase*> sliders, Layer* layer);
 void refreshAll(std::initializer_list<SxSliderBase*> sliders);
+
+// The captioned slider layout: inline (1), the slider starts where the
+// caption's text ends, at y 2; otherwise it lies below the caption, from x 5.
+void placeCaptionedSlider(juce::Component& slider, SxLabel& caption, int labelInline);
 }

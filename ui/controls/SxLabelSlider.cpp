@@ -23,10 +23,7 @@ SxLabelSlider::~SxLabelSlider()
 
 void SxLabelSlider::placeSlider()
 {
-    if (labelInline == 1)
-        sxSetBounds(*slider, juce::String(label->getTextWidth()) + ", 2, left + parent.width - left, top + 34");
-    else
-        sxSetBounds(*slider, "5, 10, left + parent.width - 5, top + 34");
+    sliderparts::placeCaptionedSlider(*slider, *label, labelInline);
 }
 
 void SxLabelSlider::setLabelInline(int inlineFlag)

@@ -1,0 +1,244 @@
+#include "ui/lists/SxCallOutBox.h"
+#include "ui/lists/SxHorizontalCallOutBox.h"
+
+#include "PopupTestServices.h"
+#include "UiTestHelpers.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using popuptest::Reports;
+
+namespace
+{
+// Content 100 x 50 in a parent 1000 x 600: the box is 140 x 90 (border 20,
+// arrow 16, so the arrow tip lies 4 pixels inside the box edge).
+struct PlacementCase
+{
+    const char* what;
+    juce::Rectangle<int> target;
+    bool horizontal;
+    bool verticalOnly;
+    juce::Rectangle<int> box;
+    juce::Point<float> tip;
+};
+}
+
+TEST(SxCallOutBox, PlacementCandidatesAndScores)
+{
+    const PlacementCase cases[] = {
+        // Room everywhere: below the target, centred on it.
+        { "middle", { 400, 200, 50, 20 }, false, false, { 355, 216, 140, 90 }, { 425, 220 } },
+        // No room below: the bottom, right and left lines miss the allowed area
+        // (+1000 each); the top candidate scores 41.
+        { "bottom edge", { 400, 560, 50, 20 }, false, false, { 355, 474, 140, 90 }, { 425, 560 } },
+        // At the far left the right side wins (score 66) ...
+        { "far left", { 0, 200, 20, 20 }, false, false, { 16, 165, 140, 90 }, { 20, 210 } },
+        // ... but a vertical-only box stays below (1072.7 ties with the top; the earlier wins).
+        { "far left, vertical only", { 0, 200, 20, 20 }, false, true, { 0, 216, 140, 90 }, { 10, 220 } },
+        // Equal room on both sides: right and left both score 66, right wins.
+        { "horizontal, centred", { 475, 200, 50, 20 }, true, false, { 521, 165, 140, 90 }, { 525, 210 } },
+        // Horizontal at the right edge: the right line misses, the left one fits.
+        { "horizontal, right edge", { 950, 200, 50, 20 }, true, false, { 814, 165, 140, 90 }, { 950, 210 } },
+        // verticalOnly plays no part in the horizontal box.
+        { "horizontal, vertical flag", { 475, 200, 50, 20 }, true, true, { 521, 165, 140, 90 }, { 525, 210 } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::Component parent;
+        parent.setBounds(0, 0, 1000, 600);
+        juce::Component content;
+        content.setSize(100, 50);
+        std::unique_ptr<SxCallOutBox> box;
+        if (c.horizontal)
+            box = std::make_unique<SxHorizontalCallOutBox>(content, c.target, &parent, c.verticalOnly);
+        else
+            box = std::make_unique<SxCallOutBox>(content, c.target, &parent, c.verticalOnly);
+        EXPECT_EQ(box->getBounds(), c.box) << c.what;
+        EXPECT_EQ(box->getTargetPoint(), c.tip) << c.what;
+        EXPECT_EQ(content.getPosition(), juce::Point<int>(20, 20)) << c.what;
+        EXPECT_EQ(box->getParentComponent(), &parent);
+        EXPECT_TRUE(box->isVisible());
+    }
+}
+
+TEST(SxCallOutBox, ArrowSizeZeroAndContentGrowthReplace)
+{
+    juce::Component parent;
+    parent.setBounds(0, 0, 1000, 600);
+    juce::Component content;
+    content.setSize(150, 150);
+    SxHorizontalCallOutBox box(content, { 100, 100, 200, 44 }, &parent, false);
+    box.setArrowSize(0.0f);
+    box.refreshPosition();
+    // Without an arrow the content's edge touches the middle of the target's right edge.
+    EXPECT_EQ(box.getBounds(), juce::Rectangle<int>(280, 27, 190, 190));
+    EXPECT_EQ(box.getTargetPoint(), juce::Point<float>(300, 122));
+    content.setSize(150, 200);
+    EXPECT_EQ(box.getBounds(), juce::Rectangle<int>(280, 2, 190, 240));
+}
+
+TEST(SxCallOutBox, PaintsGreyBodyAndBlackOutline)
+{
+    juce::Component parent;
+    parent.setBounds(0, 0, 600, 400);
+    juce::Component content;
+    content.setSize(100, 50);
+    SxCallOutBox box(content, { 250, 100, 50, 20 }, &parent, false);
+    auto image = uitest::snapshot(box);
+    juce::PNGImageFormat png;
+    auto file = testsupport::makeScratchFolder("calloutbox").getChildFile("callout.png");
+    juce::FileOutputStream out(file);
+    png.writeImageToStream(image, out);
+
+    // Inside the body (between the outline and the transparent content): grey 0.23.
+    const juce::Colour body = image.getPixelAt(70, 18);
+    EXPECT_NEAR(body.getRed(), 59, 1);
+    EXPECT_EQ(body.getRed(), body.getBlue());
+    EXPECT_EQ(body.getAlpha(), 255);
+    // The outline around the body (x 15.5) is black at alpha 0.8, 2 pixels wide.
+    const juce::Colour edge = image.getPixelAt(15, 45);
+    EXPECT_LT(edge.getRed(), 30);
+    EXPECT_GT(edge.getAlpha(), 150);
+    // Outside the bubble nothing is drawn; the arrow reaches up to the tip at y 4.
+    EXPECT_EQ(image.getPixelAt(2, 45).getAlpha(), 0);
+    EXPECT_GT(image.getPixelAt(70, 8).getAlpha(), 100);
+    EXPECT_EQ(image.getPixelAt(40, 8).getAlpha(), 0);
+
+    box.fillAlpha = 0.5f;
+    EXPECT_NEAR(uitest::snapshot(box).getPixelAt(70, 18).getAlpha(), 128, 2);
+}
+
+TEST(SxCallOutBox, EscapeAndDismissReportOnceAndKeepTheContent)
+{
+    juce::Component parent;
+    parent.setBounds(0, 0, 600, 400);
+    popuptest::MainServices services(&parent, nullptr);
+    auto content = std::make_unique<juce::Component>();
+    content->setSize(100, 50);
+    Reports owner;
+    auto box = std::make_unique<SxCallOutBox>(*content, juce::Rectangle<int>(250, 100, 50, 20), &parent, false);
+    box->callback = &owner;
+    services.presentModalOverlay(box.get(), false);
+    EXPECT_TRUE(box->isCurrentlyModal(false));
+
+    EXPECT_FALSE(box->keyPressed(juce::KeyPress('a')));
+    EXPECT_TRUE(owner.reports.isEmpty());
+    EXPECT_TRUE(box->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_EQ(owner.reports.size(), 1);
+    EXPECT_EQ(owner.reports[0], box.get());
+    EXPECT_TRUE(box->dismissed);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(box->isCurrentlyModal(false));
+    EXPECT_EQ(services.dismissedOverlays, 1);
+
+    box->dismiss();
+    box->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(owner.reports.size(), 1);
+
+    box.reset();
+    EXPECT_EQ(content->getParentComponent(), nullptr);
+    EXPECT_EQ(content->getWidth(), 100);
+}
+
+TEST(SxCallOutBox, DismissWhileQuittingLeavesTheModalStateAlone)
+{
+    juce::Component parent;
+    parent.setBounds(0, 0, 600, 400);
+    popuptest::MainServices services(&parent, nullptr);
+    juce::Component content;
+    content.setSize(100, 50);
+    Reports owner;
+    SxCallOutBox box(content, { 250, 100, 50, 20 }, &parent, false);
+    box.callback = &owner;
+    services.presentModalOverlay(&box, false);
+    services.quitting = true;
+    box.dismiss();
+    EXPECT_TRUE(box.dismissed);
+    EXPECT_TRUE(owner.reports.isEmpty());
+    EXPECT_EQ(services.dismissedOverlays, 0);
+    EXPECT_TRUE(box.isCurrentlyModal(false));
+    EXPECT_TRUE(box.isVisible());
+    box.exitModalState(0);
+}
+
+TEST(SxCallOutBox, OutsideClickClosesOncePassThroughReachesOnlyTheDocument)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    uitest::TestWindow window(800, 500);
+    auto* document = new popuptest::RecordingComponent("document");
+    auto* other = new popuptest::RecordingComponent("other");
+    window.addAndMakeVisible(document);
+    window.addAndMakeVisible(other);
+    document->setBounds(0, 0, 500, 500);
+    other->setBounds(600, 400, 100, 50);
+    popuptest::MainServices services(&window, document);
+
+    juce::Component content;
+    content.setSize(100, 60);
+    Reports owner;
+    SxCallOutBox box(content, { 600, 50, 40, 20 }, &window, false);
+    box.callback = &owner;
+    box.passThrough = true;
+    services.presentModalOverlay(&box, false);
+    uitest::runFor(50);
+    ASSERT_TRUE(box.isShowing());
+
+    EXPECT_FALSE(document->isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE(other->isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE(window.isCurrentlyBlockedByAnotherModalComponent());
+
+    uitest::PeerMouse mouse(window);
+    mouse.press({ 100, 100 });
+    mouse.release({ 100, 100 });
+    uitest::runFor(30);
+    EXPECT_EQ(document->presses, 1);
+    EXPECT_TRUE(owner.reports.isEmpty());
+    EXPECT_TRUE(box.isCurrentlyModal(false));
+
+    // An outside click ends the modal state and hides the box (the framework
+    // then delivers the click); the owner hears of it once.
+    mouse.press({ 650, 420 });
+    mouse.release({ 650, 420 });
+    uitest::runFor(30);
+    ASSERT_EQ(owner.reports.size(), 1);
+    EXPECT_EQ(owner.reports[0], &box);
+    EXPECT_TRUE(box.dismissed);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(box.isCurrentlyModal(false));
+    EXPECT_EQ(services.dismissedOverlays, 1);
+
+    mouse.press({ 650, 420 });
+    mouse.release({ 650, 420 });
+    uitest::runFor(30);
+    box.dismiss();
+    EXPECT_EQ(owner.reports.size(), 1);
+}
+
+TEST(SxCallOutBox, WithoutPassThroughTheDocumentIsBlockedToo)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    uitest::TestWindow window(800, 500);
+    auto* document = new popuptest::RecordingComponent("document");
+    window.addAndMakeVisible(document);
+    document->setBounds(0, 0, 500, 500);
+    popuptest::MainServices services(&window, document);
+    juce::Component content;
+    content.setSize(100, 60);
+    Reports owner;
+    SxCallOutBox box(content, { 600, 50, 40, 20 }, &window, false);
+    box.callback = &owner;
+    services.presentModalOverlay(&box, false);
+    uitest::runFor(30);
+    EXPECT_TRUE(document->isCurrentlyBlockedByAnotherModalComponent());
+    uitest::PeerMouse mouse(window);
+    mouse.press({ 100, 100 });
+    mouse.release({ 100, 100 });
+    uitest::runFor(30);
+    EXPECT_EQ(owner.reports.size(), 1);
+    EXPECT_FALSE(box.isShowing());
+}
