@@ -15,9 +15,12 @@
 #include "ui/lists/SxScroller.h"
 
 #if __has_include("ui/lists/SxCallOutBox.h")
-#include "ui/lists/ImageListButton.h"
 #include "ui/lists/SxCallOutBox.h"
 #define VARN_IMAGE_LIST_CALL_OUT 1
+#endif
+#if __has_include("ui/lists/ImageListButton.h")
+#include "ui/lists/ImageListButton.h"
+#define VARN_IMAGE_LIST_HOVER_BUTTONS 1
 #endif
 
 #include <map>
@@ -521,7 +524,7 @@ void GenericImageList::build()
             background->setBounds(x, y, size + 8, size + 8);
 
             juce::ImageButton* button = nullptr;
-#ifdef VARN_IMAGE_LIST_CALL_OUT
+#ifdef VARN_IMAGE_LIST_HOVER_BUTTONS
             if (useHoverButtons)
                 button = new ImageListButton(juce::String(i));
 #endif
