@@ -252,13 +252,13 @@ void GPUImageFilter::inputSizeChanged()
     bindFramebuffer();
 }
 
-uint32_t GPUImageFilter::makeFramebufferFor(uint32_t texture, GPUSize size)
+uint32_t GPUImageFilter::makeFramebufferFor(uint32_t texture, GPUSize size, int internalFormat, uint32_t type)
 {
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei) size.width, (GLsizei) size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, (GLsizei) size.width, (GLsizei) size.height, 0, GL_RGBA, type, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
@@ -396,4 +396,53 @@ void GPUImageFilter::applyUniforms()
         return;
     filterProgram->use();
     uniforms.apply(*filterProgram);
+}
+
+void GPUImageFilter::bindPairedFramebuffer(const uint32_t& secondFramebuffer)
+{
+    const GPUSize size = framebufferSize();
+    if (filterFramebuffer == 0 || secondFramebuffer == 0)
+    {
+        destroyFramebuffer();
+        createFramebuffer(size);
+        framebufferSizeChanged(size);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, secondFramebuffer);
+    glViewport(0, 0, (GLsizei) size.width, (GLsizei) size.height);
+}
+
+void GPUImageFilter::beginFollowingPass(uint32_t readTexture)
+{
+    filterProgram->use();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, readTexture);
+    glUniform1i(inputTextureUniform, 2);
+}
+
+uint8_t* GPUImageFilter::readPixelsOf(uint32_t framebuffer, int& bytesPerRow)
+{
+    GPUImageOpenGLESContext::makeCurrent();
+    glFinish();
+    glGetError();
+    const GPUSize size = framebufferSize();
+    uint8_t* buffer = allocateReadBack(size, false, bytesPerRow);
+    if (buffer == nullptr)
+        return nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    readBoundFramebuffer(buffer, size);
+    return buffer;
+}
+
+bool GPUImageFilter::readPixelsOfInto(uint32_t framebuffer, SxImageRgbaBytes& image)
+{
+    GPUImageOpenGLESContext::makeCurrent();
+    glFinish();
+    glGetError();
+    if (! frameMatches(image))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    readBoundFramebuffer(image.data, framebufferSize());
+    return true;
 }

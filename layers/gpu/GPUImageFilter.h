@@ -102,8 +102,10 @@ protected:
     static void enableVertexArray(int attribute, const float* values);
 
     // A framebuffer with the texture of this size as colour attachment 0, made on unit 1;
-    // an incomplete framebuffer is reported.
-    static uint32_t makeFramebufferFor(uint32_t texture, GPUSize size);
+    // an incomplete framebuffer is reported. internalFormat GL_RGBA32F with type
+    // GL_FLOAT gives a float framebuffer.
+    static uint32_t makeFramebufferFor(uint32_t texture, GPUSize size, int internalFormat = 0x1908 /* GL_RGBA */,
+                                       uint32_t type = 0x1401 /* GL_UNSIGNED_BYTE */);
     static void deleteFramebuffer(uint32_t& framebuffer);
 
     // Allocates the process-wide read-back buffer for the frame; null (reported) when
@@ -112,4 +114,16 @@ protected:
     // Reads the bound framebuffer into memory of the frame's size.
     static void readBoundFramebuffer(uint8_t* destination, GPUSize size);
     bool frameMatches(const SxImageRgbaBytes& image);
+
+    // Multi-pass filters that ping-pong between their own framebuffer and a second
+    // one. bindPairedFramebuffer binds the second (making both first when either is
+    // missing) with the frame's viewport.
+    void bindPairedFramebuffer(const uint32_t& secondFramebuffer);
+    // The start of a pass after the first: the framebuffer it draws into is bound;
+    // uses the program, clears to transparent and binds the texture the pass reads
+    // on unit 2 as "inputImageTexture".
+    void beginFollowingPass(uint32_t readTexture);
+    // Read-back of the framebuffer the last pass drew into (no hold on rendering).
+    uint8_t* readPixelsOf(uint32_t framebuffer, int& bytesPerRow);
+    bool readPixelsOfInto(uint32_t framebuffer, SxImageRgbaBytes& image);
 };

@@ -3,7 +3,14 @@
 #include "core/Helpers.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelMemory.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaFloat.h"
+#include "layers/gpu/GPUImageAnisotropic.h"
+#include "layers/gpu/GPUImageAnisotropicSmooth.h"
+#include "layers/gpu/GPUImageBlurTensors.h"
 #include "layers/gpu/GPUImageContrast.h"
+#include "layers/gpu/GPUImageGetTensors.h"
+#include "layers/gpu/GPUImageGetTensorsAngle.h"
 #include "layers/gpu/GPUImageGaussianBlur.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUImageResize.h"
@@ -13,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <CImg.h>
 
 namespace
 {
@@ -37,6 +47,19 @@ GPUTileRect clipToField(int x1, int y1, int edge, int fieldWidth, int fieldHeigh
     rect.x2 = std::min(x1 + edge - 1, fieldWidth - 1);
     rect.y2 = std::min(y1 + edge - 1, fieldHeight - 1);
     return rect;
+}
+
+// The image takes over the source's buffer, size and ownership; the source is left without pixels.
+void adoptPixels(SxImageRgbaBytes& image, SxImageRgbaBytes& source)
+{
+    if (image.ownsData)
+        SxPixelMemory::free(image.data);
+    image.data = source.data;
+    image.width = source.width;
+    image.height = source.height;
+    image.ownsData = source.ownsData;
+    source.data = nullptr;
+    source.ownsData = false;
 }
 
 // Runs a tiled pipeline under one binding and releases the context once at the end.
@@ -138,15 +161,7 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
     if (! ok)
         return false;
 
-    // The image takes over the destination's buffer.
-    if (image.ownsData)
-        SxPixelMemory::free(image.data);
-    image.data = destination->data;
-    image.width = width;
-    image.height = height;
-    image.ownsData = true;
-    destination->data = nullptr;
-    destination->ownsData = false;
+    adoptPixels(image, *destination);
     return true;
 }
 
@@ -180,5 +195,218 @@ bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
                                      referencePixels->release();
                                  } };
                              });
+    });
+}
+
+namespace
+{
+// The rectangle of a second field's tile grid that pairs with an image tile,
+// clamped into the field (so a grid with fewer tiles still gives its last pixels).
+GPUTileRect pairedFieldRect(const GPUTileGrid& fieldGrid, const GPUTile& imageTile)
+{
+    GPUTileRect rect = fieldGrid.tileAt(imageTile.column, imageTile.row).extended;
+    rect.x1 = std::clamp(rect.x1, 0, fieldGrid.width - 1);
+    rect.y1 = std::clamp(rect.y1, 0, fieldGrid.height - 1);
+    rect.x2 = std::clamp(rect.x2, rect.x1, fieldGrid.width - 1);
+    rect.y2 = std::clamp(rect.y2, rect.y1, fieldGrid.height - 1);
+    return rect;
+}
+
+GPUImagePointer resizedCopy(const SxImageRgbaBytes& image, int width, int height)
+{
+    GPUImagePointer copy(image.clone());
+    copy->resize(width, height, 1);
+    return copy;
+}
+}
+
+bool computeFlowField(SxImageRgbaBytes& image, bool keepSize, float preBlurSigma, float tensorBlurSize)
+{
+    if (isEmptyImage(image))
+        return true;
+
+    // The flow image is made in a working copy unless it keeps the size, so that a
+    // failure leaves the image as it was.
+    GPUImagePointer working;
+    if (! keepSize)
+    {
+        int64_t m = (int64_t) image.height * 999 / image.width;
+        int64_t o = 999;
+        if (m >= 1000)
+        {
+            m = 999;
+            o = (int64_t) image.width * 999 / image.height;
+        }
+        working = resizedCopy(image, (int) o + 1, (int) m + 1);
+    }
+    SxImageRgbaBytes& target = working != nullptr ? *working : image;
+    const float scale = (float) std::max(target.width, target.height) / 1024.0f;
+
+    GPUImageOpenGLESContext::Binding binding;
+    if (! binding.isValid())
+        return false;
+    const int failuresBefore = GPUImageOpenGLESContext::getFailureCount();
+
+    GPUImageGaussianBlur* preBlur = nullptr;
+    if (preBlurSigma > 0.0f)
+    {
+        preBlur = new GPUImageGaussianBlur();
+        preBlur->initWithRadius(2, false, preBlurSigma);
+    }
+    auto* tensors = new GPUImageGetTensors();
+    tensors->useProgramCache = true;
+    tensors->init();
+    auto* tensorBlur = new GPUImageBlurTensors();
+    tensorBlur->useProgramCache = true;
+    tensorBlur->init();
+    if (tensorBlurSize <= 12.0f)
+    {
+        tensorBlur->setBlurSpread(0.125f * tensorBlurSize);
+        tensorBlur->setIterations(1);
+    }
+    else
+    {
+        tensorBlur->setBlurSpread(tensorBlurSize / 20.0f);
+        tensorBlur->setIterations((int) (tensorBlurSize / 10.0f + 1.0f));
+    }
+    auto* angle = new GPUImageGetTensorsAngle();
+    angle->init();
+
+    if (preBlur != nullptr)
+        preBlur->addTarget(tensors);
+    tensors->addTarget(tensorBlur);
+    tensorBlur->addTarget(angle);
+    GPUImageInput* first = preBlur != nullptr ? (GPUImageInput*) preBlur : (GPUImageInput*) tensors;
+
+    bool ok = GPUImageOpenGLESContext::getFailureCount() == failuresBefore
+              && runFilterChainTiled(target, first, angle, 2000, (2.0f * tensorBlurSize + 5.0f) * scale);
+
+    angle->cleanUp();
+    tensorBlur->cleanUp();
+    tensors->cleanUp();
+    if (preBlur != nullptr)
+    {
+        preBlur->cleanUp();
+        delete preBlur;
+    }
+    delete angle;
+    delete tensorBlur;
+    delete tensors;
+
+    ok = ok && GPUImageOpenGLESContext::getFailureCount() == failuresBefore;
+    if (ok && working != nullptr)
+        adoptPixels(image, *working);
+    return ok;
+}
+
+bool runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowField, int passes, float length,
+                          float scale)
+{
+    if (isEmptyImage(image))
+        return true;
+    if (isEmptyImage(flowField))
+        return false;
+    return runPipeline(image, [&] {
+        const int tileSize = defaultGpuTileSize();
+        const float s = (float) flowField.width / (float) image.width;
+        const GPUTileGrid grid(image.width, image.height, tileSize, (int) (length * 2.0f * scale));
+        const GPUTileGrid flowGrid(flowField.width, flowField.height, std::max(1, (int) ((float) tileSize * s)),
+                                   (int) (length * 2.0f * s * scale));
+        // Flow pixels per image pixel along each axis, for the exact tile mapping.
+        const float sx = (float) flowField.width / (float) image.width;
+        const float sy = (float) flowField.height / (float) image.height;
+        GPUTiledRunOptions options;
+        options.singleTileInPlace = false;
+        return runTiledChain(image, grid, options, [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
+            const GPUTileRect flowRect = pairedFieldRect(flowGrid, tile);
+            auto* flowTile = copyImageRect(flowField, flowRect).release();
+            auto* filter = new GPUImageAnisotropicSmooth();
+            filter->useProgramCache = true;
+            filter->verifyCachedSource = true;
+            filter->initWithFlowField(flowTile, length, scale);
+            filter->setTotalPasses(passes);
+            const GPUTileRect& r = tile.extended;
+            filter->setFlowMapping(((float) r.x1 * sx - (float) flowRect.x1) / (float) flowRect.width(),
+                                   ((float) r.y1 * sy - (float) flowRect.y1) / (float) flowRect.height(),
+                                   (float) r.width() * sx / (float) flowRect.width(),
+                                   (float) r.height() * sy / (float) flowRect.height());
+            return GPUTileChain { filter, filter, [filter, flowTile] {
+                filter->cleanUp();
+                delete filter;
+                flowTile->release();
+            } };
+        });
+    });
+}
+
+bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorField, const SxImageAlphaByte* mask,
+                          float amplitude, float dl, float da, float gaussPrec)
+{
+    if (amplitude == 0.0f || isEmptyImage(image))
+        return true;
+    const int fieldWidth = (int) tensorField.width();
+    const int fieldHeight = (int) tensorField.height();
+    if (fieldWidth <= 0 || fieldHeight <= 0 || tensorField.spectrum() < 3 || tensorField.depth() < 1)
+        return false;
+
+    return runPipeline(image, [&] {
+        GPUImageOpenGLESContext::makeCurrent();
+        const float documentScale = (float) std::max(image.width, image.height) / 1024.0f;
+
+        // The field as (0, a, b, c) pixels.
+        std::unique_ptr<SxImageRgbaFloat, GPUImageReleaser> field(new SxImageRgbaFloat(fieldWidth, fieldHeight));
+        const size_t plane = (size_t) fieldWidth * (size_t) fieldHeight;
+        const float* a = tensorField.data();
+        for (int y = 0; y < fieldHeight; ++y)
+        {
+            float* out = field->rowPointer(y);
+            const size_t row = (size_t) y * (size_t) fieldWidth;
+            for (int x = 0; x < fieldWidth; ++x)
+            {
+                out[4 * x + 1] = a[row + (size_t) x];
+                out[4 * x + 2] = a[plane + row + (size_t) x];
+                out[4 * x + 3] = a[2 * plane + row + (size_t) x];
+            }
+        }
+
+        // One tile size on every machine, so that the result (whose later tiles read
+        // their margins from earlier results) does not depend on the processor count.
+        const int tileSize = (int) std::min(2000.0f, (float) GPUImageOpenGLESContext::getMaxTextureSize());
+        const float s = (float) fieldWidth / (float) image.width;
+        const GPUTileGrid grid(image.width, image.height, tileSize, (int) (25.0f * documentScale));
+        const GPUTileGrid fieldGrid(fieldWidth, fieldHeight, std::max(1, (int) ((float) tileSize * s)),
+                                    (int) (s * 25.0f * documentScale));
+        GPUTiledRunOptions options;
+        options.singleTileInPlace = false;
+        options.tilesFromResult = true;
+        options.uploadBlankTiles = true;
+        return runTiledChain(image, grid, options, [&] (const GPUTile& tile, const SxImageRgbaBytes& current) {
+            const GPUTileRect& r = tile.extended;
+            auto* source = copyImageRect(current, r).release();
+            if (mask != nullptr)
+            {
+                for (int y = 0; y < r.height(); ++y)
+                {
+                    uint8_t* out = source->rowPointer(y);
+                    for (int x = 0; x < r.width(); ++x)
+                        out[4 * x] = mask->getPixel(r.x1 + x, r.y1 + y);
+                }
+            }
+            const GPUTileRect fieldRect = pairedFieldRect(fieldGrid, tile);
+            auto* tensors = new SxImageRgbaFloat(fieldRect.width(), fieldRect.height());
+            for (int y = 0; y < fieldRect.height(); ++y)
+                std::memcpy(tensors->rowPointer(y), field->rowPointer(fieldRect.y1 + y) + 4 * (size_t) fieldRect.x1,
+                            (size_t) fieldRect.width() * 4 * sizeof(float));
+
+            auto* filter = new GPUImageAnisotropic();
+            filter->initWithTensorField(tensors, amplitude, dl, da, gaussPrec);
+            filter->setSourceImage(source->data, source->width, source->height);
+            return GPUTileChain { filter, filter, [filter, source, tensors] {
+                filter->cleanUp();
+                delete filter;
+                source->release();
+                tensors->release();
+            } };
+        });
     });
 }
