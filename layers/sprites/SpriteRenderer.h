@@ -1,0 +1,93 @@
+#pragma once
+
+#include "layers/sprites/SpriteOffset.h"
+#include "layers/sprites/SpriteSheetList.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+class GLProgram;
+class Sprite;
+class SpriteSheet;
+class SxImageRgbaBytes;
+class UniformLocationTable;
+
+// Paints sprites into an image with OpenGL: the image (or a background) becomes
+// the premultiplied canvas of an off-screen framebuffer, every sprite is drawn as
+// two textured triangles with the brush shader and blend mode, and the canvas is
+// read back. Targets larger than the largest texture size less 96 pixels are
+// painted in tiles, each a complete pass.
+//
+// Passes: firstPass starts from the background (or transparent) with fresh sheet
+// textures; lastPass reads the whole canvas back (un-premultiplied into A, R, G,
+// B with greyScale, else the raw R, G, B, A canvas) and deletes it. Passes in
+// between keep the canvas and, with greyScale, write only the dirty rectangle of
+// their sprites into the target (premultiplied).
+//
+// The premultiply and un-premultiply programs and the brush read-back buffer are
+// process-wide: only one sprite render may run at a time. Every entry point holds
+// the shared context's binding.
+class SpriteRenderer
+{
+public:
+    explicit SpriteRenderer(const SpriteSheetList& sheetList);
+    SpriteRenderer(const SpriteRenderer&) = delete;
+    SpriteRenderer& operator=(const SpriteRenderer&) = delete;
+    virtual ~SpriteRenderer();
+
+    // The entry point; background may be the target itself or null.
+    virtual void render(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, bool greyScale,
+                        const SxImageRgbaBytes* background, bool firstPass, bool lastPass, bool erase);
+    // One render into one image; dirtyRect (left, top, right, bottom) receives the
+    // clipped bounds of the sprites; offset is added to every sprite's position.
+    virtual void renderSprites(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, bool greyScale,
+                               const SxImageRgbaBytes* background, float* dirtyRect, bool firstPass, bool lastPass,
+                               bool erase, const SpriteOffset& offset);
+    // As renderSprites on a canvas of width x height, every sprite drawn with the
+    // renderer's round brush (each sprite is pointed at the brush picture).
+    virtual void renderWithBrush(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, int width, int height,
+                                 bool greyScale, const SxImageRgbaBytes* background, float* dirtyRect, bool firstPass,
+                                 bool lastPass, bool erase);
+
+    virtual juce::String vertexShaderSource() const;
+    virtual juce::String fragmentShaderSource() const;
+    virtual juce::String getVertexShader() const { return vertexShaderSource(); }
+    virtual juce::String getFragmentShader() const { return fragmentShaderSource(); }
+
+    // Hooks, empty here.
+    virtual void bindAttributes(GLProgram& program) {}
+    virtual void addUniformLocations(SxImageRgbaBytes& target, bool firstPass, UniformLocationTable& table) {}
+    virtual void willDrawSprite(Sprite& sprite, const UniformLocationTable& table) {}
+    virtual void didDrawSprite(Sprite& sprite, const UniformLocationTable& table) {}
+    virtual void didFinishRender(bool lastPass) {}
+
+    // Makes a vertex and an index buffer from lists such as a sheet's.
+    virtual void createBuffers(const std::vector<float>& vertexValues, const std::vector<int32_t>& indexValues);
+    virtual void setAuxFlagA(bool value) { auxFlagA = value; }
+    virtual void setAuxFlagB(bool value) { auxFlagB = value; }
+    virtual SpriteSheet* getBrushSheet() const { return brushSheet; }
+    virtual void releaseGLResources();
+    // Paint: colour = src x src.a + dst x (1 - src.a), alpha = src.a x (1 - dst.a) + dst.a;
+    // erase: every channel = dst x (1 - src.a).
+    virtual void setBlending(bool erase);
+
+    GLProgram* program = nullptr;
+    SpriteSheetList sheets;
+    uint32_t vertexBuffer = 0;
+    uint32_t indexBuffer = 0;
+    uint32_t framebuffer = 0;
+    uint32_t framebufferTexture = 0;
+    bool auxFlagA = false;
+    bool auxFlagB = false;
+    SpriteSheet* brushSheet = nullptr;
+    bool brushTextureUploaded = false;
+    uint32_t brushTexture = 0;
+
+private:
+    struct Job;
+    void renderCanvas(const Job& job);
+    void createRenderTarget(int width, int height);
+    void readBack(const Job& job, const float* dirty);
+};
