@@ -212,3 +212,37 @@ TEST(Sprite, StreamFormRoundTripsAndOlderVersionsReadLess)
     EXPECT_EQ(juce::String("Sprite"), sprite.getTypeName());
 }
 }
+
+#include "core/ResourceArchive.h"
+
+namespace
+{
+TEST(SpriteSheet, InkWashAtlasAndDescriptionComeFromTheArchive)
+{
+    SxImageRgbaBytes* atlas = loadResourceRgbaImage("Sumiko_Brush_Atlas", "Sumiko_Brush_Atlas");
+    ASSERT_NE(nullptr, atlas);
+    juce::MemoryBlock text;
+    loadResourceText("Sumiko_Brush_Atlas", "Sumiko_Color_Brush_Atlas", text);
+    ASSERT_GT(text.getSize(), 0u);
+
+    // Opaque multiply factors: white between the marks, pigment in them.
+    const uint8_t* corner = atlas->rowPointer(1) + 4;
+    const uint8_t* centre = atlas->rowPointer(128) + 4 * 128;
+    EXPECT_EQ(SxImageRgbaBytes::packPixel(255, 255, 255, 255), *reinterpret_cast<const uint32_t*>(corner));
+    EXPECT_EQ(255, centre[0]);
+    EXPECT_LT((int) centre[1] + centre[2] + centre[3], 3 * 230);
+    const int atlasWidth = atlas->width, atlasHeight = atlas->height;
+    SpriteSheet sheet;
+    sheet.loadSpriteSheetDescription(atlas, text.toString(), 1.0f);
+    ASSERT_EQ(16, sheet.getEntryCount());
+    for (const SpriteEntry& entry : sheet.entries)
+    {
+        EXPECT_GE(entry.left, 0.0f);
+        EXPECT_GE(entry.top, 0.0f);
+        EXPECT_LT(entry.right, (float) atlasWidth);
+        EXPECT_LT(entry.bottom, (float) atlasHeight);
+        EXPECT_GT(entry.right - entry.left, 100.0f);
+        EXPECT_FALSE(entry.name.isEmpty());
+    }
+}
+}
