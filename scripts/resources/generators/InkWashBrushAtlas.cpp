@@ -132,7 +132,7 @@ std::vector<Mark> layoutMarks(uint32_t seed)
                 mark.halfHeight = 26.0f + 16.0f * random.nextFloat();
                 break;
         }
-        mark.density = 0.55f + 0.3f * random.nextFloat();
+        mark.density = 0.4f + 0.3f * random.nextFloat();
         mark.strokeWidthScale = mark.shape == MarkShape::stroke ? 1.0f : 1.0f + 0.25f * random.nextFloat();
         mark.seed = seed * 977u + (uint32_t) i * 7919u;
         mark.pigment = kPigments[(i * 7) % 16];
