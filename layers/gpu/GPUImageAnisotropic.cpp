@@ -33,14 +33,8 @@ void GPUImageAnisotropic::initializeOutputTexture()
 {
     GPUImageOpenGLESContext::makeCurrent();
     glActiveTexture(GL_TEXTURE1);
-    outputTexture = makeFilterTexture();
-    secondTexture = makeFilterTexture();
-    for (const GLuint texture : { (GLuint) outputTexture, (GLuint) secondTexture })
-    {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
+    outputTexture = makeBoundTexture(GL_NEAREST);
+    secondTexture = makeBoundTexture(GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -141,11 +135,6 @@ SxImageRgbaBytes* GPUImageAnisotropic::makeDirectionImage(float angleDegrees)
     return image;
 }
 
-uint32_t GPUImageAnisotropic::resultFramebuffer() const
-{
-    return std::max(totalPasses - 1, 0) % 2 == 1 ? secondFramebuffer : filterFramebuffer;
-}
-
 void GPUImageAnisotropic::uploadDirections(float angleDegrees)
 {
     SxImageRgbaBytes* directions = makeDirectionImage(angleDegrees);
@@ -189,38 +178,21 @@ void GPUImageAnisotropic::renderToTexture(const float* positions, const float* t
     deleteTexture(directionTexture);
 
     float angle = 0.0f;
-    for (int pass = 1; pass < totalPasses; ++pass)
-    {
+    drawFollowingPasses(totalPasses, secondFramebuffer, secondTexture, positions, [this, &angle] (int pass) {
         angle += da;
         currentPass = pass;
-        uint32_t readTexture = 0;
-        if (pass % 2 == 1)
-        {
-            bindSecondFramebuffer();
-            readTexture = outputTexture;
-        }
-        else
-        {
-            bindFramebuffer();
-            readTexture = secondTexture;
-        }
-        beginFollowingPass(readTexture);
         uploadDirections(angle);
         sendPassUniforms();
-        enableVertexArray(positionAttribute, positions);
-        enableVertexArray(textureCoordinateAttribute, standardTextureCoordinates);
-        drawQuad();
-        glFinish();
-        deleteTexture(directionTexture);
-    }
+    });
+    deleteTexture(directionTexture);
 }
 
 uint8_t* GPUImageAnisotropic::readPixels(int& bytesPerRow)
 {
-    return readPixelsOf(resultFramebuffer(), bytesPerRow);
+    return readPixelsOf(lastPassFramebuffer(totalPasses, secondFramebuffer), bytesPerRow);
 }
 
 bool GPUImageAnisotropic::readPixelsInto(SxImageRgbaBytes& image)
 {
-    return readPixelsOfInto(resultFramebuffer(), image);
+    return readPixelsOfInto(lastPassFramebuffer(totalPasses, secondFramebuffer), image);
 }

@@ -62,7 +62,6 @@ public:
     const SxImageRgbaFloat* tensorField = nullptr;
 
 private:
-    uint32_t resultFramebuffer() const;
     void sendPassUniforms();
     void uploadDirections(float angleDegrees);
 };

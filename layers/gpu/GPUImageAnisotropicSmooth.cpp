@@ -91,12 +91,6 @@ void GPUImageAnisotropicSmooth::sendTexelSize()
     glUniform1f(texelHeightUniform, texelHeight);
 }
 
-uint32_t GPUImageAnisotropicSmooth::resultFramebuffer() const
-{
-    // Pass k draws into the second framebuffer when k is odd.
-    return std::max(totalPasses - 1, 0) % 2 == 1 ? secondFramebuffer : filterFramebuffer;
-}
-
 void GPUImageAnisotropicSmooth::renderToTexture(const float* positions, const float* textureCoordinates,
                                                 uint32_t sourceTexture)
 {
@@ -118,39 +112,21 @@ void GPUImageAnisotropicSmooth::renderToTexture(const float* positions, const fl
         sendTexelSize();
         drawQuad();
 
-        for (int pass = 1; pass < totalPasses; ++pass)
-        {
+        drawFollowingPasses(totalPasses, secondFramebuffer, secondTexture, positions, [this] (int pass) {
             currentPass = pass;
-            uint32_t readTexture = 0;
-            if (pass % 2 == 1)
-            {
-                bindSecondFramebuffer();
-                readTexture = outputTexture;
-            }
-            else
-            {
-                GPUImageOpenGLESContext::makeCurrent();
-                bindFramebuffer();
-                readTexture = secondTexture;
-            }
-            beginFollowingPass(readTexture);
             glUniform1i(filterPassUniform, pass);
             sendTexelSize();
-            enableVertexArray(positionAttribute, positions);
-            enableVertexArray(textureCoordinateAttribute, standardTextureCoordinates);
-            drawQuad();
-            glFinish();
-        }
+        });
     }
     deleteTexture(flowTexture);
 }
 
 uint8_t* GPUImageAnisotropicSmooth::readPixels(int& bytesPerRow)
 {
-    return readPixelsOf(resultFramebuffer(), bytesPerRow);
+    return readPixelsOf(lastPassFramebuffer(totalPasses, secondFramebuffer), bytesPerRow);
 }
 
 bool GPUImageAnisotropicSmooth::readPixelsInto(SxImageRgbaBytes& image)
 {
-    return readPixelsOfInto(resultFramebuffer(), image);
+    return readPixelsOfInto(lastPassFramebuffer(totalPasses, secondFramebuffer), image);
 }

@@ -44,6 +44,5 @@ public:
     const SxImageRgbaBytes* flowField = nullptr;
 
 private:
-    uint32_t resultFramebuffer() const;
     void sendTexelSize();
 };

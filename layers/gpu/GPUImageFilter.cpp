@@ -411,14 +411,44 @@ void GPUImageFilter::bindPairedFramebuffer(const uint32_t& secondFramebuffer)
     glViewport(0, 0, (GLsizei) size.width, (GLsizei) size.height);
 }
 
-void GPUImageFilter::beginFollowingPass(uint32_t readTexture)
+void GPUImageFilter::beginFollowingPass(int pass, const uint32_t& secondFramebuffer, uint32_t secondTexture)
 {
+    uint32_t readTexture = secondTexture;
+    if (pass % 2 == 1)
+    {
+        bindPairedFramebuffer(secondFramebuffer);
+        readTexture = outputTexture;
+    }
+    else
+    {
+        GPUImageOpenGLESContext::makeCurrent();
+        bindFramebuffer();
+    }
     filterProgram->use();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, readTexture);
     glUniform1i(inputTextureUniform, 2);
+}
+
+void GPUImageFilter::drawFollowingPasses(int totalPasses, const uint32_t& secondFramebuffer, uint32_t secondTexture,
+                                         const float* positions, const std::function<void(int)>& beforeDraw)
+{
+    for (int pass = 1; pass < totalPasses; ++pass)
+    {
+        beginFollowingPass(pass, secondFramebuffer, secondTexture);
+        beforeDraw(pass);
+        enableVertexArray(positionAttribute, positions);
+        enableVertexArray(textureCoordinateAttribute, standardTextureCoordinates);
+        drawQuad();
+        glFinish();
+    }
+}
+
+uint32_t GPUImageFilter::lastPassFramebuffer(int totalPasses, uint32_t secondFramebuffer) const
+{
+    return juce::jmax(totalPasses - 1, 0) % 2 == 1 ? secondFramebuffer : filterFramebuffer;
 }
 
 uint8_t* GPUImageFilter::readPixelsOf(uint32_t framebuffer, int& bytesPerRow)

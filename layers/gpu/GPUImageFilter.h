@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 class GLProgram;
 
 // A filter with one program and one input: renders a full-frame quad from its
@@ -119,10 +121,17 @@ protected:
     // one. bindPairedFramebuffer binds the second (making both first when either is
     // missing) with the frame's viewport.
     void bindPairedFramebuffer(const uint32_t& secondFramebuffer);
-    // The start of a pass after the first: the framebuffer it draws into is bound;
-    // uses the program, clears to transparent and binds the texture the pass reads
+    // The start of pass k > 0: binds the framebuffer it draws into (the second for
+    // odd k, else the filter's own), uses the program, clears to transparent and
+    // binds the texture the last pass drew (outputTexture or the second texture)
     // on unit 2 as "inputImageTexture".
-    void beginFollowingPass(uint32_t readTexture);
+    void beginFollowingPass(int pass, const uint32_t& secondFramebuffer, uint32_t secondTexture);
+    // Draws passes 1 .. totalPasses - 1 over the whole frame, each begun by
+    // beginFollowingPass and finished; beforeDraw(pass) sends the pass's own values.
+    void drawFollowingPasses(int totalPasses, const uint32_t& secondFramebuffer, uint32_t secondTexture,
+                             const float* positions, const std::function<void(int)>& beforeDraw);
+    // The framebuffer the last of totalPasses passes drew into.
+    uint32_t lastPassFramebuffer(int totalPasses, uint32_t secondFramebuffer) const;
     // Read-back of the framebuffer the last pass drew into (no hold on rendering).
     uint8_t* readPixelsOf(uint32_t framebuffer, int& bytesPerRow);
     bool readPixelsOfInto(uint32_t framebuffer, SxImageRgbaBytes& image);

@@ -15,10 +15,7 @@ void GPUImageOutput::cleanUp()
     deleteOutputTexture();
 }
 
-namespace
-{
-// Generates a texture, binds it on the active unit and gives it clamp-to-edge wrapping.
-GLuint generateBoundTexture(GLint filter)
+uint32_t GPUImageOutput::makeBoundTexture(int filter)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -29,11 +26,10 @@ GLuint generateBoundTexture(GLint filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
 }
-}
 
 uint32_t GPUImageOutput::makeFilterTexture()
 {
-    const GLuint texture = generateBoundTexture(GL_LINEAR);
+    const GLuint texture = makeBoundTexture(GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
 }
@@ -100,7 +96,7 @@ void GPUImageOutput::replaceTextureWithPixels(uint32_t& texture, const void* pix
 {
     static_assert(GL_RGBA == 0x1908 && GL_UNSIGNED_BYTE == 0x1401, "GL constants");
     deleteTexture(texture);
-    const GLuint name = generateBoundTexture(filter);
+    const GLuint name = makeBoundTexture(filter);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, type, pixels);
     texture = name;

@@ -54,6 +54,10 @@ public:
     bool overrideInputSize = false;
     GPUImageInput* targetToIgnoreForUpdates = nullptr;
 
+    // Generates a texture, binds it on the active unit and gives it clamp-to-edge
+    // wrapping and the filter (GL_LINEAR or GL_NEAREST) both ways.
+    static uint32_t makeBoundTexture(int filter);
+
 protected:
     // Makes a linear, clamp-to-edge texture on the active unit.
     static uint32_t makeFilterTexture();

@@ -119,29 +119,12 @@ void GPUImageSinglePassBilateralFilter::framebufferSizeChanged(GPUSize size)
 
 void GPUImageSinglePassBilateralFilter::bindSecondFramebuffer()
 {
-    const GPUSize size = framebufferSize();
-    if (filterFramebuffer == 0 || secondFramebuffer == 0)
-    {
-        createFramebuffer(size);
-        framebufferSizeChanged(size);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, secondFramebuffer);
-    glViewport(0, 0, (GLsizei) size.width, (GLsizei) size.height);
+    bindPairedFramebuffer(secondFramebuffer);
 }
 
 void GPUImageSinglePassBilateralFilter::bindOutputFramebuffer()
 {
     if (currentPass % 2 == 1)
-        bindSecondFramebuffer();
-    else
-        bindFramebuffer();
-}
-
-void GPUImageSinglePassBilateralFilter::bindResultFramebuffer()
-{
-    // The last pass drew into the filter's own framebuffer for an odd pass count.
-    const int lastPass = juce::jmax(0, totalPasses - 1);
-    if (lastPass % 2 == 1)
         bindSecondFramebuffer();
     else
         bindFramebuffer();
@@ -158,57 +141,20 @@ void GPUImageSinglePassBilateralFilter::renderToTexture(const float* positions, 
     glUniform1i(filterPassUniform, 0);
     drawQuad();
 
-    for (int pass = 1; pass < totalPasses; ++pass)
-    {
+    drawFollowingPasses(totalPasses, secondFramebuffer, secondTexture, squareVertices, [this] (int pass) {
         currentPass = pass;
-        uint32_t source = 0;
-        if (pass % 2 == 1)
-        {
-            bindSecondFramebuffer();
-            source = outputTexture;
-        }
-        else
-        {
-            bindFramebuffer();
-            source = secondTexture;
-        }
-        filterProgram->use();
         glUniform1i(filterPassUniform, pass);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, source);
-        glUniform1i(inputTextureUniform, 2);
         sendTexelSize();
-        enableVertexArray(positionAttribute, squareVertices);
-        enableVertexArray(textureCoordinateAttribute, standardTextureCoordinates);
-        drawQuad();
-    }
+    });
     currentPass = totalPasses;
 }
 
 uint8_t* GPUImageSinglePassBilateralFilter::readPixels(int& bytesPerRow)
 {
-    GPUImageOpenGLESContext::makeCurrent();
-    glFinish();
-    glGetError();
-    const GPUSize size = framebufferSize();
-    uint8_t* buffer = allocateReadBack(size, false, bytesPerRow);
-    if (buffer == nullptr)
-        return nullptr;
-    bindResultFramebuffer();
-    readBoundFramebuffer(buffer, size);
-    return buffer;
+    return readPixelsOf(lastPassFramebuffer(totalPasses, secondFramebuffer), bytesPerRow);
 }
 
 bool GPUImageSinglePassBilateralFilter::readPixelsInto(SxImageRgbaBytes& image)
 {
-    GPUImageOpenGLESContext::makeCurrent();
-    glFinish();
-    glGetError();
-    if (! frameMatches(image))
-        return false;
-    bindResultFramebuffer();
-    readBoundFramebuffer(image.data, framebufferSize());
-    return true;
+    return readPixelsOfInto(lastPassFramebuffer(totalPasses, secondFramebuffer), image);
 }

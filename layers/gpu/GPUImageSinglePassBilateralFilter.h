@@ -47,5 +47,4 @@ public:
 
 private:
     void sendTexelSize();
-    void bindResultFramebuffer();
 };

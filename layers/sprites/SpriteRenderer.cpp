@@ -201,20 +201,21 @@ bool isEmptyRect(const float* rect)
 }
 }
 
+// One render: the canvas is width x height; withBrush draws with the round brush.
 struct SpriteRenderer::Job
 {
-    SxImageRgbaBytes* target = nullptr;
-    const std::vector<Sprite*>* sprites = nullptr;
-    bool greyScale = false;
-    const SxImageRgbaBytes* background = nullptr;
-    float* dirtyRect = nullptr;
-    bool firstPass = true;
-    bool lastPass = true;
-    bool erase = false;
+    SxImageRgbaBytes* target;
+    const std::vector<Sprite*>* sprites;
+    bool greyScale;
+    const SxImageRgbaBytes* background;
+    float* dirtyRect;
+    bool firstPass;
+    bool lastPass;
+    bool erase;
     SpriteOffset offset;
-    int width = 0;
-    int height = 0;
-    bool withBrush = false;
+    int width;
+    int height;
+    bool withBrush;
 };
 
 SpriteRenderer::SpriteRenderer(const SpriteSheetList& sheetList) : sheets(sheetList)
@@ -365,19 +366,8 @@ void SpriteRenderer::renderSprites(SxImageRgbaBytes& target, const std::vector<S
                                    const SxImageRgbaBytes* background, float* dirtyRect, bool firstPass, bool lastPass,
                                    bool erase, const SpriteOffset& offset)
 {
-    Job job;
-    job.target = &target;
-    job.sprites = &sprites;
-    job.greyScale = greyScale;
-    job.background = background;
-    job.dirtyRect = dirtyRect;
-    job.firstPass = firstPass;
-    job.lastPass = lastPass;
-    job.erase = erase;
-    job.offset = offset;
-    job.width = target.width;
-    job.height = target.height;
-    renderCanvas(job);
+    renderCanvas({ &target, &sprites, greyScale, background, dirtyRect, firstPass, lastPass, erase, offset,
+                   target.width, target.height, false });
 }
 
 void SpriteRenderer::renderWithBrush(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, int width, int height,
@@ -387,19 +377,8 @@ void SpriteRenderer::renderWithBrush(SxImageRgbaBytes& target, const std::vector
     for (Sprite* sprite : sprites)
         if (sprite != nullptr)
             sprite->setSpriteIndex(*brushSheet, 0);
-    Job job;
-    job.target = &target;
-    job.sprites = &sprites;
-    job.greyScale = greyScale;
-    job.background = background;
-    job.dirtyRect = dirtyRect;
-    job.firstPass = firstPass;
-    job.lastPass = lastPass;
-    job.erase = erase;
-    job.width = width;
-    job.height = height;
-    job.withBrush = true;
-    renderCanvas(job);
+    renderCanvas({ &target, &sprites, greyScale, background, dirtyRect, firstPass, lastPass, erase, SpriteOffset(),
+                   width, height, true });
 }
 
 void SpriteRenderer::renderCanvas(const Job& job)
