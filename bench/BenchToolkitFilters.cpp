@@ -2,6 +2,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
 #include "imaging/Grain.h"
+#include "imaging/Levels.h"
 #include "imaging/LocalEqualization.h"
 #include "imaging/Median.h"
 #include "imaging/OilPaint.h"
@@ -299,4 +300,20 @@ void boxArgs(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK(BM_BoxFloorOfOilWindow)->Apply(boxArgs);
+
+// The HDR styles' shadows and highlights with typical settings.
+void BM_ShadowsHighlights(benchmark::State& state)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    SxImageRgbaBytes* source = photoImage(w, h);
+    SxImageRgbaBytes out(w, h);
+    for (auto _ : state)
+    {
+        applyShadowsHighlights(out, *source, 0.8f, 0.8f, 1.2f);
+        benchmark::ClobberMemory();
+    }
+    setImageCounters(state, w, h);
+    source->release();
+}
+BENCHMARK(BM_ShadowsHighlights)->Apply(sizeArgs);
 }

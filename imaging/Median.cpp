@@ -482,32 +482,35 @@ void medianFilterPlane(const uint8_t* source, uint8_t* destination, int width, i
         medianCoreFor<uint32_t>(source, destination, width, height, sstep, dstep, radius, channels, memoryBudget);
 }
 
-void medianFilterRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int radius)
+namespace
+{
+// Destination = median of source over the destination's size; an image
+// filtered into itself is read from a private copy.
+template <typename Image>
+void medianOfImage(const Image& source, Image& destination, int radius, int channels)
 {
     if (destination.data == nullptr || source.data == nullptr)
         return;
-    const SxImageRgbaBytes* from = &source;
-    SxImageRgbaBytes* copy = nullptr;
+    const Image* from = &source;
+    Image* copy = nullptr;
     if (&source == &destination)
-        from = copy = source.clone();
+        from = copy = new Image(source);
     medianFilterPlane(from->data, destination.data, destination.width, destination.height,
-                      destination.width * 4, destination.width * 4, radius, 4, kMedianMemoryBudget);
+                      destination.width * channels, destination.width * channels, radius, channels,
+                      kMedianMemoryBudget);
     if (copy != nullptr)
         copy->release();
+}
+}
+
+void medianFilterRgba(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int radius)
+{
+    medianOfImage(source, destination, radius, 4);
 }
 
 void medianFilterAlpha(const SxImageAlphaByte& source, SxImageAlphaByte& destination, int radius)
 {
-    if (destination.data == nullptr || source.data == nullptr)
-        return;
-    const SxImageAlphaByte* from = &source;
-    SxImageAlphaByte* copy = nullptr;
-    if (&source == &destination)
-        from = copy = new SxImageAlphaByte(source);
-    medianFilterPlane(from->data, destination.data, destination.width, destination.height,
-                      destination.width, destination.width, radius, 1, kMedianMemoryBudget);
-    if (copy != nullptr)
-        copy->release();
+    medianOfImage(source, destination, radius, 1);
 }
 
 void medianFilterAlphaThreaded(SxImageAlphaByte& image, int radius)

@@ -71,49 +71,44 @@ struct LuminanceHistogram
     }
 
     // pixel: the A, R, G, B bytes read as one word.
-    void add(int lum, uint32_t pixel)
-    {
-        int32_t* b = bin[lum];
-        const int c = b[0];
-        if (c == 0)
-            occupied[lum >> 6] |= (uint64_t) 1 << (lum & 63);
-        if (c + 1 > largest)
-            largest = c + 1;
-        changed[lum >> 6] |= (uint64_t) 1 << (lum & 63);
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i bytes = _mm_cvtsi32_si128((int) ((pixel & 0xFFFFFF00u) | 1u));
-        const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-        __m128i* record = reinterpret_cast<__m128i*>(b);
-        _mm_store_si128(record, _mm_add_epi32(_mm_load_si128(record), lanes));
-#else
-        b[0] = c + 1;
-        b[1] += (int32_t) ((pixel >> 8) & 255u);
-        b[2] += (int32_t) ((pixel >> 16) & 255u);
-        b[3] += (int32_t) (pixel >> 24);
-#endif
-    }
+    void add(int lum, uint32_t pixel) { update<1>(lum, pixel); }
+    void remove(int lum, uint32_t pixel) { update<-1>(lum, pixel); }
 
-    void remove(int lum, uint32_t pixel)
+    // Count +-1 and sums +- R, G, B of one bin; keeps the occupancy bits, the
+    // largest count (or marks it stale) and the changed bits.
+    template <int Sign>
+    void update(int lum, uint32_t pixel)
     {
         int32_t* b = bin[lum];
         const int c = b[0];
-        if (c == 1)
-            occupied[lum >> 6] &= ~((uint64_t) 1 << (lum & 63));
-        if (c == largest)
-            largestStale = true;
-        changed[lum >> 6] |= (uint64_t) 1 << (lum & 63);
+        const uint64_t bit = (uint64_t) 1 << (lum & 63);
+        if (Sign > 0)
+        {
+            if (c == 0)
+                occupied[lum >> 6] |= bit;
+            if (c + 1 > largest)
+                largest = c + 1;
+        }
+        else
+        {
+            if (c == 1)
+                occupied[lum >> 6] &= ~bit;
+            if (c == largest)
+                largestStale = true;
+        }
+        changed[lum >> 6] |= bit;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i bytes = _mm_cvtsi32_si128((int) ((pixel & 0xFFFFFF00u) | 1u));
         const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
         __m128i* record = reinterpret_cast<__m128i*>(b);
-        _mm_store_si128(record, _mm_sub_epi32(_mm_load_si128(record), lanes));
+        const __m128i old = _mm_load_si128(record);
+        _mm_store_si128(record, Sign > 0 ? _mm_add_epi32(old, lanes) : _mm_sub_epi32(old, lanes));
 #else
-        b[0] = c - 1;
-        b[1] -= (int32_t) ((pixel >> 8) & 255u);
-        b[2] -= (int32_t) ((pixel >> 16) & 255u);
-        b[3] -= (int32_t) (pixel >> 24);
+        b[0] = c + Sign;
+        b[1] += Sign * (int32_t) ((pixel >> 8) & 255u);
+        b[2] += Sign * (int32_t) ((pixel >> 16) & 255u);
+        b[3] += Sign * (int32_t) (pixel >> 24);
 #endif
     }
 };
