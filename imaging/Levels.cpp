@@ -237,7 +237,8 @@ uint32_t recoverHighlightsPixel(uint32_t pixel, uint8_t blend, uint8_t guide, fl
     const int sum = (int) ((pixel >> 8) & 255u) + (int) ((pixel >> 16) & 255u) + (int) (pixel >> 24);
     const float d = (t >= 0.5f ? 2.0f * (t - 0.5f) : 0.0f) * (float) sum / 765.0f;
     uint32_t result = pixel;
-    for (int pass = 0; pass < 2; ++pass)
+    // With d = 0 each pass mixes in nothing (x * 1 + y * 0 is x): skipped.
+    for (int pass = 0; pass < 2 && d != 0.0f; ++pass)
     {
         uint32_t q = result;
         toHls(q);
@@ -254,6 +255,8 @@ uint32_t liftShadowsPixel(uint32_t pixel, uint8_t blend, uint8_t guide, float am
 {
     const float t = (float) guide / 255.0f;
     const float d = t >= 0.6f ? 0.0f : (t >= 0.45f ? (t - 0.45f) / -0.15f + 1.0f : 1.0f);
+    if (d == 0.0f) // the final mix keeps the input exactly
+        return amount < 1.0f ? mixPixels(pixel, 1.0f - amount, pixel, amount) : pixel;
     uint32_t hls = pixel;
     toHls(hls);
     overlayAndSaturate(hls, blend, saturation);
