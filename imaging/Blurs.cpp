@@ -30,9 +30,29 @@ struct Plane
 template <int C>
 struct ColumnSums
 {
+    // Sums of the window of output row top, for the columns the output
+    // columns left..right need.
+    ColumnSums(const Plane& plane, int radius, int left, int top, int right)
+        : p(plane), r(radius), firstColumn(left - radius - 1), m0(std::max(left - radius, 0)),
+          m1(std::min(right + radius, plane.width - 1))
+    {
+        sums.assign((size_t) (right - left + 2 * r + 2) * C, 0);
+        for (int row = std::max(top - r, 0); row <= std::min(top + r, p.height - 1); ++row)
+            addRow(p.source + (size_t) row * p.sourceStride);
+    }
+
+    // From the window of row y - 1 to that of row y.
+    void advanceTo(int y)
+    {
+        stepRows(y + r < p.height ? p.source + (size_t) (y + r) * p.sourceStride : nullptr,
+                 y - r - 1 >= 0 ? p.source + (size_t) (y - r - 1) * p.sourceStride : nullptr);
+    }
+
+    const Plane& p;
+    const int r;
     std::vector<int32_t> sums;
-    int firstColumn = 0; // column of sums[0]
-    int m0 = 0, m1 = 0;  // maintained columns
+    const int firstColumn; // column of sums[0]
+    const int m0, m1;      // maintained columns
 
     int32_t* at(int column) { return sums.data() + (size_t) (column - firstColumn) * C; }
 
@@ -173,14 +193,7 @@ void boxBlurExact(const Plane& p, int r, int left, int top, int right, int botto
 {
     const int W = p.width, H = p.height;
     const int n = right - left + 1;
-    ColumnSums<C> cs;
-    cs.firstColumn = left - r - 1;
-    cs.m0 = std::max(left - r, 0);
-    cs.m1 = std::min(right + r, W - 1);
-    cs.sums.assign((size_t) (right - left + 2 * r + 2) * C, 0);
-
-    for (int row = std::max(top - r, 0); row <= std::min(top + r, H - 1); ++row)
-        cs.addRow(p.source + (size_t) row * p.sourceStride);
+    ColumnSums<C> cs(p, r, left, top, right);
 
     std::vector<int32_t> totals((size_t) n * C);
     WindowDivisors<C> divisors(W, r, left, right);
@@ -188,8 +201,7 @@ void boxBlurExact(const Plane& p, int r, int left, int top, int right, int botto
     for (int y = top; y <= bottom; ++y)
     {
         if (y > top)
-            cs.stepRows(y + r < H ? p.source + (size_t) (y + r) * p.sourceStride : nullptr,
-                        y - r - 1 >= 0 ? p.source + (size_t) (y - r - 1) * p.sourceStride : nullptr);
+            cs.advanceTo(y);
         divisors.setRowCount(windowCount(y, r, H));
 
         // Window sums along the row: the first from scratch, then each one
@@ -218,20 +230,12 @@ template <int C>
 void boxBlurFloat(const Plane& p, int r, int left, int top, int right, int bottom)
 {
     const int W = p.width, H = p.height;
-    ColumnSums<C> cs;
-    cs.firstColumn = left - r - 1;
-    cs.m0 = std::max(left - r, 0);
-    cs.m1 = std::min(right + r, W - 1);
-    cs.sums.assign((size_t) (right - left + 2 * r + 2) * C, 0);
-
-    for (int row = std::max(top - r, 0); row <= std::min(top + r, H - 1); ++row)
-        cs.addRow(p.source + (size_t) row * p.sourceStride);
+    ColumnSums<C> cs(p, r, left, top, right);
 
     for (int y = top; y <= bottom; ++y)
     {
         if (y > top)
-            cs.stepRows(y + r < H ? p.source + (size_t) (y + r) * p.sourceStride : nullptr,
-                        y - r - 1 >= 0 ? p.source + (size_t) (y - r - 1) * p.sourceStride : nullptr);
+            cs.advanceTo(y);
         const float rowCount = (float) windowCount(y, r, H);
         uint8_t* out = p.destination + (size_t) y * p.destinationStride;
 
