@@ -65,7 +65,13 @@ void ensureStoreTable(sqlite3* database, const juce::String& table)
 {
     if (database == nullptr || !isValidStoreTableName(table))
         return;
-    const juce::String statement = "CREATE TABLE " + quotedTable(table) + "(key TEXT PRIMARY KEY, value BLOB)";
+    // A checked name that reads as a plain identifier is written as it stands, so
+    // the stored schema is "CREATE TABLE name(key TEXT PRIMARY KEY, value BLOB)";
+    // names that start with a digit or are SQL keywords are quoted.
+    const bool plain = !juce::CharacterFunctions::isDigit(table[0])
+                       && sqlite3_keyword_check(table.toRawUTF8(), (int) table.getNumBytesAsUTF8()) == 0;
+    const juce::String statement = "CREATE TABLE " + (plain ? table : quotedTable(table))
+                                   + "(key TEXT PRIMARY KEY, value BLOB)";
     // Fails harmlessly when the table exists already.
     sqlite3_exec(database, statement.toRawUTF8(), nullptr, nullptr, nullptr);
 }

@@ -173,6 +173,10 @@ TEST(ImageBuffers, BicubicOverSharpEdgeStaysInRange)
     }
     // Keys weights at fx = 0.5 over 0, 0, 255, 255: (0.5625 - 0.0625) * 255 = 127.5, truncated.
     EXPECT_EQ(image.samplePixel(2, 3.5f, 0.0f) & 255, 127u);
+    // At fx = 0.25: Keys gives 255 * (k(0.75) + k(1.75)) = 255 * 0.203125 = 51.8; the
+    // smoothstep blend gives L = 33.87, R = 105.59, s = 0.15625, so 45.07.
+    EXPECT_EQ(image.samplePixel(2, 3.25f, 0.0f), 0x33333333u);
+    EXPECT_EQ(image.samplePixel(3, 3.25f, 0.0f), 0x2D2D2D2Du);
 }
 
 TEST(ImageBuffers, FlipCopyInvertReorder)

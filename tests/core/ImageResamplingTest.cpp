@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -174,6 +175,39 @@ TEST(ImageResampling, RegionCopiesClipToBothImages)
     EXPECT_EQ(floats.rowPointer(2)[0], floatSource.rowPointer(1)[4]);
     EXPECT_EQ(floats.rowPointer(2)[7], floatSource.rowPointer(1)[11]);
     EXPECT_EQ(floats.rowPointer(2)[8], 0.0f);
+}
+
+TEST(ImageResampling, AreaSpansCountWholeSourcePixels)
+{
+    // Each destination pixel averages the whole source pixels from trunc(start)
+    // while below its end (start + ratio), not area-weighted fractions:
+    // 5 -> 2 covers columns 0..2 and 2..4, 3 -> 2 columns 0..1 and 1..2, and
+    // 2 -> 3 columns 0, 0..1 and 1.
+    struct Case { std::vector<int> values; int newWidth; std::vector<int> expected; };
+    const Case cases[] = {
+        { { 10, 20, 40, 80, 160 }, 2, { 23, 93 } },
+        { { 10, 20, 40 }, 2, { 15, 30 } },
+        { { 10, 20 }, 3, { 10, 15, 20 } },
+    };
+    for (const auto& c : cases)
+    {
+        const int width = (int) c.values.size();
+        SxImageRgbaBytes image(width, 1);
+        SxImageAlphaByte mask(width, 1);
+        for (int x = 0; x < width; ++x)
+        {
+            image.setPixel(px(c.values[(size_t) x], c.values[(size_t) x], 1, 2), x, 0);
+            mask.setPixel((uint8_t) c.values[(size_t) x], x, 0);
+        }
+        image.resize(c.newWidth, 1, 3);
+        mask.resize(c.newWidth, 1, 3);
+        for (int x = 0; x < c.newWidth; ++x)
+        {
+            const int v = c.expected[(size_t) x];
+            EXPECT_EQ(image.getPixel(x, 0), px(v, v, 1, 2)) << width << " -> " << c.newWidth << " at " << x;
+            EXPECT_EQ(mask.getPixel(x, 0), v) << width << " -> " << c.newWidth << " at " << x;
+        }
+    }
 }
 
 TEST(ImageResampling, MaskResizeTypesAndSampling)

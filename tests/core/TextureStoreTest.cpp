@@ -74,6 +74,17 @@ TEST_F(TextureStore, ListingCreatesTheTableWithKeyAndValueColumns)
               "0|key|TEXT|0||1\n1|value|BLOB|0||0");
     // A second listing finds the table in place.
     EXPECT_TRUE(listStoredKeys("Papers", fileName).isEmpty());
+    EXPECT_EQ(runSqlite(database, "SELECT sql FROM sqlite_master WHERE name = 'Papers';"),
+              "CREATE TABLE Papers(key TEXT PRIMARY KEY, value BLOB)");
+
+    // Names that are keywords or start with a digit still make a table, quoted.
+    for (const char* name : { "order", "2x", "Group" })
+    {
+        EXPECT_TRUE(listStoredKeys(name, fileName).isEmpty()) << name;
+        EXPECT_EQ(runSqlite(database, juce::String("SELECT sql FROM sqlite_master WHERE name = '") + name + "';"),
+                  juce::String("CREATE TABLE \"") + name + "\"(key TEXT PRIMARY KEY, value BLOB)")
+            << name;
+    }
 }
 
 TEST_F(TextureStore, KeysComeInInsertionOrder)
