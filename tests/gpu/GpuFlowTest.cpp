@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaFloat.h"
+#include "layers/gpu/GPUFlowFieldServices.h"
 #include "layers/gpu/GPUImageAnisotropic.h"
 #include "layers/gpu/GPUImageAnisotropicSmooth.h"
 #include "layers/gpu/GPUPipelines.h"
@@ -276,5 +277,19 @@ TEST_F(GpuFlowTest, SmoothingLengthAndScaleAreWrittenIntoTheShader)
     EXPECT_TRUE(text.contains("* 1.00;") || text.contains("* 1.01;"));
     EXPECT_TRUE(GPUImageAnisotropicSmooth::fragmentShaderText(0.2f, 2.0f).contains("i < 1;"));
     EXPECT_TRUE(text.contains("rgbToYuv"));
+}
+
+TEST_F(GpuFlowTest, ToolkitReachesThePipelinesThroughItsServices)
+{
+    GPUFlowFieldServices::registerWithToolkit();
+    FlowFieldServices* services = FlowFieldServices::getInstance();
+    ASSERT_NE(nullptr, services);
+    ImagePtr flow = ramp(1200, 600, 1.0f, 0.0f);
+    services->computeFlowField(*flow, false, 0.0f, 12.0f);
+    EXPECT_EQ(1000, flow->width);
+    EXPECT_EQ(500, flow->height);
+    ImagePtr image = makeFlatImage(1200, 600, 255, 60, 60, 60);
+    services->runAnisotropicSmooth(*image, *flow, 2, 3.5f, 1.0f);
+    EXPECT_TRUE(sameBytes(*makeFlatImage(1200, 600, 255, 60, 60, 60), *image));
 }
 }
