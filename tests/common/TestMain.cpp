@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace
 {
 class TestApplication : public juce::JUCEApplicationBase
@@ -29,6 +31,8 @@ juce::JUCEApplicationBase* createTestApplication()
 
 int main(int argc, char** argv)
 {
+    // CTest points the tests at the generated archive; a binary run by hand finds it too.
+    setenv("VARN_RESOURCE_ARCHIVE", VARN_DEFAULT_RESOURCE_ARCHIVE, 0);
     juce::JUCEApplicationBase::createInstance = &createTestApplication;
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
