@@ -10,8 +10,9 @@ class SxPopoverComboBoxCallback
 {
 public:
     virtual void popoverItemChosen(SxPopoverComboBox* box, int index) {}
-    // A control inside the pop-over changed.
-    virtual void popoverControlChanged(juce::Component* control) {}
+    // The pop-over's call-out box closed without a choice (Escape, a click
+    // outside); control is the call-out box.
+    virtual void popoverControlChanged(SxPopoverComboBox* box, juce::Component* control) {}
 
 protected:
     ~SxPopoverComboBoxCallback() = default;
