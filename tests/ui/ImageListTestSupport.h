@@ -36,7 +36,7 @@ struct ListMainServices : SxMainComponentServices
     ~ListMainServices() override { SxMainComponentServices::setInstance(nullptr); }
 
     juce::Component* getMainComponent() override { return &main; }
-    juce::Component* getMainWindow() { return &main; }
+    juce::Component* getMainWindow() override { return &main; }
     void presentModalOverlay(juce::Component* component, bool overlay) override
     {
         presented.add(component);

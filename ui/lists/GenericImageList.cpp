@@ -14,14 +14,8 @@
 #include "ui/lists/SxDeleteChildrenComponent.h"
 #include "ui/lists/SxScroller.h"
 
-#if __has_include("ui/lists/SxCallOutBox.h")
-#include "ui/lists/SxCallOutBox.h"
-#define VARN_IMAGE_LIST_CALL_OUT 1
-#endif
-#if __has_include("ui/lists/ImageListButton.h")
 #include "ui/lists/ImageListButton.h"
-#define VARN_IMAGE_LIST_HOVER_BUTTONS 1
-#endif
+#include "ui/lists/SxCallOutBox.h"
 
 #include <map>
 
@@ -199,7 +193,6 @@ bool GenericImageList::slideIsAnimating() const
 
 void GenericImageList::openChooser()
 {
-#ifdef VARN_IMAGE_LIST_CALL_OUT
     if (useCallOut)
     {
         auto* main = mainComponent();
@@ -214,7 +207,6 @@ void GenericImageList::openChooser()
         open = true;
         return;
     }
-#endif
     if (slideComponent == nullptr || slideIsAnimating())
         return;
     auto* main = mainComponent();
@@ -286,7 +278,6 @@ void GenericImageList::chooseThumbnail(juce::Button* button)
         return;
     }
     showEntryOnToggle(selectedIndex);
-#ifdef VARN_IMAGE_LIST_CALL_OUT
     if (useCallOut)
     {
         triggerAsyncUpdate();
@@ -295,7 +286,6 @@ void GenericImageList::chooseThumbnail(juce::Button* button)
             callOutBox->dismiss();
         return;
     }
-#endif
     if (autoCloseSetting())
     {
         close();
@@ -327,7 +317,10 @@ void GenericImageList::setSelectedIndex(int index)
     }
     auto* button = buttons[(size_t) index];
     if (selectionHighlight != nullptr)
+    {
         selectionHighlight->setTopLeftPosition(button->getX() - 3, button->getY() - 3);
+        selectionHighlight->toFront(false); // over the tiles of later entries
+    }
     if (collapsed)
         showEntryOnToggle(index);
     const int top = button->getY();
@@ -524,10 +517,8 @@ void GenericImageList::build()
             background->setBounds(x, y, size + 8, size + 8);
 
             juce::ImageButton* button = nullptr;
-#ifdef VARN_IMAGE_LIST_HOVER_BUTTONS
             if (useHoverButtons)
                 button = new ImageListButton(juce::String(i));
-#endif
             if (button == nullptr)
                 button = new juce::ImageButton(juce::String(i));
             const auto image = getEntryImage(i);
@@ -635,10 +626,8 @@ void GenericImageList::clear()
             delete slideComponent;
             slideComponent = nullptr;
         }
-#ifdef VARN_IMAGE_LIST_CALL_OUT
         delete callOutBox;
         callOutBox = nullptr;
-#endif
         if (callOutPanel != nullptr)
         {
             callOutPanel->deleteAllChildren();
