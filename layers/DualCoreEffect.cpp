@@ -31,6 +31,24 @@ private:
     LayerRenderContext* context;
 };
 
+class TopHalfThread : public BandThread
+{
+public:
+    TopHalfThread(DualCoreEffect* l, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, LayerRenderContext* c)
+        : BandThread("DualCoreEffectTopThread", l, &DualCoreEffect::renderTopHalf, copy, view, c)
+    {
+    }
+};
+
+class BottomHalfThread : public BandThread
+{
+public:
+    BottomHalfThread(DualCoreEffect* l, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, LayerRenderContext* c)
+        : BandThread("DualCoreEffectBottomThread", l, &DualCoreEffect::renderBottomHalf, copy, view, c)
+    {
+    }
+};
+
 // An owned copy of rows [firstRow, firstRow + rows) of image.
 SxImageRgbaBytes* copyRows(const SxImageRgbaBytes& image, int firstRow, int rows)
 {
@@ -78,13 +96,11 @@ void DualCoreEffect::renderDualCore(LayerRenderContext* context)
     {
         top.copy.reset(copyRows(*work, 0, topRows));
         top.view.reset(new SxImageRgbaBytes(width, topRows, work->rowPointer(0)));
-        top.thread = std::make_unique<BandThread>("DualCoreEffectTopThread", this, &DualCoreEffect::renderTopHalf,
-                                                  top.copy.get(), top.view.get(), context);
+        top.thread = std::make_unique<TopHalfThread>(this, top.copy.get(), top.view.get(), context);
     }
     bottom.copy.reset(copyRows(*work, bottomStart, bottomRows));
     bottom.view.reset(new SxImageRgbaBytes(width, bottomRows, work->rowPointer(bottomStart)));
-    bottom.thread = std::make_unique<BandThread>("DualCoreEffectBottomThread", this, &DualCoreEffect::renderBottomHalf,
-                                                 bottom.copy.get(), bottom.view.get(), context);
+    bottom.thread = std::make_unique<BottomHalfThread>(this, bottom.copy.get(), bottom.view.get(), context);
 
     // A band whose thread cannot start is filtered here instead.
     for (auto* band : { &top, &bottom })

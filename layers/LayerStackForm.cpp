@@ -179,9 +179,9 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
         for (int i = 1; classesMatch && i <= layerCount; ++i)
             classesMatch = set.getValue("ClassName" + juce::String(i), juce::String())
                            == layers.getUnchecked(i)->getClassName();
-        const juce::String dictionary = "EffectDictionary" + juce::String(active);
-        if (classesMatch && hasChild(set, dictionary))
+        if (classesMatch)
         {
+            const juce::String dictionary = "EffectDictionary" + juce::String(active);
             layers.getUnchecked(active)->loadParameters(set.getChild(dictionary), options);
             if (callback != nullptr)
                 callback->startPreviewRender(true, nullptr);
@@ -272,8 +272,6 @@ void LayerManager::saveLayerStackPreset(SxPropertySet& set) const
 
 bool LayerManager::loadLayerStackPreset(const SxPropertySet& set, LayerCallback* owner, bool notify)
 {
-    if (!set.containsKey("LayerCount"))
-        return false;
     const int count = set.getIntValue("LayerCount", 0);
     const int limit = LayerAppServices::get().getMaxLayers();
     if (limit != -1 && limit < (layers.size() - 1) + count)

@@ -295,3 +295,33 @@ TEST(LayerStackForm, LayerPresetsAddSelectedLayersWithinTheLimit)
     EXPECT_FALSE(full.manager.loadLayerStackPreset(lying, &full.owner, false));
     EXPECT_EQ(full.manager.layers.size(), 12);
 }
+
+TEST(LayerStackForm, UndoStepWithoutTheLayersSettingsResetsThatLayerOnly)
+{
+    Document document(3);
+    SxPropertySet snapshot;
+    document.manager.saveLayerStack(snapshot, childSets());
+    const int dictionary = snapshot.childNames.indexOf("EffectDictionary2");
+    ASSERT_GE(dictionary, 0);
+    snapshot.children.remove(dictionary);
+    snapshot.childNames.remove(dictionary);
+    snapshot.setInt("ActiveUndoLayer", 2);
+
+    const juce::Array<Layer*> before = document.manager.layers;
+    ASSERT_TRUE(document.manager.loadLayerStack(snapshot, &document.owner, childSets(), false));
+    EXPECT_EQ(document.manager.layers, before);
+    EXPECT_FLOAT_EQ(document.strengthOf(1), 0.1f);
+    EXPECT_FLOAT_EQ(document.strengthOf(2), 1.0f); // the empty set gives the defaults
+    EXPECT_FLOAT_EQ(document.strengthOf(3), 0.3f);
+    EXPECT_EQ(document.callback.starts, 1);
+}
+
+TEST(LayerStackForm, APresetWithoutALayerCountAddsNothing)
+{
+    Document document(2);
+    const juce::Array<Layer*> before = document.manager.layers;
+    EXPECT_TRUE(document.manager.loadLayerStackPreset(SxPropertySet(), &document.owner, true));
+    EXPECT_EQ(document.manager.layers, before);
+    EXPECT_TRUE(document.manager.layers[2]->isSelected());
+    EXPECT_EQ(document.callback.starts, 1);
+}
