@@ -40,11 +40,7 @@ void SegmentController::buildSegmentButtons()
         button->setTooltip(sharedTooltip);
         if (dynamic_cast<SxSegmentRightButton*>(button) != nullptr && x + w < W)
             w = W - x;
-        button->setBounds(x, 0, w, H);
-        button->addListener(this);
-        button->toFront(false);
-        buttons.push_back(button);
-        segmentparts::addLabel(*button, segmentNames[i], w);
+        segmentparts::placeButton(*button, { x, 0, w, H }, this, buttons, segmentNames[i]);
         x += w;
     }
     setSelectedSegment(0);

@@ -33,6 +33,16 @@ juce::Label* addLabel(SxSegmentButton& button, const juce::String& text, int wid
     return label;
 }
 
+void placeButton(SxSegmentButton& button, juce::Rectangle<int> bounds, juce::Button::Listener* listener,
+                 std::vector<SxSegmentButton*>& buttons, const juce::String& text)
+{
+    button.setBounds(bounds);
+    button.addListener(listener);
+    button.toFront(false);
+    buttons.push_back(&button);
+    addLabel(button, text, bounds.getWidth());
+}
+
 void select(SxSegmentButton* target, SxSegmentButton*& selectedButton)
 {
     if (target == nullptr || target->selected)

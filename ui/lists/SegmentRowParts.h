@@ -17,6 +17,11 @@ SxSegmentButton* makeButton(int index, int count, juce::Component* row);
 // in the button, (width - 5) x 23, letting clicks through. The button owns it.
 juce::Label* addLabel(SxSegmentButton& button, const juce::String& text, int width);
 
+// Gives a built button its bounds and listener, brings it to the front
+// without focus, appends it to the row's list and adds its caption.
+void placeButton(SxSegmentButton& button, juce::Rectangle<int> bounds, juce::Button::Listener* listener,
+                 std::vector<SxSegmentButton*>& buttons, const juce::String& text);
+
 // Moves the chosen look from the current button to the target, repainting
 // both; nothing when the target is already chosen.
 void select(SxSegmentButton* target, SxSegmentButton*& selectedButton);

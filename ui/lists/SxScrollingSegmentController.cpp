@@ -93,11 +93,7 @@ void SxScrollingSegmentController::buildSegmentButtons()
     {
         auto* button = segmentparts::makeButton(i, n, this);
         strip->addAndMakeVisible(button);
-        button->setBounds(x, 0, segmentWidth, H);
-        button->addListener(this);
-        button->toFront(false);
-        buttons.push_back(button);
-        segmentparts::addLabel(*button, segmentNames[i], segmentWidth);
+        segmentparts::placeButton(*button, { x, 0, segmentWidth, H }, this, buttons, segmentNames[i]);
         x += segmentWidth;
     }
 
