@@ -1,7 +1,7 @@
 // varn-ui-demo [--photo file] [--page index] [--snapshot file.png] [--quit-after ms]
 //
-// Shows a test effect's control column: the tab row, two tab pages of labelled
-// sliders and buttons, beside a document area with an optional photograph.
+// Shows a test effect's control column: the tab row, three tab pages of labelled
+// sliders, buttons and list controls, beside a document area with an optional photograph.
 
 #include "layers/Layer.h"
 #include "ui/SxColorComponent.h"
@@ -19,6 +19,11 @@
 #include "ui/controls/SxRGBSlider.h"
 #include "ui/controls/SxRoundRectangleButton.h"
 #include "ui/controls/SxThreeImageButton.h"
+#include "ui/controls/SxLabelImageListSlider.h"
+#include "ui/lists/GenericImageList.h"
+#include "ui/lists/SxComboBox.h"
+#include "ui/lists/SxLabelImageList.h"
+#include "ui/lists/SxLabelSegmentController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +35,7 @@ class DemoEffect : public Layer
 public:
     Layer* newInstance() override { return new DemoEffect(); }
     juce::String getStyleName() const override { return "Demo"; }
-    int getMainTabCount() const override { return 2; }
+    int getMainTabCount() const override { return 3; }
     bool usesScrollingTabPages() const override { return true; }
 
     void buildControls() override
@@ -38,8 +43,10 @@ public:
         Layer::buildControls();
         auto* adjust = dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
         auto* finish = dynamic_cast<SxMainTabComponent*>(mainTabs[1]);
+        auto* choose = dynamic_cast<SxMainTabComponent*>(mainTabs[2]);
         adjust->setName("Adjust");
         finish->setName("Finish");
+        choose->setName("Paper");
 
         auto* strengthSlider = new SxLabelSlider("overallStrength", nullptr, "Overall Strength", 0);
         strengthSlider->setValuePointer(&strength);
@@ -77,6 +84,32 @@ public:
         reset->setSize(120, 27);
         finish->addControlPair(apply, reset, false);
 
+        // Choices: a segment row bound to an int, paper lists from the
+        // resource archive, a combo box.
+        auto* style = new SxLabelSegmentController("paperTextureSegmentController", "Paper Style", &paperStyle, 0, false);
+        style->callback = this;
+        sxSetSize(*style, 230, 53); // the page's inner width
+        style->addSegments({}, 7);
+        style->buildSegments();
+        choose->addControl(style);
+        auto* paperSlider = new SxLabelImageListSlider("paperStrengthSlider", nullptr, "Paper Strength",
+                                                       "Sample_Thumbnail_Papers", "Paper", false, false,
+                                                       "0, 0, left + parent.width, top + parent.height", true, true, false);
+        paperSlider->setValuePointer(&paperStrength);
+        paperSlider->selectedNamePointer = &paperName;
+        paperSlider->imageList->listener = this;
+        choose->addControl(paperSlider);
+        auto* backing = new SxLabelImageList("backingImageList", "Backing Paper", "Sample_Thumbnail_Papers", "Backing",
+                                             false, false, "0, 0, left + parent.width, top + parent.height", true, true);
+        backing->imageList->listener = this;
+        choose->addControl(backing);
+        auto* blend = new SxComboBox("blendComboBox", 120, false);
+        for (const char* mode : { "Normal", "Multiply", "Screen", "Overlay", "Soft Light" })
+            blend->addItem(mode, blend->getNumItems() + 1);
+        blend->setSelectedId(1, juce::dontSendNotification);
+        blend->setSize(140, 22);
+        choose->addControl(blend);
+
         for (auto* page : mainTabs)
             dynamic_cast<SxMainTabComponent*>(page)->layoutControls();
         syncControls();
@@ -84,6 +117,9 @@ public:
 
     float strength = 0.8f, detail = 0.45f, tint = -0.35f, edgeWidth = 0.3f, edgeDetail = 0.6f;
     float red = 0.7f, green = 0.5f, blue = 0.25f;
+    float paperStrength = 0.6f;
+    int paperStyle = 2;
+    juce::String paperName = "paper 05";
 };
 
 class DemoMain : public juce::Component, public SxMainComponentServices
@@ -96,6 +132,7 @@ public:
         addAndMakeVisible(document);
 
         column.setFillColour(0x343434ffu);
+        column.setComponentID("effectControlComponent"); // image-list panels slide in over it
         addAndMakeVisible(column);
         title.setText("ADJUST : " + effect.getStyleName(), juce::dontSendNotification);
         title.setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
