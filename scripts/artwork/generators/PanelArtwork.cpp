@@ -53,22 +53,22 @@ juce::Image body()
     return image;
 }
 
+// Square, fully opaque: the panel draws it as an opaque strip.
 juce::Image bottomBar()
 {
     auto image = newStrip(54);
     juce::Graphics g(image);
     const float w = (float) image.getWidth(), h = (float) image.getHeight();
-    juce::Path shape;
-    shape.addRoundedRectangle(0.0f, 0.0f, w, h, kCorner, kCorner, false, false, true, true);
     g.setGradientFill(juce::ColourGradient(juce::Colour(56, 56, 56), 0.0f, 0.0f, juce::Colour(40, 40, 40), 0.0f, h,
                                            false));
-    g.fillPath(shape);
+    g.fillRect(0.0f, 0.0f, w, h);
+    sideEdges(g, image.getWidth(), image.getHeight());
     g.setColour(juce::Colour(24, 24, 24));
-    g.strokePath(shape, juce::PathStrokeType(2.0f));
+    g.fillRect(0.0f, h - 2.0f, w, 2.0f);
     g.setColour(juce::Colour(30, 30, 30));
     g.fillRect(0.0f, 0.0f, w, 2.0f);
     g.setColour(juce::Colour(70, 70, 70));
-    g.fillRect(kCorner, 2.0f, w - 2.0f * kCorner, 2.0f);
+    g.fillRect(4.0f, 2.0f, w - 8.0f, 2.0f);
     return image;
 }
 
