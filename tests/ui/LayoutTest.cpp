@@ -142,11 +142,13 @@ TEST(SxLayoutController, HidingFadesThenCollapsesOnItsTimers)
     EXPECT_FALSE(b->isVisible());
     EXPECT_EQ(b->getAlpha(), 0.0f);
     EXPECT_TRUE(s.controller.isTimerRunning(SxLayoutController::collapseTimerId));
-    uitest::runFor(25);
+    EXPECT_EQ(s.controller.getTimerInterval(SxLayoutController::collapseTimerId), 300 - 250 + 5);
     EXPECT_FALSE(s.controller.getAnimator().isAnimating(c));
-    uitest::runFor(60);
+    // The collapse (due 55 ms later) glides the controls below up with back-in easing.
+    s.controller.timerCallback(SxLayoutController::collapseTimerId);
     EXPECT_TRUE(s.controller.getAnimator().isAnimating(c));
-    EXPECT_TRUE(s.controller.isTimerRunning(SxLayoutController::cleanUpTimerId));
+    EXPECT_EQ(s.controller.getTimerInterval(SxLayoutController::cleanUpTimerId), 50);
+    s.controller.timerCallback(SxLayoutController::cleanUpTimerId);
     uitest::runFor(450);
     EXPECT_EQ(c->getY(), 60);
     EXPECT_EQ(b->getAlpha(), 0.0f);

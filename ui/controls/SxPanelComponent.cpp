@@ -50,7 +50,8 @@ void SxPanelComponent::setTitle(const juce::String& text)
 
 void SxPanelComponent::buildPanel()
 {
-    auto* container = addWithBounds(*this, new juce::Component("mainContainer"),
+    // An SxComponent, so that the strips go with it.
+    auto* container = addWithBounds(*this, new SxComponent("mainContainer"),
                                     "0,0, left + parent.width, top + parent.height");
     buildTitleBar(container);
 
