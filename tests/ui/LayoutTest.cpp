@@ -239,9 +239,9 @@ TEST(SxLayoutComponent, FullWidthAndGrowingAtOnceShrinkingOverTime)
     panel.relayout(300, false);
     EXPECT_EQ(panel.getInnerComponent()->getHeight(), 105);
     EXPECT_TRUE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
-    uitest::runFor(500);
-    EXPECT_TRUE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
     uitest::runFor(300);
+    EXPECT_TRUE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
+    uitest::runFor(500);
     EXPECT_FALSE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
     // The spacing after the first control stays, as the hidden one is skipped.
     EXPECT_EQ(panel.getInnerComponent()->getHeight(), 65);

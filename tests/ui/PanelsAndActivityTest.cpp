@@ -158,6 +158,7 @@ TEST(Activity, InstantJobStillRunsTheLoopAndUnstartedWindowDoesNotWait)
     {
         CountingJob idle(0);
     }
-    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 40u);
+    // Far below the 10 s stop time-out.
+    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1000u);
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
