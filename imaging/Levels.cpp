@@ -237,14 +237,16 @@ uint32_t recoverHighlightsPixel(uint32_t pixel, uint8_t blend, uint8_t guide, fl
     const int sum = (int) ((pixel >> 8) & 255u) + (int) ((pixel >> 16) & 255u) + (int) (pixel >> 24);
     const float d = (t >= 0.5f ? 2.0f * (t - 0.5f) : 0.0f) * (float) sum / 765.0f;
     uint32_t result = pixel;
-    // With d = 0 each pass mixes in nothing (x * 1 + y * 0 is x): skipped.
+    // The second pass converts the first pass's result; both passes mix the
+    // converted pixel with the input pixel. With d = 0 each pass gives the
+    // input back (x * 1 + y * 0 is x): skipped.
     for (int pass = 0; pass < 2 && d != 0.0f; ++pass)
     {
         uint32_t q = result;
         toHls(q);
         overlayAndSaturate(q, 255 - blend, saturation);
         toRgb(q);
-        result = mixPixels(result, 1.0f - d, q, d);
+        result = mixPixels(pixel, 1.0f - d, q, d);
     }
     if (amount < 1.0f)
         result = mixPixels(pixel, 1.0f - amount, result, amount);

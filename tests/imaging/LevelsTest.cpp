@@ -170,7 +170,7 @@ uint32_t recoverRef(uint32_t pixel, int v, int guide, float amount, float satura
         rgbToHlsPixel(reinterpret_cast<uint8_t*>(&q));
         overlayRef(q, 255 - v, saturation);
         hlsToRgbPixel(reinterpret_cast<uint8_t*>(&q));
-        r = mixRef(r, 1.0f - d, q, d);
+        r = mixRef(pixel, 1.0f - d, q, d); // both passes mix with the input pixel
     }
     return amount < 1.0f ? mixRef(pixel, 1.0f - amount, r, amount) : r;
 }
@@ -216,6 +216,12 @@ TEST(Levels, ShadowAndHighlightPixels)
 {
     const uint32_t black = SxImageRgbaBytes::packPixel(255, 0, 0, 0);
     EXPECT_EQ(recoverHighlightsPixel(black, 40, 255, 1.0f, 1.3f), black);
+    // Grey 200 under guide 255 with blend 100: d = 600 / 765; pass one overlays L to
+    // 212 and mixes to 209, pass two overlays 209 to 219 and mixes it with the input
+    // 200 to 214; amount 0.5 then gives trunc(100 + 107).
+    const uint32_t grey200 = SxImageRgbaBytes::packPixel(255, 200, 200, 200);
+    EXPECT_EQ(recoverHighlightsPixel(grey200, 100, 255, 1.0f, 1.0f), SxImageRgbaBytes::packPixel(255, 214, 214, 214));
+    EXPECT_EQ(recoverHighlightsPixel(grey200, 100, 255, 0.5f, 1.0f), SxImageRgbaBytes::packPixel(255, 207, 207, 207));
     const uint32_t colour = SxImageRgbaBytes::packPixel(200, 60, 120, 180);
     for (int guide : { 153, 200, 255 })
         EXPECT_EQ(liftShadowsPixel(colour, 90, (uint8_t) guide, 1.0f, 1.2f), colour);
