@@ -145,7 +145,8 @@ TEST(SxColorPickerImageList, ClosingReportsTheUnchangedIndex)
     EXPECT_TRUE(picker->picker->alphaEnabled);
 
     list->toggle();
-    uitest::runFor(400);
+    auto* slide = list->getSlideComponent();
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
     EXPECT_EQ(list->getScroller()->getY(), 70);
     EXPECT_EQ(picker->getBounds(), juce::Rectangle<int>(10, 35, 306 - 25 - 50, 35));
     listtest::savePng(services.main.createComponentSnapshot({ 740, 0, 284, 330 }), "color-picker-image-list");
@@ -153,18 +154,18 @@ TEST(SxColorPickerImageList, ClosingReportsTheUnchangedIndex)
     // Only the colour changes; Close reports the old index once.
     colour = 0xff0000ffu;
     list->getCancelButton()->triggerClick();
-    uitest::runFor(600);
+    ASSERT_TRUE(listtest::runUntil([&] { return slide->getParentComponent() == nullptr; }));
+    uitest::runFor(50);
     ASSERT_EQ(spy.indexes.size(), 1);
     EXPECT_EQ(spy.indexes[0], 3);
 
     // A click outside closes it too, and reports after the slide.
     list->toggle();
-    uitest::runFor(400);
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
     list->dismissChooser();
     uitest::runFor(200);
     EXPECT_EQ(spy.indexes.size(), 1);
-    uitest::runFor(400);
-    EXPECT_EQ(spy.indexes.size(), 2);
+    EXPECT_TRUE(listtest::runUntil([&] { return spy.indexes.size() == 2; }));
     EXPECT_FALSE(list->isOpen());
 }
 

@@ -185,7 +185,7 @@ TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
     EXPECT_TRUE(services.presented.contains(slide));
     list->toggle(); // still sliding: ignored
     EXPECT_TRUE(list->isOpen());
-    uitest::runFor(450);
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
     EXPECT_EQ(slide->getBounds(), juce::Rectangle<int>(1024 - 256, 33, 306, 627));
     EXPECT_EQ(list->getScroller()->getWidth(), 254);
     EXPECT_TRUE(list->getAutoCloseCheckbox()->isChecked());
@@ -202,10 +202,8 @@ TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
     EXPECT_TRUE(spy.indexes.isEmpty());
     EXPECT_FALSE(list->isOpen());
     EXPECT_EQ(toggle->getName(), "ImageButtonClosed");
-    uitest::runFor(400);
-    ASSERT_EQ(spy.indexes.size(), 1);
+    ASSERT_TRUE(listtest::runUntil([&] { return spy.indexes.size() == 1 && slide->getParentComponent() == nullptr; }));
     EXPECT_EQ(spy.indexes[0], 4);
-    EXPECT_EQ(slide->getParentComponent(), nullptr);
     EXPECT_TRUE(services.dismissed.contains(slide));
     // The toggle shows the chosen paper.
     const auto shown = uitest::snapshot(*list).getPixelAt(25, 25);
@@ -223,7 +221,8 @@ TEST(GenericImageList, WithoutAutoCloseTheReportComesAtOnceAndThePanelStays)
     auto list = collapsedList(false, &spy);
     services.controls->addAndMakeVisible(list.get());
     list->toggle();
-    uitest::runFor(400);
+    auto* slide = list->getSlideComponent();
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
     EXPECT_FALSE(list->getAutoCloseCheckbox()->isChecked());
     list->getThumbnailButtons()[2]->triggerClick();
     uitest::runFor(60);
@@ -242,9 +241,9 @@ TEST(GenericImageList, WithoutAutoCloseTheReportComesAtOnceAndThePanelStays)
 
     // Escape closes without a new report.
     list->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), list->getSlideComponent());
-    uitest::runFor(500);
     EXPECT_FALSE(list->isOpen());
-    EXPECT_EQ(list->getSlideComponent()->getParentComponent(), nullptr);
+    EXPECT_TRUE(listtest::runUntil([&] { return slide->getParentComponent() == nullptr; }));
+    uitest::runFor(50);
     EXPECT_EQ(spy.indexes.size(), 1);
     listtest::setAutoClose(true);
 }
@@ -261,12 +260,12 @@ TEST(GenericImageList, FullWindowChooserCoversTheMainComponent)
     EXPECT_EQ(list->getAutoCloseCheckbox()->getParentComponent(), nullptr);
     EXPECT_EQ(list->getCancelButton()->getParentComponent(), list->getSlideComponent());
     list->toggle();
-    uitest::runFor(60);
-    EXPECT_EQ(list->getSlideComponent()->getBounds(), services.main.getLocalBounds());
+    auto* slide = list->getSlideComponent();
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide, "0, 0"));
+    EXPECT_EQ(slide->getBounds(), services.main.getLocalBounds());
     EXPECT_FALSE(services.presented.contains(list->getSlideComponent()));
     // Close puts it back out of sight.
     list->getCancelButton()->triggerClick();
-    uitest::runFor(60);
-    EXPECT_EQ(list->getSlideComponent()->getParentComponent(), nullptr);
+    EXPECT_TRUE(listtest::runUntil([&] { return slide->getParentComponent() == nullptr; }));
     EXPECT_TRUE(spy.indexes.isEmpty());
 }

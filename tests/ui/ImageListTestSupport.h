@@ -61,6 +61,21 @@ struct ChoiceSpy : GenericImageListCallback
     void imageListItemChosen(GenericImageList*, int index) override { indexes.add(index); }
 };
 
+// Waits until an opened panel chooser is anchored in place and its slide has
+// ended (the chooser ignores clicks while it slides); whether it got there.
+inline bool waitUntilPanelInPlace(juce::Component& slide, const juce::String& anchoredPrefix = "parent.width - 256")
+{
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    while (! sxGetBoundsExpression(slide).startsWith(anchoredPrefix))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(40);
+    return true;
+}
+
 inline void setAutoClose(bool on)
 {
     auto& settings = SxAppServices::get().getSettings();
