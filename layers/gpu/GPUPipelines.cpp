@@ -369,9 +369,9 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
             }
         }
 
-        // Smaller tiles on a single processor.
-        const int tileSize = getCpuCount() < 2 ? 1000
-                                               : (int) std::min(2000.0f, (float) GPUImageOpenGLESContext::getMaxTextureSize());
+        // One tile size on every machine, so that the result (whose later tiles read
+        // their margins from earlier results) does not depend on the processor count.
+        const int tileSize = (int) std::min(2000.0f, (float) GPUImageOpenGLESContext::getMaxTextureSize());
         const float s = (float) fieldWidth / (float) image.width;
         const GPUTileGrid grid(image.width, image.height, tileSize, (int) (25.0f * documentScale));
         const GPUTileGrid fieldGrid(fieldWidth, fieldHeight, std::max(1, (int) ((float) tileSize * s)),

@@ -50,7 +50,7 @@ bool runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowF
 // planes a, b, c, of any size in the image's proportions); alpha becomes 255.
 // A mask (of the image's size) takes the place of the image's alpha as the
 // curve-length weight. Amplitude 0 returns at once and leaves the image as it is.
-// Tiles (1000 pixels on a single processor, else up to 2000) are processed column
-// by column and read their margins from the results of earlier tiles.
+// Tiles are processed column by column and read their margins from the results
+// of earlier tiles; their size does not depend on the processor count.
 bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorField, const SxImageAlphaByte* mask,
                           float amplitude, float dl, float da, float gaussPrec);
