@@ -242,3 +242,23 @@ TEST(SxCallOutBox, WithoutPassThroughTheDocumentIsBlockedToo)
     EXPECT_EQ(owner.reports.size(), 1);
     EXPECT_FALSE(box.isShowing());
 }
+
+TEST(SxCallOutBox, PlacementAgreesWithTheFrameworkCallOut)
+{
+    // The framework's own call-out box places itself by the same rules with
+    // all four candidates: it is the reference for a grid of targets.
+    juce::Component parent;
+    parent.setBounds(0, 0, 640, 400);
+    for (const auto contentSize : { juce::Point<int>(100, 50), juce::Point<int>(300, 300), juce::Point<int>(60, 200) })
+        for (int x = -20; x <= 660; x += 37)
+            for (int y = -10; y <= 410; y += 29)
+            {
+                const juce::Rectangle<int> target(x, y, 23, 17);
+                juce::Component ours, theirs;
+                ours.setSize(contentSize.x, contentSize.y);
+                theirs.setSize(contentSize.x, contentSize.y);
+                SxCallOutBox box(ours, target, &parent, false);
+                juce::CallOutBox reference(theirs, target, &parent);
+                ASSERT_EQ(box.getBounds(), reference.getBounds()) << target.toString() << " " << contentSize.toString();
+            }
+}

@@ -112,9 +112,16 @@ TEST(ColorPickerRows, ReportsWriteTheirOwnColourAndSkipRepeats)
 
     row->colorPickerChanged(row->pickers[2], 0x112233ffu); // the colour it already has
     EXPECT_EQ(owner.reports.size(), 1);
+    // A picker that is not one of the row's writes nothing, but the owner is
+    // still told and the swatches re-read their bound colours.
     juce::Component stranger;
+    colours[4] = 0x0a0b0cffu;
     row->colorPickerChanged(&stranger, 0x445566ffu);
-    EXPECT_EQ(owner.reports.size(), 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(colours[i], 0x445566ffu);
+    EXPECT_EQ(colours[4], 0x0a0b0cffu);
+    EXPECT_EQ(owner.reports.size(), 2);
+    EXPECT_EQ(packedFromColour(row->pickers[4]->getSwatchColour()), 0x0a0b0cffu);
 }
 
 TEST(ColorPickerRows, SingleLabelPickerLayouts)

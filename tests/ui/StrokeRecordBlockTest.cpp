@@ -20,6 +20,11 @@ TEST(StrokeRecordBlock, EmptyAndOnePointBlocks)
     ASSERT_TRUE(decodeBase64Block(set.getValue("mLine"), block));
     EXPECT_EQ(block.getSize(), 32u);
     EXPECT_TRUE(set.getValue("mLine").startsWith("32."));
+    // Marker 258, count 1, then the six fields in order, all little-endian.
+    const unsigned char onePoint[] = { 0x02, 0x01, 0, 0, 1, 0, 0, 0,
+                                       0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40,
+                                       0, 0, 0x80, 0x40, 0, 0, 0xa0, 0x40, 0, 0, 0xc0, 0x40 };
+    EXPECT_EQ(memcmp(block.getData(), onePoint, sizeof(onePoint)), 0);
     std::vector<SxStrokePoint> points;
     loadPointList(points, set, "mLine");
     ASSERT_EQ(points.size(), 1u);

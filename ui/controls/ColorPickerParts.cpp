@@ -21,12 +21,15 @@ bool storeReportedColour(SxColorPicker* const* pickers, juce::uint32* const* bou
     for (int i = 0; i < count; ++i)
         if (reporter != nullptr && pickers[i] == reporter)
         {
-            if (bound[i] == nullptr || *bound[i] == packed)
+            if (bound[i] == nullptr)
+                return true;
+            if (*bound[i] == packed)
                 return false;
             *bound[i] = packed;
             return true;
         }
-    return false;
+    // A report from some other picker writes nothing but is still passed on.
+    return true;
 }
 
 void showBoundColours(SxColorPicker* const* pickers, juce::uint32* const* bound, int count)

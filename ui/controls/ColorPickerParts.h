@@ -17,7 +17,8 @@ SxColorPicker* addSwatch(juce::Component& parent, const juce::String& name, bool
                          SxColorPickerCallback* callback, juce::uint32 initialColour = kInitialSwatchColour);
 
 // Stores a swatch's report in the bound colour of the reporting swatch. False
-// when the reporter is none of the swatches or the colour is already stored.
+// only when that colour already holds the report (nothing to pass on); a
+// reporter that is none of the swatches stores nothing and gives true.
 bool storeReportedColour(SxColorPicker* const* pickers, juce::uint32* const* bound, int count,
                          const juce::Component* reporter, juce::uint32 packed);
 
