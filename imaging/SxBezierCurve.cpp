@@ -75,11 +75,13 @@ void SxBezierCurve::load(const SxPropertySet& set, const juce::String& key)
     const bool isClosed = in.readInt() != 0;
     const bool isPositive = in.readInt() != 0;
     const int n = in.readInt();
-    if (!in.holds(n, kCurvePointBytes))
+    if (n > 0 && !in.holds(n, kCurvePointBytes))
         return;
 
     closed = isClosed;
     positivePath = isPositive;
+    if (n <= 0)
+        return;
     points.resize((size_t) n);
     for (auto& p : points)
     {

@@ -368,7 +368,7 @@ void anisotropicSmoothPass(SxCImgBytes& image, const SxTensorField& field, float
         // Per field pixel the step (du, dv) of the current direction, side by side.
         std::vector<float> steps(2 * fieldPlane);
 
-        const float reach = std::sqrt(2.0f * amplitude) * lengthFactor;
+        const float reach = std::sqrt(2.0f * amplitude);
         const float share = 360.0f / da;
 
         WalkContext context;
@@ -408,7 +408,8 @@ void anisotropicSmoothPass(SxCImgBytes& image, const SxTensorField& field, float
                 auto start = [&](StreamlineWalk& walk, int x) {
                     const float* first = steps.data() + 2 * (fieldRowStart + (size_t) fieldColumn[(size_t) x]);
                     walk.begin((float) x, (float) y,
-                               std::sqrt(first[0] * first[0] + first[1] * first[1] + 0.00001f) * reach);
+                               std::sqrt(first[0] * first[0] + first[1] * first[1] + 0.00001f) * reach
+                                   * lengthFactor);
                 };
                 auto finish = [&](const StreamlineWalk& walk, int x) {
                     const size_t at = rowStart + (size_t) x;

@@ -212,6 +212,17 @@ TEST(BezierCurves, BlockBytesAndRoundTrip)
     EXPECT_TRUE(loaded.points.empty());
     EXPECT_TRUE(loaded.closed);
     EXPECT_FALSE(loaded.positivePath);
+
+    // A count of 0 or less reads the flags and no points.
+    std::vector<uint8_t> none;
+    for (int v : { 258, 0, 1, -3 })
+        putInt(none, v);
+    storeBytes(set, "N", none);
+    loaded.points = { bezierPoint(1, 1, 1, 1, 1, 1) };
+    loaded.load(set, "N");
+    EXPECT_TRUE(loaded.points.empty());
+    EXPECT_FALSE(loaded.closed);
+    EXPECT_TRUE(loaded.positivePath);
 }
 
 TEST(BezierCurves, KeyedFormAndMissingKeys)
