@@ -83,7 +83,7 @@ float evaluateEasing(int type, float t, float b, float k, float d)
         case 11:
         {
             if (q < 1.0f)
-                return b + k / 2.0f * (q * q * (kBackInOutPlusOne * q - kBackInOut));
+                return b + k / 2.0f * q * q * (kBackInOutPlusOne * q - kBackInOut);
             const float r = q - 2.0f;
             return b + k / 2.0f * (r * r * (kBackInOutPlusOne * r + kBackInOut) + 2.0f);
         }

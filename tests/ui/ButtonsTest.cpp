@@ -1,3 +1,4 @@
+#include "ui/BuiltInArtwork.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/controls/SxCheckbox.h"
 #include "ui/controls/SxCheckboxImageButton.h"
@@ -58,6 +59,61 @@ TEST(Buttons, ThreeImageButtonSlicesAndFilledState)
     EXPECT_EQ(snapshot(filled).getPixelAt(50, 13).getAlpha(), 0);
     sxSetEnabled(filled, true);
     EXPECT_TRUE(filled.showsFilledPieces());
+}
+
+TEST(Buttons, BuiltInButtonArtwork)
+{
+    const juce::Colour turquoise(81, 196, 212);
+    for (const juce::String set : { "pillOutline", "pillFilled" })
+        for (const juce::String piece : { "Left", "Middle", "Right" })
+        {
+            const auto image = BuiltInArtwork::getImage(set + piece);
+            EXPECT_EQ(image.getWidth(), 12) << set + piece;
+            EXPECT_EQ(image.getHeight(), 54) << set + piece;
+        }
+
+    // The middle slices: two horizontal turquoise lines, or one solid column.
+    const auto outline = BuiltInArtwork::getImage("pillOutlineMiddle");
+    const auto filled = BuiltInArtwork::getImage("pillFilledMiddle");
+    for (int y = 0; y < 54; ++y)
+    {
+        const juce::Colour first = outline.getPixelAt(0, y);
+        for (int x = 1; x < 12; ++x)
+            EXPECT_EQ(outline.getPixelAt(x, y).getARGB(), first.getARGB()) << x << "," << y;
+        if (first.getAlpha() == 255)
+        {
+            EXPECT_EQ(first.getARGB(), turquoise.getARGB()) << y;
+        }
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(filled.getPixelAt(x, y).getARGB(), turquoise.getARGB()) << x << "," << y;
+    }
+    EXPECT_EQ(outline.getPixelAt(6, 0).getARGB(), turquoise.getARGB());
+    EXPECT_EQ(outline.getPixelAt(6, 53).getARGB(), turquoise.getARGB());
+    EXPECT_EQ(outline.getPixelAt(6, 27).getAlpha(), 0);
+
+    const auto clear = BuiltInArtwork::getImage("barButtonClear");
+    const auto pressed = BuiltInArtwork::getImage("barButtonPressed");
+    ASSERT_EQ(pressed.getBounds(), juce::Rectangle<int>(0, 0, 102, 60));
+    ASSERT_EQ(clear.getBounds(), pressed.getBounds());
+    for (const auto point : { juce::Point<int>(0, 0), juce::Point<int>(51, 30), juce::Point<int>(101, 59) })
+    {
+        EXPECT_EQ(clear.getPixelAt(point.x, point.y).getAlpha(), 0);
+        EXPECT_EQ(pressed.getPixelAt(point.x, point.y).getARGB(), juce::Colour(46, 46, 47).getARGB());
+    }
+
+    const auto badge = BuiltInArtwork::getImage("notifyBadge");
+    ASSERT_EQ(badge.getBounds(), juce::Rectangle<int>(0, 0, 26, 26));
+    EXPECT_EQ(badge.getPixelAt(0, 0).getAlpha(), 0);
+    const juce::Colour centre = badge.getPixelAt(13, 13);
+    EXPECT_NEAR(centre.getRed(), 235, 3);
+    EXPECT_NEAR(centre.getGreen(), 32, 3);
+    EXPECT_NEAR(centre.getBlue(), 16, 3);
+
+    // The check box square is grey 50 right into its corners.
+    const auto square = BuiltInArtwork::getImage("checkboxSquare");
+    ASSERT_EQ(square.getBounds(), juce::Rectangle<int>(0, 0, 32, 32));
+    EXPECT_EQ(square.getPixelAt(0, 0).getARGB(), juce::Colour(50, 50, 50).getARGB());
+    EXPECT_EQ(square.getPixelAt(16, 3).getARGB(), juce::Colour(50, 50, 50).getARGB());
 }
 
 TEST(Buttons, RoundRectangleButton)

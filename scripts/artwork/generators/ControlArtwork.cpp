@@ -87,10 +87,9 @@ void drawActivityBox(juce::Graphics& g, int w, int h)
     g.drawRoundedRectangle(box.reduced(1.0f), 25.0f, 2.0f);
 }
 
-void drawBarButtonPressed(juce::Graphics& g, int w, int h)
+void drawBarButtonPressed(juce::Graphics& g, int, int)
 {
-    g.setColour(juce::Colour(46, 46, 47));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float) w, (float) h, 8.0f);
+    g.fillAll(juce::Colour(46, 46, 47));
 }
 
 void drawBadge(juce::Graphics& g, int w, int h)
@@ -102,10 +101,9 @@ void drawBadge(juce::Graphics& g, int w, int h)
     g.fillEllipse(disc);
 }
 
-void drawCheckboxSquare(juce::Graphics& g, int w, int h)
+void drawCheckboxSquare(juce::Graphics& g, int, int)
 {
-    g.setColour(juce::Colour(50, 50, 50));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float) w, (float) h, 4.0f);
+    g.fillAll(juce::Colour(50, 50, 50));
 }
 
 void drawCheckboxChecked(juce::Graphics& g, int w, int h)

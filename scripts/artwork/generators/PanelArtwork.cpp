@@ -87,17 +87,18 @@ void drawCentreInset(juce::Graphics& g, int w, int h)
     g.fillRect(w - 3, 0, 3, h);
 }
 
-// A 36 x 54 pill outline or fill, cut into 12-pixel slices.
+// A 36 x 54 pill outline or fill, cut into 12-pixel slices. The corners stay
+// inside the caps, so the middle slice is two horizontal lines (outline) or a
+// solid column (fill).
 juce::Image pill(bool filled)
 {
     auto image = ArtworkRegistry::newImage(36, 54);
     juce::Graphics g(image);
     g.setColour(artwork::turquoise);
-    const juce::Rectangle<float> box(1.5f, 1.5f, 33.0f, 51.0f);
     if (filled)
-        g.fillRoundedRectangle(box, 12.0f);
+        g.fillRoundedRectangle(0.0f, 0.0f, 36.0f, 54.0f, 11.5f);
     else
-        g.drawRoundedRectangle(box, 12.0f, 3.0f);
+        g.drawRoundedRectangle(1.5f, 1.5f, 33.0f, 51.0f, 10.0f, 3.0f);
     return image;
 }
 
