@@ -250,7 +250,7 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
                                               std::max(box.variance[2], box.variance[3]));
                 double score = box.weightSum * spread;
                 if (box.maximumError > limit)
-                    score = score * box.maximumError / limit;
+                    score *= box.maximumError / limit;
                 if (score > bestScore)
                 {
                     bestScore = score;
