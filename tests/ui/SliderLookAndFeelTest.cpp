@@ -4,6 +4,8 @@
 
 #include "UiTestHelpers.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -32,6 +34,7 @@ TEST(SliderLookAndFeel, OneSharedInstance)
     EXPECT_EQ(&a.getLookAndFeel(), getSharedSliderLookAndFeel());
     EXPECT_EQ(&b.getLookAndFeel(), getSharedSliderLookAndFeel());
     EXPECT_EQ(getSharedSliderLookAndFeel()->findColour(0), juce::Colour(32, 32, 32));
+    EXPECT_EQ(getSharedSliderLookAndFeel()->findColour(juce::ColourSelector::labelTextColourId), juce::Colours::white);
     EXPECT_EQ(getSharedSliderLookAndFeel()->getSliderThumbRadius(a), 9);
 }
 
