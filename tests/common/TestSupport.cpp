@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -15,7 +16,8 @@ juce::File makeScratchFolder(const juce::String& name)
 {
     auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                       .getChildFile("varn-tests")
-                      .getChildFile(name + "-" + juce::String(juce::Time::getHighResolutionTicks()));
+                      .getChildFile(name + "-" + juce::String((int) getpid()) + "-"
+                                    + juce::String(juce::Time::getHighResolutionTicks()));
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
