@@ -210,3 +210,29 @@ TEST(LocalEqualization, ColourRestorationCases)
         EXPECT_GT(channel(destination, 0, 0, 1), 0);
     }
 }
+
+TEST(LocalEqualization, ColourRestorationWorkedValues)
+{
+    // Worked through the matrices, the limiting channel, the slide toward white
+    // and the dark blend by hand: source R, G, B, accumulator, result R, G, B.
+    struct Case { uint8_t r, g, b; int16_t v; int outR, outG, outB; };
+    const Case cases[] = {
+        { 230, 20, 20, 2880, 255, 122, 117 },   // red limits: slides toward white
+        { 40, 200, 90, 13120, 161, 255, 186 },  // green limits
+        { 40, 60, 200, 9280, 190, 198, 254 },   // blue limits
+        { 0, 0, 120, -15296, 1, 1, 103 },       // dark: blended toward grey 8
+        { 6, 0, 0, -16192, 1, 0, 0 },           // colour path, dark blend
+        { 120, 90, 60, -11200, 46, 39, 26 },    // darkened by integer scaling
+        { 200, 150, 30, -4800, 117, 90, 16 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (int) c.r << "," << (int) c.g << "," << (int) c.b << " v " << c.v);
+        SxImageRgbaBytes source(1, 1), destination(1, 1);
+        source.setPixel(SxImageRgbaBytes::packPixel(255, c.r, c.g, c.b), 0, 0);
+        restoreColourFromLuminance(source, destination, &c.v);
+        EXPECT_EQ(channel(destination, 0, 0, 1), c.outR);
+        EXPECT_EQ(channel(destination, 0, 0, 2), c.outG);
+        EXPECT_EQ(channel(destination, 0, 0, 3), c.outB);
+    }
+}

@@ -309,3 +309,48 @@ TEST(Toning, ContrastAndToneCurves)
     EXPECT_EQ(0, std::memcmp(toned.data, expected, 4));
     EXPECT_EQ(toned.data[0], 255);
 }
+
+TEST(Toning, DuotoneWorkedValues)
+{
+    // Computed step by step from the table and float recipes.
+    struct Case { uint8_t in[4]; uint32_t colour; uint8_t fast[4]; uint8_t slow[4]; };
+    const uint32_t warm = pack(200, 200, 120, 40), cool = pack(128, 10, 250, 128);
+    const Case cases[] = {
+        { { 40, 90, 150, 210 }, warm, { 255, 182, 144, 105 }, { 40, 173, 145, 116 } },
+        { { 9, 30, 20, 10 }, warm, { 255, 30, 18, 6 }, { 9, 30, 18, 7 } },
+        { { 77, 250, 240, 200 }, warm, { 255, 244, 230, 210 }, { 77, 245, 231, 208 } },
+        { { 40, 90, 150, 210 }, cool, { 255, 70, 198, 178 }, { 40, 64, 220, 168 } },
+        { { 9, 30, 20, 10 }, cool, { 255, 14, 28, 14 }, { 9, 9, 33, 17 } },
+        { { 77, 250, 240, 200 }, cool, { 255, 227, 246, 214 }, { 77, 219, 249, 221 } },
+    };
+    for (const Case& c : cases)
+    {
+        uint8_t fast[4], slow[4];
+        std::memcpy(fast, c.in, 4);
+        std::memcpy(slow, c.in, 4);
+        tonePixelWithColorFast(fast, c.colour);
+        tonePixelWithColor(slow, c.colour, 0.7f);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(fast[k], c.fast[k]) << "fast byte " << k << " of " << (int) c.in[1];
+            EXPECT_EQ(slow[k], c.slow[k]) << "float byte " << k << " of " << (int) c.in[1];
+        }
+    }
+}
+
+TEST(Toning, SoftLightWorkedValues)
+{
+    // Colour (A 180; 255, 60, 10) over (100, 30, 220): mask 200 gives e = 140,
+    // f = 115 and the blend (197, 90, 63); mask 255 gives e = 179, f = 76 and
+    // (217, 80, 45); three soft-light steps each.
+    SxImageRgbaBytes source(3, 1), destination(3, 1);
+    source.fill(pack(66, 100, 30, 220));
+    SxImageAlphaByte mask(3, 1);
+    mask.setPixel(0, 0, 0);
+    mask.setPixel(200, 1, 0);
+    mask.setPixel(255, 2, 0);
+    softLightColorThroughMask(destination, source, &mask, pack(180, 255, 60, 10));
+    EXPECT_EQ(destination.getPixel(0, 0), pack(66, 100, 30, 220));
+    EXPECT_EQ(destination.getPixel(1, 0), pack(66, 199, 12, 159));
+    EXPECT_EQ(destination.getPixel(2, 0), pack(66, 222, 9, 137));
+}
