@@ -361,6 +361,9 @@ void GenericImageList::timerCallback(int timerId)
         case slideInTimer:
             if (slideComponent == nullptr)
                 break;
+            // A busy message thread can fire the timer before the animator's last
+            // step: end the slide here, so that a close that follows is not ignored.
+            animator.cancelAnimation(slideComponent, true);
             if (fullWindow)
                 sxSetBounds(*slideComponent, "0, 0, left + parent.width, top + parent.height");
             else
@@ -371,6 +374,7 @@ void GenericImageList::timerCallback(int timerId)
         case slideOutTimer:
             if (slideComponent == nullptr)
                 break;
+            animator.cancelAnimation(slideComponent, true);
             {
                 const auto parked = parkedBounds();
                 sxSetBounds(*slideComponent,
