@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class SxTool;
 
 // The application-frame services the layer model calls. The main component
@@ -21,6 +23,8 @@ public:
     virtual bool releasesToolsWithControls() const { return false; }
 
     virtual SxTool* getPanTool() const { return nullptr; }
+    // The tools the main component offers for every effect, in strip order.
+    virtual std::vector<SxTool*> getDocumentTools() const { return {}; }
     virtual SxTool* getActiveTool() const { return nullptr; }
 
     // Makes the tool (or none) the document's active tool.

@@ -19,6 +19,14 @@ public:
     // and title bubbles. Null before it exists.
     virtual juce::Component* getMainComponent() { return nullptr; }
 
+    // The main component's right-hand control column (component ID
+    // "effectControlComponent"). By default the main component's child of that ID.
+    virtual juce::Component* getEffectControlComponent();
+
+    // The main component's tab controller inside the control column. By
+    // default the first SxMainTabController found in the column.
+    virtual juce::Component* getMainTabController();
+
     // The document view, which shows the activity window's box.
     virtual juce::Component* getDocumentView() { return nullptr; }
 

@@ -1,5 +1,6 @@
 // Button faces of dialogs and panels: a rounded blue face and the lighter face
-// of a pressed button, in the standard width (194 x 62) and the wide one (386 x 62).
+// of a pressed button, in the standard width (194 x 62) and the wide one (386 x 62),
+// and the dark grey face of secondary buttons.
 
 #include "ArtworkRegistry.h"
 
@@ -31,8 +32,14 @@ void drawLightBlue(juce::Graphics& g, int w, int h)
     drawFace(g, w, h, juce::Colour(128, 190, 246), juce::Colour(72, 146, 222));
 }
 
+void drawGrey(juce::Graphics& g, int w, int h)
+{
+    drawFace(g, w, h, juce::Colour(92, 92, 94), juce::Colour(58, 58, 60));
+}
+
 const bool registered = ArtworkRegistry::add("dialogButtonBlue", 194, 62, drawBlue)
                         && ArtworkRegistry::add("dialogButtonBluePressed", 194, 62, drawLightBlue)
                         && ArtworkRegistry::add("wideButtonBlue", 386, 62, drawBlue)
-                        && ArtworkRegistry::add("wideButtonBluePressed", 386, 62, drawLightBlue);
+                        && ArtworkRegistry::add("wideButtonBluePressed", 386, 62, drawLightBlue)
+                        && ArtworkRegistry::add("dialogButtonGrey", 194, 62, drawGrey);
 }

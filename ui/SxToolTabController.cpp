@@ -1,0 +1,153 @@
+#include "ui/SxToolTabController.h"
+
+#include "layers/Layer.h"
+#include "layers/LayerAppServices.h"
+#include "layers/LayerManager.h"
+#include "ui/BuiltInArtwork.h"
+#include "ui/SxTool.h"
+#include "ui/controls/SxImageComponent.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int toolPitch = 39;
+
+bool listHolds(const std::vector<SxTool*>& tools, const SxTool* tool)
+{
+    return std::find(tools.begin(), tools.end(), tool) != tools.end();
+}
+}
+
+SxToolTabController::SxToolTabController(LayerManager* manager) : SxComponent(), layerManager(manager)
+{
+}
+
+SxToolTabController::~SxToolTabController()
+{
+    clearStrip();
+    delete blockingComponent;
+    blockingComponent = nullptr;
+    deleteAllChildren();
+}
+
+void SxToolTabController::clearStrip()
+{
+    if (optionArea != nullptr)
+        optionArea->removeAllChildren();
+    for (int i = getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = getChildComponent(i);
+        if (auto* tool = dynamic_cast<SxTool*>(child))
+        {
+            if (tool->listeners[0] == this)
+                tool->listeners[0] = nullptr;
+            removeChildComponent(child);
+        }
+    }
+    removeAllChildren();
+    delete optionArea;
+    optionArea = nullptr;
+    delete separator;
+    separator = nullptr;
+}
+
+void SxToolTabController::rebuild(bool includeLayerTools, bool showOptions)
+{
+    clearStrip();
+
+    const auto& services = LayerAppServices::get();
+    const std::vector<SxTool*> mainTools = services.getDocumentTools();
+    Layer* layer = nullptr;
+    if (layerManager != nullptr)
+    {
+        const auto selected = layerManager->getSelectedLayers();
+        if (selected.size() == 1)
+            layer = selected.getFirst();
+    }
+    std::vector<SxTool*> layerTools;
+    if (layer != nullptr)
+        layerTools.assign(layer->tools.begin(), layer->tools.end());
+    if (mainTools.empty() && layerTools.empty())
+    {
+        currentTool = nullptr;
+        if (blockingComponent != nullptr)
+            sxAddAndMakeVisible(*this, blockingComponent, -1);
+        return;
+    }
+
+    if (currentTool != nullptr && ! listHolds(mainTools, currentTool) && ! listHolds(layerTools, currentTool))
+        currentTool = nullptr;
+    if (layer != nullptr && layer->getCurrentTool() != nullptr
+        && (currentTool == nullptr || ! currentTool->isActive()))
+        currentTool = layer->getCurrentTool();
+    if (currentTool == nullptr)
+        currentTool = services.getPanTool();
+    if (currentTool == nullptr && ! layerTools.empty())
+        currentTool = layerTools.front();
+
+    int x = 0;
+    const auto place = [this, &x](const std::vector<SxTool*>& tools) {
+        for (auto* tool : tools)
+        {
+            sxAddAndMakeVisible(*this, tool);
+            sxSetBounds(*tool, juce::String::formatted("%d, 3, left + 24, top + 24", x));
+            tool->listeners[0] = this;
+            x += toolPitch;
+        }
+    };
+    place(mainTools);
+    if (includeLayerTools && layer != nullptr)
+        place(layerTools);
+
+    auto* line = new SxImageComponent();
+    line->setImage(BuiltInArtwork::getImage("toolStripSeparator"), juce::RectanglePlacement::stretchToFit);
+    separator = line;
+    sxAddAndMakeVisible(*this, line);
+    sxSetBounds(*line, juce::String::formatted("%d, 3, left + 2, top + 23", x + 3));
+
+    optionArea = new SxComponent("toolInsideUIComponent");
+    sxAddAndMakeVisible(*this, optionArea);
+    sxSetBounds(*optionArea, juce::String::formatted("%d, 0, left + parent.width, top + 24 + 3", x + 23));
+    optionArea->setVisible(showOptions);
+
+    if (blockingComponent != nullptr)
+        sxAddAndMakeVisible(*this, blockingComponent, -1);
+
+    if (currentTool != nullptr)
+    {
+        LayerAppServices::get().setActiveTool(currentTool);
+        if (currentTool != nullptr)
+            if (auto* panel = currentTool->getOptionPanel())
+                sxAddAndMakeVisible(*optionArea, panel);
+    }
+}
+
+void SxToolTabController::toolActivationChanged(juce::Component* component, bool active)
+{
+    if (optionArea != nullptr)
+        optionArea->removeAllChildren();
+    if (! active)
+        return;
+    auto* tool = dynamic_cast<SxTool*>(component);
+    if (tool == nullptr)
+        return;
+    if (listHolds(LayerAppServices::get().getDocumentTools(), tool))
+        currentTool = tool;
+    if (optionArea != nullptr)
+        if (auto* panel = tool->getOptionPanel())
+            sxAddAndMakeVisible(*optionArea, panel);
+}
+
+void SxToolTabController::setEnabled(bool shouldBeEnabled)
+{
+    delete blockingComponent;
+    blockingComponent = nullptr;
+    if (! shouldBeEnabled)
+    {
+        blockingComponent = new SxComponent("blockingComponent");
+        sxAddAndMakeVisible(*this, blockingComponent, -1);
+        sxSetBounds(*blockingComponent, "0, 0, left + parent.width, top + parent.height");
+    }
+    SxComponent::setEnabled(shouldBeEnabled);
+}

@@ -1,0 +1,126 @@
+#include "ui/lists/SxPluginAlertComponent.h"
+
+#include "ui/BuiltInArtwork.h"
+#include "ui/ButtonCaption.h"
+#include "ui/SxMainComponentServices.h"
+#include "ui/controls/SxDialogPanelComponent.h"
+#include "ui/controls/SxImageComponent.h"
+#include "ui/lists/AlertParts.h"
+
+SxPluginAlertComponent::SxPluginAlertComponent(const juce::String& componentName, const juce::String& title,
+                                               const juce::String& message, SxControlChangedCallback* owner)
+    : SxComponent(componentName), callback(owner)
+{
+    alertparts::addToMainComponent(*this);
+
+    auto* panel = new SxDialogPanelComponent();
+    sxAddAndMakeVisible(*this, panel);
+    sxSetBounds(*panel, "0, 0, left + parent.width, top + parent.height");
+    panel->buildPanel();
+
+    auto* icon = new SxImageComponent();
+    icon->setImage(BuiltInArtwork::getImage("applicationIcon"), juce::RectanglePlacement::stretchToFit);
+    sxAddAndMakeVisible(*this, icon);
+    sxSetBounds(*icon, "40, 40, 170, 170");
+
+    auto* titleLabel = alertparts::makeLabel("SxAlertLabel", title, juce::Justification::centredLeft);
+    sxAddAndMakeVisible(*this, titleLabel);
+    sxSetBounds(*titleLabel, "220, 35, left + 190, top + 23");
+
+    auto* messageLabel = alertparts::makeLabel("SxAlertLabel", message, juce::Justification::centredLeft);
+    sxAddAndMakeVisible(*this, messageLabel);
+    sxSetBounds(*messageLabel, "220, 55, 600, top + 70");
+    const int buttonTop = 55 + 70 + 10;
+
+    const auto blue = BuiltInArtwork::getImage("dialogButtonBlue");
+    const auto grey = BuiltInArtwork::getImage("dialogButtonGrey");
+    const auto pressed = BuiltInArtwork::getImage("dialogButtonBluePressed");
+    struct ButtonSpec
+    {
+        juce::ImageButton*& button;
+        const char* name;
+        const juce::Image& face;
+        juce::String left;
+        const char* labelName;
+        const char* text;
+    };
+    const int faceWidth = blue.getWidth();
+    const ButtonSpec specs[] = {
+        { applyButton, "pluginQuitAlertApplyButton", blue,
+          juce::String::formatted("parent.width - %d - 30", faceWidth / 2), "doneLabel", "Apply" },
+        { quitButton, "pluginQuitAlertQuitButton", grey, juce::String::formatted("parent.width - %d - 40", faceWidth),
+          "quitLabel", "Quit" },
+        { cancelButton, "pluginQuitAlertCancelButton", grey, juce::String(faceWidth), "cancelLabel", "Cancel" },
+    };
+    for (const auto& spec : specs)
+    {
+        spec.button = alertparts::makeFaceButton(spec.name, spec.face, pressed);
+        spec.button->addListener(this);
+        sxAddAndMakeVisible(*this, spec.button);
+        sxSetBounds(*spec.button, spec.left + juce::String::formatted(", %d, left + %d, top + %d", buttonTop,
+                                                                      spec.face.getWidth() / 2,
+                                                                      spec.face.getHeight() / 2));
+        addButtonCaption(*spec.button, spec.labelName, spec.text);
+    }
+
+    alertparts::slideIn(*this, animator);
+    startTimer(anchorTimerId, 300);
+    SxMainComponentServices::get().presentModalOverlay(this, true);
+}
+
+SxPluginAlertComponent::~SxPluginAlertComponent()
+{
+    for (int id : { anchorTimerId, reportTimerId, deleteTimerId, quitTimerId })
+        stopTimer(id);
+    animator.cancelAllAnimations(false);
+    SxMainComponentServices::get().dismissModalOverlay(this);
+    deleteAllChildren();
+}
+
+void SxPluginAlertComponent::buttonClicked(juce::Button* button)
+{
+    if (button == nullptr || animator.isAnimating(this))
+        return;
+    stopTimer(anchorTimerId);
+    alertparts::slideOut(*this, animator);
+    SxMainComponentServices::get().dismissModalOverlay(this);
+    if (button == applyButton)
+    {
+        if (callback != nullptr)
+            callback->controlChanged(applyButton);
+    }
+    else if (button == cancelButton)
+    {
+        startTimer(reportTimerId, 300);
+        startTimer(deleteTimerId, 600);
+    }
+    else if (button == quitButton)
+    {
+        startTimer(quitTimerId, 300);
+    }
+}
+
+void SxPluginAlertComponent::timerCallback(int timerId)
+{
+    stopTimer(timerId);
+    switch (timerId)
+    {
+        case anchorTimerId:
+            alertparts::anchor(*this);
+            break;
+        case reportTimerId:
+            if (callback != nullptr)
+                callback->controlChanged(this);
+            break;
+        case quitTimerId:
+            if (callback != nullptr)
+                callback->controlChanged(quitButton);
+            break;
+        case deleteTimerId:
+            deleteAllChildren();
+            delete this;
+            break;
+        default:
+            break;
+    }
+}

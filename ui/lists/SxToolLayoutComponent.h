@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class SxTool;
+
+// One tool registered with a tool layout controller: the tool (borrowed), its
+// options panel (owned) and copies of the tool's three button images.
+class SxToolLayoutComponent
+{
+public:
+    SxToolLayoutComponent(const juce::String& name, juce::Component* optionsComponent, SxTool* tool);
+    virtual ~SxToolLayoutComponent();
+
+    SxTool* tool;
+    juce::Component* optionsComponent;
+    juce::String name;
+    bool selected = false;
+    juce::Image normalImage, overImage, downImage;
+};
