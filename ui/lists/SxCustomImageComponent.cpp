@@ -102,7 +102,7 @@ void SxCustomImageComponent::filesDropped(const juce::StringArray& files, int, i
         loadImageFile(files[0]);
 }
 
-juce::Image SxCustomImageComponent::makeThumbnailFace(const SxImageRgbaBytes& image)
+SxImageRgbaBytes* SxCustomImageComponent::fitIntoPreviewBox(const SxImageRgbaBytes& image)
 {
     const juce::int64 w = image.width, h = image.height;
     juce::int64 f = h * 300 / w, g = 300;
@@ -111,10 +111,16 @@ juce::Image SxCustomImageComponent::makeThumbnailFace(const SxImageRgbaBytes& im
         f = 300;
         g = w * 300 / h;
     }
-    SxRef<SxImageRgbaBytes> fitted(new SxImageRgbaBytes((int) g + 1, (int) f + 1));
+    auto* fitted = new SxImageRgbaBytes((int) g + 1, (int) f + 1);
     const float source[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };
     const float target[4] = { 0.0f, 0.0f, (float) g, (float) f };
     fitted->copyScaledRegion(image, source, target, 1);
+    return fitted;
+}
+
+juce::Image SxCustomImageComponent::makeThumbnailFace(const SxImageRgbaBytes& image)
+{
+    SxRef<SxImageRgbaBytes> fitted(fitIntoPreviewBox(image));
 
     const float fw = (float) fitted->width, fh = (float) fitted->height;
     const float faceWidth = fw >= fh ? 200.0f : 200.0f * fw / fh;

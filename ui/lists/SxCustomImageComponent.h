@@ -33,9 +33,11 @@ public:
     // Removes the image and reports the removal.
     void clearImage();
 
-    // The thumbnail face of an image: fitted into 300 x 300 (bilinear), then
-    // centred in a transparent 200 x 200 picture with the longer side 200
-    // (area average).
+    // The image fitted into a 300 x 300 box in integers (bilinear), one pixel
+    // larger each way: a new image.
+    static SxImageRgbaBytes* fitIntoPreviewBox(const SxImageRgbaBytes& image);
+    // The thumbnail face of an image: fitIntoPreviewBox, then centred in a
+    // transparent 200 x 200 picture with the longer side 200 (area average).
     static juce::Image makeThumbnailFace(const SxImageRgbaBytes& image);
 
     // Name of the alert that refuses a file that does not decode.

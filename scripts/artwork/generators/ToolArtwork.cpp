@@ -87,7 +87,7 @@ void drawCustomImageClose(juce::Graphics& g, int w, int h)
 void drawBottomInset(juce::Graphics& g, int w, int h)
 {
     g.setGradientFill(juce::ColourGradient(juce::Colour(14, 14, 14).withAlpha(0.0f), 0.0f, 0.0f,
-                                           juce::Colour(14, 14, 14).withAlpha(0.85f), 0.0f, (float) h, false));
+                                           juce::Colour(14, 14, 14).withAlpha(0.55f), 0.0f, (float) h, false));
     g.fillRect(0, 0, w, h);
 }
 

@@ -1,0 +1,245 @@
+#include "ui/lists/SxAlertComponent.h"
+#include "ui/lists/SxAlertFadeMessage.h"
+#include "ui/lists/SxAlertPaintComponent.h"
+#include "ui/lists/SxPluginAlertComponent.h"
+
+#include "MainAreaTestServices.h"
+#include "UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using mainarea::MainArea;
+using mainarea::findNamed;
+using uitest::runFor;
+
+namespace
+{
+// Records each report with whether the reporting alert was still modal.
+struct AlertOwner : SxControlChangedCallback
+{
+    juce::Array<juce::Component*> reports;
+    juce::Array<bool> modalAtReport;
+    juce::Component* alert = nullptr;
+
+    void controlChanged(juce::Component* control) override
+    {
+        reports.add(control);
+        modalAtReport.add(alert != nullptr && alert->isCurrentlyModal(false));
+    }
+};
+}
+
+TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
+{
+    MainArea area;
+    AlertOwner owner;
+    auto* alert = new SxAlertComponent("tooManyLayers", "Too Many Layers",
+                                       "Cannot add this as it will exceed the maximum number of layers.", &owner);
+    owner.alert = alert;
+    juce::Component::SafePointer<juce::Component> alive(alert);
+
+    // 600 x 200, centred, starting from y -201 and modal with the overlay flag.
+    EXPECT_EQ(alert->getParentComponent(), &area.main);
+    EXPECT_EQ(alert->getX(), 212);
+    EXPECT_EQ(alert->getY(), -201);
+    EXPECT_EQ(alert->getWidth(), 600);
+    EXPECT_TRUE(alert->isCurrentlyModal(false));
+    ASSERT_EQ(area.overlayFlags.size(), 1);
+    EXPECT_TRUE(area.overlayFlags[0]);
+
+    auto* title = findNamed<juce::Label>(*alert, "SxAlertLabel");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getText(), "Too Many Layers");
+    EXPECT_EQ(title->getBounds(), juce::Rectangle<int>(205, 35, 190, 23));
+    SxAlertPaintComponent* message = nullptr;
+    for (auto* child : alert->getChildren())
+        if (auto* paint = dynamic_cast<SxAlertPaintComponent*>(child))
+            message = paint;
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text, "Cannot add this as it will exceed the maximum number of layers.");
+    EXPECT_EQ(message->getBounds(), juce::Rectangle<int>(150, 55, 435, 90));
+    auto* ok = findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->getY(), 200 - 31 - 20);
+    EXPECT_EQ(ok->getHeight(), 31);
+    EXPECT_NEAR(ok->getBounds().toFloat().getCentreX(), 300.0f, 1.0f);
+    auto* okLabel = findNamed<juce::Label>(*ok, "doneLabel");
+    ASSERT_NE(okLabel, nullptr);
+    EXPECT_EQ(okLabel->getText(), "OK");
+
+    // It comes to rest at y -25 (175 of its 200 pixels showing) and is then
+    // kept centred by an expression.
+    runFor(450);
+    EXPECT_EQ(alert->getY(), -25);
+    area.main.setSize(1224, 660);
+    EXPECT_EQ(alert->getX(), 312);
+    area.main.setSize(1024, 660);
+
+    // OK twice: the second press arrives during the slide-out and is ignored.
+    alert->buttonClicked(ok);
+    runFor(30);
+    alert->buttonClicked(ok);
+    runFor(200);
+    EXPECT_TRUE(owner.reports.isEmpty());
+    runFor(200);
+    ASSERT_EQ(owner.reports.size(), 1);
+    EXPECT_EQ(owner.reports[0], alert);
+    EXPECT_FALSE(owner.modalAtReport[0]); // the modal state ends before the report
+    EXPECT_EQ(alert->getY(), -272);
+    EXPECT_NE(alive.getComponent(), nullptr);
+    runFor(350);
+    EXPECT_EQ(alive.getComponent(), nullptr);
+    EXPECT_EQ(owner.reports.size(), 1);
+}
+
+TEST(SxAlertComponent, PressDuringTheSlideInIsIgnoredAndNoCallbackIsFine)
+{
+    MainArea area;
+    auto* alert = new SxAlertComponent("alert", "Title", "Message", nullptr);
+    juce::Component::SafePointer<juce::Component> alive(alert);
+    alert->buttonClicked(findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton"));
+    runFor(400);
+    EXPECT_EQ(alert->getY(), -25);
+    alert->buttonClicked(findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton"));
+    runFor(800);
+    EXPECT_EQ(alive.getComponent(), nullptr);
+}
+
+TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
+{
+    MainArea area;
+    struct Case
+    {
+        const char* button;
+        int reportAfterMs;
+        bool reportsAlert;
+        bool deleted;
+    };
+    const Case cases[] = {
+        { "pluginQuitAlertApplyButton", 0, false, false },
+        { "pluginQuitAlertQuitButton", 300, false, false },
+        { "pluginQuitAlertCancelButton", 300, true, true },
+    };
+    // The three alerts run side by side, one button each.
+    AlertOwner owners[3];
+    juce::Component::SafePointer<juce::Component> alive[3];
+    juce::Button* buttons[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* alert = new SxPluginAlertComponent("pluginQuitAlert", "Quit or Apply?",
+                                                 "Plugin is active, would you like to Quit or Apply?", &owners[i]);
+        owners[i].alert = alert;
+        alive[i] = alert;
+    }
+    runFor(450);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(cases[i].button);
+        auto* alert = dynamic_cast<SxPluginAlertComponent*>(alive[i].getComponent());
+        ASSERT_EQ(alert->getY(), -25);
+        buttons[i] = findNamed<juce::ImageButton>(*alert, cases[i].button);
+        ASSERT_NE(buttons[i], nullptr);
+        alert->buttonClicked(buttons[i]);
+        // The modal state ends at the press.
+        EXPECT_FALSE(alert->isCurrentlyModal(false));
+        EXPECT_EQ(owners[i].reports.size(), cases[i].reportAfterMs == 0 ? 1 : 0);
+    }
+    runFor(200);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(owners[i].reports.size(), cases[i].reportAfterMs == 0 ? 1 : 0) << cases[i].button;
+    runFor(200);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(cases[i].button);
+        ASSERT_EQ(owners[i].reports.size(), 1);
+        EXPECT_EQ(owners[i].reports[0], cases[i].reportsAlert ? owners[i].alert : buttons[i]);
+    }
+    runFor(400);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(cases[i].button);
+        EXPECT_EQ(alive[i].getComponent() == nullptr, cases[i].deleted);
+        EXPECT_EQ(owners[i].reports.size(), 1);
+        if (auto* left = alive[i].getComponent())
+        {
+            EXPECT_EQ(left->getY(), -272); // hidden above the top edge
+            delete left;
+        }
+    }
+}
+
+TEST(SxPluginAlertComponent, Layout)
+{
+    MainArea area;
+    auto* alert = new SxPluginAlertComponent("pluginQuitAlert", "Quit or Apply?",
+                                             "Plugin is active, would you like to Quit or Apply?", nullptr);
+    const std::pair<const char*, juce::Rectangle<int>> buttons[] = {
+        { "pluginQuitAlertApplyButton", { 473, 135, 97, 31 } },
+        { "pluginQuitAlertQuitButton", { 366, 135, 97, 31 } },
+        { "pluginQuitAlertCancelButton", { 194, 135, 97, 31 } },
+    };
+    for (const auto& [name, bounds] : buttons)
+    {
+        auto* button = findNamed<juce::ImageButton>(*alert, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->getBounds(), bounds) << name;
+    }
+    EXPECT_EQ(findNamed<juce::Label>(*alert, "quitLabel")->getText(), "Quit");
+    EXPECT_EQ(findNamed<juce::Label>(*alert, "cancelLabel")->getText(), "Cancel");
+    EXPECT_EQ(findNamed<juce::Label>(*alert, "doneLabel")->getText(), "Apply");
+    juce::StringArray texts;
+    for (auto* child : alert->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+        {
+            texts.add(label->getText());
+            EXPECT_EQ(label->getName(), "SxAlertLabel");
+            EXPECT_TRUE(label->getJustificationType().testFlags(juce::Justification::left));
+        }
+    EXPECT_EQ(texts, juce::StringArray({ "Quit or Apply?", "Plugin is active, would you like to Quit or Apply?" }));
+    EXPECT_EQ(findNamed<juce::Label>(*alert, "SxAlertLabel")->getBounds(), juce::Rectangle<int>(220, 35, 190, 23));
+    delete alert;
+}
+
+TEST(SxAlertFadeMessage, FadesInStaysFadesOutAndGoes)
+{
+    MainArea area;
+    juce::Component target;
+    area.main.addAndMakeVisible(target);
+    target.setBounds(100, 100, 400, 300);
+    // 100 ms fades: in by 0.1 s, out from 1.6 s, gone by 1.7 s.
+    auto* message = new SxAlertFadeMessage("registeredMessage", "Registered", 100, &target);
+    juce::Component::SafePointer<juce::Component> alive(message);
+    EXPECT_EQ(message->getParentComponent(), &target);
+    EXPECT_EQ(message->getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    EXPECT_EQ(message->getAlpha(), 0.0f);
+    auto* label = findNamed<juce::Label>(*message, "SxAlertFadeMessageLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getText(), "Registered");
+    auto* plate = label->getParentComponent();
+    EXPECT_EQ(plate->getBounds(), juce::Rectangle<int>(82, 51, 236, 169)); // centred at (200, 135)
+    EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(23, 64, 190, 40));
+
+    runFor(300);
+    EXPECT_EQ(message->getAlpha(), 1.0f);
+    EXPECT_TRUE(message->isVisible());
+    runFor(1200);
+    EXPECT_TRUE(message->isVisible());
+    runFor(200);
+    EXPECT_FALSE(message->isVisible()); // the fading picture stands in for it
+    runFor(300);
+    EXPECT_EQ(alive.getComponent(), nullptr);
+    EXPECT_EQ(target.getNumChildComponents(), 0); // the fading picture went too
+}
+
+TEST(SxAlertFadeMessage, PressRemovesItAtOnceAndNullParentMeansTheMainComponent)
+{
+    MainArea area;
+    auto* message = new SxAlertFadeMessage("message", "Registered", 800, nullptr);
+    juce::Component::SafePointer<juce::Component> alive(message);
+    EXPECT_EQ(message->getParentComponent(), &area.main);
+    EXPECT_EQ(message->getBounds(), area.main.getLocalBounds());
+    runFor(200);
+    message->mouseDown(uitest::mouseEvent(message, { 10, 10 }, 0, { 10, 10 }));
+    EXPECT_EQ(alive.getComponent(), nullptr);
+    runFor(50);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// A stand-in main component laid out like the application's window, for the
+// slide-in panels, alerts, dialogs and tool bars.
+
+#include "ui/SxMainComponentServices.h"
+#include "ui/SxMainTabController.h"
+
+#include "UiTestHelpers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace mainarea
+{
+// Main component 1024 x 660: the document view on the left (0, 40, 768,
+// 620), the 256-pixel control column "effectControlComponent" on the right
+// below the top bar (768, 33, 256, 627) holding the main tab controller at
+// (0, 35) down to the bottom, and the preset strip "presetControlComponent"
+// from y 500. Modal overlays go through the default services and are logged.
+struct MainArea : SxMainComponentServices
+{
+    juce::Component main { "main" };
+    juce::Component document { "document" };
+    juce::Component column { "effectControlComponent" };
+    juce::Component presetStrip { "presetControlComponent" };
+    SxMainTabController tabs;
+    juce::Array<juce::Component*> presented, dismissed;
+    juce::Array<bool> overlayFlags;
+
+    MainArea()
+    {
+        main.setBounds(0, 0, 1024, 660);
+        for (auto* child : { &document, &column, &presetStrip })
+        {
+            child->setComponentID(child->getName());
+            main.addAndMakeVisible(child);
+        }
+        document.setBounds(0, 40, 768, 620);
+        column.setBounds(768, 33, 256, 627);
+        presetStrip.setBounds(0, 500, 768, 160);
+        column.addAndMakeVisible(tabs);
+        tabs.setBounds(0, 35, 256, 592);
+        SxMainComponentServices::setInstance(this);
+    }
+    ~MainArea() override
+    {
+        SxMainComponentServices::setInstance(nullptr);
+        // Whatever the tests left behind goes before the stand-in parents.
+        for (auto* parent : { &main, &column, static_cast<juce::Component*>(&tabs) })
+            for (int i = parent->getNumChildComponents(); --i >= 0;)
+            {
+                auto* child = parent->getChildComponent(i);
+                if (child != &document && child != &column && child != &presetStrip && child != &tabs)
+                    delete child;
+            }
+    }
+
+    juce::Component* getMainComponent() override { return &main; }
+    juce::Component* getMainWindow() override { return &main; }
+    juce::Component* getDocumentView() override { return &document; }
+    void presentModalOverlay(juce::Component* component, bool overlay) override
+    {
+        presented.add(component);
+        overlayFlags.add(overlay);
+        SxMainComponentServices::presentModalOverlay(component, overlay);
+    }
+    void dismissModalOverlay(juce::Component* component) override
+    {
+        dismissed.add(component);
+        SxMainComponentServices::dismissModalOverlay(component);
+    }
+};
+
+template <typename T>
+T* findNamed(juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getName() == name)
+            if (auto* typed = dynamic_cast<T*>(child))
+                return typed;
+        if (auto* inner = findNamed<T>(*child, name))
+            return inner;
+    }
+    return nullptr;
+}
+
+inline void savePng(const juce::Image& image, const juce::String& fileName)
+{
+    auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("varn-ui-snapshots").getChildFile(fileName);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+}

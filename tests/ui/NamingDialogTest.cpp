@@ -1,0 +1,149 @@
+#include "ui/SxNamingDialogCallback.h"
+#include "ui/controls/SxNamingDialog.h"
+#include "ui/controls/SxRoundRectangleButton.h"
+
+#include "MainAreaTestServices.h"
+#include "UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using mainarea::MainArea;
+using mainarea::findNamed;
+using uitest::runFor;
+
+namespace
+{
+struct NameOwner : SxNamingDialogCallback
+{
+    juce::StringArray names;
+    juce::Array<SxNamingDialog*> dialogs;
+    bool dialogAliveDuringReport = false;
+    bool dialogOnScreenDuringReport = true;
+
+    void namingDialogFinished(const juce::String& name, SxNamingDialog* dialog) override
+    {
+        names.add(name);
+        dialogs.add(dialog);
+        dialogAliveDuringReport = dialog != nullptr && dialog->callback == this;
+        dialogOnScreenDuringReport = dialog->getBottom() > 0;
+    }
+};
+}
+
+TEST(SxNamingDialog, DropsFromTheTopWithItsControls)
+{
+    MainArea area;
+    NameOwner owner;
+    auto* dialog = new SxNamingDialog("PresetSaveDialog", &owner, "Save Preset");
+    juce::Component::SafePointer<juce::Component> alive(dialog);
+    EXPECT_EQ(dialog->getName(), "PresetSaveDialog");
+    EXPECT_EQ(dialog->getParentComponent(), &area.main);
+    // 400 x 150, centred, entirely above the top edge.
+    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(312, -151, 400, 150));
+    EXPECT_TRUE(dialog->isCurrentlyModal(false));
+    ASSERT_EQ(area.overlayFlags.size(), 1);
+    EXPECT_TRUE(area.overlayFlags[0]);
+
+    auto* prompt = findNamed<juce::Label>(*dialog, "savePresetLabel");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getText(), "Save Preset");
+    EXPECT_EQ(prompt->getBounds(), juce::Rectangle<int>(105, 34, 190, 23)); // centred at (200, 45)
+    EXPECT_EQ(dialog->nameBox->getName(), "presetNameBox");
+    EXPECT_EQ(dialog->nameBox->getBounds(), juce::Rectangle<int>(90, 60, 220, 25));
+    EXPECT_FALSE(dialog->nameBox->isMultiLine());
+    EXPECT_EQ(dialog->okButton->getName(), "savePresetDoneButton");
+    EXPECT_EQ(dialog->okButton->getBounds(), juce::Rectangle<int>(205, 97, 71, 22));
+    EXPECT_EQ(dialog->cancelButton->getName(), "cancelPresetDoneButton");
+    EXPECT_EQ(dialog->cancelButton->getBounds(), juce::Rectangle<int>(124, 97, 71, 22));
+    EXPECT_EQ(dialog->okButton->getLabel()->getText(), "Ok");
+    EXPECT_EQ(dialog->cancelButton->getLabel()->getText(), "Cancel");
+
+    // It comes to rest 25 pixels above the top edge, its title bar hidden.
+    runFor(550);
+    EXPECT_EQ(dialog->getY(), -25);
+    EXPECT_FALSE(dialog->animator.isAnimating(dialog));
+
+    // Other keys go on to the parent.
+    EXPECT_FALSE(dialog->keyPressed(juce::KeyPress('a')));
+    delete dialog;
+}
+
+TEST(SxNamingDialog, InputIsLimitedToThirtyAllowedCharacters)
+{
+    MainArea area;
+    NameOwner owner;
+    auto* dialog = new SxNamingDialog("PresetSaveDialog", &owner, "Save Preset");
+    const juce::String letters = juce::String::repeatedString("q", 40);
+    dialog->nameBox->insertTextAtCaret("ab.c" + letters);
+    EXPECT_EQ(dialog->nameBox->getText(), "abc" + juce::String::repeatedString("q", 27));
+    // Full: a 31st character changes nothing.
+    dialog->nameBox->insertTextAtCaret("z");
+    EXPECT_EQ(dialog->nameBox->getText().length(), 30);
+
+    dialog->nameBox->setText({});
+    dialog->nameBox->insertTextAtCaret("My_Preset-2 b/c:d.e!");
+    EXPECT_EQ(dialog->nameBox->getText(), "My_Preset-2 bcde");
+    delete dialog;
+}
+
+TEST(SxNamingDialog, ReturnTwiceReportsOnceAfterTheSlideOut)
+{
+    MainArea area;
+    NameOwner owner;
+    auto* dialog = new SxNamingDialog("PresetSaveDialog", &owner, "Save Preset");
+    juce::Component::SafePointer<juce::Component> alive(dialog);
+    runFor(550);
+    dialog->nameBox->insertTextAtCaret("Sunset");
+
+    EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_FALSE(dialog->isCurrentlyModal(false)); // no longer modal while it leaves
+    runFor(30);
+    EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    runFor(250);
+    EXPECT_TRUE(owner.names.isEmpty());
+    runFor(400);
+    ASSERT_EQ(owner.names.size(), 1);
+    EXPECT_EQ(owner.names[0], "Sunset");
+    EXPECT_EQ(owner.dialogs[0], dialog);
+    EXPECT_TRUE(owner.dialogAliveDuringReport);
+    EXPECT_FALSE(owner.dialogOnScreenDuringReport); // from y -25 to -222
+    EXPECT_EQ(alive.getComponent(), nullptr);
+    runFor(50);
+    EXPECT_EQ(owner.names.size(), 1);
+}
+
+TEST(SxNamingDialog, CancelAndEscapeNeverReport)
+{
+    MainArea area;
+    for (const bool escape : { false, true })
+    {
+        NameOwner owner;
+        auto* dialog = new SxNamingDialog("PresetLayersSaveDialog", &owner, "Save selected Layer(s) as Preset");
+        juce::Component::SafePointer<juce::Component> alive(dialog);
+        runFor(550);
+        dialog->nameBox->insertTextAtCaret("Name");
+        // Clicks while the dialog still moves are ignored, so wait for it first.
+        if (escape)
+            EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        else
+            dialog->buttonClicked(dialog->cancelButton);
+        runFor(700);
+        EXPECT_TRUE(owner.names.isEmpty());
+        EXPECT_EQ(alive.getComponent(), nullptr);
+    }
+}
+
+TEST(SxNamingDialog, ClickDuringTheDropIsIgnoredAndAnEmptyNameIsReported)
+{
+    MainArea area;
+    NameOwner owner;
+    auto* dialog = new SxNamingDialog("PresetSaveDialog", &owner, "Save Project");
+    dialog->buttonClicked(dialog->okButton);
+    runFor(550);
+    EXPECT_EQ(dialog->getY(), -25);
+    EXPECT_TRUE(dialog->isCurrentlyModal(false));
+    dialog->buttonClicked(dialog->okButton);
+    runFor(700);
+    ASSERT_EQ(owner.names.size(), 1);
+    EXPECT_EQ(owner.names[0], "");
+}

@@ -1,0 +1,177 @@
+#include "ui/SxLayoutController.h"
+#include "ui/controls/SxCheckbox.h"
+#include "ui/controls/SxThreeImageButton.h"
+#include "ui/lists/SxGenericSlideLayoutComponent.h"
+#include "ui/lists/SxGenericSlideLayoutComponentModalContainer.h"
+#include "ui/lists/SxScroller.h"
+
+#include "AppDataTestServices.h"
+#include "MainAreaTestServices.h"
+#include "UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using mainarea::MainArea;
+using mainarea::findNamed;
+using uitest::runFor;
+
+namespace
+{
+// A slide layout row of 256 x 31 in the control column with ten 60-pixel
+// controls, the first of them a button that reports to the row.
+struct SlideFixture
+{
+    AppDataTestServices app { "SlideLayout" };
+    MainArea area;
+    juce::Component panel;
+    SxGenericSlideLayoutComponent* slide = new SxGenericSlideLayoutComponent("paperSlide", "Paper Style");
+    juce::TextButton* ownerButton = new juce::TextButton("paperChoice");
+
+    explicit SlideFixture(bool fill = false)
+    {
+        area.column.addAndMakeVisible(panel);
+        panel.setBounds(0, 35, 256, 500);
+        panel.addAndMakeVisible(slide);
+        slide->setBounds(0, 10, 256, 31);
+        slide->panelTitle = "Paper";
+        slide->fillContent = fill;
+        ownerButton->setSize(200, 60);
+        ownerButton->addListener(slide);
+        slide->layoutController->addControl(ownerButton);
+        for (int i = 0; i < 9; ++i)
+        {
+            auto* control = new juce::Component("control" + juce::String(i));
+            control->setSize(200, 60);
+            slide->layoutController->addControl(control);
+        }
+        slide->buildContentPanel();
+    }
+    ~SlideFixture() { delete slide; }
+};
+}
+
+TEST(SxGenericSlideLayoutComponent, BuildsTheButtonAndAPanelKeptAside)
+{
+    SlideFixture f;
+    auto* toggle = f.slide->toggleButton;
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->getName(), "ImageButtonClosed");
+    EXPECT_EQ(toggle->getBounds(), juce::Rectangle<int>(8, 0, 248, 31));
+    auto* caption = findNamed<juce::Label>(*toggle, "randomButtonButtonLabel");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getText(), "Paper Style");
+    EXPECT_EQ(caption->getBounds().getCentre(), toggle->getLocalBounds().getCentre());
+
+    // Attached only while open.
+    auto* panel = f.slide->slideComponent;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getName(), "slideComponent");
+    EXPECT_EQ(panel->getParentComponent(), nullptr);
+    EXPECT_FALSE(f.slide->open);
+    for (const char* name : { "topInsetImgComp", "centerInsetImgComp", "bottomInsetImgComp", "ImageListCancel",
+                              "shouldCloseImageListCheckbox", "presetEffectTitleLabel", "ImageListScroller" })
+        EXPECT_NE(findNamed<juce::Component>(*panel, name), nullptr) << name;
+    EXPECT_EQ(findNamed<juce::Label>(*panel, "presetEffectTitleLabel")->getText(), "Paper");
+    EXPECT_EQ(f.slide->scroller->getComponentID(), "scrollerComponent");
+    EXPECT_EQ(findNamed<juce::Label>(*panel, "cancelImageListLabel")->getText(), "Close");
+    EXPECT_TRUE(f.slide->autoCloseCheckbox->isChecked());
+    EXPECT_EQ(f.slide->autoCloseCheckbox->getLabel()->getText(), "Check to Auto-Close");
+
+    // The content: the controller's controls at the controller's height.
+    EXPECT_EQ(f.slide->scroller->getViewedComponent(), f.slide->insideComponent);
+    EXPECT_EQ(f.slide->insideComponent->getHeight(), f.slide->layoutController->getContentHeight());
+    EXPECT_EQ(f.slide->insideComponent->getPosition(), juce::Point<int>());
+    EXPECT_EQ(f.ownerButton->getParentComponent(), f.slide->layoutController);
+
+    // A second build changes nothing.
+    auto* scroller = f.slide->scroller;
+    f.slide->buildContentPanel();
+    EXPECT_EQ(f.slide->scroller, scroller);
+}
+
+TEST(SxGenericSlideLayoutComponent, OpensOverTheControlsAndCloses)
+{
+    SlideFixture f;
+    auto* panel = f.slide->slideComponent;
+    f.slide->buttonClicked(f.slide->toggleButton);
+    // From beyond the right edge, 34 down, to one pixel below the preset strip's top.
+    EXPECT_EQ(panel->getParentComponent(), &f.area.main);
+    EXPECT_EQ(panel->getBounds().withX(0), juce::Rectangle<int>(0, 34, 306, 501 - 34));
+    EXPECT_TRUE(f.slide->open);
+    EXPECT_EQ(f.slide->toggleButton->getName(), "ImageButtonOpened");
+    EXPECT_TRUE(panel->isCurrentlyModal(false));
+    ASSERT_EQ(f.area.overlayFlags.size(), 1);
+    EXPECT_FALSE(f.area.overlayFlags[0]);
+    // The panel's scroller is 256 wide, its content 10 less.
+    EXPECT_EQ(f.slide->scroller->getWidth(), 256);
+
+    // A click on the opening button while the panel slides is ignored.
+    runFor(40);
+    const auto sliding = f.slide->slideComponent->getBounds();
+    f.slide->buttonClicked(f.slide->toggleButton);
+    EXPECT_TRUE(f.slide->open);
+    runFor(400);
+    EXPECT_EQ(panel->getX(), 1024 - 256);
+    EXPECT_NE(sliding.getX(), panel->getX());
+    EXPECT_EQ(sxGetBoundsExpression(*panel),
+              "parent.width - 256, 34, left + 256 + 50, top + presetControlComponent.top - top + 1");
+    f.area.presetStrip.setTopLeftPosition(0, 400);
+    EXPECT_EQ(panel->getBottom(), 401);
+
+    // Closed with the button again: 256 to the right, no longer modal after 300 ms.
+    f.slide->buttonClicked(f.slide->toggleButton);
+    EXPECT_FALSE(f.slide->open);
+    EXPECT_EQ(f.slide->toggleButton->getName(), "ImageButtonClosed");
+    runFor(450);
+    EXPECT_FALSE(panel->isCurrentlyModal(false));
+    EXPECT_TRUE(f.area.dismissed.contains(panel));
+    EXPECT_EQ(panel->getX(), 1025); // parked beyond the right edge
+
+    // Open again, then a click outside closes it through the container.
+    f.slide->buttonClicked(f.slide->toggleButton);
+    runFor(400);
+    panel->inputAttemptWhenModal();
+    EXPECT_FALSE(f.slide->open);
+    runFor(450);
+    EXPECT_FALSE(panel->isCurrentlyModal(false));
+}
+
+TEST(SxGenericSlideLayoutComponent, OwnerButtonsCloseOnlyWithAutoClose)
+{
+    SlideFixture f;
+    auto& settings = f.app.getSettings();
+
+    // Auto-close off through the check box: the setting is saved at once.
+    f.slide->autoCloseCheckbox->setChecked(false);
+    f.slide->controlChanged(f.slide->autoCloseCheckbox);
+    EXPECT_FALSE(settings.getBoolValue("shouldCloseImageList", true));
+    EXPECT_FALSE(f.app.reloadSettings()->getBoolValue("shouldCloseImageList", true));
+
+    f.slide->buttonClicked(f.slide->toggleButton);
+    runFor(400);
+    EXPECT_FALSE(f.slide->autoCloseCheckbox->isChecked());
+    f.slide->scroller->setViewPosition(0, 120);
+    f.slide->buttonClicked(f.ownerButton);
+    EXPECT_TRUE(f.slide->open);
+    EXPECT_EQ(f.slide->savedViewPosition, juce::Point<int>(0, 120));
+    // The remembered position comes back at the next opening.
+    f.slide->buttonClicked(f.slide->toggleButton);
+    runFor(400);
+    f.slide->scroller->setViewPosition(0, 0);
+    f.slide->buttonClicked(f.slide->toggleButton);
+    EXPECT_EQ(f.slide->scroller->getViewPosition(), juce::Point<int>(0, 120));
+    runFor(400);
+
+    // Auto-close on: the owner's button closes the panel.
+    settings.setValue("shouldCloseImageList", true);
+    f.slide->buttonClicked(f.ownerButton);
+    EXPECT_FALSE(f.slide->open);
+    runFor(400);
+    EXPECT_FALSE(f.slide->slideComponent->isCurrentlyModal(false));
+}
+
+TEST(SxGenericSlideLayoutComponent, FillContentFillsTheScroller)
+{
+    SlideFixture f(true);
+    EXPECT_EQ(sxGetBoundsExpression(*f.slide->insideComponent), "0, 0, left + parent.width, top + parent.height");
+}
