@@ -6,6 +6,7 @@
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxMainTabController.h"
 
+#include "PopupTestServices.h"
 #include "UiTestHelpers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,26 +72,5 @@ struct MainArea : SxMainComponentServices
     }
 };
 
-template <typename T>
-T* findNamed(juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            if (auto* typed = dynamic_cast<T*>(child))
-                return typed;
-        if (auto* inner = findNamed<T>(*child, name))
-            return inner;
-    }
-    return nullptr;
-}
-
-inline void savePng(const juce::Image& image, const juce::String& fileName)
-{
-    auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("varn-ui-snapshots").getChildFile(fileName);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat().writeImageToStream(image, out);
-}
+using popuptest::findNamed;
 }

@@ -2,6 +2,7 @@
 
 #include "core/SxAppServices.h"
 #include "ui/BuiltInArtwork.h"
+#include "ui/ButtonCaption.h"
 #include "ui/SxColorComponent.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/controls/SliderParts.h"
@@ -19,20 +20,6 @@ SxColorComponent* addFill(juce::Component& parent, juce::uint32 packed, const ju
     sxAddAndMakeVisible(parent, fill);
     sxSetBounds(*fill, bounds);
     return fill;
-}
-
-juce::Label* addButtonCaption(juce::Button& button, const juce::String& name, const juce::String& text,
-                              float centreY)
-{
-    auto* label = new juce::Label(name, text);
-    label->setFont(juce::Font(12.0f, juce::Font::plain));
-    label->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
-    label->setSize(190, 23);
-    button.addAndMakeVisible(label);
-    label->setCentreRelative(0.5f, centreY);
-    label->setJustificationType(juce::Justification::centred);
-    label->setInterceptsMouseClicks(false, false);
-    return label;
 }
 
 void saveAndRepaint()

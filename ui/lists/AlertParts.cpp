@@ -1,8 +1,11 @@
 #include "ui/lists/AlertParts.h"
 
+#include "ui/BuiltInArtwork.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxMainComponentServices.h"
+#include "ui/controls/SxDialogPanelComponent.h"
+#include "ui/controls/SxImageComponent.h"
 
 namespace alertparts
 {
@@ -13,11 +16,25 @@ void addToMainComponent(juce::Component& alert)
     sxSetBounds(alert, "(parent.width / 2) - (width / 2), -201, left + 600, top + 200");
 }
 
+void addPanelAndIcon(juce::Component& alert, const juce::String& iconBounds)
+{
+    auto* panel = new SxDialogPanelComponent();
+    sxAddAndMakeVisible(alert, panel);
+    sxSetBounds(*panel, "0, 0, left + parent.width, top + parent.height");
+    panel->buildPanel();
+
+    auto* icon = new SxImageComponent();
+    icon->setImage(BuiltInArtwork::getImage("applicationIcon"), juce::RectanglePlacement::stretchToFit);
+    sxAddAndMakeVisible(alert, icon);
+    sxSetBounds(*icon, iconBounds);
+}
+
 void slideIn(juce::Component& alert, EaseComponentAnimator& animator)
 {
     sxSetPositioner(alert, nullptr);
     const auto bounds = alert.getBounds();
     animator.animateComponent(&alert, bounds.withY(bounds.getY() + bounds.getHeight() - 24), 300, false, 10, 1.0f);
+    SxMainComponentServices::get().presentModalOverlay(&alert, true);
 }
 
 void anchor(juce::Component& alert)

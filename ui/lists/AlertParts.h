@@ -11,8 +11,12 @@ namespace alertparts
 // centred and entirely above the top edge.
 void addToMainComponent(juce::Component& alert);
 
+// Adds the dialog panel over the whole alert and the application icon,
+// stretched into the icon bounds expression.
+void addPanelAndIcon(juce::Component& alert, const juce::String& iconBounds);
+
 // Slides the alert down until 24 pixels of it stay above the top edge
-// (300 ms, back-out) and makes it modal.
+// (300 ms, back-out) and makes it modal (with the overlay flag).
 void slideIn(juce::Component& alert, EaseComponentAnimator& animator);
 
 // Keeps the shown alert centred when the main component is resized.

@@ -3,8 +3,6 @@
 #include "ui/BuiltInArtwork.h"
 #include "ui/ButtonCaption.h"
 #include "ui/SxMainComponentServices.h"
-#include "ui/controls/SxDialogPanelComponent.h"
-#include "ui/controls/SxImageComponent.h"
 #include "ui/lists/AlertParts.h"
 #include "ui/lists/SxAlertPaintComponent.h"
 
@@ -13,16 +11,7 @@ SxAlertComponent::SxAlertComponent(const juce::String& componentName, const juce
     : SxComponent(componentName), callback(owner)
 {
     alertparts::addToMainComponent(*this);
-
-    auto* panel = new SxDialogPanelComponent();
-    sxAddAndMakeVisible(*this, panel);
-    sxSetBounds(*panel, "0, 0, left + parent.width, top + parent.height");
-    panel->buildPanel();
-
-    auto* icon = new SxImageComponent();
-    icon->setImage(BuiltInArtwork::getImage("applicationIcon"), juce::RectanglePlacement::stretchToFit);
-    sxAddAndMakeVisible(*this, icon);
-    sxSetBounds(*icon, "20, 55, left + 120, top + 120");
+    alertparts::addPanelAndIcon(*this, "20, 55, left + 120, top + 120");
 
     auto* titleLabel = alertparts::makeLabel("SxAlertLabel", title, juce::Justification::centred);
     sxAddAndMakeVisible(*this, titleLabel);
@@ -40,9 +29,8 @@ SxAlertComponent::SxAlertComponent(const juce::String& componentName, const juce
     sxSetBounds(*done, "(parent.width / 2) - (97 / 2), parent.height - 31 - 20, left + 97, top + 31");
     addButtonCaption(*done, "doneLabel", "OK");
 
-    alertparts::slideIn(*this, animator);
     startTimer(anchorTimerId, 300);
-    SxMainComponentServices::get().presentModalOverlay(this, true);
+    alertparts::slideIn(*this, animator);
 }
 
 SxAlertComponent::~SxAlertComponent()

@@ -19,15 +19,5 @@ public:
     void dismiss() override;
     void inputAttemptWhenModal() override { dismiss(); }
 
-    void setSize(int width, int height) override { juce::Component::setSize(width, height); }
-    void addAndMakeVisible(juce::Component* child, int zOrder = -1) override
-    {
-        juce::Component::addAndMakeVisible(child, zOrder);
-    }
-    void setEnabled(bool shouldBeEnabled) override { juce::Component::setEnabled(shouldBeEnabled); }
-    void setPositioner(juce::Component::Positioner* positioner) override { juce::Component::setPositioner(positioner); }
-    int getWidth() const override { return juce::Component::getWidth(); }
-    int getHeight() const override { return juce::Component::getHeight(); }
-
     SxGenericSlideLayoutComponent& owner;
 };

@@ -3,8 +3,6 @@
 #include "ui/BuiltInArtwork.h"
 #include "ui/ButtonCaption.h"
 #include "ui/SxMainComponentServices.h"
-#include "ui/controls/SxDialogPanelComponent.h"
-#include "ui/controls/SxImageComponent.h"
 #include "ui/lists/AlertParts.h"
 
 SxPluginAlertComponent::SxPluginAlertComponent(const juce::String& componentName, const juce::String& title,
@@ -12,16 +10,7 @@ SxPluginAlertComponent::SxPluginAlertComponent(const juce::String& componentName
     : SxComponent(componentName), callback(owner)
 {
     alertparts::addToMainComponent(*this);
-
-    auto* panel = new SxDialogPanelComponent();
-    sxAddAndMakeVisible(*this, panel);
-    sxSetBounds(*panel, "0, 0, left + parent.width, top + parent.height");
-    panel->buildPanel();
-
-    auto* icon = new SxImageComponent();
-    icon->setImage(BuiltInArtwork::getImage("applicationIcon"), juce::RectanglePlacement::stretchToFit);
-    sxAddAndMakeVisible(*this, icon);
-    sxSetBounds(*icon, "40, 40, 170, 170");
+    alertparts::addPanelAndIcon(*this, "40, 40, 170, 170");
 
     auto* titleLabel = alertparts::makeLabel("SxAlertLabel", title, juce::Justification::centredLeft);
     sxAddAndMakeVisible(*this, titleLabel);
@@ -63,9 +52,8 @@ SxPluginAlertComponent::SxPluginAlertComponent(const juce::String& componentName
         addButtonCaption(*spec.button, spec.labelName, spec.text);
     }
 
-    alertparts::slideIn(*this, animator);
     startTimer(anchorTimerId, 300);
-    SxMainComponentServices::get().presentModalOverlay(this, true);
+    alertparts::slideIn(*this, animator);
 }
 
 SxPluginAlertComponent::~SxPluginAlertComponent()
