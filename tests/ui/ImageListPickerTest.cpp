@@ -118,6 +118,17 @@ TEST(GenericImageList, CallOutPresentation)
     EXPECT_EQ(spy.indexes[0], 6);
     EXPECT_FALSE(list->isOpen());
     EXPECT_FALSE(box->isVisible());
+
+    // Escape closes the call-out without a choice: nothing reported, no longer open.
+    list->toggle();
+    box = list->getCallOutBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(list->isOpen());
+    EXPECT_TRUE(box->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    uitest::runFor(40);
+    EXPECT_FALSE(list->isOpen());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(spy.indexes.size(), 1);
     delete list;
 }
 

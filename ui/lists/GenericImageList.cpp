@@ -147,8 +147,13 @@ void GenericImageList::setColumns(int newColumns)
 
 void GenericImageList::controlChanged(juce::Component* control)
 {
+    if (control != nullptr && control == callOutBox)
+    {
+        open = false; // closed by Escape or a click outside; no choice to report
+        return;
+    }
     if (control == nullptr || control != autoCloseCheckbox)
-        return; // the call-out box's closing report is not used here
+        return;
     auto& settings = SxAppServices::get().getSettings();
     settings.setValue(closeSetting, autoCloseCheckbox->isChecked());
     settings.saveIfNeeded();

@@ -20,8 +20,7 @@ void SxColorPickerImageList::controlChanged(juce::Component* control)
 {
     if (control != nullptr && control == callOutBox)
         triggerAsyncUpdate();
-    else
-        GenericImageList::controlChanged(control);
+    GenericImageList::controlChanged(control);
 }
 
 void SxColorPickerImageList::buttonClicked(juce::Button* button)
