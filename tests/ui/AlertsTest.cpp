@@ -92,7 +92,7 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
     EXPECT_EQ(owner.reports.size(), 1);
 }
 
-TEST(SxAlertComponent, PressDuringTheSlideInIsIgnoredAndNoCallbackIsFine)
+TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
 {
     MainArea area;
     auto* alert = new SxAlertComponent("alert", "Title", "Message", nullptr);
@@ -103,6 +103,19 @@ TEST(SxAlertComponent, PressDuringTheSlideInIsIgnoredAndNoCallbackIsFine)
     alert->buttonClicked(findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton"));
     runFor(800);
     EXPECT_EQ(alive.getComponent(), nullptr);
+
+    // Pressed the moment the slide-in ends, before the 300 ms anchor: the
+    // anchor does not pull the leaving alert back.
+    AlertOwner owner;
+    auto* early = new SxAlertComponent("alert", "Title", "Message", &owner);
+    juce::Component::SafePointer<juce::Component> earlyAlive(early);
+    early->animator.cancelAllAnimations(true);
+    early->buttonClicked(findNamed<juce::ImageButton>(*early, "sxAlertDoneButton"));
+    runFor(450);
+    EXPECT_EQ(early->getY(), -272);
+    EXPECT_EQ(owner.reports.size(), 1);
+    runFor(300);
+    EXPECT_EQ(earlyAlive.getComponent(), nullptr);
 }
 
 TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
