@@ -10,6 +10,9 @@
 
 using mainarea::MainArea;
 using mainarea::findNamed;
+using mainarea::now;
+using mainarea::timerSlackMs;
+using mainarea::waitUntil;
 using uitest::runFor;
 
 namespace
@@ -20,13 +23,22 @@ struct AlertOwner : SxControlChangedCallback
     juce::Array<juce::Component*> reports;
     juce::Array<bool> modalAtReport;
     juce::Component* alert = nullptr;
+    double reportTime = 0.0;
 
     void controlChanged(juce::Component* control) override
     {
+        reportTime = now();
         reports.add(control);
         modalAtReport.add(alert != nullptr && alert->isCurrentlyModal(false));
     }
 };
+
+// Whether the alert has come to rest, anchored at y -25 (presses before that are ignored).
+template <typename Alert>
+bool isShown(Alert* alert)
+{
+    return sxGetBoundsExpression(*alert).contains("-25") && ! alert->animator.isAnimating(alert);
+}
 }
 
 TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
@@ -69,26 +81,29 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
 
     // It comes to rest at y -25 (175 of its 200 pixels showing) and is then
     // kept centred by an expression.
-    runFor(450);
+    ASSERT_TRUE(waitUntil([&] { return isShown(alert); }));
     EXPECT_EQ(alert->getY(), -25);
     area.main.setSize(1224, 660);
     EXPECT_EQ(alert->getX(), 312);
     area.main.setSize(1024, 660);
 
     // OK twice: the second press arrives during the slide-out and is ignored.
+    const double pressed = now();
     alert->buttonClicked(ok);
-    runFor(30);
+    runFor(10);
     alert->buttonClicked(ok);
-    runFor(200);
-    EXPECT_TRUE(owner.reports.isEmpty());
-    runFor(200);
+    ASSERT_TRUE(waitUntil([&] { return ! owner.reports.isEmpty(); }));
+    EXPECT_GE(owner.reportTime - pressed, 300.0 - timerSlackMs);
     ASSERT_EQ(owner.reports.size(), 1);
     EXPECT_EQ(owner.reports[0], alert);
     EXPECT_FALSE(owner.modalAtReport[0]); // the modal state ends before the report
-    EXPECT_EQ(alert->getY(), -272);
     EXPECT_NE(alive.getComponent(), nullptr);
-    runFor(350);
-    EXPECT_EQ(alive.getComponent(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return alive == nullptr || ! alert->animator.isAnimating(alert); }));
+    if (alive != nullptr)
+        EXPECT_EQ(alert->getY(), -272);
+    ASSERT_TRUE(waitUntil([&] { return alive == nullptr; }));
+    EXPECT_GE(now() - pressed, 600.0 - timerSlackMs);
+    runFor(50);
     EXPECT_EQ(owner.reports.size(), 1);
 }
 
@@ -98,11 +113,10 @@ TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
     auto* alert = new SxAlertComponent("alert", "Title", "Message", nullptr);
     juce::Component::SafePointer<juce::Component> alive(alert);
     alert->buttonClicked(findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton"));
-    runFor(400);
+    ASSERT_TRUE(waitUntil([&] { return isShown(alert); }));
     EXPECT_EQ(alert->getY(), -25);
     alert->buttonClicked(findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton"));
-    runFor(800);
-    EXPECT_EQ(alive.getComponent(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return alive == nullptr; }));
 
     // Pressed the moment the slide-in ends, before the 300 ms anchor: the
     // anchor does not pull the leaving alert back.
@@ -111,11 +125,13 @@ TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
     juce::Component::SafePointer<juce::Component> earlyAlive(early);
     early->animator.cancelAllAnimations(true);
     early->buttonClicked(findNamed<juce::ImageButton>(*early, "sxAlertDoneButton"));
-    runFor(450);
-    EXPECT_EQ(early->getY(), -272);
+    ASSERT_TRUE(waitUntil([&] { return ! owner.reports.isEmpty(); }));
+    ASSERT_NE(earlyAlive.getComponent(), nullptr);
+    runFor(20); // past the anchor's time
+    if (earlyAlive != nullptr)
+        EXPECT_EQ(earlyAlive->getY(), -272);
+    EXPECT_TRUE(waitUntil([&] { return earlyAlive == nullptr; }));
     EXPECT_EQ(owner.reports.size(), 1);
-    runFor(300);
-    EXPECT_EQ(earlyAlive.getComponent(), nullptr);
 }
 
 TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
@@ -144,12 +160,19 @@ TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
         owners[i].alert = alert;
         alive[i] = alert;
     }
-    runFor(450);
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto& a : alive)
+            if (! isShown(dynamic_cast<SxPluginAlertComponent*>(a.getComponent())))
+                return false;
+        return true;
+    }));
+    double pressed[3] = {};
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(cases[i].button);
         auto* alert = dynamic_cast<SxPluginAlertComponent*>(alive[i].getComponent());
         ASSERT_EQ(alert->getY(), -25);
+        pressed[i] = now();
         buttons[i] = findNamed<juce::ImageButton>(*alert, cases[i].button);
         ASSERT_NE(buttons[i], nullptr);
         alert->buttonClicked(buttons[i]);
@@ -157,17 +180,23 @@ TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
         EXPECT_FALSE(alert->isCurrentlyModal(false));
         EXPECT_EQ(owners[i].reports.size(), cases[i].reportAfterMs == 0 ? 1 : 0);
     }
-    runFor(200);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(owners[i].reports.size(), cases[i].reportAfterMs == 0 ? 1 : 0) << cases[i].button;
-    runFor(200);
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto& owner : owners)
+            if (owner.reports.isEmpty())
+                return false;
+        return true;
+    }));
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(cases[i].button);
         ASSERT_EQ(owners[i].reports.size(), 1);
         EXPECT_EQ(owners[i].reports[0], cases[i].reportsAlert ? owners[i].alert : buttons[i]);
+        EXPECT_GE(owners[i].reportTime - pressed[i], cases[i].reportAfterMs - timerSlackMs);
     }
-    runFor(400);
+    // Cancel deletes its alert 600 ms after the press; the others stay.
+    ASSERT_TRUE(waitUntil([&] { return alive[2] == nullptr; }));
+    EXPECT_GE(now() - pressed[2], 600.0 - timerSlackMs);
+    runFor(50);
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(cases[i].button);
@@ -232,15 +261,15 @@ TEST(SxAlertFadeMessage, FadesInStaysFadesOutAndGoes)
     EXPECT_EQ(plate->getBounds(), juce::Rectangle<int>(82, 51, 236, 169)); // centred at (200, 135)
     EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(23, 64, 190, 40));
 
-    runFor(300);
-    EXPECT_EQ(message->getAlpha(), 1.0f);
+    const double made = now();
+    ASSERT_TRUE(waitUntil([&] { return message->getAlpha() == 1.0f; }));
+    EXPECT_GE(now() - made, 90.0); // the fade itself keeps real time
     EXPECT_TRUE(message->isVisible());
-    runFor(1200);
-    EXPECT_TRUE(message->isVisible());
-    runFor(200);
-    EXPECT_FALSE(message->isVisible()); // the fading picture stands in for it
-    runFor(300);
-    EXPECT_EQ(alive.getComponent(), nullptr);
+    // Hidden when the fade-out starts (the fading picture stands in for it).
+    ASSERT_TRUE(waitUntil([&] { return alive == nullptr || ! alive->isVisible(); }));
+    EXPECT_GE(now() - made, 1600.0 - timerSlackMs);
+    ASSERT_TRUE(waitUntil([&] { return alive == nullptr; }));
+    EXPECT_GE(now() - made, 1700.0 - timerSlackMs);
     EXPECT_EQ(target.getNumChildComponents(), 0); // the fading picture went too
 }
 

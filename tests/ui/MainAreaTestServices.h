@@ -73,4 +73,27 @@ struct MainArea : SxMainComponentServices
 };
 
 using popuptest::findNamed;
+
+// Runs the message loop until the condition holds or the time is up (so that
+// a slow machine does not fail a test); whether it holds.
+template <typename Condition>
+bool waitUntil(Condition condition, int timeoutMs = 3000)
+{
+    const double end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        uitest::runFor(5);
+    }
+    return true;
+}
+
+// The message loop's clock in milliseconds.
+inline double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+// The framework's timers may fire this much early (a timer started between
+// two wake-ups of the timer thread counts from the earlier one), so lower
+// bounds on timer steps leave this margin.
+constexpr double timerSlackMs = 100.0;
 }

@@ -9,7 +9,18 @@
 
 using mainarea::MainArea;
 using mainarea::findNamed;
+using mainarea::now;
+using mainarea::waitUntil;
 using uitest::runFor;
+
+namespace
+{
+// Until the dialog has dropped into place.
+bool waitForRest(SxNamingDialog* dialog)
+{
+    return waitUntil([dialog] { return dialog->getY() == -25 && ! dialog->animator.isAnimating(dialog); });
+}
+}
 
 namespace
 {
@@ -59,9 +70,7 @@ TEST(SxNamingDialog, DropsFromTheTopWithItsControls)
     EXPECT_EQ(dialog->cancelButton->getLabel()->getText(), "Cancel");
 
     // It comes to rest 25 pixels above the top edge, its title bar hidden.
-    runFor(550);
-    EXPECT_EQ(dialog->getY(), -25);
-    EXPECT_FALSE(dialog->animator.isAnimating(dialog));
+    ASSERT_TRUE(waitForRest(dialog));
 
     // Other keys go on to the parent.
     EXPECT_FALSE(dialog->keyPressed(juce::KeyPress('a')));
@@ -92,16 +101,16 @@ TEST(SxNamingDialog, ReturnTwiceReportsOnceAfterTheSlideOut)
     NameOwner owner;
     auto* dialog = new SxNamingDialog("PresetSaveDialog", &owner, "Save Preset");
     juce::Component::SafePointer<juce::Component> alive(dialog);
-    runFor(550);
+    ASSERT_TRUE(waitForRest(dialog));
     dialog->nameBox->insertTextAtCaret("Sunset");
 
     EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_FALSE(dialog->isCurrentlyModal(false)); // no longer modal while it leaves
-    runFor(30);
+    const double pressed = now();
+    runFor(10);
     EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    runFor(250);
-    EXPECT_TRUE(owner.names.isEmpty());
-    runFor(400);
+    ASSERT_TRUE(waitUntil([&] { return ! owner.names.isEmpty(); }));
+    EXPECT_GE(now() - pressed, 390.0); // the slide itself keeps real time
     ASSERT_EQ(owner.names.size(), 1);
     EXPECT_EQ(owner.names[0], "Sunset");
     EXPECT_EQ(owner.dialogs[0], dialog);
@@ -120,16 +129,16 @@ TEST(SxNamingDialog, CancelAndEscapeNeverReport)
         NameOwner owner;
         auto* dialog = new SxNamingDialog("PresetLayersSaveDialog", &owner, "Save selected Layer(s) as Preset");
         juce::Component::SafePointer<juce::Component> alive(dialog);
-        runFor(550);
+        ASSERT_TRUE(waitForRest(dialog));
         dialog->nameBox->insertTextAtCaret("Name");
         // Clicks while the dialog still moves are ignored, so wait for it first.
         if (escape)
             EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
         else
             dialog->buttonClicked(dialog->cancelButton);
-        runFor(700);
+        EXPECT_TRUE(waitUntil([&] { return alive == nullptr; }));
+        runFor(20);
         EXPECT_TRUE(owner.names.isEmpty());
-        EXPECT_EQ(alive.getComponent(), nullptr);
     }
 }
 
@@ -139,11 +148,10 @@ TEST(SxNamingDialog, ClickDuringTheDropIsIgnoredAndAnEmptyNameIsReported)
     NameOwner owner;
     auto* dialog = new SxNamingDialog("PresetSaveDialog", &owner, "Save Project");
     dialog->buttonClicked(dialog->okButton);
-    runFor(550);
-    EXPECT_EQ(dialog->getY(), -25);
+    ASSERT_TRUE(waitForRest(dialog));
     EXPECT_TRUE(dialog->isCurrentlyModal(false));
     dialog->buttonClicked(dialog->okButton);
-    runFor(700);
+    ASSERT_TRUE(waitUntil([&] { return ! owner.names.isEmpty(); }));
     ASSERT_EQ(owner.names.size(), 1);
     EXPECT_EQ(owner.names[0], "");
 }

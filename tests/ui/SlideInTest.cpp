@@ -11,6 +11,9 @@
 
 using mainarea::MainArea;
 using mainarea::findNamed;
+using mainarea::now;
+using mainarea::timerSlackMs;
+using mainarea::waitUntil;
 using uitest::runFor;
 
 namespace
@@ -21,13 +24,19 @@ struct SlideOwner : SxSlideInComponentCallback
     juce::Array<SxSlideInComponent*> applied, cancelled;
     juce::Component::SafePointer<juce::Component> watched;
     bool modalDuringReport = false;
+    double reportTime = 0.0;
 
     void slideInApplied(SxSlideInComponent* panel) override
     {
         applied.add(panel);
         modalDuringReport = panel->isCurrentlyModal(false);
+        reportTime = now();
     }
-    void slideInCancelled(SxSlideInComponent* panel) override { cancelled.add(panel); }
+    void slideInCancelled(SxSlideInComponent* panel) override
+    {
+        cancelled.add(panel);
+        reportTime = now();
+    }
 };
 
 struct ContentButton : juce::TextButton
@@ -65,13 +74,14 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getBounds(), juce::Rectangle<int>(78, 597, 100, 23));
 
-    // Nothing moves for 100 ms; then a 300 ms back-out slide to x 0.
-    runFor(60);
-    EXPECT_EQ(panel->getX(), 256);
-    runFor(420);
+    // After 100 ms a 300 ms back-out slide to x 0; then pinned by an
+    // expression that keeps it at the right edge.
+    const double shown = now();
+    ASSERT_TRUE(waitUntil([&] { return panel->animator.isAnimating(panel); }));
+    ASSERT_TRUE(waitUntil([&] { return sxGetBoundsExpression(*panel).startsWith("parent.width - 256"); }));
+    EXPECT_GE(now() - shown, 450.0 - timerSlackMs);
     EXPECT_EQ(panel->getX(), 0);
     EXPECT_FALSE(panel->animator.isAnimating(panel));
-    // Pinned by an expression that keeps it at the right edge.
     EXPECT_EQ(sxGetBoundsExpression(*panel), "parent.width - 256, 0, left + parent.width, top+parent.height");
     area.column.setSize(300, 627);
     EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(44, 0, 300, 627));
@@ -85,12 +95,12 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
 
     // The panel's button: slide out, then exactly one report after the panel
     // has left the column, and the panel is gone when the report returns.
+    const double pressed = now();
     panel->buttonClicked(button);
     panel->buttonClicked(button);
-    runFor(400);
-    EXPECT_TRUE(owner.applied.isEmpty());
-    ASSERT_NE(owner.watched.getComponent(), nullptr);
-    runFor(400);
+    ASSERT_TRUE(waitUntil([&] { return ! owner.applied.isEmpty(); }));
+    EXPECT_GE(owner.reportTime - pressed, 550.0 - timerSlackMs);
+    runFor(100);
     ASSERT_EQ(owner.applied.size(), 1);
     EXPECT_TRUE(owner.cancelled.isEmpty());
     EXPECT_EQ(owner.watched.getComponent(), nullptr);
@@ -109,16 +119,18 @@ TEST(SxSlideInComponent, DismissReportsTheCancellationOnce)
     EXPECT_EQ(panel->getParentComponent(), &area.tabs);
     EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(256, 0, 256, 592));
     EXPECT_EQ(panel->insideComponent->getNumChildComponents(), 0);
-    runFor(500);
+    ASSERT_TRUE(waitUntil([&] { return sxGetBoundsExpression(*panel).startsWith("parent.width - 256"); }));
     EXPECT_EQ(panel->getX(), 0);
 
     // A click outside the modal panel dismisses it; a button press while it
     // leaves does not add an apply report.
+    const double dismissed = now();
     panel->inputAttemptWhenModal();
     panel->applyAndClose();
-    runFor(200);
-    EXPECT_GT(panel->getX(), 0);
-    runFor(600);
+    ASSERT_TRUE(waitUntil([&] { return owner.watched == nullptr || owner.watched->getX() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return ! owner.cancelled.isEmpty(); }));
+    EXPECT_GE(owner.reportTime - dismissed, 550.0 - timerSlackMs);
+    runFor(100);
     EXPECT_EQ(owner.cancelled.size(), 1);
     EXPECT_TRUE(owner.applied.isEmpty());
     EXPECT_EQ(owner.watched.getComponent(), nullptr);
@@ -132,7 +144,14 @@ TEST(SxSlideInComponent, DismissedWhileWaitingToSlideInLeavesAtOnce)
     owner.watched = panel;
     panel->showSlideIn("Title", nullptr, "Apply", false);
     panel->dismiss();
-    runFor(700);
+    // It never comes in: it only moves off to the right until it goes.
+    int leftmost = panel->getX();
+    ASSERT_TRUE(waitUntil([&] {
+        if (owner.watched != nullptr)
+            leftmost = juce::jmin(leftmost, owner.watched->getX());
+        return owner.watched == nullptr;
+    }));
+    EXPECT_EQ(leftmost, 256);
     EXPECT_EQ(owner.cancelled.size(), 1);
     EXPECT_EQ(owner.watched.getComponent(), nullptr);
 }

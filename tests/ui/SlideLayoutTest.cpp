@@ -13,6 +13,7 @@
 
 using mainarea::MainArea;
 using mainarea::findNamed;
+using mainarea::waitUntil;
 using uitest::runFor;
 
 namespace
@@ -47,6 +48,24 @@ struct SlideFixture
         slide->buildContentPanel();
     }
     ~SlideFixture() { delete slide; }
+
+    // Until the panel is anchored at the right edge after sliding in.
+    bool waitOpen()
+    {
+        return waitUntil([this] {
+            return sxGetBoundsExpression(*slide->slideComponent).startsWith("parent.width - 256")
+                   && ! slide->animator.isAnimating(slide->slideComponent);
+        });
+    }
+    // Until the panel is parked beyond the right edge and no longer modal.
+    bool waitClosed()
+    {
+        return waitUntil([this] {
+            return sxGetBoundsExpression(*slide->slideComponent).startsWith("parent.width + 1")
+                   && ! slide->slideComponent->isCurrentlyModal(false)
+                   && ! slide->animator.isAnimating(slide->slideComponent);
+        });
+    }
 };
 }
 
@@ -106,11 +125,11 @@ TEST(SxGenericSlideLayoutComponent, OpensOverTheControlsAndCloses)
     EXPECT_EQ(f.slide->scroller->getWidth(), 256);
 
     // A click on the opening button while the panel slides is ignored.
-    runFor(40);
+    runFor(10);
     const auto sliding = f.slide->slideComponent->getBounds();
     f.slide->buttonClicked(f.slide->toggleButton);
     EXPECT_TRUE(f.slide->open);
-    runFor(400);
+    ASSERT_TRUE(f.waitOpen());
     EXPECT_EQ(panel->getX(), 1024 - 256);
     EXPECT_NE(sliding.getX(), panel->getX());
     EXPECT_EQ(sxGetBoundsExpression(*panel),
@@ -122,18 +141,16 @@ TEST(SxGenericSlideLayoutComponent, OpensOverTheControlsAndCloses)
     f.slide->buttonClicked(f.slide->toggleButton);
     EXPECT_FALSE(f.slide->open);
     EXPECT_EQ(f.slide->toggleButton->getName(), "ImageButtonClosed");
-    runFor(450);
-    EXPECT_FALSE(panel->isCurrentlyModal(false));
+    ASSERT_TRUE(f.waitClosed());
     EXPECT_TRUE(f.area.dismissed.contains(panel));
     EXPECT_EQ(panel->getX(), 1025); // parked beyond the right edge
 
     // Open again, then a click outside closes it through the container.
     f.slide->buttonClicked(f.slide->toggleButton);
-    runFor(400);
+    ASSERT_TRUE(f.waitOpen());
     panel->inputAttemptWhenModal();
     EXPECT_FALSE(f.slide->open);
-    runFor(450);
-    EXPECT_FALSE(panel->isCurrentlyModal(false));
+    EXPECT_TRUE(f.waitClosed());
 }
 
 TEST(SxGenericSlideLayoutComponent, OwnerButtonsCloseOnlyWithAutoClose)
@@ -148,7 +165,7 @@ TEST(SxGenericSlideLayoutComponent, OwnerButtonsCloseOnlyWithAutoClose)
     EXPECT_FALSE(f.app.reloadSettings()->getBoolValue("shouldCloseImageList", true));
 
     f.slide->buttonClicked(f.slide->toggleButton);
-    runFor(400);
+    ASSERT_TRUE(f.waitOpen());
     EXPECT_FALSE(f.slide->autoCloseCheckbox->isChecked());
     f.slide->scroller->setViewPosition(0, 120);
     f.slide->buttonClicked(f.ownerButton);
@@ -156,18 +173,17 @@ TEST(SxGenericSlideLayoutComponent, OwnerButtonsCloseOnlyWithAutoClose)
     EXPECT_EQ(f.slide->savedViewPosition, juce::Point<int>(0, 120));
     // The remembered position comes back at the next opening.
     f.slide->buttonClicked(f.slide->toggleButton);
-    runFor(400);
+    ASSERT_TRUE(f.waitClosed());
     f.slide->scroller->setViewPosition(0, 0);
     f.slide->buttonClicked(f.slide->toggleButton);
     EXPECT_EQ(f.slide->scroller->getViewPosition(), juce::Point<int>(0, 120));
-    runFor(400);
+    ASSERT_TRUE(f.waitOpen());
 
     // Auto-close on: the owner's button closes the panel.
     settings.setValue("shouldCloseImageList", true);
     f.slide->buttonClicked(f.ownerButton);
     EXPECT_FALSE(f.slide->open);
-    runFor(400);
-    EXPECT_FALSE(f.slide->slideComponent->isCurrentlyModal(false));
+    EXPECT_TRUE(f.waitClosed());
 }
 
 TEST(SxGenericSlideLayoutComponent, FillContentFillsTheScroller)

@@ -57,6 +57,14 @@ juce::ImageButton* makeFaceButton(const juce::String& name, const juce::Image& f
     return button;
 }
 
+void deleteChildren(juce::Component& alert)
+{
+    for (auto* child : alert.getChildren())
+        if (dynamic_cast<juce::ImageButton*>(child) != nullptr)
+            child->deleteAllChildren();
+    alert.deleteAllChildren();
+}
+
 juce::Label* makeLabel(const juce::String& name, const juce::String& text, juce::Justification justification)
 {
     auto* label = new juce::Label(name, text);

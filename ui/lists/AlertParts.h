@@ -29,6 +29,10 @@ void slideOut(juce::Component& alert, EaseComponentAnimator& animator);
 // the face: normal at opacity 0.9, hover at 1.0, pressed (downFace) at 1.0.
 juce::ImageButton* makeFaceButton(const juce::String& name, const juce::Image& face, const juce::Image& downFace);
 
+// Deletes the alert's children, with the captions inside its face buttons
+// (framework buttons do not delete their children).
+void deleteChildren(juce::Component& alert);
+
 // A light label of the default font (250, 250, 250), letting clicks through.
 juce::Label* makeLabel(const juce::String& name, const juce::String& text, juce::Justification justification);
 }

@@ -39,7 +39,7 @@ SxAlertComponent::~SxAlertComponent()
         stopTimer(id);
     animator.cancelAllAnimations(false);
     SxMainComponentServices::get().dismissModalOverlay(this);
-    deleteAllChildren();
+    alertparts::deleteChildren(*this);
 }
 
 void SxAlertComponent::buttonClicked(juce::Button*)
@@ -67,7 +67,7 @@ void SxAlertComponent::timerCallback(int timerId)
                 callback->controlChanged(this);
             break;
         case deleteTimerId:
-            deleteAllChildren();
+            alertparts::deleteChildren(*this);
             delete this;
             break;
         default:

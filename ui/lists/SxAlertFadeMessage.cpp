@@ -16,8 +16,9 @@ SxAlertFadeMessage::SxAlertFadeMessage(const juce::String& componentName, const 
     setAlpha(0.0f);
 
     const auto plateImage = BuiltInArtwork::getImage("alertPlate");
-    auto* plate = new SxImageComponent();
-    plate->setImage(plateImage, juce::RectanglePlacement::stretchToFit);
+    auto* plateImageComponent = new SxImageComponent();
+    plate = plateImageComponent;
+    plateImageComponent->setImage(plateImage, juce::RectanglePlacement::stretchToFit);
     sxAddAndMakeVisible(*this, plate);
     plate->setSize(plateImage.getWidth() / 2, plateImage.getHeight() / 2);
     plate->setCentreRelative(0.5f, 0.45f);
@@ -38,6 +39,8 @@ SxAlertFadeMessage::~SxAlertFadeMessage()
     for (int id : { fadeInTimerId, fadeOutTimerId, deleteTimerId })
         stopTimer(id);
     animator.cancelAllAnimations(false);
+    if (plate != nullptr)
+        plate->deleteAllChildren();
     deleteAllChildren();
 }
 
@@ -71,6 +74,9 @@ void SxAlertFadeMessage::removeNow()
 {
     for (int id : { fadeInTimerId, fadeOutTimerId, deleteTimerId })
         stopTimer(id);
+    if (plate != nullptr)
+        plate->deleteAllChildren();
+    plate = nullptr;
     deleteAllChildren();
     delete this;
 }

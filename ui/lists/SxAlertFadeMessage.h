@@ -27,4 +27,6 @@ public:
 
 private:
     void removeNow();
+
+    juce::Component* plate = nullptr; // holds the label, which it does not delete itself
 };

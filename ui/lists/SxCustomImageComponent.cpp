@@ -54,6 +54,8 @@ SxCustomImageComponent::SxCustomImageComponent(const juce::String&, const juce::
 
 SxCustomImageComponent::~SxCustomImageComponent()
 {
+    delete closeButton; // a child of the thumbnail button, which does not delete it
+    closeButton = nullptr;
     deleteAllChildren();
 }
 

@@ -64,6 +64,8 @@ SxGenericSlideLayoutComponent::~SxGenericSlideLayoutComponent()
         stopTimer(id);
     cancelPendingUpdate();
     animator.cancelAllAnimations(false);
+    delete toggleCaption;
+    delete closeCaption;
     if (slideComponent != nullptr)
     {
         SxMainComponentServices::get().dismissModalOverlay(slideComponent);
@@ -98,6 +100,7 @@ void SxGenericSlideLayoutComponent::buildContentPanel()
         toggleButton->addListener(this);
         addWithBounds(*this, toggleButton, "8, 0, left + parent.width - 8, top + parent.height");
         auto* caption = new juce::Label("randomButtonButtonLabel", title);
+        toggleCaption = caption;
         caption->setFont(juce::Font(12.0f));
         caption->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
         caption->setJustificationType(juce::Justification::centred);
@@ -142,7 +145,7 @@ void SxGenericSlideLayoutComponent::buildContentPanel()
         cancel->addListener(this);
         addWithBounds(*slideComponent, cancel,
                       "(parent.width / 2) - (width / 2) - 25, parent.height - 31 - 30 + 1, left + 92, top + 31");
-        addButtonCaption(*cancel, "cancelImageListLabel", "Close", 0.5f);
+        closeCaption = addButtonCaption(*cancel, "cancelImageListLabel", "Close", 0.5f);
 
         autoCloseCheckbox = new SxCheckbox("shouldCloseImageListCheckbox", "Check to Auto-Close", this);
         addWithBounds(*slideComponent, autoCloseCheckbox,

@@ -58,5 +58,9 @@ public:
 
 private:
     void openPanel();
+
+    // The captions inside the opening and Close buttons (not deleted by them).
+    juce::Component* toggleCaption = nullptr;
+    juce::Component* closeCaption = nullptr;
     bool panelIsAnimating() const;
 };

@@ -62,7 +62,7 @@ SxPluginAlertComponent::~SxPluginAlertComponent()
         stopTimer(id);
     animator.cancelAllAnimations(false);
     SxMainComponentServices::get().dismissModalOverlay(this);
-    deleteAllChildren();
+    alertparts::deleteChildren(*this);
 }
 
 void SxPluginAlertComponent::buttonClicked(juce::Button* button)
@@ -105,7 +105,7 @@ void SxPluginAlertComponent::timerCallback(int timerId)
                 callback->controlChanged(quitButton);
             break;
         case deleteTimerId:
-            deleteAllChildren();
+            alertparts::deleteChildren(*this);
             delete this;
             break;
         default:
