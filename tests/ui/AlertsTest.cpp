@@ -63,6 +63,8 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getText(), "Too Many Layers");
     EXPECT_EQ(title->getBounds(), juce::Rectangle<int>(205, 35, 190, 23));
+    EXPECT_EQ(title->getJustificationType(), juce::Justification(juce::Justification::centred));
+    EXPECT_EQ(alert->getChildComponent(1)->getBounds(), juce::Rectangle<int>(20, 55, 120, 120)); // the icon
     SxAlertPaintComponent* message = nullptr;
     for (auto* child : alert->getChildren())
         if (auto* paint = dynamic_cast<SxAlertPaintComponent*>(child))
@@ -235,10 +237,13 @@ TEST(SxPluginAlertComponent, Layout)
         {
             texts.add(label->getText());
             EXPECT_EQ(label->getName(), "SxAlertLabel");
-            EXPECT_TRUE(label->getJustificationType().testFlags(juce::Justification::left));
+            EXPECT_EQ(label->getJustificationType(), juce::Justification(juce::Justification::left));
         }
     EXPECT_EQ(texts, juce::StringArray({ "Quit or Apply?", "Plugin is active, would you like to Quit or Apply?" }));
     EXPECT_EQ(findNamed<juce::Label>(*alert, "SxAlertLabel")->getBounds(), juce::Rectangle<int>(220, 35, 190, 23));
+    // Panel, icon, title, message: the icon a 130 square at (40, 40), the message from x 220 to 600.
+    EXPECT_EQ(alert->getChildComponent(1)->getBounds(), juce::Rectangle<int>(40, 40, 130, 130));
+    EXPECT_EQ(alert->getChildComponent(3)->getBounds(), juce::Rectangle<int>(220, 55, 380, 70));
     delete alert;
 }
 

@@ -113,6 +113,7 @@ TEST(SxCustomImageComponent, LayoutAndDefaultFace)
     EXPECT_EQ(f.component->caption->getName(), "SxLabelColorPickerLabel");
     EXPECT_EQ(f.component->caption->getText(), "Custom Paper");
     EXPECT_EQ(f.component->caption->getBounds(), juce::Rectangle<int>(36, 25, 150, 23));
+    EXPECT_EQ(f.component->caption->getJustificationType(), juce::Justification(juce::Justification::right));
     EXPECT_EQ(f.component->imageButton->getName(), "SxCustomImageComponentButton");
     EXPECT_EQ(f.component->imageButton->getBounds(), juce::Rectangle<int>(201, 10, 50, 50));
     EXPECT_EQ(f.component->closeButton->getName(), "SxCustomImageComponentCloseButton");

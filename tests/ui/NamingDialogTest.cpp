@@ -155,3 +155,36 @@ TEST(SxNamingDialog, ClickDuringTheDropIsIgnoredAndAnEmptyNameIsReported)
     ASSERT_EQ(owner.names.size(), 1);
     EXPECT_EQ(owner.names[0], "");
 }
+
+TEST(SxNamingDialog, ButtonColours)
+{
+    MainArea area;
+    auto* dialog = new SxNamingDialog("PresetSaveDialog", nullptr, "Save Preset");
+    struct Case
+    {
+        SxRoundRectangleButton* button;
+        juce::Colour outline, fill, pressedFill;
+    };
+    const Case cases[] = {
+        { dialog->okButton, juce::Colour(79, 195, 212), juce::Colour(81, 196, 212), juce::Colour(61, 176, 192) },
+        { dialog->cancelButton, juce::Colour(75, 75, 75), juce::Colour(79, 195, 212), juce::Colour(59, 59, 59) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button->getName().toStdString());
+        // Inside the corners: the fill; on the top edge the one-pixel outline
+        // (centred on the edge) covers half of the fill.
+        const auto normal = c.button->createComponentSnapshot(c.button->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ(normal.getPixelAt(6, 11), c.fill);
+        const auto edge = normal.getPixelAt(35, 0);
+        const auto expectedEdge = c.fill.interpolatedWith(c.outline, 0.5f);
+        EXPECT_NEAR(edge.getRed(), expectedEdge.getRed(), 3);
+        EXPECT_NEAR(edge.getGreen(), expectedEdge.getGreen(), 3);
+        EXPECT_NEAR(edge.getBlue(), expectedEdge.getBlue(), 3);
+        c.button->setState(juce::Button::buttonDown);
+        const auto pressed = c.button->createComponentSnapshot(c.button->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ(pressed.getPixelAt(6, 11), c.pressedFill);
+        c.button->setState(juce::Button::buttonNormal);
+    }
+    delete dialog;
+}

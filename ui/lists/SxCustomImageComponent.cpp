@@ -27,7 +27,7 @@ SxCustomImageComponent::SxCustomImageComponent(const juce::String&, const juce::
     caption->setFont(juce::Font(12.0f));
     caption->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
     caption->setInterceptsMouseClicks(false, false);
-    caption->setJustificationType(juce::Justification::centredRight);
+    caption->setJustificationType(juce::Justification::right);
     sxAddAndMakeVisible(*this, caption);
     sxSetBounds(*caption, "parent.width - 50 - 20 - 150, (parent.height / 2) - 5, left + 150, top + 23");
 

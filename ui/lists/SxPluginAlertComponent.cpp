@@ -12,11 +12,11 @@ SxPluginAlertComponent::SxPluginAlertComponent(const juce::String& componentName
     alertparts::addToMainComponent(*this);
     alertparts::addPanelAndIcon(*this, "40, 40, 170, 170");
 
-    auto* titleLabel = alertparts::makeLabel("SxAlertLabel", title, juce::Justification::centredLeft);
+    auto* titleLabel = alertparts::makeLabel("SxAlertLabel", title, juce::Justification::left);
     sxAddAndMakeVisible(*this, titleLabel);
     sxSetBounds(*titleLabel, "220, 35, left + 190, top + 23");
 
-    auto* messageLabel = alertparts::makeLabel("SxAlertLabel", message, juce::Justification::centredLeft);
+    auto* messageLabel = alertparts::makeLabel("SxAlertLabel", message, juce::Justification::left);
     sxAddAndMakeVisible(*this, messageLabel);
     sxSetBounds(*messageLabel, "220, 55, 600, top + 70");
     const int buttonTop = 55 + 70 + 10;
