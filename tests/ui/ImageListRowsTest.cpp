@@ -46,7 +46,7 @@ TEST(SxLabelImageList, RowLayoutAndForwarding)
     auto* caption = childLabel(*row, "SxLabelSliderLabel");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getBounds(), juce::Rectangle<int>(36, 25, 150, 23));
-    EXPECT_EQ(caption->getJustificationType(), juce::Justification::centredRight);
+    EXPECT_EQ(caption->getJustificationType(), juce::Justification::right);
 
     ChoiceSpy spy;
     list->listener = &spy;

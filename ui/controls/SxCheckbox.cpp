@@ -56,7 +56,7 @@ SxCheckbox::SxCheckbox(const juce::String& name, const juce::String& text, SxCon
     addAndMakeVisible(label);
     sxSetBounds(*label, "parent.height * 0.65 + 6, (parent.height/2-1) - (parent.height - "
                             + juce::String((int) font.getHeight() / 2) + ")/2 , parent.width, parent.height");
-    label->setJustificationType(juce::Justification::centredLeft);
+    label->setJustificationType(juce::Justification::left);
     label->setInterceptsMouseClicks(false, false);
 }
 

@@ -11,14 +11,14 @@ SxLabelDualImageList::SxLabelDualImageList(const juce::String& name, const juce:
                                            const juce::String& boundsExpression)
 {
     sxSetBounds(*this, "0, 0, left + parent.width, top + 60");
-    auto* first = imagelistparts::addRowCaption(*this, firstCaption, juce::Justification::centredLeft,
+    auto* first = imagelistparts::addRowCaption(*this, firstCaption, juce::Justification::left,
                                                 "2, (parent.height / 2) - 5, left + 190, top + 23");
     imageList = new GenericImageList(fullWindow, useCallOut, boundsExpression, false);
     imageList->setName(name);
     imagelistparts::setUpCollapsedList(*this, *imageList, firstGroup, firstTitle);
     sxSetBounds(*imageList, juce::String::formatted("%d + 20, 10, left + 50, top + 50", first->getTextWidth()));
 
-    imagelistparts::addRowCaption(*this, secondCaption, juce::Justification::centredRight,
+    imagelistparts::addRowCaption(*this, secondCaption, juce::Justification::right,
                                   "parent.width - 50 - 80, (parent.height / 2) - 5, left + 68, top + 23");
     secondImageList = new GenericImageList(fullWindow, useCallOut, boundsExpression, false);
     secondImageList->setName(name);

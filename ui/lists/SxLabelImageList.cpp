@@ -9,7 +9,7 @@ SxLabelImageList::SxLabelImageList(const juce::String& name, const juce::String&
                                    bool showSelectionHighlight)
 {
     sxSetBounds(*this, "0, 0, left + parent.width, top + 60");
-    imagelistparts::addRowCaption(*this, caption, juce::Justification::centredRight,
+    imagelistparts::addRowCaption(*this, caption, juce::Justification::right,
                                   "parent.width - 50 - 20 - 150, (parent.height / 2) - 5, left + 150, top + 23");
     imageList = new GenericImageList(fullWindow, useCallOut, boundsExpression, false);
     imageList->setName(name);

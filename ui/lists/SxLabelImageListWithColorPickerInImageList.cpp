@@ -11,7 +11,7 @@ SxLabelImageListWithColorPickerInImageList::SxLabelImageListWithColorPickerInIma
     const juce::String& boundsExpression)
 {
     sxSetBounds(*this, "0, 0, left + parent.width, top + 60");
-    imagelistparts::addRowCaption(*this, caption, juce::Justification::centredRight,
+    imagelistparts::addRowCaption(*this, caption, juce::Justification::right,
                                   "parent.width - 50 - 20 - 150, (parent.height / 2) - 5, left + 150, top + 23");
     imageList = new SxColorPickerImageList(pickerCaption, colourValue, fullWindow, useCallOut, boundsExpression);
     imagelistparts::setUpCollapsedList(*this, *imageList, groupName, title);
