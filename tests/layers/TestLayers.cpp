@@ -15,10 +15,13 @@ SxImageRgbaBytes* makeTestImage(int width, int height)
 
 void registerTestLayers()
 {
+    // The registry keeps the prototypes for the life of the process; the tests
+    // own them, so that they go at exit.
+    static juce::OwnedArray<Layer> prototypes;
     static const bool done = [] {
-        registerEffectLayer(new InvertEffect());
-        registerEffectLayer(new StylizedColorEffect());
-        registerSubLayerEffect(new TestSubLayer());
+        registerEffectLayer(prototypes.add(new InvertEffect()));
+        registerEffectLayer(prototypes.add(new StylizedColorEffect()));
+        registerSubLayerEffect(prototypes.add(new TestSubLayer()));
         return true;
     }();
     (void) done;

@@ -261,6 +261,8 @@ void SxColorPicker::releasePopUp()
     {
         if (selectorAlive != nullptr && selector->getParentComponent() == dialogPanel)
             dialogPanel->removeChildComponent(selector);
+        if (doneButton != nullptr)
+            doneButton->deleteAllChildren(); // its caption
         delete dialogPanel;
     }
     dialogPanel = nullptr;

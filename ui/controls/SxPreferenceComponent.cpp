@@ -82,7 +82,7 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent()
                               + ", top + " + juce::String(halfHeight));
     rebuild->setTooltip("Click to rebuild the default presets, will not overwrite custom ones.");
     rebuild->addListener(this);
-    addButtonCaption(*rebuild, "rebuildLabel", "Rebuild Default Presets", 0.45f);
+    rebuildCaption = addButtonCaption(*rebuild, "rebuildLabel", "Rebuild Default Presets", 0.45f);
 
     auto* done = new SxThreeImageButton("savePreferenceDoneButton", "Done", false);
     addAndMakeVisible(done);
@@ -92,6 +92,7 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent()
 
 SxPreferenceComponent::~SxPreferenceComponent()
 {
+    delete rebuildCaption; // the framework button leaves its children alone
     deleteAllChildren();
 }
 

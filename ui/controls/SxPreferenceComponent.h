@@ -29,4 +29,7 @@ public:
     SxCheckbox* useImageLocationBox = nullptr;
     SxCheckbox* useSaveLocationBox = nullptr;
     SxCheckbox* showTooltipsBox = nullptr;
+
+private:
+    juce::Label* rebuildCaption = nullptr;
 };

@@ -631,6 +631,8 @@ void GenericImageList::clear()
                 parent->removeChildComponent(slideComponent);
             if (autoCloseCheckbox != nullptr && autoCloseCheckbox->getParentComponent() == nullptr)
                 delete autoCloseCheckbox;
+            if (cancelButton != nullptr)
+                cancelButton->deleteAllChildren(); // its caption
             slideComponent->deleteAllChildren();
             delete slideComponent;
             slideComponent = nullptr;
