@@ -191,6 +191,9 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
 
     // Build the new layers aside.
     juce::Array<Layer*> built;
+    // A layer whose settings are stored only in the other form (child set or
+    // XML text) is dropped, but the form itself is sound.
+    bool droppedForItsForm = false;
     std::map<int, Layer*> byStoredIndex;
     std::map<int, std::map<int, Layer*>> subLayersByIndex;
     for (int n = 1; n <= layerCount; ++n)
@@ -206,6 +209,8 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
                                                      : readXmlSettings(set, dictionary, settings);
         if (!found)
         {
+            if (options.useChildSets != 0 ? set.containsKey(dictionary) : hasChild(set, dictionary))
+                droppedForItsForm = true;
             delete layer;
             continue;
         }
@@ -217,7 +222,7 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
         byStoredIndex[n] = layer;
     }
 
-    if (layerCount > 0 && built.isEmpty())
+    if (layerCount > 0 && built.isEmpty() && !droppedForItsForm)
         return false;
 
     // Swap the new layers in; the old ones go top first.

@@ -196,6 +196,14 @@ TEST(LayerStackForm, ChildSetFormAndTheSingleLayerUndoStep)
     ASSERT_TRUE(document.manager.loadLayerStack(snapshot, &document.owner, childSets(), false));
     EXPECT_NE(document.manager.layers[2], layer2);
     EXPECT_FLOAT_EQ(document.strengthOf(3), 0.3f);
+
+    // Read without child sets the form holds no layer settings: every effect
+    // layer is dropped and the base layer stays.
+    Layer* base = document.manager.layers[0];
+    ASSERT_TRUE(document.manager.loadLayerStack(snapshot, &document.owner, {}, true));
+    ASSERT_EQ(document.manager.layers.size(), 1);
+    EXPECT_EQ(document.manager.layers[0], base);
+    EXPECT_EQ(document.callback.starts, 2);
 }
 
 TEST(LayerStackForm, MalformedStacksLeaveTheCurrentStackAsItWas)
@@ -203,14 +211,10 @@ TEST(LayerStackForm, MalformedStacksLeaveTheCurrentStackAsItWas)
     Document source(2);
     SxPropertySet good;
     source.manager.saveLayerStack(good, {});
-    SxPropertySet goodChildren;
-    source.manager.saveLayerStack(goodChildren, childSets());
-
     struct Case
     {
         const char* what;
         std::function<void(SxPropertySet&)> damage;
-        bool childForm = false;
         LayerSaveOptions options {};
     };
     const Case cases[] = {
@@ -228,8 +232,6 @@ TEST(LayerStackForm, MalformedStacksLeaveTheCurrentStackAsItWas)
              s.setString("EffectDictionary1", "not xml");
              s.removeValue("EffectDictionary2");
          } },
-        // The child-set form read without child sets holds no layer settings.
-        { "child form read as text", [](SxPropertySet&) {}, true },
     };
 
     for (const auto& c : cases)
@@ -237,7 +239,7 @@ TEST(LayerStackForm, MalformedStacksLeaveTheCurrentStackAsItWas)
         Document document(3);
         document.manager.selectLayer(document.manager.layers[2], true);
         const juce::Array<Layer*> before = document.manager.layers;
-        SxPropertySet set = c.childForm ? goodChildren : good;
+        SxPropertySet set = good;
         c.damage(set);
         EXPECT_FALSE(document.manager.loadLayerStack(set, &document.owner, c.options, true)) << c.what;
         EXPECT_EQ(document.manager.layers, before) << c.what;
