@@ -7,6 +7,7 @@
 #include "core/SxPixelMemory.h"
 #include "core/SxPropertySet.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -37,10 +38,18 @@ bool savePixels(SxPropertySet& set, const juce::String& baseKey, bool raw,
         return true;
     }
 
-    if (! ImageStreams::fitsSixteenBits(width, height))
-        return false;
-    set.setString(baseKey + "_data", ImageStreams::encodeCompressed(data, width, height, bytesPerPixel));
-    return true;
+    // A side beyond 16 bits is stored as its low 16 bits, which reads back as a
+    // negative size (an image without pixels). Where those bits would give a
+    // positive, wrong size, the smallest 16-bit value is stored instead.
+    const auto storedSide = [](int side) {
+        if (side <= ImageStreams::kMaxSide)
+            return side;
+        const int16_t low = (int16_t) side;
+        return low > 0 ? (int) INT16_MIN : (int) low;
+    };
+    set.setString(baseKey + "_data",
+                  ImageStreams::encodeCompressed(data, width, height, bytesPerPixel, storedSide(width), storedSide(height)));
+    return ImageStreams::fitsSixteenBits(width, height);
 }
 
 int sideFromValue(double value)

@@ -9,12 +9,13 @@
 
 namespace ImageStreams
 {
-juce::String encodeCompressed(const uint8_t* pixels, int width, int height, int bytesPerPixel)
+juce::String encodeCompressed(const uint8_t* pixels, int width, int height, int bytesPerPixel,
+                              int storedWidth, int storedHeight)
 {
     juce::MemoryOutputStream memory(256);
     {
         juce::GZIPCompressorOutputStream compressor(memory, 9, 0);
-        if (compressor.writeByte(0) && compressor.writeShort((short) width) && compressor.writeShort((short) height))
+        if (compressor.writeByte(0) && compressor.writeShort((short) storedWidth) && compressor.writeShort((short) storedHeight))
         {
             const size_t total = (size_t) width * (size_t) height * (size_t) bytesPerPixel;
             constexpr size_t chunk = (size_t) 64 << 20;

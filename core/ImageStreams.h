@@ -19,7 +19,9 @@ inline bool fitsSixteenBits(int width, int height)
 }
 
 // The stream at compression level 9, as the framework's base-64 block text.
-juce::String encodeCompressed(const uint8_t* pixels, int width, int height, int bytesPerPixel);
+// The header holds storedWidth and storedHeight; width x height pixels follow.
+juce::String encodeCompressed(const uint8_t* pixels, int width, int height, int bytesPerPixel,
+                              int storedWidth, int storedHeight);
 
 struct Header
 {

@@ -38,7 +38,7 @@ Bytes zlibCompress(const Bytes& data)
 
 Bytes zlibInflate(const void* data, size_t size)
 {
-    Bytes result(1 << 16);
+    Bytes result(1 << 20);
     uLongf outSize = (uLongf) result.size();
     EXPECT_EQ(uncompress(result.data(), &outSize, static_cast<const Bytef*>(data), (uLong) size), Z_OK);
     result.resize(outSize);
@@ -253,19 +253,34 @@ TEST(ImagePersistence, DamagedPropertyValuesGiveImagesWithoutPixels)
     }
 }
 
-TEST(ImagePersistence, SizesBeyondSixteenBitsAreRefusedOnWrite)
+TEST(ImagePersistence, SizesBeyondSixteenBitsReadBackWithoutPixels)
 {
+    // The compressed form keeps a side's low 16 bits: 32768 is stored as -32768,
+    // and a side whose low bits would be a positive size is stored as -32768 too.
     SxImageRgbaBytes wide(32768, 1);
     SxPropertySet set;
-    set.setString("K_data", "kept");
+    set.setString("K_data", "stale");
     EXPECT_FALSE(wide.save(set, "K", false));
-    EXPECT_EQ(set.getValue("K_data"), "kept");
+    juce::MemoryBlock stored;
+    ASSERT_TRUE(stored.fromBase64Encoding(set.getValue("K_data")));
+    const Bytes inflated = zlibInflate(stored.getData(), stored.getSize());
+    ASSERT_GE(inflated.size(), 5u);
+    EXPECT_EQ(Bytes(inflated.begin(), inflated.begin() + 5), (Bytes { 0, 0x00, 0x80, 1, 0 }));
+    const ImagePtr wideBack(SxImageRgbaBytes::createFromPropertySet(set, "K", false));
+    ASSERT_NE(wideBack, nullptr);
+    EXPECT_EQ(wideBack->data, nullptr);
+    EXPECT_EQ(wideBack->width, 0);
     EXPECT_TRUE(wide.save(set, "K", true));
     EXPECT_EQ(set.getValue("K_width"), "32768");
 
-    SxImageAlphaByte tall(1, 40000);
+    SxImageAlphaByte tall(1, 65537);
     EXPECT_FALSE(tall.save(set, "M", false));
-    EXPECT_FALSE(set.containsKey("M_data"));
+    ASSERT_TRUE(stored.fromBase64Encoding(set.getValue("M_data")));
+    const Bytes tallHeader = zlibInflate(stored.getData(), stored.getSize());
+    EXPECT_EQ(Bytes(tallHeader.begin(), tallHeader.begin() + 5), (Bytes { 0, 1, 0, 0x00, 0x80 }));
+    const MaskPtr tallBack(SxImageAlphaByte::createFromPropertySet(set, "M", false));
+    ASSERT_NE(tallBack, nullptr);
+    EXPECT_EQ(tallBack->data, nullptr);
 
     SxImageRgbaBytes edge(32767, 1);
     EXPECT_TRUE(edge.save(set, "E", false));
