@@ -111,64 +111,6 @@ std::shared_ptr<const ResourceIndex> readyIndex()
     }
     return index;
 }
-
-// Straight A, R, G, B from a framework image (premultiplied B, G, R, A).
-SxImageRgbaBytes* convertFrameworkImage(const juce::Image& image)
-{
-    auto* result = new SxImageRgbaBytes(image.getWidth(), image.getHeight());
-    const juce::Image::BitmapData source(image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < result->height; ++y)
-    {
-        const uint8_t* in = source.getLinePointer(y);
-        uint8_t* out = result->rowPointer(y);
-        for (int x = 0; x < result->width; ++x, out += 4)
-        {
-            switch (source.pixelFormat)
-            {
-                case juce::Image::RGB:
-                {
-                    const auto* p = reinterpret_cast<const juce::PixelRGB*>(in + 3 * x);
-                    out[0] = 255;
-                    out[1] = p->getRed();
-                    out[2] = p->getGreen();
-                    out[3] = p->getBlue();
-                    break;
-                }
-                case juce::Image::ARGB:
-                {
-                    const auto* p = reinterpret_cast<const juce::PixelARGB*>(in + 4 * x);
-                    const int a = p->getAlpha();
-                    out[0] = (uint8_t) a;
-                    if (a == 255)
-                    {
-                        out[1] = p->getRed();
-                        out[2] = p->getGreen();
-                        out[3] = p->getBlue();
-                    }
-                    else if (a > 0)
-                    {
-                        out[1] = (uint8_t) juce::jmin(255, p->getRed() * 255 / a);
-                        out[2] = (uint8_t) juce::jmin(255, p->getGreen() * 255 / a);
-                        out[3] = (uint8_t) juce::jmin(255, p->getBlue() * 255 / a);
-                    }
-                    else
-                    {
-                        out[1] = out[2] = out[3] = 0;
-                    }
-                    break;
-                }
-                case juce::Image::SingleChannel:
-                    out[0] = 255;
-                    out[1] = out[2] = out[3] = in[x];
-                    break;
-                case juce::Image::UnknownFormat:
-                default:
-                    break;
-            }
-        }
-    }
-    return result;
-}
 }
 
 juce::File findResourceArchiveFile()
@@ -310,7 +252,7 @@ SxImageRgbaBytes* loadResourceRgbaImage(const juce::String& group, const juce::S
     const juce::Image image = loadResourceImage(group, entry);
     if (!image.isValid())
         return nullptr;
-    return convertFrameworkImage(image);
+    return new SxImageRgbaBytes(image);
 }
 
 SxImageAlphaByte* loadResourceAlphaImage(const juce::String& group, const juce::String& entry)
@@ -318,7 +260,7 @@ SxImageAlphaByte* loadResourceAlphaImage(const juce::String& group, const juce::
     const juce::Image image = loadResourceImage(group, entry);
     if (!image.isValid())
         return nullptr;
-    SxImageRgbaBytes* rgba = convertFrameworkImage(image);
+    SxImageRgbaBytes* rgba = new SxImageRgbaBytes(image);
     auto* mask = new SxImageAlphaByte(rgba->width, rgba->height);
     const size_t pixels = mask->byteCount();
     const uint8_t* in = rgba->data;

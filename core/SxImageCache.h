@@ -10,10 +10,11 @@ template <typename ImageType>
 class SxImageCache : public juce::MultiTimer
 {
 public:
+    // Frees the lists only: images still cached at exit are left alone, since
+    // caches are static objects destroyed after the rest of the program.
     ~SxImageCache() override
     {
         stopTimer(0);
-        releaseImages();
     }
 
     // Stops the flush timer, releases every cached image and empties the lists.

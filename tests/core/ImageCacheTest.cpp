@@ -87,12 +87,16 @@ TEST(ImageCache, ClearReleasesWithoutDestroyingSharedImages)
     shared->release();
     EXPECT_TRUE(sharedGone);
 
-    // Destroying a cache releases what it still holds.
+    // Destroying a cache frees its lists but leaves the images it still holds.
     bool heldGone = false;
+    auto* held = new TrackedMask(heldGone);
     {
         SxGrayImageCache scoped;
-        scoped.addImage(new TrackedMask(heldGone), "Held");
+        scoped.addImage(held, "Held");
     }
+    EXPECT_FALSE(heldGone);
+    EXPECT_EQ(held->getReferenceCount(), 1);
+    held->release();
     EXPECT_TRUE(heldGone);
 }
 
@@ -106,6 +110,8 @@ TEST(ImageCache, NullImageIsNotListed)
     auto* mask = new TrackedMask(gone);
     cache.addImage(mask, "Missing");
     EXPECT_EQ(cache.findImage("Missing"), mask);
+    cache.clear();
+    EXPECT_TRUE(gone);
 }
 
 TEST(ImageCache, TimerCallbackClears)
