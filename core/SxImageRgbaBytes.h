@@ -113,9 +113,11 @@ public:
 
     // Stores the image under base key K of a set: raw writes K "_width" and K
     // "_height" (setFloat) and K "_data" (the pixel bytes as base-64 text);
-    // compressed writes only K "_data" (an image stream, base-64 text). False,
-    // with the set unchanged, for a size the form cannot hold (over 32767 pixels
-    // a side when compressed) or a sized image without data.
+    // compressed writes only K "_data" (an image stream, base-64 text). False
+    // for a size the form cannot hold: over 32767 pixels a side when compressed
+    // (stored with a negative side, so it reads back without pixels; the set is
+    // then unchanged only in the raw form) or a sized image without data (set
+    // unchanged).
     virtual bool save(SxPropertySet& set, const juce::String& baseKey, bool raw) const;
 
     // A new image (reference count 1) read from either form. Null only when the
