@@ -408,15 +408,14 @@ uint8_t SxImageAlphaByte::samplePixel(int type, float x, float y) const
 
     if (type == 1)
     {
-        // Positions are kept inside the mask: beyond the last column or row the
-        // rule reads that column or row twice, so only reads change.
-        x = std::clamp(x, 0.0f, (float) (width - 1));
-        y = std::clamp(y, 0.0f, (float) (height - 1));
-        const int x0 = (int) x, y0 = (int) y;
+        // The row is limited to the mask, the column is not: columns beyond
+        // the mask read as 0.
+        const int x0 = truncInt(x);
+        const int y0 = std::clamp(truncInt(y), 0, height - 1);
         const int x1 = x0 == width - 1 ? x0 : x0 + 1;
         const int y1 = y0 == height - 1 ? y0 : y0 + 1;
-        const int fx = (int) ((x - (float) x0) * 256.0f);
-        const int fy = (int) ((y - (float) y0) * 256.0f);
+        const int fx = truncInt((x - (float) x0) * 256.0f);
+        const int fy = truncInt((y - (float) y0) * 256.0f);
         const int top = ((int) getPixel(x0, y0) * (256 - fx) + (int) getPixel(x1, y0) * fx + 127) >> 8;
         const int bottom = ((int) getPixel(x0, y1) * (256 - fx) + (int) getPixel(x1, y1) * fx + 127) >> 8;
         return (uint8_t) clamp255((top * (256 - fy) + bottom * fy + 127) >> 8);

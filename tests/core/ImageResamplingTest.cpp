@@ -244,6 +244,20 @@ TEST(ImageResampling, MaskResizeTypesAndSampling)
     EXPECT_EQ(edge.samplePixel(3, 1.9f, 0.2f), 0);
     EXPECT_EQ(edge.samplePixel(3, 4.0f, 0.0f), 0);              // outside
 
+    // Bilinear: the row is limited to the mask, the column is not.
+    SxImageAlphaByte corners(2, 2);
+    const uint8_t cornerValues[4] = { 10, 20, 30, 40 };
+    std::memcpy(corners.data, cornerValues, 4);
+    const struct { float x, y; int expected; } bilinear[] = {
+        { 1.5f, 0.0f, 20 },   // last column read twice
+        { 0.0f, 3.0f, 30 },   // below the mask: the last row
+        { 2.5f, 0.0f, 0 },    // right of the mask: reads outside give 0
+        { -0.5f, 0.0f, 5 },   // fx = -128: (10 * 384 - 20 * 128 + 127) >> 8
+        { 0.5f, 0.5f, 25 },   // top 15, bottom 35
+    };
+    for (const auto& c : bilinear)
+        EXPECT_EQ(corners.samplePixel(1, c.x, c.y), c.expected) << c.x << "," << c.y;
+
     SxImageAlphaByte copyTarget(3, 3);
     float region[4] = { 1.5f, 0.0f, 3.0f, 1.0f };
     const float point[2] = { -1.0f, 1.0f };
