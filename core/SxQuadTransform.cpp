@@ -9,6 +9,8 @@ SxQuadTransform::SxQuadTransform(const SxStrokePoint& corner0, const SxStrokePoi
     SxQuadTransform::update();
 }
 
+SxQuadTransform::SxQuadTransform(const SxStrokePoint* c) : SxQuadTransform(c[0], c[1], c[2], c[3]) {}
+
 SxQuadTransform::~SxQuadTransform() = default;
 
 void SxQuadTransform::update()

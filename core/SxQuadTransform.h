@@ -9,6 +9,8 @@ class SxQuadTransform
 public:
     SxQuadTransform(const SxStrokePoint& corner0, const SxStrokePoint& corner1, const SxStrokePoint& corner2,
                     const SxStrokePoint& corner3);
+    // The four corners in order from an array.
+    explicit SxQuadTransform(const SxStrokePoint* corners);
     virtual ~SxQuadTransform();
 
     // Recomputes the mapping cache from the corners.

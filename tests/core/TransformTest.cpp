@@ -400,7 +400,7 @@ TEST(Transform, QuadTransformMapsCornersToTheUnitSquare)
 
     // A rectangle quad maps as the transform with the same corners.
     const SxTransform box = makeBox(30, 40, 50, 20, 0.3);
-    SxQuadTransform same(box.corners[0], box.corners[1], box.corners[2], box.corners[3]);
+    SxQuadTransform same(box.corners);
     for (float px : { 10.0f, 30.0f, 47.5f })
     {
         float a = px, b = 42.0f, c = px, d = 42.0f;
