@@ -1,10 +1,12 @@
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/LocalEqualization.h"
+#include "ToolkitTestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -234,5 +236,104 @@ TEST(LocalEqualization, ColourRestorationWorkedValues)
         EXPECT_EQ(channel(destination, 0, 0, 1), c.outR);
         EXPECT_EQ(channel(destination, 0, 0, 2), c.outG);
         EXPECT_EQ(channel(destination, 0, 0, 3), c.outB);
+    }
+}
+
+namespace
+{
+// The whole run written straight from its recipe: every window sum taken pixel
+// by pixel over the inward-moved box, no running sums.
+std::vector<int16_t> referenceAccumulator(const SxImageRgbaBytes& source, float windowScale, float heFactor,
+                                          float termScale, float smoothing, float reduction)
+{
+    const int w = source.width, h = source.height;
+    const float windowFloat = (windowScale * 100.0f + 10.0f) * (float) std::max(w, h) / 1024.0f;
+    const int W = std::min((int) windowFloat, w - 1);
+    const int half = W / 2, side = 2 * half + 1;
+    const int terms = (int) (termScale * 15.0f);
+    const float a = 1.0f - reduction;
+    std::vector<int> grey((size_t) w * h);
+    std::vector<int16_t> acc((size_t) w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint8_t* p = source.rowPointer(y) + 4 * x;
+            const int g = (int) (0.212671 * p[1] + 0.71516 * p[2] + 0.072169 * p[3]);
+            grey[(size_t) (y * w + x)] = g;
+            acc[(size_t) (y * w + x)] = (int16_t) (int) (128.0f * a * (float) g + (float) (int) (64.0f * (-255.0f * a)));
+        }
+    const auto coefficients = localEqualizationCoefficients(1.0 - (double) heFactor, terms, smoothing * 100.0, a);
+    int ea = 0, ew = 0;
+    const double ma = std::frexp(1.0 / ((double) side * side), &ea);
+    std::frexp(ma * side, &ew);
+    const int rowShift = (-ea - ew) & 31;
+    const float Q = (float) (255.0 * 8388608.0 * ma * std::ldexp(1.0, -ew));
+    const float pi = 3.1415927410125732f;
+    for (int k = 1; k <= terms && k <= coefficients.activeTerms; ++k)
+    {
+        const float ck = (float) coefficients.c[(size_t) k];
+        int ec = 0;
+        const float mc = std::frexp(ck * std::ldexp(1.0f, -23) / 16320.0f + std::ldexp(1.0f, -126), &ec);
+        const int s = -22 - ec;
+        if (s > 31)
+            continue;
+        const float e = mc * 16320.0f;
+        const float omega = (float) (2 * k - 1) * pi / 255.0f * 1.0f * 0.5f;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            int64_t F[256], T[256];
+            for (int x = 0; x < 256; ++x)
+            {
+                const double angle = (double) (omega * ((float) x - 127.5f));
+                F[x] = (int64_t) std::trunc((pass == 0 ? std::cos(angle) : std::sin(angle)) * Q + 0.5);
+                T[x] = (int64_t) std::trunc(pass == 0 ? std::sin(angle) * e + 0.5 : 0.5 - std::cos(angle) * e);
+            }
+            std::vector<int32_t> rows((size_t) w * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const int left = std::min(std::max(x - half, 0), w - side);
+                    int32_t sum = 0;
+                    for (int c = left; c < left + side; ++c)
+                        sum += (int32_t) F[grey[(size_t) (y * w + c)]];
+                    rows[(size_t) (y * w + x)] = sum >> rowShift;
+                }
+            const int halfY = std::min(half, (h - 1) / 2), sideY = 2 * halfY + 1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const int top = std::min(std::max(y - halfY, 0), h - sideY);
+                    int32_t sum = 0;
+                    for (int r = top; r < top + sideY; ++r)
+                        sum += rows[(size_t) (r * w + x)];
+                    const int64_t V = sum >> 16;
+                    int16_t& v = acc[(size_t) (y * w + x)];
+                    v = (int16_t) (v + ((((int64_t) 1 << (s - 1)) + V * T[grey[(size_t) (y * w + x)]]) >> s));
+                }
+        }
+    }
+    return acc;
+}
+}
+
+TEST(LocalEqualization, IntegerTermsMatchTheirRecipeOnAPhotograph)
+{
+    RgbaPtr photo = loadTestPhoto("chelsea.png");
+    ASSERT_NE(photo, nullptr);
+    // A 96 x 64 crop, so the window sums can be taken pixel by pixel.
+    SxImageRgbaBytes crop(96, 64);
+    for (int y = 0; y < 64; ++y)
+        std::memcpy(crop.rowPointer(y), photo->rowPointer(y + 120) + 4 * 180, 96 * 4);
+    struct Settings { float window, he, terms, smoothing, reduction; };
+    for (const Settings s : { Settings { 0.45f, 0.8f, 1.0f, 0.3f, 0.0f }, Settings { 1.0f, 1.0f, 3.0f, 0.0f, 0.45f },
+                              Settings { 0.3875f, 0.4f, 0.84f, 0.9f, 0.0f } })
+    {
+        SCOPED_TRACE(testing::Message() << "window " << s.window << " terms " << s.terms);
+        const auto acc = referenceAccumulator(crop, s.window, s.he, s.terms, s.smoothing, s.reduction);
+        SxImageRgbaBytes expected(crop);
+        restoreColourFromLuminance(crop, expected, acc.data());
+        SxImageRgbaBytes result(crop);
+        equalizeLocalHistogram(result, crop, s.window, s.he, s.terms, s.smoothing, s.reduction);
+        EXPECT_TRUE(sameBytes(result, expected));
     }
 }
