@@ -211,3 +211,9 @@ void paintWatercolorPass(SxImageRgbaBytes& image, SxImageAlphaByte*& outMask, co
     image.copyScaledRegion(working, workingRect, imageRect, kBilinear);
     outMask = outline;
 }
+
+void paintWatercolorPass(SxImageRgbaBytes& image, SxImageAlphaByte*& outMask, const SxImageAlphaByte& brush,
+                         bool fixedWorkingSize, float a, float b, float c, float d)
+{
+    paintWatercolorPass(image, outMask, &brush, fixedWorkingSize, a, b, c, d);
+}

@@ -148,15 +148,18 @@ TEST(PainterlyPasses, WashWorkingSizeAndOutline)
     const SxImageRgbaBytes photo = photoLike(120, 90);
     SxImageAlphaByte brush(16, 16);
     std::fill(brush.data, brush.data + brush.byteCount(), (uint8_t) 255);
-    auto wash = [&](SxImageRgbaBytes& image) {
+    auto wash = [&](SxImageRgbaBytes& image, bool brushByReference = false) {
         SxImageAlphaByte* outline = nullptr;
-        paintWatercolorPass(image, outline, &brush, false, 0.5f, 0.5f, 0.5f, 2.0f);
+        if (brushByReference)
+            paintWatercolorPass(image, outline, brush, false, 0.5f, 0.5f, 0.5f, 2.0f);
+        else
+            paintWatercolorPass(image, outline, &brush, false, 0.5f, 0.5f, 0.5f, 2.0f);
         return std::unique_ptr<SxImageAlphaByte, void (*)(SxImageAlphaByte*)>(outline,
                                                                             [](SxImageAlphaByte* m) { m->release(); });
     };
     SxImageRgbaBytes first(photo), second(photo);
     const auto outline = wash(first);
-    const auto again = wash(second);
+    const auto again = wash(second, true);
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(outline->width, 120);
     EXPECT_EQ(outline->height, 90);

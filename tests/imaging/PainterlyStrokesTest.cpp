@@ -105,7 +105,7 @@ TEST(OilBlend, PickUpAndLayDown)
     tile.fill(paintColour);
     stampOilDab(image, tile, SxStrokePoint(8.0f, 8.0f), 0.0f, 0.0f, 1.0f, brush, nullptr);
     EXPECT_EQ(image.getPixel(8, 8), canvasColour); // alpha 0 lays nothing down
-    // Q = DIV[254][255] = 254, E = 1, R = 254: 100 + round(1 / 255 * 200) = 101, 100 + 0, 100 + 0.
+    // Q = DIV[254][255] = 254, E = 1, R = 255 - Q = 1: 100 + round(1 / 255 * 200) = 101, 100 + 0, 100 + 0.
     EXPECT_EQ(tile.getPixel(3, 3), SxImageRgbaBytes::packPixel(255, 101, 100, 100));
 }
 
