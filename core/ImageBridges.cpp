@@ -159,6 +159,13 @@ SxImageRgbaBytes* loadImageFile(const juce::File& file)
     return ImageCodec::readFile(file);
 }
 
+SxImageRgbaBytes* loadImageFile(const juce::String& path)
+{
+    if (!juce::File::isAbsolutePath(path))
+        return nullptr;
+    return loadImageFile(juce::File(path));
+}
+
 juce::StringArray photoPanelFileTypes()
 {
     return { "NEF", "CR2", "jpeg", "jpg", "png", "tiff", "tif", "psd" };

@@ -26,6 +26,7 @@ void unpremultiplyBgraRow(const uint8_t* bgra, uint8_t* argb, int count);
 // Reads an image file through the image codec layer (camera raw files by their
 // extension through the raw decoder). Null when the file cannot be read or decoded.
 SxImageRgbaBytes* loadImageFile(const juce::File& file);
+SxImageRgbaBytes* loadImageFile(const juce::String& path);
 
 // Shows the photo open panel in the folder remembered under "LastDirectory".
 // The loaded image of the chosen file, or null on cancel (or when it does not decode).

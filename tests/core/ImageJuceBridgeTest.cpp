@@ -202,6 +202,10 @@ TEST(ImageJuceBridge, FilesLoadByContentAndRawFilesByExtension)
     std::unique_ptr<SxImageRgbaBytes> image(loadImageFile(jpeg));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 5);
+    std::unique_ptr<SxImageRgbaBytes> byPath(loadImageFile(jpeg.getFullPathName()));
+    ASSERT_NE(byPath, nullptr);
+    EXPECT_EQ(byPath->height, 4);
+    EXPECT_EQ(loadImageFile(juce::String("photo.NEF.jpg")), nullptr);   // a relative path names no file
 
     const juce::File misnamed = folder.getChildFile("photo.nef");
     ASSERT_TRUE(jpeg.copyFileTo(misnamed));
