@@ -129,3 +129,10 @@ void tileRect(const float* size, float tile, int column, int row, float* rect)
     rect[2] = (float) minInt((int) (rect[0] + tile - 1.0f), (int) (size[0] - 1.0f));
     rect[3] = (float) minInt((int) (rect[1] + tile - 1.0f), (int) (size[1] - 1.0f));
 }
+
+std::array<float, 4> tileRect(const float* size, float tile, int column, int row)
+{
+    std::array<float, 4> rect {};
+    tileRect(size, tile, column, row, rect.data());
+    return rect;
+}

@@ -2,6 +2,8 @@
 
 #include "layers/Layer.h"
 
+#include <array>
+
 // A layer whose heavy filter pass is split into a top and a bottom band that
 // overlap, each filtered on its own thread, so the seam stays invisible.
 class DualCoreEffect : public Layer
@@ -31,3 +33,4 @@ public:
 void tileGridSize(const float* size, float tile, int& columns, int& rows);
 // Inclusive float rectangle x1, y1, x2, y2 of one tile, clipped to the image.
 void tileRect(const float* size, float tile, int column, int row, float* rect);
+std::array<float, 4> tileRect(const float* size, float tile, int column, int row);

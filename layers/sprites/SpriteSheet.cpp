@@ -103,6 +103,13 @@ void SpriteSheet::getTextureCoords(int index, float* coords) const
     std::copy(values, values + 8, coords);
 }
 
+std::array<float, 8> SpriteSheet::getTextureCoords(int index) const
+{
+    std::array<float, 8> coords {};
+    getTextureCoords(index, coords.data());
+    return coords;
+}
+
 SxStrokePoint SpriteSheet::fitSpriteSize(int index, const SxStrokePoint& box) const
 {
     if (index < 0 || index >= (int) entries.size())

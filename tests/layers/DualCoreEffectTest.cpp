@@ -181,6 +181,7 @@ TEST(DualCoreEffect, TileRoutines)
     EXPECT_EQ(rect[1], 0.0f);
     EXPECT_EQ(rect[2], 4099.0f);
     EXPECT_EQ(rect[3], 998.0f);
+    EXPECT_EQ(tileRect(wide, 1000.0f, 4, 0), (std::array<float, 4> { 4000.0f, 0.0f, 4099.0f, 998.0f }));
     tileRect(wide, 1000.0f, 1, 0, rect);
     EXPECT_EQ(rect[0], 1000.0f);
     EXPECT_EQ(rect[2], 1999.0f);

@@ -46,8 +46,12 @@ TEST(SpriteSheet, DescriptionGivesBoundsAndTextureCoordinates)
     float coords[8];
     sheet.getTextureCoords(0, coords);
     const float expected[8] = { 0.0f, 0.0f, 0.495f, 0.0f, 0.495f, 0.49f, 0.0f, 0.49f };
+    const auto returned = sheet.getTextureCoords(0);
     for (int i = 0; i < 8; ++i)
+    {
         EXPECT_FLOAT_EQ(expected[i], coords[i]) << i;
+        EXPECT_EQ(coords[i], returned[(size_t) i]) << i;
+    }
 
     // Sprite 2 has no keys: the defaults.
     const SpriteEntry& second = sheet.entries[1];
