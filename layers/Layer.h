@@ -229,7 +229,6 @@ void setLayerManagerRecursive(Layer* layer, LayerManager* manager);
 void setOwnerComponentRecursive(Layer* layer, LayerCallback* callback);
 
 // Writes one built-in preset file into the layer's effect preset folder (or
-// into the folder subFolder under EffectPresets). A file the user changed
-// since it was installed, or one that was not installed here, is kept.
+// into the folder subFolder under EffectPresets), replacing a file of that name.
 void installPresetFile(const Layer& layer, const juce::String& fileName, const void* data, size_t size,
                        const juce::String& subFolder = {});

@@ -5,67 +5,13 @@
 #include "layers/LayerAttachment.h"
 #include "layers/SubLayer.h"
 
-#include <juce_cryptography/juce_cryptography.h>
-
 namespace
 {
-// Hidden record, in each preset folder, of the bytes last installed under each
-// built-in file name, so that a file the user changed is told apart from an
-// older built-in one.
-const char* const installedRecordName = ".builtInPresets.xml";
-
+// A name that stays inside its folder.
 bool isPlainFileName(const juce::String& name)
 {
     return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\")
            && !name.containsChar(0);
-}
-
-juce::String hashOf(const void* data, size_t size)
-{
-    return juce::SHA256(data, size).toHexString();
-}
-
-juce::String hashOfFile(const juce::File& file)
-{
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return {};
-    return juce::SHA256(in).toHexString();
-}
-
-std::unique_ptr<juce::XmlElement> readInstalledRecord(const juce::File& folder)
-{
-    auto record = juce::parseXMLIfTagMatches(folder.getChildFile(installedRecordName), "builtInPresets");
-    if (record == nullptr)
-        record = std::make_unique<juce::XmlElement>("builtInPresets");
-    return record;
-}
-
-juce::XmlElement* recordEntry(juce::XmlElement& record, const juce::String& fileName)
-{
-    for (auto* entry : record.getChildWithTagNameIterator("file"))
-        if (entry->getStringAttribute("name") == fileName)
-            return entry;
-    return nullptr;
-}
-
-void storeInstalledHash(const juce::File& folder, juce::XmlElement& record, const juce::String& fileName,
-                        const juce::String& hash)
-{
-    auto* entry = recordEntry(record, fileName);
-    if (entry == nullptr)
-    {
-        entry = record.createNewChildElement("file");
-        entry->setAttribute("name", fileName);
-    }
-    if (entry->getStringAttribute("sha256") == hash)
-        return;
-    entry->setAttribute("sha256", hash);
-
-    const auto recordFile = folder.getChildFile(installedRecordName);
-    juce::TemporaryFile temporary(recordFile);
-    if (record.writeTo(temporary.getFile()))
-        temporary.overwriteTargetFileWithTemporary();
 }
 }
 
@@ -162,32 +108,14 @@ void installPresetFile(const Layer& layer, const juce::String& fileName, const v
     if (!folder.createDirectory())
         return;
 
+    // The built-in bytes replace whatever the file holds; they are written beside
+    // it and renamed over it, so the old file stays whole until the new one is.
     const auto file = folder.getChildFile(fileName);
-    const auto newHash = hashOf(data, size);
-    auto record = readInstalledRecord(folder);
-
-    if (file.exists())
-    {
-        if (!file.existsAsFile())
-            return;
-        const auto currentHash = hashOfFile(file);
-        if (currentHash != newHash)
-        {
-            // Only a file still holding the bytes installed here is replaced.
-            auto* entry = recordEntry(*record, fileName);
-            if (entry == nullptr || entry->getStringAttribute("sha256") != currentHash)
-                return;
-
-            juce::TemporaryFile temporary(file);
-            if (!temporary.getFile().replaceWithData(data, size) || !temporary.overwriteTargetFileWithTemporary())
-                return;
-        }
-    }
-    else
-    {
-        juce::TemporaryFile temporary(file);
-        if (!temporary.getFile().replaceWithData(data, size) || !temporary.overwriteTargetFileWithTemporary())
-            return;
-    }
-    storeInstalledHash(folder, *record, fileName, newHash);
+    if (file.isDirectory())
+        return;
+    juce::TemporaryFile temporary(file);
+    const bool written = size == 0 ? temporary.getFile().create().wasOk()
+                                   : temporary.getFile().replaceWithData(data, size);
+    if (written)
+        temporary.overwriteTargetFileWithTemporary();
 }

@@ -161,7 +161,7 @@ TEST(LayerPersistence, UserPresetsNeedMoreThanOneFile)
     EXPECT_TRUE(scoped.style.hasUserPresets());
 }
 
-TEST(LayerPersistence, BuiltInPresetsAreWrittenWithoutOverwritingTheUsersFiles)
+TEST(LayerPersistence, BuiltInPresetsAreWrittenAnewEveryTime)
 {
     ScopedPresetFolder scoped("install");
     const juce::String first = "built-in settings, version 1";
@@ -171,26 +171,23 @@ TEST(LayerPersistence, BuiltInPresetsAreWrittenWithoutOverwritingTheUsersFiles)
     installPresetFile(scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
     const auto file = scoped.folder.getChildFile("Style 01.pre");
     EXPECT_EQ(file.loadFileAsString(), first);
-    // Only the preset itself is visible in the folder.
-    EXPECT_EQ(scoped.folder.getNumberOfChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
+    // The folder holds the preset and nothing else, hidden files included.
+    EXPECT_EQ(scoped.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 
-    // An untouched built-in file takes the new built-in bytes.
+    // Whatever the file holds, the built-in bytes replace it.
     installPresetFile(scoped.style, "Style 01.pre", second.toRawUTF8(), second.getNumBytesAsUTF8());
     EXPECT_EQ(file.loadFileAsString(), second);
+    file.replaceWithText("changed since");
+    installPresetFile(scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
+    EXPECT_EQ(file.loadFileAsString(), first);
 
-    // A file the user changed, or one the user made under a built-in name, stays.
-    file.replaceWithText("the user's own settings");
-    installPresetFile(scoped.style, "Style 01.pre", second.toRawUTF8(), second.getNumBytesAsUTF8());
-    EXPECT_EQ(file.loadFileAsString(), "the user's own settings");
-    const auto own = scoped.folder.getChildFile("Style 02.pre");
-    own.replaceWithText("made by the user");
-    installPresetFile(scoped.style, "Style 02.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
-    EXPECT_EQ(own.loadFileAsString(), "made by the user");
-
-    // A deleted built-in file comes back.
+    // A deleted built-in file comes back; no data gives an empty file.
     file.deleteFile();
     installPresetFile(scoped.style, "Style 01.pre", second.toRawUTF8(), second.getNumBytesAsUTF8());
     EXPECT_EQ(file.loadFileAsString(), second);
+    installPresetFile(scoped.style, "Style 01.pre", nullptr, 0);
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_EQ(file.getSize(), 0);
 
     // Binary data, another folder, and names that would leave the folder.
     const uint8_t jpeg[] = { 0xFF, 0xD8, 0x00, 0x10, 0xFF, 0xD9 };
