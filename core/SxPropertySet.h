@@ -80,7 +80,7 @@ public:
     SxPropertySet getChild(const juce::String& name) const;
 
     static constexpr int kStreamBufferSize = 231072;
-    static constexpr int64_t kMaxInflatedBytes = (int64_t) 256 << 20;
+    static constexpr int64_t kMaxInflatedBytes = (int64_t) 1 << 30;
 
     juce::Array<SxImageRgbaBytes*> images;
     juce::StringArray imagePaths;
