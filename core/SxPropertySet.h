@@ -69,8 +69,8 @@ public:
     // Reads either stream form into the values, adding to what is there (keys in
     // the stream replace their values in place). Damaged or cut-off data changes
     // nothing: pairs are applied only when the whole form was read. Nested "CPRP"
-    // is unwrapped at most twice and inflated data is limited to kMaxInflatedBytes
-    // a level.
+    // is unwrapped at most twice; inflated data is limited to kMaxInflatedBytes a
+    // level, and so is each key and value (a project's photograph is one value).
     void readFromStream(juce::InputStream& in);
 
     // Named children (deep copies). addChild does nothing when the name exists;

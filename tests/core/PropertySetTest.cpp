@@ -317,10 +317,11 @@ TEST(PropertySet, MalformedStreamsFailCleanly)
     EXPECT_LE(set.getAllProperties().size(), 5);
 }
 
-TEST(PropertySet, InflatedDataIsCapped)
+TEST(PropertySet, EndlessInflatedKeyReadsNothing)
 {
-    // A count, then 300 MiB of one key that never ends. After a full flush the
-    // compressor forgets its history, so one compressed MiB can be repeated.
+    // A count, then 300 MiB of one key that never ends (a small file that
+    // inflates far). After a full flush the compressor forgets its history, so
+    // one compressed MiB can be repeated.
     z_stream z {};
     deflateInit(&z, 9);
     Bytes out(1 << 20);
