@@ -173,8 +173,8 @@ void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* var
 
 // Nearest-colour search.
 std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette);
-NearestHead buildNearestHead(MemoryPool& pool, const FloatPixel& centre, const Palette& palette,
-                             uint32_t wantedCandidates, std::vector<uint8_t>& skipMarks, uint32_t& skippedCount);
+NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
+                             std::vector<uint8_t>& skipMarks, uint32_t& skippedCount, MemoryPool& pool);
 uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float* difference = nullptr);
 
 // Per-entry sums of a Voronoi step: a, r, g, b and the weight, five doubles an

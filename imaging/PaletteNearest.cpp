@@ -22,8 +22,8 @@ struct RankedEntry
 };
 }
 
-NearestHead buildNearestHead(MemoryPool& pool, const FloatPixel& centre, const Palette& palette,
-                             uint32_t wantedCandidates, std::vector<uint8_t>& skipMarks, uint32_t& skippedCount)
+NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
+                             std::vector<uint8_t>& skipMarks, uint32_t& skippedCount, MemoryPool& pool)
 {
     std::vector<RankedEntry> ranked;
     ranked.reserve(palette.entries.size());
@@ -80,8 +80,8 @@ std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
         if (skipped >= n)
             break;
         const uint32_t wanted = (n - skipped) / ((wantedHeads - h + 1) / 2) + 1;
-        map->heads[headCount++] = buildNearestHead(map->pool, centres->entries[h].colour, palette, wanted, skipMarks,
-                                                   skipped);
+        map->heads[headCount++] = buildNearestHead(centres->entries[h].colour, palette, wanted, skipMarks, skipped,
+                                                   map->pool);
     }
 
     if (n < 2)
@@ -108,7 +108,7 @@ std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
         }
     }
 
-    NearestHead fallback = buildNearestHead(map->pool, FloatPixel {}, palette, n, skipMarks, skipped);
+    NearestHead fallback = buildNearestHead(FloatPixel {}, palette, n, skipMarks, skipped, map->pool);
     fallback.radius = 1e20f;
     map->heads[headCount++] = fallback;
     map->headCount = headCount;

@@ -362,6 +362,27 @@ TEST(PaletteNearest, HeadsForSeventeenEntries)
     EXPECT_EQ(map->heads[map->headCount - 1].radius, 1e20f);
 }
 
+TEST(PaletteNearest, HeadTakesNearestUnskippedEntries)
+{
+    // Centre opaque black; entries listed out of distance order, the first already skipped.
+    Palette palette;
+    palette.entries = { { FloatPixel { 1.0f, 1.0f, 1.0f, 1.0f }, 1.0f }, { FloatPixel { 1.0f, 0.5f, 0.5f, 0.5f }, 1.0f },
+                        { FloatPixel { 1.0f, 0.0f, 0.0f, 0.0f }, 1.0f }, { FloatPixel { 1.0f, 0.01f, 0.0f, 0.0f }, 1.0f } };
+    std::vector<uint8_t> marks = { 1, 0, 0, 0 };
+    uint32_t skipped = 1;
+    MemoryPool pool;
+    const NearestHead head = buildNearestHead(FloatPixel { 1.0f, 0.0f, 0.0f, 0.0f }, palette, 3, marks, skipped, pool);
+
+    ASSERT_EQ(head.candidateCount, 3u);
+    EXPECT_EQ(head.candidates[0].paletteIndex, 2u);
+    EXPECT_EQ(head.candidates[1].paletteIndex, 3u);
+    EXPECT_EQ(head.candidates[2].paletteIndex, 1u);
+    // Radius: least difference to mid grey (3 x 0.25) / 4; entries below 0.1875 / 4 - 1/128 are skipped.
+    EXPECT_FLOAT_EQ(head.radius, 0.1875f);
+    EXPECT_EQ(marks, (std::vector<uint8_t> { 1, 0, 1, 1 }));
+    EXPECT_EQ(skipped, 3u);
+}
+
 TEST(Palette, LargeImagesAreSampled)
 {
     // A colour only in column 1 survives at full size and is lost by the
