@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 using namespace imagingtest;
 
@@ -103,7 +105,86 @@ TEST(BoxBlurs, AlphaRectangleWritesInsideOnlyButReadsAround)
         ASSERT_EQ(untouched.data[i], 0);
 }
 
-// Radii whose running sums pass 2^24 follow the float recipe step by step.
+namespace
+{
+// The box recipe written out on C interleaved channels: float column sums and
+// counts, a float window sum that adds the entering and drops the leaving
+// column, output rectangle limited to the common area of source and destination.
+std::vector<uint8_t> boxRecipe(const uint8_t* src, int sw, int sh, const uint8_t* dst, int dw, int dh, int C,
+                               const float* rect, float radius)
+{
+    std::vector<uint8_t> out(dst, dst + (size_t) dw * (size_t) dh * (size_t) C);
+    const int r = (int) (radius + 0.5f);
+    const int W = std::min(sw, dw), H = std::min(sh, dh);
+    int left = 0, top = 0, right = W - 1, bottom = H - 1;
+    if (rect != nullptr)
+    {
+        left = (int) rect[0];
+        top = (int) rect[1];
+        right = std::min((int) rect[2], W - 1);
+        bottom = std::min((int) rect[3], H - 1);
+    }
+    auto value = [&](int x, int y, int c) { return (float) src[((size_t) y * (size_t) sw + (size_t) x) * C + c]; };
+    std::vector<float> S((size_t) W * C, 0.0f), N((size_t) W, 0.0f);
+    for (int row = std::max(top - r - 1, 0); row <= std::min(top + r - 1, H - 1); ++row)
+        for (int x = 0; x < W; ++x)
+        {
+            for (int c = 0; c < C; ++c)
+                S[(size_t) (x * C + c)] += value(x, row, c);
+            N[(size_t) x] += 1.0f;
+        }
+    for (int y = top; y <= bottom; ++y)
+    {
+        std::vector<float> sum((size_t) C, 0.0f);
+        float count = 0.0f;
+        for (int x = std::max(left - 2 * r, -r); x <= right; ++x)
+        {
+            const int e = x + r;
+            if (e < W)
+            {
+                if (y + r < H)
+                {
+                    for (int c = 0; c < C; ++c)
+                        S[(size_t) (e * C + c)] += value(e, y + r, c);
+                    N[(size_t) e] += 1.0f;
+                }
+                if (y - r - 1 >= 0)
+                {
+                    for (int c = 0; c < C; ++c)
+                        S[(size_t) (e * C + c)] -= value(e, y - r - 1, c);
+                    N[(size_t) e] -= 1.0f;
+                }
+                for (int c = 0; c < C; ++c)
+                    sum[(size_t) c] += S[(size_t) (e * C + c)];
+                count += N[(size_t) e];
+            }
+            const int l = x - r - 1;
+            if (l >= 0 && l >= left - r)
+            {
+                for (int c = 0; c < C; ++c)
+                    sum[(size_t) c] -= S[(size_t) (l * C + c)];
+                count -= N[(size_t) l];
+            }
+            if (x >= left)
+                for (int c = 0; c < C; ++c)
+                    out[((size_t) y * (size_t) dw + (size_t) x) * C + c] = (uint8_t) (int) (sum[(size_t) c] / count);
+        }
+    }
+    return out;
+}
+
+int mismatches(const std::vector<uint8_t>& expected, const uint8_t* actual)
+{
+    int n = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        n += expected[i] != actual[i] ? 1 : 0;
+    return n;
+}
+}
+
+// Radii whose running sums pass 2^24 follow the float recipe step by step,
+// with and without a rectangle, on masks and colour images, and sizes that
+// differ between source and destination use the common area.
 TEST(BoxBlurs, LargeRadiiKeepTheFloatRunningSums)
 {
     const int w = 700, h = 600, r = 450;
@@ -114,37 +195,38 @@ TEST(BoxBlurs, LargeRadiiKeepTheFloatRunningSums)
             mask->setPixel((uint8_t) (x < w / 2 ? 255 : 128 + rng() % 128), x, y);
     SxImageAlphaByte out(w, h);
     blurAlphaBox(*mask, out, nullptr, (float) r);
+    EXPECT_EQ(mismatches(boxRecipe(mask->data, w, h, out.data, w, h, 1, nullptr, (float) r), out.data), 0);
 
-    // The window recipe written out: float column sums and counts, a float
-    // window sum that adds the entering and drops the leaving column.
-    std::vector<float> S((size_t) w, 0.0f), N((size_t) w, 0.0f);
-    for (int row = 0; row <= std::min(r - 1, h - 1); ++row)
-        for (int x = 0; x < w; ++x)
-        {
-            S[(size_t) x] += mask->getPixel(x, row);
-            N[(size_t) x] += 1.0f;
-        }
-    int mismatches = 0;
-    for (int y = 0; y < h; ++y)
+    struct Case { int sw, sh, dw, dh; float radius; bool useRect; float rect[4]; };
+    const Case cases[] = {
+        { 700, 600, 700, 600, 450.0f, true, { 100, 50, 600, 500 } },
+        { 300, 260, 300, 260, 200.0f, true, { 250, 10, 299, 259 } },
+        { 50, 50, 50, 50, 7.0f, true, { 45.5f, 45.5f, 60, 60 } },
+        { 40, 30, 35, 33, 3.0f, true, { 2, 2, 39, 29 } },
+        { 40, 30, 35, 33, 3.0f, false, {} },
+        { 3000, 40, 3000, 40, 1400.0f, false, {} },
+    };
+    unsigned seed = 40;
+    for (const Case& c : cases)
     {
-        float sum = 0.0f, count = 0.0f;
-        for (int x = -r; x < w; ++x)
-        {
-            const int e = x + r;
-            if (e < w)
-            {
-                if (y + r < h) { S[(size_t) e] += mask->getPixel(e, y + r); N[(size_t) e] += 1.0f; }
-                if (y - r - 1 >= 0) { S[(size_t) e] -= mask->getPixel(e, y - r - 1); N[(size_t) e] -= 1.0f; }
-                sum += S[(size_t) e];
-                count += N[(size_t) e];
-            }
-            const int l = x - r - 1;
-            if (l >= 0) { sum -= S[(size_t) l]; count -= N[(size_t) l]; }
-            if (x >= 0 && out.getPixel(x, y) != (int) (sum / count))
-                ++mismatches;
-        }
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " into " << c.dw << "x" << c.dh << " r " << c.radius);
+        const float* rect = c.useRect ? c.rect : nullptr;
+        auto source = randomAlpha(c.sw, c.sh, seed++);
+        auto destination = randomAlpha(c.dw, c.dh, seed++);
+        const auto expected = boxRecipe(source->data, c.sw, c.sh, destination->data, c.dw, c.dh, 1, rect, c.radius);
+        blurAlphaBox(*source, *destination, rect, c.radius);
+        EXPECT_EQ(mismatches(expected, destination->data), 0);
+        if (rect != nullptr)
+            continue;
+        SxImageRgbaBytes* colour = randomRgba(c.sw, c.sh, seed++);
+        SxImageRgbaBytes* colourOut = randomRgba(c.dw, c.dh, seed++);
+        const auto expectedColour =
+            boxRecipe(colour->data, c.sw, c.sh, colourOut->data, c.dw, c.dh, 4, nullptr, c.radius);
+        blurRgbaBox(*colour, *colourOut, c.radius);
+        EXPECT_EQ(mismatches(expectedColour, colourOut->data), 0);
+        colour->release();
+        colourOut->release();
     }
-    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(FractionalBlurs, BlendTheNeighbouringRadii)
