@@ -101,6 +101,12 @@ TEST(SxGenericSlideLayoutComponent, BuildsTheButtonAndAPanelKeptAside)
     EXPECT_EQ(f.slide->insideComponent->getHeight(), f.slide->layoutController->getContentHeight());
     EXPECT_EQ(f.slide->insideComponent->getPosition(), juce::Point<int>());
     EXPECT_EQ(f.ownerButton->getParentComponent(), f.slide->layoutController);
+    EXPECT_EQ(f.slide->layoutController->getX(), 10);
+    EXPECT_EQ(f.slide->layoutController->getWidth(), f.slide->insideComponent->getWidth() - 12);
+
+    // The controller holds its place from construction on, before any build.
+    SxGenericSlideLayoutComponent unbuilt("unbuilt", "Caption");
+    EXPECT_EQ(sxGetBoundsExpression(*unbuilt.layoutController), "10, 0, left + parent.width - 12, top + parent.height");
 
     // A second build changes nothing.
     auto* scroller = f.slide->scroller;

@@ -17,6 +17,7 @@ namespace
 {
 const char* const closeSetting = "shouldCloseImageList";
 const char* const parkedBounds = "parent.width + 1, 0, left + parent.width + 50, top+parent.height";
+const char* const layoutControllerBounds = "10, 0, left + parent.width - 12, top + parent.height";
 
 bool autoCloseSetting()
 {
@@ -56,6 +57,7 @@ SxGenericSlideLayoutComponent::SxGenericSlideLayoutComponent(const juce::String&
     : SxComponent(componentName), title(caption)
 {
     layoutController = new SxLayoutController(5);
+    sxSetBounds(*layoutController, layoutControllerBounds);
 }
 
 SxGenericSlideLayoutComponent::~SxGenericSlideLayoutComponent()
@@ -136,7 +138,7 @@ void SxGenericSlideLayoutComponent::buildContentPanel()
         insideComponent = new SxDeleteChildrenComponent("insideComponent");
         insideComponent->setBounds(10, 0, scroller->getWidth() - 10, 10000);
         insideComponent->setVisible(true);
-        addWithBounds(*insideComponent, layoutController, "10, 0, left + parent.width - 12, top + parent.height");
+        addWithBounds(*insideComponent, layoutController, layoutControllerBounds);
 
         const auto closeFace = BuiltInArtwork::getImage("imageListCloseNormal");
         auto* cancel = new juce::ImageButton("ImageListCancel");
