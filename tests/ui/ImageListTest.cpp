@@ -189,6 +189,12 @@ TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
     EXPECT_EQ(slide->getBounds(), juce::Rectangle<int>(1024 - 256, 33, 306, 627));
     EXPECT_EQ(list->getScroller()->getWidth(), 254);
     EXPECT_TRUE(list->getAutoCloseCheckbox()->isChecked());
+    // Close and the check box under the grid of the 306 x 627 panel.
+    EXPECT_EQ(list->getCancelButton()->getBounds(), juce::Rectangle<int>(153 - 46 - 25, 627 - 61 + 1, 92, 31));
+    ASSERT_EQ(list->getCancelButton()->getChildComponent(0)->getName(), "cancelImageListLabel");
+    EXPECT_EQ(list->getCancelButton()->getChildComponent(0)->getBounds(),
+              juce::Rectangle<int>(-49, 4, 190, 23));
+    EXPECT_EQ(list->getAutoCloseCheckbox()->getBounds(), juce::Rectangle<int>(153 - 80 + 4, 627 - 31 + 7, 160, 14));
     listtest::savePng(services.main.createComponentSnapshot({ 740, 0, 284, 330 }), "image-list-panel");
 
     // Anchored to the right edge once in place.

@@ -92,7 +92,10 @@ TEST(SxGenericSlideLayoutComponent, BuildsTheButtonAndAPanelKeptAside)
         EXPECT_NE(findNamed<juce::Component>(*panel, name), nullptr) << name;
     EXPECT_EQ(findNamed<juce::Label>(*panel, "presetEffectTitleLabel")->getText(), "Paper");
     EXPECT_EQ(f.slide->scroller->getComponentID(), "scrollerComponent");
-    EXPECT_EQ(findNamed<juce::Label>(*panel, "cancelImageListLabel")->getText(), "Close");
+    auto* closeLabel = findNamed<juce::Label>(*panel, "cancelImageListLabel");
+    EXPECT_EQ(closeLabel->getText(), "Close");
+    // 190 x 23 centred on the 92 x 31 Close button.
+    EXPECT_EQ(closeLabel->getBounds(), juce::Rectangle<int>((92 - 190) / 2, (31 - 23) / 2, 190, 23));
     EXPECT_TRUE(f.slide->autoCloseCheckbox->isChecked());
     EXPECT_EQ(f.slide->autoCloseCheckbox->getLabel()->getText(), "Check to Auto-Close");
 

@@ -148,6 +148,7 @@ void SxGenericSlideLayoutComponent::buildContentPanel()
         addWithBounds(*slideComponent, cancel,
                       "(parent.width / 2) - (width / 2) - 25, parent.height - 31 - 30 + 1, left + 92, top + 31");
         closeCaption = addButtonCaption(*cancel, "cancelImageListLabel", "Close", 0.5f);
+        closeCaption->setCentrePosition(cancel->getWidth() / 2, cancel->getHeight() / 2); // centred as in the image list
 
         autoCloseCheckbox = new SxCheckbox("shouldCloseImageListCheckbox", "Check to Auto-Close", this);
         addWithBounds(*slideComponent, autoCloseCheckbox,
