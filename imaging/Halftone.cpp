@@ -152,8 +152,16 @@ void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int qual
             r -= n;
         return (int) r;
     };
+    // Every pixel of dst is written; positions outside src read as 0 and so
+    // come out as 0 in all four bytes.
     const int width = std::min(src.width, dst.width);
     const int height = std::min(src.height, dst.height);
+    for (int i = 0; i < dst.height; ++i)
+    {
+        const int from = i < height ? width : 0;
+        std::fill(dst.rowPointer(i) + (size_t) 4 * (size_t) from, dst.rowPointer(i) + (size_t) 4 * (size_t) dst.width,
+                  (uint8_t) 0);
+    }
     const int channelCount = singleAngle ? 1 : 3;
     std::vector<int> rowIndex((size_t) span), columnIndex((size_t) span);
 

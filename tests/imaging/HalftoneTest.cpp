@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <vector>
 
@@ -131,4 +133,58 @@ TEST(Halftone, RotatedScreenRepeatsAlongItsAxes)
             differing += ((p >> 8) & 255u) != (p >> 24);
         }
     EXPECT_GT(differing, 50);
+}
+
+namespace
+{
+// The screen written out plainly: floor, % with a sign fix, full window sums.
+uint8_t referenceChannel(const uint8_t* t, int n, int quality, int angle, int j, int i, int value)
+{
+    const float theta = (float) (angle * 3.14159265358979323846 / 180.0);
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double x = (double) quality * j, y = (double) quality * i;
+    const long u = (long) std::floor(x * c + y * s + 0.5), v = (long) std::floor(y * c - x * s + 0.5);
+    const int w = quality / 2;
+    unsigned sum = 0;
+    for (int dy = -w; dy <= w; ++dy)
+        for (int dx = -w; dx <= w; ++dx)
+        {
+            const int row = (int) (((v + dy) % n + n) % n), column = (int) (((u + dx) % n + n) % n);
+            if (t[row * n + column] < value)
+                sum += (unsigned) ((w + 1 - std::abs(dy)) * (w + 1 - std::abs(dx)) * 255);
+        }
+    return (uint8_t) (sum / (unsigned) ((w + 1) * (w + 1) * (w + 1) * (w + 1)));
+}
+}
+
+TEST(Halftone, MatchesPlainFormulaOnPhoto)
+{
+    const RgbaPtr photo = loadTestPhoto("chelsea.png");
+    struct Case { int quality, style, spot, angle; float dot; };
+    for (const Case k : { Case{ 2, 0, 0, 15, 4.6f }, Case{ 2, 0, 1, 33, 7.0f }, Case{ 2, 1, 0, 0, 5.0f },
+                          Case{ 4, 3, 2, 0, 2.5f }, Case{ 3, 2, 4, 0, 3.0f }, Case{ 5, 1, 3, 0, 1.5f } })
+    {
+        // dst is larger than src: outside src everything reads as 0.
+        RgbaPtr dst(new SxImageRgbaBytes(photo->width + 3, photo->height + 2));
+        dst->fill(0xffffffffu);
+        halftoneScreen(*photo, *dst, k.quality, k.style, k.spot, k.angle, k.dot);
+        const int n = (int) std::lround(k.quality * std::max(1.0f, std::fabs(k.dot)));
+        const auto t = buildHalftoneThresholds(k.spot, n);
+        int angles[3] = { k.angle, k.angle, k.angle };
+        if (k.style == 3)
+            angles[0] = angles[1] = angles[2] = 45;
+        else if (k.style != 0)
+            angles[0] = 15, angles[1] = 75, angles[2] = 0;
+        for (int i = 0; i < dst->height; ++i)
+            for (int j = 0; j < dst->width; ++j)
+            {
+                const uint32_t p = photo->getPixel(j, i);
+                uint32_t expected = p & 255u;
+                for (int ch = 0; ch < 3; ++ch)
+                    expected |= (uint32_t) referenceChannel(t.get(), n, k.quality, angles[ch], j, i,
+                                                            (int) ((p >> (8 * (ch + 1))) & 255u))
+                                << (8 * (ch + 1));
+                ASSERT_EQ(dst->getPixel(j, i), expected) << k.quality << " " << k.style << " " << j << "," << i;
+            }
+    }
 }
