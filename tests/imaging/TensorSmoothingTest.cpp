@@ -222,3 +222,80 @@ TEST(TensorSmoothing, StreamlineWalkAlongAField)
     anisotropicSmoothPass(out, CImg<float>(w, h, 1, 2, 1.0f), 2.0f, 1.0f, 360.0f, 1.0f);
     EXPECT_EQ(out, image);
 }
+
+namespace
+{
+// The streamline pass written out plainly, one pixel and one sample at a time.
+void plainStreamlinePass(CImg<unsigned char>& image, const CImg<float>& field, float amplitude, float dl, float da,
+                         float lengthFactor)
+{
+    const int w = image.width(), h = image.height(), gw = field.width(), gh = field.height();
+    const CImg<unsigned char> source(image);
+    image.fill(0);
+    const float rx = (float) gw / (float) w, ry = (float) gh / (float) h;
+    CImg<unsigned char> direction(gw, gh, 1, 2);
+    for (float theta = (float) (360 % (int) da) * 0.5f; theta < 360.0f; theta += da)
+    {
+        const float radians = (float) ((double) theta * M_PI / 180.0);
+        const float sn = std::sin(radians), cs = std::cos(radians);
+        cimg_forXY(direction, x, y)
+        {
+            const float u = field(x, y, 0, 0) * cs + field(x, y, 0, 1) * sn;
+            const float v = field(x, y, 0, 1) * cs + field(x, y, 0, 2) * sn;
+            const float k = 1.1f / std::sqrt(u * u + v * v + 0.00001f);
+            direction(x, y, 0, 0) = (unsigned char) (int) (u * k * 64 + 128);
+            direction(x, y, 0, 1) = (unsigned char) (int) (v * k * 64 + 128);
+        }
+        auto du = [&](int x, int y) { return (direction((int) (x * rx), (int) (y * ry), 0, 0) - 128) / 64.0f; };
+        auto dv = [&](int x, int y) { return (direction((int) (x * rx), (int) (y * ry), 0, 1) - 128) / 64.0f; };
+        cimg_forXY(image, x, y)
+        {
+            const float length = std::sqrt(du(x, y) * du(x, y) + dv(x, y) * dv(x, y) + 0.00001f)
+                                 * std::sqrt(2 * amplitude) * lengthFactor;
+            float px = (float) x, py = (float) y, travelled = 0;
+            long sums[3] = { 0, 0, 0 };
+            int count = 0;
+            while (px >= 0 && px <= w - 1 && py >= 0 && py <= h - 1)
+            {
+                const int ix = (int) (px + 0.5f), iy = (int) (py + 0.5f);
+                for (int c = 0; c < 3; ++c)
+                    sums[c] += source(ix, iy, 0, c);
+                ++count;
+                travelled += dl;
+                if (travelled >= length)
+                    break;
+                px += du(ix, iy);
+                py += dv(ix, iy);
+            }
+            for (int c = 0; c < 3; ++c)
+            {
+                const int v = (int) ((float) sums[c] / (float) count / (360.0f / da) + image(x, y, 0, c));
+                image(x, y, 0, c) = (unsigned char) std::clamp(v, 0, 255);
+            }
+        }
+    }
+}
+}
+
+TEST(TensorSmoothing, StreamlinePassMatchesThePlainWalk)
+{
+    // Curved fields of the image's size, half of it and larger, several fans.
+    struct Case
+    {
+        int fieldWidth, fieldHeight;
+        float da, lengthFactor;
+    };
+    const int w = 37, h = 23;
+    CImg<unsigned char> image(w, h, 1, 3);
+    cimg_forXYC(image, x, y, c) image(x, y, 0, c) = (unsigned char) (((x * 31 + y * 17 + c * 101) % 256) ^ (x * y));
+    for (const Case& k : { Case { w, h, 60.0f, 1.0f }, Case { w / 2, h / 2, 50.0f, 1.3f },
+                           Case { w + 4, h - 1, 45.5f, 1.6f }, Case { 5, 3, 130.0f, 0.7f } })
+    {
+        CImg<float> field(k.fieldWidth, k.fieldHeight, 1, 3);
+        cimg_forXYC(field, x, y, c) field(x, y, 0, c) = std::sin(x * 0.3f + y * 0.7f + c * 1.3f) * (c == 1 ? 0.5f : 1.0f);
+        CImg<unsigned char> expected(image), actual(image);
+        plainStreamlinePass(expected, field, 30.24f, 1.1f, k.da, k.lengthFactor);
+        anisotropicSmoothPass(actual, field, 30.24f, 1.1f, k.da, k.lengthFactor);
+        EXPECT_EQ(actual, expected) << "field " << k.fieldWidth << " x " << k.fieldHeight << ", da " << k.da;
+    }
+}
