@@ -20,7 +20,6 @@ public:
 
     juce::ComboBox* getCompositeModeBox() const { return comboBox; }
 
-protected:
     int32_t* compositeModeTarget;
     juce::StringArray extraItemNames;
     juce::Array<int> extraItemIds;

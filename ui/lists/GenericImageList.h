@@ -104,9 +104,26 @@ public:
     bool useHoverButtons = false;
     juce::String boundsExpression;
     juce::String title = "null";
+    SxScroller* scroller = nullptr;
+    std::vector<juce::Button*> buttons;
+    juce::Component* slideComponent = nullptr;
+    juce::StringArray entryNames;
+    int32_t entryCount = 0;
+    juce::String groupName;
+    juce::String storeFile;
+    int32_t selectedIndex = 0;
     int thumbnailSize = 100;
+    bool open = false;
     int columns = 0;
     GenericImageListCallback* listener = nullptr;
+    juce::Button* cancelButton = nullptr;
+    juce::ImageComponent* selectionHighlight = nullptr;
+    juce::Button* toggleButton = nullptr;
+    SxCheckbox* autoCloseCheckbox = nullptr;
+    SxCallOutBox* callOutBox = nullptr;
+    SxPanelComponent* callOutPanel = nullptr;
+    juce::Point<int> savedViewPosition;
+    EaseComponentAnimator animator;
 
 protected:
     void openChooser();
@@ -118,22 +135,4 @@ protected:
     // Where the chooser waits outside the main component, and how long it slides.
     juce::Rectangle<int> parkedBounds() const;
     int slideMillis() const { return fullWindow ? 0 : 300; }
-
-    SxScroller* scroller = nullptr;
-    std::vector<juce::Button*> buttons;
-    juce::Component* slideComponent = nullptr;
-    juce::StringArray entryNames;
-    int32_t entryCount = 0;
-    juce::String groupName;
-    juce::String storeFile;
-    int32_t selectedIndex = 0;
-    bool open = false;
-    juce::Button* cancelButton = nullptr;
-    juce::ImageComponent* selectionHighlight = nullptr;
-    juce::Button* toggleButton = nullptr;
-    SxCheckbox* autoCloseCheckbox = nullptr;
-    SxCallOutBox* callOutBox = nullptr;
-    SxPanelComponent* callOutPanel = nullptr;
-    juce::Point<int> savedViewPosition;
-    EaseComponentAnimator animator;
 };

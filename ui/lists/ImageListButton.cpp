@@ -4,11 +4,7 @@
 #include "ui/lists/ImageListButtonHoverOverComponent.h"
 #include "ui/lists/SxCallOutBox.h"
 
-namespace
-{
-// The preview call-out that is showing, shared by all image-list buttons.
-SxCallOutBox* currentHoverCallOut = nullptr;
-}
+SxCallOutBox* ImageListButton::currentHoverCallOut = nullptr;
 
 ImageListButton::ImageListButton(const juce::String& name) : juce::ImageButton(name) {}
 
@@ -18,11 +14,6 @@ ImageListButton::~ImageListButton()
     if (! SxMainComponentServices::get().isQuitting())
         closePreview();
     delete hoverComponent;
-}
-
-SxCallOutBox* ImageListButton::getCurrentHoverCallOut()
-{
-    return currentHoverCallOut;
 }
 
 void ImageListButton::closePreview()

@@ -25,10 +25,12 @@ public:
 
     ImageListButtonHoverOverComponent* getHoverComponent() const { return hoverComponent; }
     // The preview that is showing, of any button, or null.
-    static SxCallOutBox* getCurrentHoverCallOut();
+    static SxCallOutBox* getCurrentHoverCallOut() { return currentHoverCallOut; }
+
+    ImageListButtonHoverOverComponent* hoverComponent = nullptr;
+    // The preview call-out that is showing, shared by all image-list buttons.
+    static SxCallOutBox* currentHoverCallOut;
 
 private:
     void closePreview();
-
-    ImageListButtonHoverOverComponent* hoverComponent = nullptr;
 };

@@ -25,7 +25,5 @@ public:
 
     juce::uint32* colourValue;
     juce::String pickerLabel;
-
-private:
     SxLabelColorPicker* colorPicker = nullptr;
 };
