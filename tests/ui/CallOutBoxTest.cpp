@@ -143,6 +143,33 @@ TEST(SxCallOutBox, EscapeAndDismissReportOnceAndKeepTheContent)
     EXPECT_EQ(content->getWidth(), 100);
 }
 
+TEST(SxCallOutBox, FrameworkDismissalEndsTheBoxThroughTheWatcher)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    uitest::TestWindow window(600, 400);
+    popuptest::MainServices services(&window, nullptr);
+    juce::Component content;
+    content.setSize(100, 50);
+    Reports owner;
+    SxCallOutBox box(content, { 250, 100, 50, 20 }, &window, false);
+    box.callback = &owner;
+    services.presentModalOverlay(&box, false);
+    uitest::runFor(30);
+    ASSERT_TRUE(box.isShowing());
+
+    // The framework's own closing only hides the box; the visibility watcher
+    // turns that into one dismissal and one report.
+    juce::CallOutBox& framework = box;
+    framework.dismiss();
+    uitest::runFor(30);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(box.dismissed);
+    ASSERT_EQ(owner.reports.size(), 1);
+    EXPECT_EQ(owner.reports[0], &box);
+    EXPECT_EQ(services.dismissedOverlays, 1);
+}
+
 TEST(SxCallOutBox, DismissWhileQuittingLeavesTheModalStateAlone)
 {
     juce::Component parent;

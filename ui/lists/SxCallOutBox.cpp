@@ -11,22 +11,18 @@ constexpr int kHideCommandId = 0x5378c0b1;
 }
 
 SxCallOutBox::SxCallOutBox(juce::Component& c, juce::Rectangle<int> area, juce::Component* parent, bool vertical)
-    : juce::ComponentMovementWatcher(this), verticalOnly(vertical), content(c)
+    : juce::CallOutBox(c, area, parent), juce::ComponentMovementWatcher(this), verticalOnly(vertical), content(c)
 {
-    juce::Component::addAndMakeVisible(content);
+    // The framework placed, showed and (without a parent) put the box on the
+    // desktop; its placement is not virtual, so the box is placed again by its
+    // own rules against the same available area.
+    juce::Rectangle<int> available = area;
     if (parent != nullptr)
-    {
-        parent->addChildComponent(this);
-        updatePosition(area, parent->getLocalBounds());
-        setVisible(true);
-    }
-    else
-    {
-        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(area);
-        updatePosition(area, display != nullptr ? display->userArea : area);
-        addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        setVisible(true);
-    }
+        available = parent->getLocalBounds();
+    else if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(area))
+        available = display->userArea;
+    updatePosition(area, available);
+    setVisible(true); // the framework leaves a desktop box hidden
     creationTime = juce::Time::getCurrentTime();
 }
 
@@ -44,6 +40,7 @@ int SxCallOutBox::getBorderSize() const
 
 void SxCallOutBox::setArrowSize(float newSize)
 {
+    juce::CallOutBox::setArrowSize(newSize);
     arrowSize = newSize;
     refreshPath();
 }
@@ -170,7 +167,7 @@ void SxCallOutBox::inputAttemptWhenModal()
 
 void SxCallOutBox::handleCommandMessage(int commandId)
 {
-    juce::Component::handleCommandMessage(commandId);
+    juce::CallOutBox::handleCommandMessage(commandId);
     if (commandId == kHideCommandId)
     {
         exitModalState(0);

@@ -6,12 +6,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A bubble with an arrow that holds one content component and points at a
-// target rectangle inside a parent: the application's call-out box, with its
-// own placement, drawing, keyboard and closing rules. Owners present it with
+// target rectangle inside a parent: the framework's call-out box with the
+// application's own placement, drawing, keyboard and closing rules (its
+// updatePosition, dismiss, setArrowSize and getBorderSize hide the framework's
+// operations of those names, which are not virtual). Owners present it with
 // the main component's modal overlay; it tells its callback once when it
 // closes (Escape, a click outside, or dismiss). The content is not owned, and
 // the box never deletes itself: its owner does, often inside the report.
-class SxCallOutBox : public juce::Component,
+class SxCallOutBox : public juce::CallOutBox,
                      public SxControlChangedCallback,
                      public juce::ComponentMovementWatcher,
                      public SxComponentOperations
