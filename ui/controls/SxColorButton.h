@@ -15,6 +15,7 @@ public:
     ~SxColorButton() override;
 
     void updateFromModel() override {}
+    void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 
     // The channel shifts of the two shaded states.
     static int pressedShade(int value);
@@ -23,7 +24,4 @@ public:
     juce::Colour colour;
     juce::Colour frameStyleColour;
     int framed;
-
-protected:
-    void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 };
