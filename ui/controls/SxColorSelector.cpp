@@ -9,7 +9,7 @@ int selectorOptions(bool showAlpha)
 }
 }
 
-SxColorSelector::SxColorSelector(bool showAlpha) : juce::ColourSelector(selectorOptions(showAlpha), 4, 7), alphaShown(showAlpha)
+SxColorSelector::SxColorSelector(bool showAlpha) : juce::ColourSelector(selectorOptions(showAlpha), 4, 7)
 {
     // Drawn on the dark pop-up: no background of its own, light slider names.
     setColour(backgroundColourId, juce::Colours::transparentBlack);
@@ -25,6 +25,12 @@ SxColorSelector::SxColorSelector(bool showAlpha) : juce::ColourSelector(selector
 }
 
 SxColorSelector::~SxColorSelector() = default;
+
+bool SxColorSelector::showsAlphaChannel() const
+{
+    const auto* alphaSlider = getChannelSlider(3);
+    return alphaSlider != nullptr && alphaSlider->isVisible();
+}
 
 juce::Slider* SxColorSelector::getChannelSlider(int index) const
 {

@@ -11,12 +11,10 @@ public:
     explicit SxColorSelector(bool showAlpha = false);
     ~SxColorSelector() override;
 
-    // The options the selector was built with (the framework fixes them then).
-    bool showsAlphaChannel() const { return alphaShown; }
+    // Whether it was built with the alpha option (the framework fixes the
+    // options then and shows the alpha slider exactly when the option is set).
+    bool showsAlphaChannel() const;
 
     // The red, green, blue and alpha sliders, in that order (null before they exist).
     juce::Slider* getChannelSlider(int index) const;
-
-private:
-    bool alphaShown;
 };
