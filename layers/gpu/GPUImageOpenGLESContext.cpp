@@ -157,10 +157,14 @@ void GPUImageOpenGLESContext::makeCurrent()
 {
     auto& holder = getInstance();
     ++holder.useCount;
-    // GL work belongs inside a Binding; without one the context may be current on
-    // another thread, and making it current here would fail.
+    // GL work belongs inside a Binding. Without one the context is never made
+    // current here: it would stay current on this thread without the lock, and
+    // no other thread could bind it again.
     jassert(bindingDepth > 0);
-    holder.bindToThisThread();
+    if (bindingDepth > 0)
+        holder.bindToThisThread();
+    else
+        reportFailure("OpenGL work outside a context binding");
 }
 
 void GPUImageOpenGLESContext::release()

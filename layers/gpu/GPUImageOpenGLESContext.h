@@ -32,7 +32,9 @@ public:
     };
 
     // Creates the holder when needed, counts one use and makes the context current
-    // on the calling thread (creating the context again when it is missing).
+    // on the calling thread (creating the context again when it is missing). Only
+    // inside a Binding: without one it counts the use, binds nothing and reports a
+    // failure.
     static void makeCurrent();
     // Counts one use less; bookkeeping only, nothing is freed or unbound.
     static void release();

@@ -56,3 +56,26 @@ TEST(GpuContext, BindingsNestAndReleaseOnTheOutermost)
     EXPECT_TRUE(valid);
 }
 }
+
+namespace
+{
+// A stray makeCurrent on a thread without a binding must not leave the context
+// current there without the lock: other threads could never bind it again.
+TEST(GpuContext, MakeCurrentOutsideABindingLeavesTheContextFree)
+{
+    {
+        GPUImageOpenGLESContext::Binding first;
+        ASSERT_TRUE(first.isValid());
+    }
+    std::thread([] {
+        GPUImageOpenGLESContext::makeCurrent();
+        GPUImageOpenGLESContext::release();
+        EXPECT_FALSE(GPUImageOpenGLESContext::isBoundOnThisThread());
+    }).join();
+
+    GPUImageOpenGLESContext::Binding binding;
+    EXPECT_TRUE(binding.isValid());
+    ImagePtr image = makePatternImage(64, 40);
+    EXPECT_TRUE(runGaussianBlur(*image, false, 3.0f));
+}
+}
