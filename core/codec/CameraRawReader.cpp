@@ -11,9 +11,27 @@
 
 namespace ImageCodec::detail
 {
+namespace
+{
+// LibRaw's own handlers print to standard error; these only note that the raw
+// data was damaged or ran out.
+void noteDataError(void* damaged, const char*, const int)
+{
+    *static_cast<bool*>(damaged) = true;
+}
+
+void noteMemoryError(void* damaged, const char*, const char*)
+{
+    *static_cast<bool*>(damaged) = true;
+}
+}
+
 bool decodeRaw(const uint8_t* data, size_t size, Decoded& out)
 {
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+    bool damaged = false;
+    raw->set_dataerror_handler(noteDataError, &damaged);
+    raw->set_memerror_handler(noteMemoryError, &damaged);
     libraw_output_params_t& params = raw->imgdata.params;
     params.output_bps = 8;
     params.output_color = 1;      // sRGB
@@ -26,7 +44,7 @@ bool decodeRaw(const uint8_t* data, size_t size, Decoded& out)
     const libraw_image_sizes_t& sizes = raw->imgdata.sizes;
     if (!dimensionsAreSane(sizes.raw_width, sizes.raw_height, size) || !dimensionsAreSane(sizes.width, sizes.height, size))
         return false;
-    if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS)
+    if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS || damaged)
         return false;
     int error = 0;
     libraw_processed_image_t* processed = raw->dcraw_make_mem_image(&error);

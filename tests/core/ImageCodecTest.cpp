@@ -525,3 +525,46 @@ TEST_F(ImageCodecFixtures, CameraRawFilesGoThroughTheRawDecoder)
     EXPECT_GT(channel(40, 40, 2), channel(8, 8, 2) + 100);    // bright above dark
     EXPECT_EQ(exifText(metadata.exif, EXIF_IFD_0, EXIF_TAG_MAKE), "Varn");
 }
+
+// Raw data that ends early (the stated height is ten times what the file holds)
+// and raw files cut short: no image where pixels are missing, and nothing is
+// written to standard error either way.
+TEST_F(ImageCodecFixtures, DamagedCameraRawFilesGiveNoMessages)
+{
+    const juce::File dng = file("damaged.dng");
+    ASSERT_TRUE(writeLinearDng(dng));
+    juce::MemoryBlock whole;
+    ASSERT_TRUE(dng.loadFileAsData(whole));
+
+    // The image height entry (tag 257, one SHORT or LONG, value 48) made 480.
+    juce::MemoryBlock taller(whole);
+    auto* bytes = static_cast<uint8_t*>(taller.getData());
+    bool patched = false;
+    for (size_t i = 8; i + 12 <= taller.getSize() && !patched; i += 2)
+        if (bytes[i] == 1 && bytes[i + 1] == 1 && (bytes[i + 2] == 3 || bytes[i + 2] == 4) && bytes[i + 3] == 0
+            && bytes[i + 4] == 1 && bytes[i + 5] == 0 && bytes[i + 8] == 48 && bytes[i + 9] == 0)
+        {
+            bytes[i + 8] = 480 & 255;
+            bytes[i + 9] = 480 >> 8;
+            patched = true;
+        }
+    ASSERT_TRUE(patched);
+
+    struct Case
+    {
+        juce::MemoryBlock bytes;
+        bool pixelsMissing;
+    };
+    const Case cases[] = { { taller, true },
+                           { juce::MemoryBlock(whole.getData(), whole.getSize() / 2), true },
+                           // Only the tail of the tag data is gone; the pixels are all there.
+                           { juce::MemoryBlock(whole.getData(), whole.getSize() - 64), false } };
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        const Image image(ImageCodec::decodeCameraRaw(c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.bytes.getSize() << " bytes";
+        if (c.pixelsMissing)
+            EXPECT_EQ(image, nullptr) << c.bytes.getSize() << " bytes";
+    }
+}
