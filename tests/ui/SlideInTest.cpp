@@ -77,7 +77,11 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
     // After 100 ms a 300 ms back-out slide to x 0; then pinned by an
     // expression that keeps it at the right edge.
     const double shown = now();
-    ASSERT_TRUE(waitUntil([&] { return panel->animator.isAnimating(panel); }));
+    // Under load the whole slide can pass between two polls: wait for it to
+    // start or to have ended.
+    ASSERT_TRUE(waitUntil([&] {
+        return panel->animator.isAnimating(panel) || sxGetBoundsExpression(*panel).startsWith("parent.width - 256");
+    }));
     ASSERT_TRUE(waitUntil([&] { return sxGetBoundsExpression(*panel).startsWith("parent.width - 256"); }));
     EXPECT_GE(now() - shown, 450.0 - timerSlackMs);
     EXPECT_EQ(panel->getX(), 0);
