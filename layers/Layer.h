@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SxPlacement.h"
+#include "layers/LayerRenderCache.h"
 #include "layers/LayerRenderContext.h"
 #include "layers/LayerSaveOptions.h"
 #include "ui/GenericImageListCallback.h"
@@ -23,14 +24,6 @@ class SxImageRgbaBytes;
 class SxPropertySet;
 class SxTool;
 class SxUpdateComponent;
-
-// Optional cache object an effect hangs on its layer; deleted whenever the
-// layer's caches are released.
-class LayerRenderCache
-{
-public:
-    virtual ~LayerRenderCache() = default;
-};
 
 // Base of every effect style and of the base image layer. A layer holds the
 // effect's parameters, renders its result from the image below it, builds its
