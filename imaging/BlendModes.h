@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
+#include <cstdint>
 
 // Blend modes on straight-alpha images. out may be base, or top when top has
 // base's size. The two-image blends (all but Lighten) blend each colour
@@ -12,7 +12,7 @@ class SxImageAlphaByte;
 // outside the top image is transparent. Rectangles are x1, y1, x2, y2
 // inclusive in base coordinates; nullptr means the whole base.
 void blendDarken(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
-void blendMultiply(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, const float* rect);
+void blendMultiply(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, const float* rect = nullptr);
 void blendColorBurn(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
 // Lightest of base and top x amount (0..1), laid over out with the top alpha;
 // out keeps its alpha.
@@ -20,8 +20,8 @@ void blendLighten(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxI
 void blendScreen(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
 void blendColorDodge(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
 // A top of another size is stretched over the base.
-void blendOverlay(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, const float* rect);
-void blendSoftLight(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, const float* rect);
+void blendOverlay(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, const float* rect = nullptr);
+void blendSoftLight(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, const float* rect = nullptr);
 void blendHardLight(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
 // Colour burn with 2 t below 128, colour dodge with 2 (t - 128) from 128 up.
 void blendVividLight(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
@@ -36,10 +36,10 @@ void overlayPixel(uint8_t* pixel, uint32_t a, uint32_t b);
 // Overlay (base decides) laid over the current out pixels with coverage
 // mask x top alpha x base alpha.
 void overlayThroughMask(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
-                        const SxImageAlphaByte& mask, const float* rect);
+                        const SxImageAlphaByte& mask, const float* rect = nullptr);
 // Overlay of one colour onto image (image decides) laid over out through the mask.
 void overlayColorThroughMask(SxImageRgbaBytes& out, const SxImageRgbaBytes& image, const SxImageAlphaByte& mask,
-                             uint32_t colour, const float* rect);
+                             uint32_t colour, const float* rect = nullptr);
 // image x other where the mask is set, faded by other.alpha x mask x amount.
 void multiplyThroughMask(SxImageRgbaBytes& image, const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
                          float amount);

@@ -1,7 +1,7 @@
 #pragma once
 
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
 // Box and fractional-radius blurs. Source first, destination second; the two
 // may be the same image. Box means use every pixel of the (2r + 1) square that

@@ -1,19 +1,23 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/SxImageAlphaByte.h"
 
-class SxImageAlphaByte;
+#include <juce_core/juce_core.h>
 
 // Worker of generateGrainThreaded: fills its part of the mask with grain.
 class GenerateGrainThread : public juce::Thread
 {
 public:
     GenerateGrainThread(SxImageAlphaByte& half, float size, float scale, int seed);
+    GenerateGrainThread(SxImageAlphaByte* half, float size, float scale, int seed)
+        : GenerateGrainThread(*half, size, scale, seed)
+    {
+    }
     ~GenerateGrainThread() override;
 
     void run() override;
 
-private:
+    // A view into the whole mask, not owned.
     SxImageAlphaByte& mask;
     float size;
     float scale;

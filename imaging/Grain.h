@@ -1,7 +1,7 @@
 #pragma once
 
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
 // Film grain: a mask of seven octaves of smoothly interpolated value noise
 // whose lattice values come from grainHash16. The same seed, size, scale and
@@ -19,3 +19,8 @@ void generateGrainThreaded(SxImageAlphaByte& mask, int seed, float size, float s
 // grain mask one is generated for the call.
 void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte* grain, int seed, const float* rect, float size,
                   float scale, float amount);
+inline void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte& grain, int seed, const float* rect,
+                         float size, float scale, float amount)
+{
+    addFilmGrain(image, &grain, seed, rect, size, scale, amount);
+}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
 #include <array>
 #include <cstdint>
-
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
 
 // Levels (black point, white point, midtone power), automatic levels,
 // shadows and highlights guided by blurred lightness maps, and the HDR local

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
 #include <cstddef>
 #include <cstdint>
-
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
 
 // Square-window medians with edge replication on all four sides: every output
 // sample is the median of the (2r + 1) x (2r + 1) samples of its channel around
@@ -17,7 +17,7 @@ constexpr size_t kMedianMemoryBudget = 524288;
 // own. Source and destination must not overlap. Any size and radius is allowed.
 void medianFilterPlane(const uint8_t* source, uint8_t* destination, int width, int height,
                        int sourceStride, int destinationStride, int radius, int channels,
-                       size_t memoryBudget);
+                       size_t memoryBudget = kMedianMemoryBudget);
 
 // Destination = median of source (same size; the destination's size is used).
 // When both are the same image the filter reads from a private copy.

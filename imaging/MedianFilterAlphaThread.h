@@ -1,19 +1,20 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/SxImageAlphaByte.h"
 
-class SxImageAlphaByte;
+#include <juce_core/juce_core.h>
 
 // Worker of the two-thread median: filters its piece in place.
 class MedianFilterAlphaThread : public juce::Thread
 {
 public:
     MedianFilterAlphaThread(SxImageAlphaByte& piece, int radius);
+    MedianFilterAlphaThread(SxImageAlphaByte* piece, int radius) : MedianFilterAlphaThread(*piece, radius) {}
     ~MedianFilterAlphaThread() override;
 
     void run() override;
 
-private:
+    // Not owned.
     SxImageAlphaByte& image;
     int radius;
 };

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageRgbaBytes;
+#include <juce_core/juce_core.h>
 
 // Worker of the two-thread median: filters its piece in place.
 class MedianFilterColorThread : public juce::Thread
 {
 public:
     MedianFilterColorThread(SxImageRgbaBytes& piece, int radius);
+    MedianFilterColorThread(SxImageRgbaBytes* piece, int radius) : MedianFilterColorThread(*piece, radius) {}
     ~MedianFilterColorThread() override;
 
     void run() override;
 
-private:
+    // Not owned.
     SxImageRgbaBytes& image;
     int radius;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
 // Brush-shaped, luminance-binned filter that favours the most frequent tones
 // of each window: every pixel takes the mean colour of its window's luminance
@@ -10,10 +10,18 @@ class SxImageRgbaBytes;
 // top-left corner; only pixels under brush values of 128 or more count.
 // In place; alpha is left unchanged. A missing brush changes nothing.
 void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius);
+inline void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte& brush, float radius)
+{
+    weightedOilPaintFilter(image, &brush, radius);
+}
 
 // The same result, the top half on a WeightedMaskThread when there are two
 // or more processors.
 void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius);
+inline void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte& brush, float radius)
+{
+    weightedOilPaintThreaded(image, &brush, radius);
+}
 
 // Roughens a mask in place: every pixel, in scan order, copies its value to a
 // random position within radius (the toolkit generator seeded with seed).

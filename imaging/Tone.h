@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
+#include <cstdint>
 
 // Tone adjustments and single-pixel HLS conversions. Rectangles are x1, y1,
 // x2, y2 inclusive, clipped to the image they walk; nullptr means all of it.

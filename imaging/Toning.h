@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
+#include <cstdint>
 
 // Pixel-by-pixel colour operations. Pixels are four bytes A, R, G, B; colours
 // are packed A + 256 R + 65536 G + 16777216 B. Rectangles are x1, y1, x2, y2
@@ -29,6 +29,11 @@ void toneWithColor(SxImageRgbaBytes& image, uint32_t colour, const float* rect, 
 // mask x the colour's A, written to the destination. A missing mask changes nothing.
 void softLightColorThroughMask(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                                const SxImageAlphaByte* mask, uint32_t colour);
+inline void softLightColorThroughMask(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                      const SxImageAlphaByte& mask, uint32_t colour)
+{
+    softLightColorThroughMask(destination, source, &mask, colour);
+}
 
 // Writes value into the mask wherever a pixel's hue lies within tolerance
 // degrees of hue and its saturation is above 50.
@@ -54,3 +59,7 @@ void applyContrastAndTone(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, ui
 // Multiplies the image by the colour where the mask (image-sized) says so,
 // weighted by mask x the colour's A. A missing mask changes nothing.
 void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte* mask, uint32_t colour);
+inline void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
+{
+    multiplyColorThroughMask(image, &mask, colour);
+}

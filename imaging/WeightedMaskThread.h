@@ -1,20 +1,24 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
+#include <juce_core/juce_core.h>
 
 // Worker of weightedOilPaintThreaded: filters its strip in place.
 class WeightedMaskThread : public juce::Thread
 {
 public:
     WeightedMaskThread(SxImageRgbaBytes& strip, const SxImageAlphaByte& brush, float radius);
+    WeightedMaskThread(SxImageRgbaBytes* strip, const SxImageAlphaByte* brush, float radius)
+        : WeightedMaskThread(*strip, *brush, radius)
+    {
+    }
     ~WeightedMaskThread() override;
 
     void run() override;
 
-private:
+    // Not owned.
     SxImageRgbaBytes& image;
     const SxImageAlphaByte& brush;
     float radius;
