@@ -301,26 +301,37 @@ void symmetricSum(const float* centre, const float* const* before, const float* 
                   float* out, int n)
 {
     typedef float Float8 __attribute__((vector_size(32)));
-    auto load = [](const float* p) {
-        Float8 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
+    // Vectors are filled through memory, never returned from a helper: a
+    // function returning one would change the calling convention of the
+    // baseline build.
+    Float8 c0, c1, c2, c3, b0, b1, b2, b3, f0, f1, f2, f3;
     int i = 0;
     for (; i + 32 <= n; i += 32)
     {
         const Float8 w0 = { w[0], w[0], w[0], w[0], w[0], w[0], w[0], w[0] };
-        Float8 a0 = w0 * load(centre + i), a1 = w0 * load(centre + i + 8);
-        Float8 a2 = w0 * load(centre + i + 16), a3 = w0 * load(centre + i + 24);
+        std::memcpy(&c0, centre + i, sizeof c0);
+        std::memcpy(&c1, centre + i + 8, sizeof c1);
+        std::memcpy(&c2, centre + i + 16, sizeof c2);
+        std::memcpy(&c3, centre + i + 24, sizeof c3);
+        Float8 a0 = w0 * c0, a1 = w0 * c1;
+        Float8 a2 = w0 * c2, a3 = w0 * c3;
         for (int j = 1; j <= t; ++j)
         {
             const float* b = before[j] + i;
             const float* f = after[j] + i;
             const Float8 wj = { w[j], w[j], w[j], w[j], w[j], w[j], w[j], w[j] };
-            a0 += wj * (load(b) + load(f));
-            a1 += wj * (load(b + 8) + load(f + 8));
-            a2 += wj * (load(b + 16) + load(f + 16));
-            a3 += wj * (load(b + 24) + load(f + 24));
+            std::memcpy(&b0, b, sizeof b0);
+            std::memcpy(&b1, b + 8, sizeof b1);
+            std::memcpy(&b2, b + 16, sizeof b2);
+            std::memcpy(&b3, b + 24, sizeof b3);
+            std::memcpy(&f0, f, sizeof f0);
+            std::memcpy(&f1, f + 8, sizeof f1);
+            std::memcpy(&f2, f + 16, sizeof f2);
+            std::memcpy(&f3, f + 24, sizeof f3);
+            a0 += wj * (b0 + f0);
+            a1 += wj * (b1 + f1);
+            a2 += wj * (b2 + f2);
+            a3 += wj * (b3 + f3);
         }
         std::memcpy(out + i, &a0, sizeof a0);
         std::memcpy(out + i + 8, &a1, sizeof a1);
