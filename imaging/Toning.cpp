@@ -42,9 +42,9 @@ struct ToningTables
 };
 
 // Built on first use; the function-local static makes that safe across threads.
-const ToningTables& toningTables()
+ToningTables& toningTables()
 {
-    static const ToningTables tables;
+    static ToningTables tables;
     return tables;
 }
 
@@ -98,22 +98,22 @@ void initToningTables()
     (void) toningTables();
 }
 
-const int32_t* toneScaleTable()
+int32_t* toneScaleTableData()
 {
     return toningTables().scale.data();
 }
 
-const int32_t* toneRemainderTable()
+int32_t* toneRemainderTableData()
 {
     return toningTables().remainder.data();
 }
 
-const float* toneDarkRamp()
+float* toneDarkRampData()
 {
     return toningTables().dark;
 }
 
-const float* toneLightRamp()
+float* toneLightRampData()
 {
     return toningTables().light;
 }

@@ -13,11 +13,28 @@
 // toneScaleTable[i + 256 j] = trunc(i * (j / 255)),
 // toneRemainderTable[i + 256 j] = trunc(i * (1 - j / 255)),
 // toneDarkRamp[k] and toneLightRamp[k] for k = R + G + B (766 entries).
+// Each table reads as an array (toneScaleTable[i]) or through a call
+// (toneScaleTable()); either builds the tables on first use.
 void initToningTables();
-const int32_t* toneScaleTable();
-const int32_t* toneRemainderTable();
-const float* toneDarkRamp();
-const float* toneLightRamp();
+
+template <typename T>
+struct ToningTable
+{
+    T* (*data)();
+
+    T* operator()() const { return data(); }
+    operator T*() const { return data(); }
+};
+
+int32_t* toneScaleTableData();
+int32_t* toneRemainderTableData();
+float* toneDarkRampData();
+float* toneLightRampData();
+
+inline constexpr ToningTable<int32_t> toneScaleTable { &toneScaleTableData };
+inline constexpr ToningTable<int32_t> toneRemainderTable { &toneRemainderTableData };
+inline constexpr ToningTable<float> toneDarkRamp { &toneDarkRampData };
+inline constexpr ToningTable<float> toneLightRamp { &toneLightRampData };
 
 // Luminance duotone: black to the colour over the dark half of the tones,
 // the colour to white over the light half.

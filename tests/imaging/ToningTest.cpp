@@ -36,6 +36,9 @@ TEST(Toning, TablesHoldTheirDefiningValues)
     EXPECT_NEAR(toneLightRamp()[764], 0.6666666f, 1e-5f);
     EXPECT_FLOAT_EQ(toneLightRamp()[765], 0.0f);
     EXPECT_FLOAT_EQ(toneLightRamp()[383], (1.0f - ((383.0f / 765.0f - 0.5f) * 2.0f)) * 255.0f);
+    // The tables also read as arrays.
+    EXPECT_EQ(toneRemainderTable[200 + 256 * 128], 99);
+    EXPECT_FLOAT_EQ(toneLightRamp[764], toneLightRamp()[764]);
 }
 
 TEST(Toning, DuotoneForms)
