@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
 
 #include <cstdint>
 
 class SxBrush;
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
 
 // Conversion toward zero that saturates at +-1e9 (NaN gives 0), for
 // positions and sizes that may come from anywhere.

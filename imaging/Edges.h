@@ -3,9 +3,9 @@
 // Edge detectors and line-mask builders on single-channel masks. Unless a
 // function says otherwise the destination has the source's size.
 
-#include <cstdint>
+#include "core/SxImageAlphaByte.h"
 
-class SxImageAlphaByte;
+#include <cstdint>
 
 // Smooths the mask along its own flow field, pulls out the lines darker than
 // their neighbourhood (as 255) and smooths them once more. Needs the

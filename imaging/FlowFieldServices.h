@@ -1,6 +1,6 @@
 #pragma once
 
-class SxImageRgbaBytes;
+#include "core/SxImageRgbaBytes.h"
 
 // Flow-field work on the graphics processor, which the imaging library calls
 // but cannot link: the GPU layer implements this and registers one instance

@@ -58,13 +58,13 @@ int compareSpotValues(const void* a, const void* b)
     return va < vb ? -1 : (va > vb ? 1 : 0);
 }
 
-std::unique_ptr<uint8_t[]> buildHalftoneThresholds(int spotIndex, int n)
+uint8_t* buildHalftoneThresholds(int spotIndex, int n)
 {
     n = std::max(n, 1);
     const size_t cellCount = (size_t) n * (size_t) n;
     std::unique_ptr<uint8_t[]> thresholds(new uint8_t[cellCount]());
     if (n == 1)
-        return thresholds;
+        return thresholds.release();
 
     if (spotIndex < 0 || spotIndex >= kHalftoneSpotFunctionCount)
         spotIndex = 0;
@@ -87,7 +87,7 @@ std::unique_ptr<uint8_t[]> buildHalftoneThresholds(int spotIndex, int n)
         // Negative spot values give threshold 0 rather than wrapping around the byte.
         for (const HalftoneCell& cell : cells)
             thresholds[(size_t) cell.index] = (uint8_t) std::max(0, (int) (cell.value * 254.0));
-        return thresholds;
+        return thresholds.release();
     }
 
     // Stable, so cells of equal value keep their row-major order.
@@ -95,7 +95,7 @@ std::unique_ptr<uint8_t[]> buildHalftoneThresholds(int spotIndex, int n)
                      [](const HalftoneCell& a, const HalftoneCell& b) { return compareSpotValues(&a, &b) < 0; });
     for (size_t k = 0; k < cellCount; ++k)
         thresholds[(size_t) cells[k].index] = (uint8_t) ((uint64_t) k * 255u / cellCount);
-    return thresholds;
+    return thresholds.release();
 }
 
 void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int quality, int style, int spotIndex,
@@ -117,7 +117,7 @@ void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int qual
     const bool singleAngle = style == 0 || style == 3;
 
     const int n = std::max(1, (int) std::round((float) quality * std::max(1.0f, std::fabs(dotSize))));
-    const auto thresholds = buildHalftoneThresholds(spotIndex, n);
+    const std::unique_ptr<uint8_t[]> thresholds(buildHalftoneThresholds(spotIndex, n));
     const uint8_t* matrix = thresholds.get();
 
     const int w = quality / 2;

@@ -2,10 +2,10 @@
 
 // Halftone dot screens from a threshold matrix built by a spot function.
 
+#include "core/SxImageRgbaBytes.h"
+
 #include <cstdint>
 #include <memory>
-
-class SxImageRgbaBytes;
 
 struct HalftoneSpotFunction
 {
@@ -33,9 +33,9 @@ struct HalftoneCell
 // -1, 0 or 1 as the first cell's value is smaller, equal or larger.
 int compareSpotValues(const void* a, const void* b);
 
-// n x n thresholds, row-major (row from y, column from x). An unknown spot
-// index uses "Round".
-std::unique_ptr<uint8_t[]> buildHalftoneThresholds(int spotIndex, int n);
+// n x n thresholds, row-major (row from y, column from x), in a new array that
+// the caller frees with delete[]. An unknown spot index uses "Round".
+uint8_t* buildHalftoneThresholds(int spotIndex, int n);
 
 // Screens every channel of src into dst (they may be the same image). style 0
 // uses angle (degrees) for all channels, 3 uses 45, any other 15/75/0 for R/G/B.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
 #include <cstdint>
 
 // Ink-line drawings from the ratio of a narrow and a wide recursive gaussian
 // (fourth-order Deriche filter) of an image's lightness.
-
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
 
 // Coefficients of the fourth-order recursive gaussian for sigma: causal and
 // anti-causal numerators, the denominator twice (the anti-causal pass reads

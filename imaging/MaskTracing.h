@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
 #include "imaging/SxBezierCurve.h"
 
 #include <vector>
-
-class SxImageAlphaByte;
 
 // Traces the shapes of a mask into outlines, appended to curves. A pixel is
 // traced when its value is above 75 (lo == -1) or lies in [lo, hi]. turdsize

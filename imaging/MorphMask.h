@@ -1,9 +1,9 @@
 #pragma once
 
-// Soft bands along the outline of a mask's shape (the pixels of value 128 and above).
+#include "core/SxImageAlphaByte.h"
+#include "imaging/SxBevelCallback.h"
 
-class SxImageAlphaByte;
-class SxBevelCallback;
+// Soft bands along the outline of a mask's shape (the pixels of value 128 and above).
 
 // Writes a cone band of the given radius just outside (outer) or just inside
 // the shape. Source and destination have the same size and may be the same

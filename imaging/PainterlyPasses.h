@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
+#include <juce_core/juce_core.h>
 
 // Fixed recipes that painterly styles run as one step of their render.
 //

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
 #include "imaging/SxStroke.h"
 
@@ -7,8 +9,6 @@
 #include <vector>
 
 class SxBezierCurve;
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
 class SxOilBrush;
 
 // Painterly strokes: value bands of a grey image traced into outlines, cut

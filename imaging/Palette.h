@@ -4,13 +4,13 @@
 // median cut with feedback and Voronoi refinement, nearest-colour search, and
 // the two entry points that give effects a palette of a photograph.
 
+#include "core/SxImageRgbaBytes.h"
 #include "imaging/MemoryPool.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class SxImageRgbaBytes;
 
 // Colour of the quantiser: opacity a in [0, 1] and perceptual r, g, b
 // premultiplied by a.
@@ -170,12 +170,19 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
 double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightFeedback);
 void sortPaletteByPopularity(Palette& palette);
 void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* variance);
+std::array<float, 4> boxVariance(const HistogramItem* items, const MedianCutBox& box);
+std::array<float, 4> boxVariance(const std::vector<HistogramItem>& items, const MedianCutBox& box);
 
 // Nearest-colour search.
 std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette);
 NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
                              std::vector<uint8_t>& skipMarks, uint32_t& skippedCount, MemoryPool& pool);
+// The same with the candidates in a pool of the calling thread that lives as
+// long as the thread.
+NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
+                             std::vector<uint8_t>& skipMarks, uint32_t& skippedCount);
 uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float* difference = nullptr);
+uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float& difference);
 
 // Per-entry sums of a Voronoi step: a, r, g, b and the weight, five doubles an
 // entry. Entries with weight move to their means; popularity becomes the

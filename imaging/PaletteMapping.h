@@ -4,13 +4,12 @@
 // gradient map, level blends of four images, and polygon fills of masks.
 // Palettes hold packed colours A + 256 R + 65536 G + 16777216 B.
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
 
 #include <cstdint>
 #include <vector>
-
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
 
 // Luminance 0.3 R + 0.59 G + 0.11 B of a packed colour.
 double paletteLuminance(uint32_t colour);

@@ -55,6 +55,15 @@ NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, u
     return head;
 }
 
+NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
+                             std::vector<uint8_t>& skipMarks, uint32_t& skippedCount)
+{
+    thread_local MemoryPool pool;
+    if (skipMarks.size() < palette.entries.size())
+        skipMarks.resize(palette.entries.size(), 0);
+    return buildNearestHead(centre, palette, wantedCandidates, skipMarks, skippedCount, pool);
+}
+
 std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
 {
     const uint32_t n = palette.count();
@@ -136,4 +145,9 @@ uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, fl
     if (difference != nullptr)
         *difference = least;
     return index;
+}
+
+uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float& difference)
+{
+    return nearestSearch(map, colour, &difference);
 }

@@ -211,6 +211,18 @@ void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* var
     variance[3] = (float) (sums[3] * 0.3125);
 }
 
+std::array<float, 4> boxVariance(const HistogramItem* items, const MedianCutBox& box)
+{
+    std::array<float, 4> variance {};
+    boxVariance(items, box, variance.data());
+    return variance;
+}
+
+std::array<float, 4> boxVariance(const std::vector<HistogramItem>& items, const MedianCutBox& box)
+{
+    return boxVariance(items.data(), box);
+}
+
 std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedColours, double errorLimit)
 {
     HistogramItem* items = histogram.items.data();

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
 
 #include <cstdint>
 #include <vector>
-
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
 
 // The realism layer: the image repainted as flat-coloured four-sided tiles
 // whose corners snap to the strongest edge pixel near each grid point; a tile

@@ -3,12 +3,12 @@
 // Physical surfaces for painted images: relief lighting from height masks,
 // offset mask shadows, canvas displacement and paper fibres.
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
-
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
 
 // Fills every destination pixel from the texture repeated without end, shifted
 // by origin (x, y) and scaled: below 0.5 through a bilinearly reduced copy of

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/SxImageRgbaBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <vector>
-
-class SxImageRgbaBytes;
 
 // Maps one half of an image to its nearest palette colours.
 class ReplaceColorsInImageThread : public juce::Thread
@@ -18,7 +18,6 @@ public:
 
     void run() override;
 
-private:
     SxImageRgbaBytes& imageHalf;
     const std::vector<uint32_t>& palette;
 };

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/SxPropertySet.h"
 #include "imaging/SxBezierCurve.h"
 #include "imaging/SxStroke.h"
 
 #include <juce_core/juce_core.h>
 
 #include <vector>
-
-class SxPropertySet;
 
 // The selective-mask record: the strokes a user painted and the outlines a
 // tracing produced. Copies are deep.

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/SxPropertySet.h"
 #include "core/SxStrokePoint.h"
 
 #include <juce_core/juce_core.h>
 
 #include <vector>
-
-class SxPropertySet;
 
 // One point of a Bezier outline: the point on the curve and the control
 // handles towards the previous and the next point (x and y only).

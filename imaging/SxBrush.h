@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "core/SxImageAlphaByte.h"
 
-class SxImageAlphaByte;
+#include <cstdint>
 
 // A round brush tip: the dab, an alpha image of the brush diameter with a
 // smoothstep edge, optionally shaped by a tip texture, and a resized copy of

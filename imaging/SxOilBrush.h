@@ -16,6 +16,7 @@ public:
     // Sets the rotation on every call; returns a bilinear copy of the dab at
     // scale (never the dab itself), cached by size.
     SxImageAlphaByte* scaledDab(float scale, float angle) override;
+    using SxBrush::scaledDab;
 
     // The scaled copy read rotated about its centre (bilinear); 0 outside it.
     uint8_t dabValueAt(float x, float y) override;

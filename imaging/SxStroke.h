@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/SxPropertySet.h"
 #include "core/SxStrokePoint.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <vector>
-
-class SxPropertySet;
 
 // A painted brush stroke: its points, colour (packed A + 256 R + 65536 G +
 // 16777216 B, the pixel order of SxImageRgbaBytes), opacity, diameter in image

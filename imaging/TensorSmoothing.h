@@ -1,7 +1,7 @@
 #pragma once
 
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
 namespace cimg_library
 {

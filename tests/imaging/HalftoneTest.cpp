@@ -13,7 +13,7 @@ namespace
 {
 std::vector<uint8_t> thresholds(int spot, int n)
 {
-    const auto t = buildHalftoneThresholds(spot, n);
+    const std::unique_ptr<uint8_t[]> t(buildHalftoneThresholds(spot, n));
     return std::vector<uint8_t>(t.get(), t.get() + n * n);
 }
 
@@ -169,7 +169,7 @@ TEST(Halftone, MatchesPlainFormulaOnPhoto)
         dst->fill(0xffffffffu);
         halftoneScreen(*photo, *dst, k.quality, k.style, k.spot, k.angle, k.dot);
         const int n = (int) std::lround(k.quality * std::max(1.0f, std::fabs(k.dot)));
-        const auto t = buildHalftoneThresholds(k.spot, n);
+        const std::unique_ptr<uint8_t[]> t(buildHalftoneThresholds(k.spot, n));
         int angles[3] = { k.angle, k.angle, k.angle };
         if (k.style == 3)
             angles[0] = angles[1] = angles[2] = 45;

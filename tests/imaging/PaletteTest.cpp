@@ -381,6 +381,15 @@ TEST(PaletteNearest, HeadTakesNearestUnskippedEntries)
     EXPECT_FLOAT_EQ(head.radius, 0.1875f);
     EXPECT_EQ(marks, (std::vector<uint8_t> { 1, 0, 1, 1 }));
     EXPECT_EQ(skipped, 3u);
+
+    // Without a pool of the caller, and with marks shorter than the palette.
+    std::vector<uint8_t> shortMarks = { 1 };
+    uint32_t shortSkipped = 1;
+    const NearestHead own = buildNearestHead(FloatPixel { 1.0f, 0.0f, 0.0f, 0.0f }, palette, 3, shortMarks, shortSkipped);
+    ASSERT_EQ(own.candidateCount, 3u);
+    EXPECT_EQ(own.candidates[2].paletteIndex, 1u);
+    EXPECT_EQ(shortMarks, marks);
+    EXPECT_EQ(shortSkipped, 3u);
 }
 
 TEST(Palette, LargeImagesAreSampled)
