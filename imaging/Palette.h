@@ -163,6 +163,10 @@ std::unique_ptr<ColourHistogram> histogramFromHash(const ColourHashTable& table,
 void maxFilterCross(const float* source, float* destination, uint32_t width, uint32_t height);
 void minFilterCross(const float* source, float* destination, uint32_t width, uint32_t height);
 void boxBlurPlane(float* plane, float* scratch, uint32_t width, uint32_t height, uint32_t size);
+// One pass of boxBlurPlane: the mean of the 2 size values around each position
+// of every line (lineCount lines of lineLength), edges repeated, written transposed.
+void boxBlurPassTransposed(const float* source, float* destination, uint32_t lineLength, uint32_t lineCount,
+                           uint32_t size);
 
 // Palette search.
 std::unique_ptr<Palette> findBestPalette(ColourHistogram& histogram, uint32_t wantedColours, int speed);
@@ -170,6 +174,16 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
 double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightFeedback);
 void sortPaletteByPopularity(Palette& palette);
 void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* variance);
+
+// Steps of the median cut on items ordered by sort value, largest first.
+// partialSortRange leaves at start ... start + length - 1 what a full descending
+// sort would put there. selectHalfWeight returns the item at which the running
+// sum of colour weights passes half (null when none does); the form with end
+// may read the item at base + len when it lies before end.
+void partialSortRange(HistogramItem* base, long long len, long long start, long long length);
+HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double& runningSum, double half,
+                                const HistogramItem* end);
+HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double runningSum, double half);
 std::array<float, 4> boxVariance(const HistogramItem* items, const MedianCutBox& box);
 std::array<float, 4> boxVariance(const std::vector<HistogramItem>& items, const MedianCutBox& box);
 

@@ -43,6 +43,8 @@ inline float channelContrast(const FloatPixel& p, const FloatPixel& q, const Flo
     return std::max(std::max(a, r), std::max(g, b));
 }
 
+}
+
 // Box mean over 2 size values along each row of the source, written transposed.
 void boxBlurPassTransposed(const float* source, float* destination, uint32_t lineLength, uint32_t lineCount,
                            uint32_t size)
@@ -62,7 +64,6 @@ void boxBlurPassTransposed(const float* source, float* destination, uint32_t lin
             destination[(size_t) i * lineCount + line] = sum / divisor;
         }
     }
-}
 }
 
 const float* buildGammaTable(double gamma)

@@ -157,6 +157,12 @@ void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palet
     bottom->release();
 }
 
+void applyGradientMap(SxImageRgbaBytes& image, const uint32_t* palette)
+{
+    if (palette != nullptr)
+        applyGradientMap(image, std::vector<uint32_t>(palette, palette + 5));
+}
+
 void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette)
 {
     const size_t n = palette.size();

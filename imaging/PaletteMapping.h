@@ -36,6 +36,8 @@ void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palet
 // (five in use: four segments of 63 steps). Palettes of one colour turn the
 // image into that colour; empty ones or ones above 256 colours change nothing.
 void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette);
+// The same with the five colours of an array.
+void applyGradientMap(SxImageRgbaBytes& image, const uint32_t* palette);
 
 // Blends by the mask level: 0 the image itself, 64 the quarter image, 128 the
 // half image, 255 the full image.

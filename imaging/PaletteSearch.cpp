@@ -89,6 +89,8 @@ uint32_t partitionItems(HistogramItem* base, uint32_t len)
     return l;
 }
 
+}
+
 // Puts the items that a full descending sort would place at start ... start + length - 1 there.
 void partialSortRange(HistogramItem* base, long long len, long long start, long long length)
 {
@@ -155,6 +157,13 @@ HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double& runni
     }
 }
 
+HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double runningSum, double half)
+{
+    return selectHalfWeight(base, len, runningSum, half, base + len);
+}
+
+namespace
+{
 float perceptualSum(const HistogramItem* items, const MedianCutBox& box)
 {
     double sum = 0.0;
