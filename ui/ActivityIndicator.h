@@ -18,7 +18,6 @@ public:
     bool isPaused() const { return paused; }
     int getStep() const { return step; }
 
-private:
     juce::Image runningImage, pausedImage;
     int step = 0;
     bool paused = false;

@@ -31,6 +31,7 @@ protected:
     void addTask(EaseComponentAnimatorAnimationTask* task);
     void startTicking();
 
+public:
     juce::OwnedArray<EaseComponentAnimatorAnimationTask> tasks;
     juce::uint32 lastTime = 0;
 

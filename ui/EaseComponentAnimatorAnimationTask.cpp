@@ -134,8 +134,8 @@ juce::Rectangle<int> EaseComponentAnimatorAnimationTask::easedBounds() const
     const double right = easedValue(startRight, destination.getX() + destination.getWidth());
     const int x = (int) left;
     const int y = (int) top;
-    if (linkedBelow != nullptr)
-        return { x, y, (int) right - x, linkedBelow->getY() - y };
+    if (linkedComponent != nullptr)
+        return { x, y, (int) right - x, linkedComponent->getY() - y };
     const double bottom = easedValue(startBottom, destination.getY() + destination.getHeight());
     return { x, y, (int) std::ceil(right) - x, (int) std::ceil(bottom) - y };
 }
@@ -147,9 +147,9 @@ void EaseComponentAnimatorAnimationTask::moveToFinalDestination()
         return;
     const juce::WeakReference<EaseComponentAnimatorAnimationTask> self(this);
     c->setAlpha((float) destinationAlpha);
-    if (linkedBelow != nullptr)
+    if (linkedComponent != nullptr)
         c->setBounds(destination.getX(), destination.getY(), destination.getWidth(),
-                     linkedBelow->getY() - destination.getY());
+                     linkedComponent->getY() - destination.getY());
     else
         c->setBounds(destination);
     if (! self.wasObjectDeleted() && usedProxy && component != nullptr)

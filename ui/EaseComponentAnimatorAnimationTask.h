@@ -40,6 +40,7 @@ protected:
     // the bottom edge sits on its top edge.
     juce::Rectangle<int> easedBounds() const;
 
+public:
     juce::Component::SafePointer<juce::Component> component;
     // Owned; a safe pointer because a parent that deletes its children may
     // delete the proxy first.
@@ -53,7 +54,7 @@ protected:
     bool moving = false;
     bool changingAlpha = false;
     int easingType = 0;
-    juce::Component* linkedBelow = nullptr;
+    juce::Component* linkedComponent = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(EaseComponentAnimatorAnimationTask)
 };

@@ -10,8 +10,8 @@ public:
     EaseComponentAnimatorLinkedBottomToTopComponentAnimationTask(juce::Component* component, juce::Component* linked)
         : EaseComponentAnimatorAnimationTask(component)
     {
-        linkedBelow = linked;
+        linkedComponent = linked;
     }
 
-    juce::Component* getLinkedComponent() const { return linkedBelow; }
+    juce::Component* getLinkedComponent() const { return linkedComponent; }
 };

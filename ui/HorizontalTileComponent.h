@@ -11,6 +11,5 @@ public:
 
     void paint(juce::Graphics& g) override;
 
-private:
-    juce::Image leftCap, middleImage, rightCap;
+    juce::Image leftCap, middle, rightCap;
 };

@@ -6,17 +6,16 @@
 class SxBorderComponent : public SxComponent
 {
 public:
-    explicit SxBorderComponent(juce::Colour borderColour) : SxComponent(juce::String()), border(borderColour) {}
+    explicit SxBorderComponent(juce::Colour colour) : SxComponent(juce::String()), borderColour(colour) {}
     ~SxBorderComponent() override { deleteAllChildren(); }
 
     void paint(juce::Graphics& g) override
     {
         g.setColour(juce::Colours::black);
         g.drawRect(1, 1, getWidth() - 2, getHeight() - 2, 1);
-        g.setColour(border);
+        g.setColour(borderColour);
         g.drawRect(0, 0, getWidth(), getHeight(), 1);
     }
 
-private:
-    juce::Colour border;
+    juce::Colour borderColour;
 };

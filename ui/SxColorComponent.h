@@ -13,6 +13,6 @@ public:
     void paint(juce::Graphics& g) override;
     virtual void setFillColour(juce::uint32 value);
 
-protected:
+public:
     juce::uint32 colour = 0xffffffffu;
 };

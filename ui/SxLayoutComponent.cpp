@@ -41,7 +41,7 @@ void SxLayoutComponent::reset(int spacing, int topMargin)
     controller = nullptr;
     delete scroller;
     scroller = nullptr;
-    inner = nullptr;
+    innerComponent = nullptr;
     refreshList.clear();
 
     scroller = new SxScroller("SxLayoutComponentScroller");
@@ -58,13 +58,13 @@ void SxLayoutComponent::reset(int spacing, int topMargin)
         scroller->dragEnabled = false;
     }
 
-    inner = new SxComponent("SxLayoutComponentScrollerInsideComponent");
-    scroller->setViewedComponent(inner, true);
-    inner->addMouseListener(scroller, true);
+    innerComponent = new SxComponent("SxLayoutComponentScrollerInsideComponent");
+    scroller->setViewedComponent(innerComponent, true);
+    innerComponent->addMouseListener(scroller, true);
 
     controller = new SxLayoutController(spacing);
     controller->setTopMargin(topMargin);
-    inner->addAndMakeVisible(controller);
+    innerComponent->addAndMakeVisible(controller);
     updateSize();
 }
 
@@ -84,13 +84,13 @@ void SxLayoutComponent::setContentWidths()
 {
     if (fullWidth)
     {
-        inner->setSize(scroller->getWidth(), inner->getHeight());
-        controller->setBounds(0, 0, inner->getWidth(), controller->getHeight());
+        innerComponent->setSize(scroller->getWidth(), innerComponent->getHeight());
+        controller->setBounds(0, 0, innerComponent->getWidth(), controller->getHeight());
     }
     else
     {
-        inner->setSize(scroller->getWidth() - 8, inner->getHeight());
-        controller->setBounds(5, 0, inner->getWidth() - 13, controller->getHeight());
+        innerComponent->setSize(scroller->getWidth() - 8, innerComponent->getHeight());
+        controller->setBounds(5, 0, innerComponent->getWidth() - 13, controller->getHeight());
     }
 }
 
@@ -98,10 +98,10 @@ void SxLayoutComponent::fitContent()
 {
     if (scroller == nullptr)
         return;
-    sxSetPositioner(*inner, nullptr);
+    sxSetPositioner(*innerComponent, nullptr);
     sxSetPositioner(*controller, nullptr);
     const int height = controller->getContentHeight() + 5;
-    inner->setSize(inner->getWidth(), height);
+    innerComponent->setSize(innerComponent->getWidth(), height);
     controller->setSize(controller->getWidth(), height);
     setContentWidths();
 }
@@ -113,9 +113,9 @@ void SxLayoutComponent::relayout(int durationMs, bool collapseWhenNothingQueued)
     if (scroller == nullptr)
         return;
     const int height = controller->measure(true) + 5;
-    sxSetPositioner(*inner, nullptr);
+    sxSetPositioner(*innerComponent, nullptr);
     sxSetPositioner(*controller, nullptr);
-    if (durationMs == 0 || inner->getHeight() < height)
+    if (durationMs == 0 || innerComponent->getHeight() < height)
     {
         // Growing is immediate.
         updateSize();
@@ -125,11 +125,11 @@ void SxLayoutComponent::relayout(int durationMs, bool collapseWhenNothingQueued)
     const int duration = durationMs + 400;
     if (duration < 6)
     {
-        inner->setSize(inner->getWidth(), height);
+        innerComponent->setSize(innerComponent->getWidth(), height);
         controller->setSize(controller->getWidth(), height);
         return;
     }
-    animator.animateComponent(inner, inner->getBounds().withHeight(height), duration, false, 9, inner->getAlpha());
+    animator.animateComponent(innerComponent, innerComponent->getBounds().withHeight(height), duration, false, 9, innerComponent->getAlpha());
     animator.animateComponent(controller, controller->getBounds().withHeight(height), duration, false, 9,
                               controller->getAlpha());
 }

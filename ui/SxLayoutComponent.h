@@ -2,6 +2,8 @@
 
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxComponent.h"
+#include "ui/SxLayoutController.h"
+#include "ui/lists/SxScroller.h"
 
 class SxLayoutController;
 class SxScroller;
@@ -42,7 +44,7 @@ public:
 
     SxLayoutController* getController() const { return controller; }
     SxScroller* getScroller() const { return scroller; }
-    SxComponent* getInnerComponent() const { return inner; }
+    SxComponent* getInnerComponent() const { return innerComponent; }
     const juce::Array<SxUpdateComponent*>& getRefreshList() const { return refreshList; }
     EaseComponentAnimator& getAnimator() { return animator; }
 
@@ -50,11 +52,13 @@ protected:
     // Remembers the control for refresh when it can refresh itself.
     void record(juce::Component* control);
 
+public:
+
     EaseComponentAnimator animator;
     juce::Array<SxUpdateComponent*> refreshList;
     SxLayoutController* controller = nullptr;
     SxScroller* scroller = nullptr;
-    SxComponent* inner = nullptr;
+    SxComponent* innerComponent = nullptr;
     bool fullWidth;
     bool scrollBar;
 

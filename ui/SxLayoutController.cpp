@@ -36,23 +36,23 @@ juce::String SxLayoutController::keyOf(const juce::Component* control)
 
 bool SxLayoutController::keepsHorizontalBounds(juce::Component* control) const
 {
-    return keepHorizontalBoundsSet.getBoolValue(keyOf(control), false);
+    return keepHorizontalBounds.getBoolValue(keyOf(control), false);
 }
 
-int SxLayoutController::spaceBefore(juce::Component* control) const
+int SxLayoutController::spaceBeforeOf(juce::Component* control) const
 {
-    return spaceBeforeSet.getIntValue(keyOf(control), 0);
+    return spaceBefore.getIntValue(keyOf(control), 0);
 }
 
-int SxLayoutController::spaceAfter(juce::Component* control) const
+int SxLayoutController::spaceAfterOf(juce::Component* control) const
 {
-    return spaceAfterSet.getIntValue(keyOf(control), 0);
+    return spaceAfter.getIntValue(keyOf(control), 0);
 }
 
 void SxLayoutController::markKeep(juce::Component* control, bool keep)
 {
     if (keep)
-        keepHorizontalBoundsSet.setValue(keyOf(control), true);
+        keepHorizontalBounds.setValue(keyOf(control), true);
 }
 
 void SxLayoutController::addControl(juce::Component* control)
@@ -137,18 +137,18 @@ void SxLayoutController::insertControlAtTop(juce::Component* control, bool keepH
 void SxLayoutController::removeAllControls()
 {
     controls.clear();
-    spaceBeforeSet.clear();
-    spaceAfterSet.clear();
+    spaceBefore.clear();
+    spaceAfter.clear();
 }
 
 void SxLayoutController::setSpaceBefore(juce::Component* control, int pixels)
 {
-    spaceBeforeSet.setValue(keyOf(control), pixels);
+    spaceBefore.setValue(keyOf(control), pixels);
 }
 
 void SxLayoutController::setSpaceAfter(juce::Component* control, int pixels)
 {
-    spaceAfterSet.setValue(keyOf(control), pixels);
+    spaceAfter.setValue(keyOf(control), pixels);
 }
 
 juce::Component* SxLayoutController::findControlByName(const juce::String& name)
@@ -180,7 +180,7 @@ int SxLayoutController::layoutControls()
         auto* control = controls.getUnchecked(i);
         const int start = y;
         addAndMakeVisible(control, -1);
-        y += spaceBefore(control);
+        y += spaceBeforeOf(control);
         control->setTopLeftPosition(0, y);
 
         const juce::String expression = sxGetBoundsExpression(*control);
@@ -201,7 +201,7 @@ int SxLayoutController::layoutControls()
 
         y += control->getHeight();
         if (i < controls.size() - 1)
-            y += spaceAfter(control) + spacing;
+            y += spaceAfterOf(control) + spacing;
         if (control->getAlpha() == 0.0f)
             y = start;
     }
@@ -231,9 +231,9 @@ int SxLayoutController::measure(bool skipPendingHidden)
         {
             height = nested->measure(true);
         }
-        y += spaceBefore(control) + height;
+        y += spaceBeforeOf(control) + height;
         if (i < controls.size() - 1)
-            y += spaceAfter(control) + spacing;
+            y += spaceAfterOf(control) + spacing;
     }
     contentHeight = y;
     return y;
@@ -269,7 +269,7 @@ void SxLayoutController::animateLayout(int durationMs, int easingType)
     {
         if (! takesPartInAnimatedLayout(control))
             continue;
-        const int top = y + spaceBefore(control);
+        const int top = y + spaceBeforeOf(control);
         juce::Rectangle<int> target;
         if (! keepsHorizontalBounds(control) || sxGetBoundsExpression(*control).isEmpty())
         {
@@ -286,7 +286,7 @@ void SxLayoutController::animateLayout(int durationMs, int easingType)
             animator.animateComponent(control, target, durationMs, false, easingType, control->getAlpha());
         else
             control->setBounds(target);
-        y = top + control->getHeight() + spaceAfter(control) + spacing;
+        y = top + control->getHeight() + spaceAfterOf(control) + spacing;
     }
     contentHeight = y;
 }
@@ -298,7 +298,7 @@ void SxLayoutController::setControlVisible(juce::Component* control, bool show)
     if (! show)
         pendingHidden.addIfNotAlreadyThere(control);
     if (show != isShown(control))
-        requests.add(new VisibilityRequest { control, show });
+        visibilityRequests.add(new VisibilityRequest { control, show });
 }
 
 int SxLayoutController::delay() const
@@ -314,7 +314,7 @@ void SxLayoutController::stopTimers(std::initializer_list<int> ids)
 
 void SxLayoutController::showRequestedControls(bool animated)
 {
-    for (auto* request : requests)
+    for (auto* request : visibilityRequests)
     {
         if (! request->show)
             continue;
@@ -334,7 +334,7 @@ void SxLayoutController::applyVisibilityChanges(int durationMs, bool collapseWhe
     stopTimers({ 100, glideTimerId, fadeInTimerId, collapseTimerId, cleanUpTimerId });
     animationDuration = durationMs;
 
-    if (requests.isEmpty())
+    if (visibilityRequests.isEmpty())
     {
         if (collapseWhenNothingQueued)
             startTimer(collapseTimerId, delay());
@@ -343,7 +343,7 @@ void SxLayoutController::applyVisibilityChanges(int durationMs, bool collapseWhe
 
     showing.clear();
     hiding.clear();
-    for (auto* request : requests)
+    for (auto* request : visibilityRequests)
     {
         const bool shown = isShown(request->control);
         if (request->show && ! shown)
@@ -360,7 +360,7 @@ void SxLayoutController::applyVisibilityChanges(int durationMs, bool collapseWhe
         int firstDelay = 1;
         if (! hiding.isEmpty())
         {
-            for (auto* request : requests)
+            for (auto* request : visibilityRequests)
                 if (! request->show)
                 {
                     animator.fadeOut(request->control, durationMs);
@@ -380,7 +380,7 @@ void SxLayoutController::applyVisibilityChanges(int durationMs, bool collapseWhe
     else
     {
         showRequestedControls(false);
-        for (auto* request : requests)
+        for (auto* request : visibilityRequests)
             if (! request->show)
                 request->control->setAlpha(0.0f);
         animateLayout(0, 9);
@@ -405,7 +405,7 @@ void SxLayoutController::timerCallback(int timerId)
             startTimer(cleanUpTimerId, delay());
             break;
         case cleanUpTimerId:
-            requests.clear(true);
+            visibilityRequests.clear(true);
             pendingHidden.clear();
             break;
         default:
@@ -432,6 +432,6 @@ void SxLayoutController::finishAnimations()
 
 void SxLayoutController::clearVisibilityRequests()
 {
-    requests.clear(true);
+    visibilityRequests.clear(true);
     pendingHidden.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/EaseComponentAnimator.h"
+#include "ui/controls/SxSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,32 +61,34 @@ public:
     const juce::Array<juce::Component*>& getControls() const { return controls; }
     EaseComponentAnimator& getAnimator() { return animator; }
 
-private:
+public:
     struct VisibilityRequest
     {
         juce::Component* control;
         bool show;
     };
 
+private:
     static juce::String keyOf(const juce::Component* control);
     bool keepsHorizontalBounds(juce::Component* control) const;
-    int spaceBefore(juce::Component* control) const;
-    int spaceAfter(juce::Component* control) const;
+    int spaceBeforeOf(juce::Component* control) const;
+    int spaceAfterOf(juce::Component* control) const;
     void markKeep(juce::Component* control, bool keep);
     bool takesPartInAnimatedLayout(juce::Component* control) const;
     int delay() const;
     void showRequestedControls(bool animated);
     void stopTimers(std::initializer_list<int> ids);
 
+public:
     juce::Array<juce::Component*> controls;
-    juce::PropertySet spaceBeforeSet;
-    juce::PropertySet spaceAfterSet;
-    juce::PropertySet keepHorizontalBoundsSet;
+    juce::PropertySet spaceBefore;
+    juce::PropertySet spaceAfter;
+    juce::PropertySet keepHorizontalBounds;
     int spacing;
     int topMargin = 0;
     int contentHeight = 0;
     int animationDuration = 300;
     EaseComponentAnimator animator;
-    juce::OwnedArray<VisibilityRequest> requests;
+    juce::OwnedArray<VisibilityRequest> visibilityRequests;
     juce::Array<juce::Component*> showing, hiding, pendingHidden;
 };

@@ -2,6 +2,8 @@
 
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxLayoutComponent.h"
+#include "ui/SxMainTabComponentCallback.h"
+#include "ui/SxTabSegmentButton.h"
 #include "ui/SxToolCallback.h"
 
 class SxMainTabComponentCallback;
@@ -43,6 +45,8 @@ public:
 
 private:
     void replaceTabButton(SxTabSegmentButton* button);
+
+public:
 
     SxTabSegmentButton* tabButton = nullptr;
     bool tabButtonHandedOver = false;

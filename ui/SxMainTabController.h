@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/SxComponent.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/SxTabSegmentController.h"
 
 class Layer;
 class SxMainTabComponent;
@@ -28,7 +30,6 @@ public:
     SxTabSegmentController* tabRow = nullptr;
     Layer* currentLayer = nullptr;
 
-private:
     juce::Array<SxMainTabComponent*> pages;
     int currentIndex = -1;
 };

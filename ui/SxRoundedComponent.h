@@ -17,7 +17,7 @@ public:
 
     const juce::Path& getOutlinePath() const { return outlinePath; }
 
-protected:
+public:
     float strokeThickness = 3.0f;
     int footerHeight = 30;
     bool hasTitleBand;

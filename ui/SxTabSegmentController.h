@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/SxComponent.h"
+#include "ui/SxTabSegmentButton.h"
 
 class SxMainTabController;
 class SxTabSegmentButton;
@@ -34,7 +35,6 @@ public:
     juce::Colour backgroundColour { juce::Colour::fromRGBA(255, 255, 255, 0) };
     SxMainTabController* owner = nullptr;
 
-private:
     SxComponent* row = nullptr;
     SxTabSegmentButton* selectedButton = nullptr;
     juce::OwnedArray<SxTabSegmentButton> buttons;

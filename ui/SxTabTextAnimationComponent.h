@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/SxComponent.h"
+#include "ui/SxLabel.h"
+#include "ui/controls/SxImageComponent.h"
 
 class SxImageComponent;
 class SxLabel;
@@ -25,7 +27,6 @@ public:
     SxLabel* getLabel() const { return label; }
     bool isFadingOut() const { return fadingOut; }
 
-private:
     juce::ComponentAnimator animator;
     SxImageComponent* bubble = nullptr;
     SxLabel* label = nullptr;

@@ -4,26 +4,27 @@
 #include "ui/controls/SxActivityContainer.h"
 
 ThreadedActivityWindow::ThreadedActivityWindow(const juce::String& text, int stopTimeoutMs)
-    : juce::Thread("Activity Window"), container(std::make_unique<SxActivityContainer>()), stopTimeout(stopTimeoutMs)
+    : juce::Thread("Activity Window"), container(new SxActivityContainer()), stopTimeout(stopTimeoutMs)
 {
     auto& services = SxMainComponentServices::get();
     services.hideActivityIndicator();
     if (auto* view = services.getDocumentView())
     {
-        view->addAndMakeVisible(container.get(), -1);
+        view->addAndMakeVisible(container, -1);
         container->setCentreRelative(0.5f, 0.5f);
     }
     message = text;
     container->setMessage(text);
-    services.presentModalOverlay(container.get(), true);
+    services.presentModalOverlay(container, true);
 }
 
 ThreadedActivityWindow::~ThreadedActivityWindow()
 {
     stopTimer();
     stopWorker();
-    SxMainComponentServices::get().dismissModalOverlay(container.get());
-    container.reset();
+    SxMainComponentServices::get().dismissModalOverlay(container);
+    delete container;
+    container = nullptr;
 }
 
 void ThreadedActivityWindow::stopWorker()
@@ -86,7 +87,7 @@ bool ThreadedActivityWindow::runModal(int priority)
     stopWorker();
     container->stopSpinner();
     container->setVisible(false);
-    SxMainComponentServices::get().dismissModalOverlay(container.get());
+    SxMainComponentServices::get().dismissModalOverlay(container);
     return result != 0;
 }
 
@@ -95,7 +96,7 @@ void ThreadedActivityWindow::timerCallback()
     if (! isThreadRunning())
     {
         container->stopSpinner();
-        SxMainComponentServices::get().dismissModalOverlay(container.get());
+        SxMainComponentServices::get().dismissModalOverlay(container);
         container->setVisible(false);
         stopTimer();
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/SxActivityContainer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SxActivityContainer;
@@ -15,7 +17,7 @@ public:
     ThreadedActivityWindow(const juce::String& message, int stopTimeoutMs);
     ~ThreadedActivityWindow() override;
 
-    void run() override = 0;
+    void run() override {}
     void timerCallback() override;
     virtual void startActivity();
     virtual void startActivityWithPriority(int priority);
@@ -27,19 +29,18 @@ public:
     // Runs the job and returns when it is over; true when it ended normally.
     bool runModal(int priority);
 
-    SxActivityContainer* getContainer() const { return container.get(); }
+    SxActivityContainer* getContainer() const { return container; }
     int getStopTimeout() const { return stopTimeout; }
 
     // Maps the 0..10 priority scale (5 = normal) to the thread priorities.
     static juce::Thread::Priority priorityFromLevel(int priority);
 
-protected:
-    juce::CriticalSection messageLock;
-
 private:
     void stopWorker();
 
-    std::unique_ptr<SxActivityContainer> container;
+public:
+    SxActivityContainer* container = nullptr;
     juce::String message;
+    juce::CriticalSection messageLock;
     int stopTimeout;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SxPropertySet.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <vector>
@@ -23,6 +25,8 @@ public:
     void writeToPropertySet(SxPropertySet& set) const;
     // Replaces the list with the project's entries and stores them in the file.
     void readFromPropertySet(const SxPropertySet& set);
+    void writeToPropertySet(SxPropertySet* set) const { writeToPropertySet(*set); }
+    void readFromPropertySet(const SxPropertySet* set) { readFromPropertySet(*set); }
 
     juce::File getPropertiesFile() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ActivityIndicator.h"
 #include "ui/SxComponent.h"
 
 class ActivityIndicator;
@@ -19,7 +20,6 @@ public:
     juce::Label* getMessageLabel() const { return messageLabel; }
     ActivityIndicator* getSpinner() const { return spinner; }
 
-private:
     juce::Label* messageLabel = nullptr;
     ActivityIndicator* spinner = nullptr;
 };

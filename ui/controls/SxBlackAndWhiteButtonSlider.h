@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SxControlChangedCallback.h"
+#include "ui/controls/SxColorButton.h"
 #include "ui/controls/SxSlider.h"
 
 class SxColorButton;

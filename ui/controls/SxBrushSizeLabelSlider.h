@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/SxLabel.h"
 #include "ui/controls/SxBrushSizeSlider.h"
 
 class SxLabel;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/SxColorComponent.h"
+#include "ui/controls/SxBrushPreviewBox.h"
+#include "ui/controls/SxBrushPreviewSource.h"
+#include "ui/lists/SxHorizontalCallOutBox.h"
 #include "ui/controls/SxSlider.h"
 
 class SxBrushPreviewBox;

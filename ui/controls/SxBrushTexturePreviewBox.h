@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/SxBrushPreviewSource.h"
 #include "ui/controls/SxBrushPreviewBox.h"
 
 class SxBrushPreviewSource;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/SxComponent.h"
+#include "ui/SxControlChangedCallback.h"
+#include "ui/controls/SxCheckboxImageButton.h"
 
 class SxCheckboxImageButton;
 class SxControlChangedCallback;
@@ -23,7 +25,6 @@ public:
     const juce::Image& getCheckedImage() const { return checkedImage; }
     const juce::Image& getUncheckedImage() const { return uncheckedImage; }
 
-private:
     juce::Image uncheckedImage, checkedImage;
     SxCheckboxImageButton* box = nullptr;
     SxControlChangedCallback* listener;

@@ -12,6 +12,6 @@ public:
     // The box the current image is drawn into.
     juce::Rectangle<int> getImageBox() const;
 
-protected:
+public:
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 };

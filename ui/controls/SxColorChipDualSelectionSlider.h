@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SxControlChangedCallback.h"
+#include "ui/controls/SxColorPicker.h"
 #include "ui/SxColorPickerCallback.h"
 #include "ui/controls/SxSlider.h"
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/SxColorPickerCallback.h"
+#include "ui/controls/SxColorSelector.h"
+#include "ui/controls/SxDialogPanelComponent.h"
+#include "ui/lists/SxCallOutBox.h"
 #include "ui/GenericAppDocumentMouseInterceptCallback.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxUpdateComponent.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/SxHueSelectSliderLookAndFeel.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/controls/SxSlider.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/SxControlChangedCallback.h"
+#include "ui/controls/SxColorPicker.h"
+#include "ui/controls/SxOffsetControl.h"
 #include "ui/SxColorPickerCallback.h"
 #include "ui/controls/SxSlider.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/SxImageButton.h"
+#include "ui/controls/SxImageComponent.h"
 
 class SxImageComponent;
 

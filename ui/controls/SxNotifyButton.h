@@ -15,7 +15,6 @@ public:
     juce::ImageComponent* getBadge() const { return badge; }
     juce::Label* getCountLabel() const { return countLabel; }
 
-private:
     int count = 0;
     juce::ImageComponent* badge = nullptr;
     juce::Label* countLabel = nullptr;

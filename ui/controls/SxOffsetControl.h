@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SxControlChangedCallback.h"
+#include "ui/controls/OffsetControlPopupDisplayComponent.h"
 #include "ui/SxComponent.h"
 
 class OffsetControlPopupDisplayComponent;

@@ -18,7 +18,7 @@ public:
     const juce::String& getTitle() const { return title; }
     juce::Label* getTitleLabel() const { return titleLabel; }
 
-protected:
+public:
     bool noTitleBar;
     bool shortBody;
     juce::String title;

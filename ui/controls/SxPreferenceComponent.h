@@ -3,6 +3,7 @@
 #include "ui/SxColorPickerCallback.h"
 #include "ui/SxComponent.h"
 #include "ui/SxControlChangedCallback.h"
+#include "ui/controls/SxCheckbox.h"
 
 class SxCheckbox;
 

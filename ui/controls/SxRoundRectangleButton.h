@@ -16,10 +16,9 @@ public:
 
     juce::Label* getLabel() const { return label; }
 
-protected:
+public:
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 
-private:
     juce::Label* label = nullptr;
     juce::String text;
     int cornerSize;

@@ -18,6 +18,6 @@ public:
     bool acceptsFileDrops = false;
     juce::FileDragAndDropTarget* dropListener = nullptr;
 
-protected:
+public:
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 };

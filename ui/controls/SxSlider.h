@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/SxComponent.h"
+#include "ui/controls/SxSliderBase.h"
 
 class Layer;
 class SxSliderBase;

@@ -30,11 +30,13 @@ public:
     // Whether the normal pieces are currently the filled set.
     bool showsFilledPieces() const { return normalIsFilled; }
 
-protected:
+public:
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 
 private:
     void loadSlices();
+
+public:
 
     juce::Image leftImage, middleImage, rightImage;
     juce::Image leftDownImage, middleDownImage, rightDownImage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/SxScrollerCallback.h"
 #include "ui/lists/SxScrollerLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
