@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/EllipseMask.h"
+#include "core/SxImageAlphaByte.h"
 #include "core/SxSegment.h"
 #include "core/SxStrokePoint.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
-
-class SxImageAlphaByte;
 
 // Small geometric building blocks. Points use x and y only unless stated;
 // float rectangles are left, top, right, bottom, inclusive.
@@ -69,6 +69,12 @@ bool isPointInEllipse(const EllipseMask& ellipse, const SxStrokePoint& p);
 
 // Pixel bounds of the rotated circumscribing box (reads the cache).
 void ellipseScanBounds(const EllipseMask& ellipse, float* rect);
+inline std::array<float, 4> ellipseScanBounds(const EllipseMask& ellipse)
+{
+    std::array<float, 4> rect {};
+    ellipseScanBounds(ellipse, rect.data());
+    return rect;
+}
 
 // Writes the smoothstep fall-off of the ellipse with a dither of +-1.5 from the
 // framework's shared generator: 0 inside the inner ellipse and 255 outside

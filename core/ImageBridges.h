@@ -1,22 +1,24 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
 #include <cstdint>
-
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
 
 // Crossings between SxImageRgbaBytes (straight A, R, G, B) and JUCE images
 // (premultiplied B, G, R, A), image files and the photo open panel.
 
 // out shows a premultiplied copy of the image (ImageRGBAPixelData).
 void wrapAsJuceImage(SxImageRgbaBytes& image, juce::Image& out);
+inline void wrapAsJuceImage(SxImageRgbaBytes* image, juce::Image& out) { wrapAsJuceImage(*image, out); }
 
 // Premultiplies the image's own buffer in place into B, G, R, A and makes out a
 // JUCE image on it (ImageRGBAPixelDataNoCopy). The buffer no longer holds A, R, G, B.
 void wrapAsJuceImageNoCopy(SxImageRgbaBytes& image, juce::Image& out);
+inline void wrapAsJuceImageNoCopy(SxImageRgbaBytes* image, juce::Image& out) { wrapAsJuceImageNoCopy(*image, out); }
 
 // Row converters: straight A, R, G, B to premultiplied B, G, R, A with
 // trunc(c * (A / 255)) (in place allowed), and back with min(255, c * 255 / A).
@@ -41,3 +43,11 @@ juce::StringArray photoPanelFileTypes();
 // A mask of (R + G + B) / 3 from encoded image bytes (JUCE's format detection);
 // the stream, when given, is read instead of the bytes. Null when they do not decode.
 SxImageAlphaByte* loadAlphaImageFromData(const void* bytes, size_t length, juce::MemoryInputStream* stream = nullptr);
+inline SxImageAlphaByte* loadAlphaImageFromData(juce::MemoryInputStream* stream)
+{
+    return loadAlphaImageFromData(nullptr, 0, stream);
+}
+inline SxImageAlphaByte* loadAlphaImageFromData(juce::MemoryInputStream& stream)
+{
+    return loadAlphaImageFromData(nullptr, 0, &stream);
+}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/SxImageRgbaBytes.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-
-class SxImageRgbaBytes;
 
 // A premultiplied B, G, R, A copy of an SxImageRgbaBytes shown as a JUCE ARGB
 // image. Drawing goes into the copy only; clone() converts the source again.
@@ -13,6 +13,7 @@ class ImageRGBAPixelData : public juce::ImagePixelData
 {
 public:
     explicit ImageRGBAPixelData(SxImageRgbaBytes* source);
+    explicit ImageRGBAPixelData(SxImageRgbaBytes& source) : ImageRGBAPixelData(&source) {}
     ~ImageRGBAPixelData() override;
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageRgbaBytes;
+#include <juce_graphics/juce_graphics.h>
 
 // A JUCE ARGB image over an SxImageRgbaBytes' own buffer, which must already
 // hold premultiplied B, G, R, A bytes (wrapAsJuceImageNoCopy does that).
@@ -11,6 +11,7 @@ class ImageRGBAPixelDataNoCopy : public juce::ImagePixelData
 {
 public:
     explicit ImageRGBAPixelDataNoCopy(SxImageRgbaBytes* image);
+    explicit ImageRGBAPixelDataNoCopy(SxImageRgbaBytes& image) : ImageRGBAPixelDataNoCopy(&image) {}
     ~ImageRGBAPixelDataNoCopy() override;
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageAlphaByte;
-class SxImageRgbaBytes;
+#include <cstdint>
 
 // Frees the image's own buffer (when it owns one) and takes over a buffer from
 // SxPixelMemory of width x height pixels; the id and flags stay.

@@ -3,12 +3,12 @@
 #include "core/SxSmartPtr.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
 #include <cstdint>
 
 class SxPropertySet;
-namespace juce { class Image; }
 
 // Single-channel 8-bit buffer (masks, grain, edge and line maps), rows top to
 // bottom without padding. Always owns its data.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
 #include "core/SxSmartPtr.h"
 
 #include <juce_core/juce_core.h>
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 
-class SxImageAlphaByte;
 class SxPropertySet;
 
 // Pixels of four 8-bit channels in memory order A, R, G, B (straight alpha),

@@ -1,12 +1,7 @@
 #pragma once
 
+#include "core/SxPropertySet.h"
 #include "core/SxTransform.h"
-
-namespace juce
-{
-class String;
-}
-class SxPropertySet;
 
 // A placed item's box with its selection flag.
 class SxPlacement : public SxTransform

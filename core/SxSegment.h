@@ -1,12 +1,7 @@
 #pragma once
 
+#include "core/SxPropertySet.h"
 #include "core/SxStrokePoint.h"
-
-namespace juce
-{
-class String;
-}
-class SxPropertySet;
 
 // A two-point segment, built inline where it is needed.
 class SxSegment
@@ -14,7 +9,6 @@ class SxSegment
 public:
     SxSegment() = default;
     SxSegment(const SxStrokePoint& p1, const SxStrokePoint& p2) : mPt1(p1), mPt2(p2) {}
-
 
     // A nested set with "mPt1.x", "mPt1.y", "mPt2.x", "mPt2.y" stored under key.
     virtual void save(SxPropertySet& set, const juce::String& key) const;
@@ -24,3 +18,6 @@ public:
     SxStrokePoint mPt1;
     SxStrokePoint mPt2;
 };
+
+// The segment helpers (intersectSegmentsInt, segmentDistance).
+#include "core/Geometry.h"

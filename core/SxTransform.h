@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Geometry.h"
 #include "core/SxStrokePoint.h"
+
+#include <array>
 
 // A rotated box on the photograph: centre, width and height (scale) and an
 // angle in radians; a positive angle turns the box counter-clockwise on screen.
@@ -59,3 +62,9 @@ void dragHandle(SxTransform& transform, int handle, const SxStrokePoint& pointer
 
 // Whole-pixel bounds of the corners: (min x, min y, max x - 1, max y - 1).
 void transformBounds(const SxTransform& transform, float* rect);
+inline std::array<float, 4> transformBounds(const SxTransform& transform)
+{
+    std::array<float, 4> rect {};
+    transformBounds(transform, rect.data());
+    return rect;
+}
