@@ -2,9 +2,8 @@
 
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxComponent.h"
-
-class SxPanelComponent;
-class SxSlideInComponentCallback;
+#include "ui/SxSlideInComponentCallback.h"
+#include "ui/controls/SxPanelComponent.h"
 
 // A titled panel that slides in from the right edge over the effect controls,
 // holds one content component and one button at the bottom, and slides out

@@ -3,10 +3,10 @@
 #include "ui/SxComponent.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxMainTabControllerCallback.h"
+#include "ui/SxTool.h"
 #include "ui/SxToolCallback.h"
 
 class LayerManager;
-class SxTool;
 
 // The strip of document tool buttons above the effect controls: first the
 // tools the main component offers for every effect, then those of the

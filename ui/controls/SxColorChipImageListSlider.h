@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ui/SxColorPickerCallback.h"
+#include "ui/SxControlChangedCallback.h"
+#include "ui/controls/SxColorPicker.h"
 #include "ui/controls/SxSlider.h"
-
-class GenericImageList;
-class SxColorPicker;
-class SxControlChangedCallback;
+#include "ui/lists/GenericImageList.h"
 
 // A caption, a strength slider, a colour swatch bound to a packed colour and
 // a small collapsed image list in one row. A swatch change is stored, then

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/controls/SxSlider.h"
-
-class GenericImageList;
+#include "ui/lists/GenericImageList.h"
 
 // A caption, a strength slider and a small collapsed image list in one row.
 // Choices in the list reach the list's own listener.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/controls/SxSlider.h"
-
-class GenericImageList;
+#include "ui/lists/GenericImageList.h"
 
 // A caption, a second caption, two sliders side by side and a small collapsed
 // image list at the right end.

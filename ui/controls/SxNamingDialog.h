@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ui/EaseComponentAnimator.h"
+#include "ui/SxNamingDialogCallback.h"
 #include "ui/controls/SxDialogPanelComponent.h"
-
-class SxNamingDialogCallback;
-class SxRoundRectangleButton;
+#include "ui/controls/SxRoundRectangleButton.h"
 
 // A sheet that drops from the top edge of the main component and asks for a
 // name: a prompt, a one-line box (at most 30 letters, digits, "_", "-" and

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "ui/EaseComponentAnimator.h"
+#include "ui/GenericImageListCallback.h"
 #include "ui/SxComponent.h"
 #include "ui/SxControlChangedCallback.h"
+#include "ui/controls/SxCheckbox.h"
+#include "ui/controls/SxPanelComponent.h"
+#include "ui/lists/SxCallOutBox.h"
+#include "ui/lists/SxScroller.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
-
-class GenericImageListCallback;
-class SxCallOutBox;
-class SxCheckbox;
-class SxPanelComponent;
-class SxScroller;
 
 // The thumbnail chooser of one resource-archive group (or one table of a
 // texture store): a grid of square thumbnails in a vertical scroller. Inline,

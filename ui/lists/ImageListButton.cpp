@@ -4,8 +4,6 @@
 #include "ui/lists/ImageListButtonHoverOverComponent.h"
 #include "ui/lists/SxCallOutBox.h"
 
-SxCallOutBox* ImageListButton::currentHoverCallOut = nullptr;
-
 ImageListButton::ImageListButton(const juce::String& name) : juce::ImageButton(name) {}
 
 ImageListButton::~ImageListButton()

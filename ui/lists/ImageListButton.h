@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/lists/ImageListButtonHoverOverComponent.h"
+#include "ui/lists/SxCallOutBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ImageListButtonHoverOverComponent;
-class SxCallOutBox;
+// The hover preview call-out that is showing, shared by all image-list
+// buttons, or null.
+inline SxCallOutBox* currentHoverCallOut = nullptr;
 
 // A thumbnail that, while the pointer rests on it, shows its picture at
 // 300 x 300 in a call-out box beside it. One preview shows at a time in the
@@ -28,8 +32,8 @@ public:
     static SxCallOutBox* getCurrentHoverCallOut() { return currentHoverCallOut; }
 
     ImageListButtonHoverOverComponent* hoverComponent = nullptr;
-    // The preview call-out that is showing, shared by all image-list buttons.
-    static SxCallOutBox* currentHoverCallOut;
+    // The process-wide preview pointer above.
+    static inline SxCallOutBox*& currentHoverCallOut = ::currentHoverCallOut;
 
 private:
     void closePreview();

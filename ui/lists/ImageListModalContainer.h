@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ui/SxComponentOperations.h"
+#include "ui/lists/GenericImageList.h"
 #include "ui/lists/SxDeleteChildrenComponent.h"
-
-class GenericImageList;
 
 // The sliding chooser panel of a collapsed image list: deletes its children
 // when it goes, and asked to close (a click outside it while it is modal)

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "ui/SegmentControllerCallback.h"
 #include "ui/SxComponentOperations.h"
+#include "ui/lists/SxSegmentButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
-
-class SegmentControllerCallback;
-class SxSegmentButton;
 
 // A strip of joined buttons of which one is drawn as chosen. Names are added,
 // the buttons built once for the row's current size, then selection follows
@@ -48,14 +47,12 @@ public:
     SxSegmentButton* getSelectedButton() const { return selectedButton; }
     bool acceptsUserClicks() const { return acceptsClicks; }
 
-    SegmentControllerCallback* callback = nullptr;
-    juce::String sharedTooltip;
-
-private:
     std::unique_ptr<juce::Component> rowContainer;
     bool fullWidth;
     std::vector<SxSegmentButton*> buttons;
     juce::StringArray segmentNames;
+    SegmentControllerCallback* callback = nullptr;
     SxSegmentButton* selectedButton = nullptr;
+    juce::String sharedTooltip;
     bool acceptsClicks = true;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ui/controls/SxLabelColorPicker.h"
 #include "ui/lists/GenericImageList.h"
-
-class SxLabelColorPicker;
 
 // An image list whose chooser also carries a colour picker above the grid.
 // The picker writes the bound colour itself; the owner learns of it through

@@ -32,7 +32,5 @@ public:
 
     int maxListHeight;
     bool fontChooser;
-
-private:
     SxComboBoxLookAndFeel lookAndFeel;
 };

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/SxImageRgbaBytes.h"
 #include "ui/SxComponent.h"
 #include "ui/SxControlChangedCallback.h"
+#include "ui/SxCustomImageComponentCallback.h"
+#include "ui/controls/SxImageButton.h"
 
 #include <vector>
-
-class SxCustomImageComponentCallback;
-class SxImageButton;
-class SxImageRgbaBytes;
 
 // The control row through which the user supplies an image of their own: a
 // caption and a thumbnail button that opens the photo open panel; an image

@@ -3,12 +3,11 @@
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxComponent.h"
 #include "ui/SxControlChangedCallback.h"
-
-class SxCheckbox;
-class SxGenericSlideLayoutComponentModalContainer;
-class SxLayoutController;
-class SxScroller;
-class SxThreeImageButton;
+#include "ui/SxLayoutController.h"
+#include "ui/controls/SxCheckbox.h"
+#include "ui/controls/SxThreeImageButton.h"
+#include "ui/lists/SxGenericSlideLayoutComponentModalContainer.h"
+#include "ui/lists/SxScroller.h"
 
 // A row-wide button that opens a framed panel sliding in over the effect
 // controls, holding a layout controller with whatever controls the owner put

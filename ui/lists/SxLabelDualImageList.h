@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/SxComponent.h"
-
-class GenericImageList;
+#include "ui/lists/GenericImageList.h"
 
 // A control-panel row with two collapsed image lists, each after its caption:
 // the first follows its caption's text, the second sits at the right end.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/SxComponent.h"
-
-class GenericImageList;
+#include "ui/lists/GenericImageList.h"
 
 // A control-panel row: a right-aligned caption and, at the right end, a
 // collapsed image list whose toggle shows the chosen entry.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/SxComponent.h"
-
-class SxColorPickerImageList;
+#include "ui/lists/SxColorPickerImageList.h"
 
 // A control-panel row: a right-aligned caption and a collapsed image list whose
 // chooser also carries a colour picker bound to a packed colour.

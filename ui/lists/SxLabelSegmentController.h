@@ -2,10 +2,9 @@
 
 #include "ui/SegmentControllerCallback.h"
 #include "ui/SxComponent.h"
-
-class SegmentController;
-class SxControlChangedCallback;
-class SxLabel;
+#include "ui/SxControlChangedCallback.h"
+#include "ui/SxLabel.h"
+#include "ui/lists/SegmentController.h"
 
 // A titled segment row bound to an int: a model refresh selects the stored
 // index, a user choice writes it and reports the composite as changed.
@@ -15,7 +14,7 @@ public:
     // inlineTitle 1 puts the row to the right of the title; compact rows are
     // 22 pixels high (the short image set) instead of 27.
     SxLabelSegmentController(const juce::String& componentName, const juce::String& title, int* valuePointer,
-                             int inlineTitle, bool compact);
+                             int inlineTitle = 0, bool compact = false);
     ~SxLabelSegmentController() override;
 
     void updateFromModel() override;
@@ -32,10 +31,8 @@ public:
     SxLabel* getTitleLabel() const { return titleLabel; }
     int getCurrentValue() const { return currentValue; }
 
-    SxControlChangedCallback* callback = nullptr;
-
-private:
     SegmentController* segmentController = nullptr;
+    SxControlChangedCallback* callback = nullptr;
     int inlineTitle;
     int* valuePointer;
     int currentValue = 0;

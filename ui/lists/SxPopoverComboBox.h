@@ -2,13 +2,12 @@
 
 #include "ui/SxComponent.h"
 #include "ui/SxControlChangedCallback.h"
+#include "ui/SxPopoverComboBoxCallback.h"
+#include "ui/controls/SxImageButton.h"
+#include "ui/lists/SxCallOutBox.h"
+#include "ui/lists/SxScroller.h"
 
 #include <vector>
-
-class SxCallOutBox;
-class SxImageButton;
-class SxPopoverComboBoxCallback;
-class SxScroller;
 
 // The application's pop-up menu: text rows, disabled text rows and picture
 // rows in a scrolling call-out box that points at the control that opened it.
@@ -42,26 +41,26 @@ public:
     SxCallOutBox* getCallOut() const { return callOut; }
     int getRowHeight() const { return rowHeight; }
 
-    SxPopoverComboBoxCallback* callback = nullptr;
-
-private:
     struct Item
     {
         juce::String text;
         SxImageButton* row;
     };
 
-    SxImageButton* makeRow(const juce::String& text, const juce::Font& font, juce::Colour colour,
-                           const juce::Image& image, bool pictureRow);
-    void deleteCallOut();
-
     int listWidth;
     int maxListHeight;
     bool verticalOnly;
     std::vector<Item> items;
-    std::vector<juce::Component*> separators;
     SxCallOutBox* callOut = nullptr;
     SxScroller* scroller = nullptr;
     juce::Component* listArea = nullptr;
+    SxPopoverComboBoxCallback* callback = nullptr;
     int rowHeight = 32;
+
+private:
+    SxImageButton* makeRow(const juce::String& text, const juce::Font& font, juce::Colour colour,
+                           const juce::Image& image, bool pictureRow);
+    void deleteCallOut();
+
+    std::vector<juce::Component*> separators;
 };

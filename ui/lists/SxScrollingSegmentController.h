@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/SegmentControllerCallback.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxScrollerCallback.h"
+#include "ui/lists/SxScroller.h"
+#include "ui/lists/SxSegmentButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,9 +12,6 @@
 #include <vector>
 
 class SegmentController;
-class SegmentControllerCallback;
-class SxScroller;
-class SxSegmentButton;
 
 // A segment row of fixed-width segments on a strip inside a drag scroller,
 // with arrows at both ends that show when the strip is wider than the room.
@@ -62,13 +62,11 @@ public:
     juce::ImageButton* getLeftArrow() const { return leftArrow; }
     juce::ImageButton* getRightArrow() const { return rightArrow; }
 
-    int segmentWidth = 50;
-    SegmentControllerCallback* callback = nullptr;
-
-private:
     bool centred;
+    int segmentWidth = 50;
     std::vector<SxSegmentButton*> buttons;
     juce::StringArray segmentNames;
+    SegmentControllerCallback* callback = nullptr;
     SxSegmentButton* selectedButton = nullptr;
     juce::Component* strip = nullptr;
     std::unique_ptr<juce::Component> rootContainer;

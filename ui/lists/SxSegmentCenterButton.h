@@ -8,6 +8,6 @@ class SxSegmentCenterButton : public SxSegmentButton
 public:
     explicit SxSegmentCenterButton(const juce::String& name) : SxSegmentButton(name) {}
 
-protected:
+public:
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 };

@@ -8,6 +8,6 @@ class SxSegmentLeftButton : public SxSegmentButton
 public:
     explicit SxSegmentLeftButton(const juce::String& name) : SxSegmentButton(name) {}
 
-protected:
+public:
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 };

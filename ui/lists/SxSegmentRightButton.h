@@ -8,6 +8,6 @@ class SxSegmentRightButton : public SxSegmentButton
 public:
     explicit SxSegmentRightButton(const juce::String& name) : SxSegmentButton(name) {}
 
-protected:
+public:
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/SxTool.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-
-class SxTool;
 
 // One tool registered with a tool layout controller: the tool (borrowed), its
 // options panel (owned) and copies of the tool's three button images.

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "ui/SxComponent.h"
+#include "ui/SxTool.h"
+#include "ui/controls/SxImageButton.h"
+#include "ui/lists/SxToolLayoutComponent.h"
 
 #include <vector>
-
-class SxImageButton;
-class SxTool;
-class SxToolLayoutComponent;
 
 // The tool bar of an effect with interactive tools: one image button per
 // registered tool, a thin separator and the options panel of the current
