@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/HueSaturationParams.h"
 
 #include <cstdint>
 
@@ -13,25 +14,7 @@ void hsvToRgb(int& h, int& s, int& v);        // hue outside 0..360 leaves them 
 void rgbToHsl(int& r, int& g, int& b);        // -> hue 0..360, saturation, lightness
 void hslToRgb(int& h, int& s, int& l);
 
-// Hue, lightness and saturation changes per hue sector (0 red, 1 yellow,
-// 2 green, 3 cyan, 4 blue, 5 magenta) with a blend across sector borders.
-// Hue shifts in degrees, lightness and saturation in percent.
-struct HueSaturationParams
-{
-    double masterHue;
-    double sectorHue[6];
-    double masterLightness;
-    double sectorLightness[6];
-    double masterSaturation;
-    double sectorSaturation[6];
-    double sectorOverlap; // percent; the blend half-width is sectorOverlap / 100 x 21 hue steps
-
-    // Built from the settings by buildHueSaturationTables (0..255 scales).
-    int32_t hueTable[6][256];
-    int32_t lightnessTable[6][256];
-    int32_t saturationTable[6][256];
-};
-
+// The hue/saturation engine; the record's tables are rebuilt on every apply.
 void clearHueSaturationParams(HueSaturationParams& params);
 void buildHueSaturationTables(HueSaturationParams& params);
 // Builds the tables, then maps every pixel of src into dst (same size; may be
