@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Colour of the quantiser: opacity a in [0, 1] and perceptual r, g, b
@@ -32,6 +33,28 @@ struct QuantImage
     std::vector<float> importanceMap; // width x height, or empty for none
 };
 
+// A container's element count that reads as data (palette.count) and as a
+// call (palette.count()); assigning resizes the container, new elements zeroed.
+template <typename Container>
+class ContainerCount
+{
+public:
+    explicit ContainerCount(Container& owner) : container(&owner) {}
+    ContainerCount(const ContainerCount&) = default;
+    ContainerCount& operator=(const ContainerCount& other) { return *this = (uint32_t) other; }
+
+    operator uint32_t() const { return (uint32_t) container->size(); }
+    uint32_t operator()() const { return (uint32_t) container->size(); }
+    ContainerCount& operator=(uint32_t n)
+    {
+        container->resize(n);
+        return *this;
+    }
+
+private:
+    Container* container;
+};
+
 struct HistogramItem
 {
     FloatPixel colour;
@@ -43,9 +66,27 @@ struct HistogramItem
 
 struct ColourHistogram
 {
+    ColourHistogram() = default;
+    ColourHistogram(const ColourHistogram& other)
+        : items(other.items), totalPerceptualWeight(other.totalPerceptualWeight) {}
+    ColourHistogram(ColourHistogram&& other) noexcept
+        : items(std::move(other.items)), totalPerceptualWeight(other.totalPerceptualWeight) {}
+    ColourHistogram& operator=(const ColourHistogram& other)
+    {
+        items = other.items;
+        totalPerceptualWeight = other.totalPerceptualWeight;
+        return *this;
+    }
+    ColourHistogram& operator=(ColourHistogram&& other) noexcept
+    {
+        items = std::move(other.items);
+        totalPerceptualWeight = other.totalPerceptualWeight;
+        return *this;
+    }
+
     std::vector<HistogramItem> items;
+    ContainerCount<std::vector<HistogramItem>> count { items };
     double totalPerceptualWeight = 0.0;
-    size_t count() const { return items.size(); }
 };
 
 struct ColourWeightPair
@@ -87,9 +128,18 @@ struct PaletteEntry
 
 struct Palette
 {
+    Palette() = default;
+    Palette(Palette&& other) noexcept : entries(std::move(other.entries)), subset(std::move(other.subset)) {}
+    Palette& operator=(Palette&& other) noexcept
+    {
+        entries = std::move(other.entries);
+        subset = std::move(other.subset);
+        return *this;
+    }
+
     std::vector<PaletteEntry> entries;
+    ContainerCount<std::vector<PaletteEntry>> count { entries };
     std::unique_ptr<Palette> subset;
-    uint32_t count() const { return (uint32_t) entries.size(); }
 };
 
 struct MedianCutBox

@@ -417,3 +417,23 @@ TEST(Palette, LargeImagesAreSampled)
     EXPECT_TRUE(std::count(colours.begin(), colours.end(), argb(255, 20, 40, 220)) == 1);
     EXPECT_EQ(target->getPixel(3, 3), argb(255, 200, 60, 60));
 }
+
+TEST(Palette, CountFollowsItsOwnEntries)
+{
+    Palette palette;
+    palette.count = 3; // zero-filled entries
+    EXPECT_EQ(palette.entries.size(), 3u);
+    EXPECT_EQ(palette.entries[2].popularity, 0.0f);
+
+    Palette moved = std::move(palette);
+    moved.entries.push_back({});
+    EXPECT_EQ(moved.count, 4u);
+    EXPECT_EQ(moved.count(), 4u);
+
+    ColourHistogram histogram;
+    histogram.items.resize(2);
+    ColourHistogram copy = histogram;
+    histogram.items.clear();
+    EXPECT_EQ(copy.count, 2u);
+    EXPECT_EQ(histogram.count, 0u);
+}
