@@ -207,6 +207,8 @@ std::unique_ptr<ColourHistogram> buildColourHistogram(QuantImage& image, unsigne
 std::unique_ptr<ColourHashTable> buildColourHash(uint32_t colourLimit, uint32_t pixelCount, uint32_t posterisation);
 bool hashImageColours(ColourHashTable& table, uint8_t* const* rows, uint32_t width, uint32_t height,
                       const float* importanceMap);
+bool hashImageColours(ColourHashTable& table, const std::vector<uint8_t*>& rows, uint32_t width, uint32_t height,
+                      const float* importanceMap);
 std::unique_ptr<ColourHistogram> histogramFromHash(const ColourHashTable& table, double gamma);
 
 // The importance map filters (exposed for tests).
@@ -262,3 +264,9 @@ void extractPalette(std::vector<uint32_t>& colours, const SxImageRgbaBytes& imag
                     bool sortByBrightness, int speed);
 void extractPaletteRefined(std::vector<uint32_t>& colours, SxImageRgbaBytes& target, int wantedColours,
                            bool flag, const SxImageRgbaBytes& paletteSource);
+
+// The same into a framework array.
+void extractPalette(juce::Array<uint32_t>& colours, const SxImageRgbaBytes& image, int wantedColours,
+                    bool sortByBrightness, int speed);
+void extractPaletteRefined(juce::Array<uint32_t>& colours, SxImageRgbaBytes& target, int wantedColours, bool flag,
+                           const SxImageRgbaBytes& paletteSource);

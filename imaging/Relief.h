@@ -5,6 +5,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxStrokePoint.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,6 +15,9 @@
 // by origin (x, y) and scaled: below 0.5 through a bilinearly reduced copy of
 // the texture, otherwise by bilinear sampling of the texture itself.
 void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const float* origin,
+                      float scale);
+// The same with the offsets in the x and y of a point.
+void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const SxStrokePoint& origin,
                       float scale);
 
 // Lights R, G, B of the image from the height field (the height mask, tiled
