@@ -15,7 +15,6 @@ public:
         explicit ProxyComponent(juce::Component& source);
         void paint(juce::Graphics& g) override;
 
-    private:
         juce::Image snapshot;
     };
 

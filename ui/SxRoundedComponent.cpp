@@ -13,13 +13,13 @@ void addTopRoundedRectangle(juce::Path& path, juce::Rectangle<float> box, float 
 }
 }
 
-SxRoundedComponent::SxRoundedComponent(const juce::String& name, bool titleBand, bool alternativeCorners,
-                                       int shadow, bool footerBand, float corner)
+SxRoundedComponent::SxRoundedComponent(const juce::String& name, bool withTitleBand, bool withAlternativeCorners,
+                                       int shadow, bool withFooterBand, float corner)
     : SxComponent(name),
-      hasTitleBand(titleBand),
-      useAlternativeCorners(alternativeCorners),
+      titleBand(withTitleBand),
+      alternativeCorners(withAlternativeCorners),
       shadowStyle(shadow),
-      hasFooterBand(footerBand),
+      footerBand(withFooterBand),
       cornerArgument((int) corner)
 {
 }
@@ -46,7 +46,7 @@ void SxRoundedComponent::rebuildPaths()
     const juce::Rectangle<float> box((float) inset, (float) inset, (float) juce::jmax(0, w - 2 * inset),
                                      (float) juce::jmax(0, h - 2 * inset));
 
-    if (useAlternativeCorners)
+    if (alternativeCorners)
         addTopRoundedRectangle(outlinePath, box, kCornerSize);
     else
         outlinePath.addRoundedRectangle(box, kCornerSize);
@@ -67,13 +67,13 @@ void SxRoundedComponent::paint(juce::Graphics& g)
         g.drawImage(shadowImage, getLocalBounds().toFloat());
     g.setColour(juce::Colour(53, 53, 53));
     g.fillPath(outlinePath);
-    if (hasFooterBand)
+    if (footerBand)
     {
         g.reduceClipRegion(outlinePath);
         g.setColour(juce::Colour(61, 61, 61));
         g.fillPath(footerPath);
     }
-    if (hasTitleBand)
+    if (titleBand)
     {
         g.setColour(juce::Colour(77, 77, 77));
         g.fillPath(titlePath);

@@ -20,10 +20,10 @@ public:
 public:
     float strokeThickness = 3.0f;
     int footerHeight = 30;
-    bool hasTitleBand;
-    bool useAlternativeCorners;
+    bool titleBand;
+    bool alternativeCorners;
     int shadowStyle;
-    bool hasFooterBand;
+    bool footerBand;
     int cornerArgument;
     juce::Path outlinePath, titlePath, footerPath;
     juce::Image shadowImage;

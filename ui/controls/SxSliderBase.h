@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/SxSliderLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SxSliderLookAndFeel;
