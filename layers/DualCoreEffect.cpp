@@ -1,5 +1,8 @@
 #include "layers/DualCoreEffect.h"
 
+#include "layers/BottomHalfThread.h"
+#include "layers/TopHalfThread.h"
+
 #include "core/Helpers.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -7,48 +10,29 @@
 #include <cstring>
 #include <memory>
 
+DualCoreBandThread::DualCoreBandThread(const juce::String& name, DualCoreEffect* l, BandRenderer r, SxImageRgbaBytes* copy,
+                                       SxImageRgbaBytes* view, LayerRenderContext* c)
+    : juce::Thread(name), layer(l), renderer(r), bandCopy(copy), bandView(view), context(c)
+{
+}
+
+void DualCoreBandThread::run()
+{
+    (layer->*renderer)(context, bandCopy, bandView);
+}
+
+TopHalfThread::TopHalfThread(DualCoreEffect* l, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, LayerRenderContext* c)
+    : DualCoreBandThread("DualCoreEffectTopThread", l, &DualCoreEffect::renderTopHalf, copy, view, c)
+{
+}
+
+BottomHalfThread::BottomHalfThread(DualCoreEffect* l, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, LayerRenderContext* c)
+    : DualCoreBandThread("DualCoreEffectBottomThread", l, &DualCoreEffect::renderBottomHalf, copy, view, c)
+{
+}
+
 namespace
 {
-using BandRenderer = void (DualCoreEffect::*)(LayerRenderContext*, SxImageRgbaBytes*, SxImageRgbaBytes*);
-
-// Runs one band filter of a layer on its own thread.
-class BandThread : public juce::Thread
-{
-public:
-    BandThread(const char* name, DualCoreEffect* l, BandRenderer r, SxImageRgbaBytes* copy, SxImageRgbaBytes* view,
-               LayerRenderContext* c)
-        : juce::Thread(name), layer(l), renderer(r), bandCopy(copy), bandView(view), context(c)
-    {
-    }
-
-    void run() override { (layer->*renderer)(context, bandCopy, bandView); }
-
-private:
-    DualCoreEffect* layer;
-    BandRenderer renderer;
-    SxImageRgbaBytes* bandCopy;
-    SxImageRgbaBytes* bandView;
-    LayerRenderContext* context;
-};
-
-class TopHalfThread : public BandThread
-{
-public:
-    TopHalfThread(DualCoreEffect* l, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, LayerRenderContext* c)
-        : BandThread("DualCoreEffectTopThread", l, &DualCoreEffect::renderTopHalf, copy, view, c)
-    {
-    }
-};
-
-class BottomHalfThread : public BandThread
-{
-public:
-    BottomHalfThread(DualCoreEffect* l, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, LayerRenderContext* c)
-        : BandThread("DualCoreEffectBottomThread", l, &DualCoreEffect::renderBottomHalf, copy, view, c)
-    {
-    }
-};
-
 // An owned copy of rows [firstRow, firstRow + rows) of image.
 SxImageRgbaBytes* copyRows(const SxImageRgbaBytes& image, int firstRow, int rows)
 {
@@ -61,13 +45,22 @@ struct Band
 {
     std::unique_ptr<SxImageRgbaBytes, void (*)(SxImageRgbaBytes*)> copy { nullptr, [](SxImageRgbaBytes* i) { i->release(); } };
     std::unique_ptr<SxImageRgbaBytes, void (*)(SxImageRgbaBytes*)> view { nullptr, [](SxImageRgbaBytes* i) { i->release(); } };
-    std::unique_ptr<BandThread> thread;
+    std::unique_ptr<DualCoreBandThread> thread;
 };
 }
 
 SxImageRgbaBytes* DualCoreEffect::getWorkImage()
 {
     return outputImage;
+}
+
+float DualCoreEffect::getBandOverlap()
+{
+    return 0.0f;
+}
+
+void DualCoreEffect::preRender(LayerRenderContext*)
+{
 }
 
 void DualCoreEffect::renderDualCore(LayerRenderContext* context)
@@ -122,6 +115,21 @@ void tileGridSize(const float* size, float tile, int& columns, int& rows)
     rows = (int) std::ceil(size[1] / tile);
 }
 
+void tileGridSize(const float* size, float tile, int* columns, int* rows)
+{
+    int c = 0, r = 0;
+    tileGridSize(size, tile, c, r);
+    if (columns != nullptr)
+        *columns = c;
+    if (rows != nullptr)
+        *rows = r;
+}
+
+void tileGridSize(const std::array<float, 2>& size, float tile, int& columns, int& rows)
+{
+    tileGridSize(size.data(), tile, columns, rows);
+}
+
 void tileRect(const float* size, float tile, int column, int row, float* rect)
 {
     rect[0] = tile * (float) column;
@@ -135,4 +143,9 @@ std::array<float, 4> tileRect(const float* size, float tile, int column, int row
     std::array<float, 4> rect {};
     tileRect(size, tile, column, row, rect.data());
     return rect;
+}
+
+std::array<float, 4> tileRect(const std::array<float, 2>& size, float tile, int column, int row)
+{
+    return tileRect(size.data(), tile, column, row);
 }

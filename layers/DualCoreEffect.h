@@ -16,11 +16,11 @@ public:
     virtual void renderTopHalf(LayerRenderContext* context, SxImageRgbaBytes* bandCopy, SxImageRgbaBytes* bandView) = 0;
     virtual void renderBottomHalf(LayerRenderContext* context, SxImageRgbaBytes* bandCopy, SxImageRgbaBytes* bandView) = 0;
     // Overlap in rows at scale 1.
-    virtual float getBandOverlap() = 0;
+    virtual float getBandOverlap();
     // The image that is split into bands: the output image.
     virtual SxImageRgbaBytes* getWorkImage();
     // Prepares the work image before the split.
-    virtual void preRender(LayerRenderContext* context) = 0;
+    virtual void preRender(LayerRenderContext* context);
 
     // Layer::render, preRender, then the two bands on the threads
     // "DualCoreEffectTopThread" and "DualCoreEffectBottomThread", joined back
@@ -31,6 +31,9 @@ public:
 
 // Tiles of a square tile size covering an image of size (width, height).
 void tileGridSize(const float* size, float tile, int& columns, int& rows);
+void tileGridSize(const float* size, float tile, int* columns, int* rows);
+void tileGridSize(const std::array<float, 2>& size, float tile, int& columns, int& rows);
 // Inclusive float rectangle x1, y1, x2, y2 of one tile, clipped to the image.
 void tileRect(const float* size, float tile, int column, int row, float* rect);
 std::array<float, 4> tileRect(const float* size, float tile, int column, int row);
+std::array<float, 4> tileRect(const std::array<float, 2>& size, float tile, int column, int row);

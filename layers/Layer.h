@@ -105,8 +105,8 @@ public:
     // Whether the style's preset folder exists and holds more than one file.
     virtual bool hasUserPresets() const;
     virtual void installFactoryPresets();
-    virtual void saveParameters(SxPropertySet& set, const LayerSaveOptions& options);
-    virtual void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options);
+    virtual void saveParameters(SxPropertySet& set, const LayerSaveOptions& options = {});
+    virtual void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options = {});
     // lines: an old one-value-per-line preset split into lines.
     virtual void loadLegacyParameters(const juce::StringArray& lines);
     virtual void releaseRenderCaches(SxImageRgbaBytes* image, bool flag);

@@ -10,12 +10,14 @@ public:
     virtual ~LayerCallback() = default;
 
     // The working image, or null.
-    virtual SxImageRgbaBytes* getWorkingImage() = 0;
+    virtual SxImageRgbaBytes* getWorkingImage() { return nullptr; }
     // The unedited source image, or null.
-    virtual SxImageRgbaBytes* getSourceImage() = 0;
-    virtual void repaintDocument() = 0;
+    virtual SxImageRgbaBytes* getSourceImage() { return nullptr; }
+    virtual void repaintDocument() {}
     // Records an undo snapshot of the stack and refreshes.
-    virtual void layerStackChanged() = 0;
+    virtual void layerStackChanged() {}
     // Makes the tool (or none) the document's active tool.
-    virtual void setActiveTool(SxTool* tool) = 0;
+    virtual void setActiveTool(SxTool* tool) {}
+    // The same entry under its other name.
+    virtual void activateLayer(SxTool* tool) { setActiveTool(tool); }
 };

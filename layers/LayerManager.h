@@ -62,6 +62,8 @@ public:
     virtual void requestRender(const float* region);
     // The next stack render starts from a copy of this context.
     virtual void setPendingRenderContext(const LayerRenderContext& context);
+    // The same for a context handed by address (null is ignored).
+    void setPendingRenderContext(const LayerRenderContext* context);
     // Renders the stack over the region (null = whole image). Without
     // takeResult the returned image still belongs to its layer; with it the
     // caller owns the returned image (one reference). Null for an empty stack.

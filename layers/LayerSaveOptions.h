@@ -6,6 +6,22 @@
 // with nothing to say pass all zeros.
 struct LayerSaveOptions
 {
+    LayerSaveOptions() = default;
+    constexpr LayerSaveOptions(uint8_t byte0, uint8_t byte1 = 0, uint8_t byte2 = 0, uint8_t byte3 = 0)
+        : useChildSets(byte0), flag1(byte1), copying(byte2), savingPreset(byte3)
+    {
+    }
+    // Lets callers hand the record by address; null means all zeros.
+    LayerSaveOptions(const LayerSaveOptions* other)
+    {
+        if (other != nullptr)
+            *this = *other;
+    }
+
+    // Byte i of the record, 0..3.
+    uint8_t& operator[](int index) { return index == 0 ? useChildSets : index == 1 ? flag1 : index == 2 ? copying : savingPreset; }
+    uint8_t operator[](int index) const { return const_cast<LayerSaveOptions&>(*this)[index]; }
+
     // Byte 0: the layer-stack form stores each layer's settings as a named child
     // set instead of XML text (undo snapshots).
     uint8_t useChildSets = 0;

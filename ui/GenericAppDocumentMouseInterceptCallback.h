@@ -1,9 +1,6 @@
 #pragma once
 
-namespace juce
-{
-class MouseEvent;
-}
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // Takes the document view's mouse events away from the current tool while it
 // is registered with the view (wheel and double-click events are not taken).

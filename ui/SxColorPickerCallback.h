@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-namespace juce
-{
-class Component;
-}
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class SxColorPickerCallback
 {

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace juce
-{
-class Component;
-}
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // A control (or a pop-up, or one of its buttons) changed its value.
 class SxControlChangedCallback

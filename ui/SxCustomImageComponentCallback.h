@@ -1,9 +1,6 @@
 #pragma once
 
-namespace juce
-{
-class String;
-}
+#include <juce_core/juce_core.h>
 class SxImageRgbaBytes;
 
 class SxCustomImageComponentCallback

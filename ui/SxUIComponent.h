@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/SxComponent.h"
-
-class SxUIComponentCallback;
+#include "ui/SxUIComponentCallback.h"
 
 // A panel of options: a refresh reaches every updatable child, and the owner
 // hears about the panel's control changes through its callback.

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace juce
-{
-class Component;
-}
+#include <juce_gui_basics/juce_gui_basics.h>
 class GenericImageList;
 
 // Owner of an SxUIComponent panel: receives its controls' changes and image-list choices.
