@@ -1,28 +1,28 @@
 #pragma once
 
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxPlacement.h"
+#include "core/SxPropertySet.h"
+#include "layers/LayerAttachment.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerItem.h"
 #include "layers/LayerRenderCache.h"
 #include "layers/LayerRenderContext.h"
 #include "layers/LayerSaveOptions.h"
 #include "ui/GenericImageListCallback.h"
 #include "ui/SegmentControllerCallback.h"
 #include "ui/SxComboBoxCallback.h"
+#include "ui/SxComponent.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxMainTabComponentCallback.h"
+#include "ui/SxTool.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 
-class LayerAttachment;
-class LayerCallback;
-class LayerItem;
 class LayerManager;
-class SxComponent;
-class SxImageRgbaBytes;
-class SxPropertySet;
-class SxTool;
 class SxUpdateComponent;
 
 // Base of every effect style and of the base image layer. A layer holds the
@@ -220,8 +220,22 @@ private:
 // Sets the manager (or the owner) of the layer and of all its sub-layers.
 void setLayerManagerRecursive(Layer* layer, LayerManager* manager);
 void setOwnerComponentRecursive(Layer* layer, LayerCallback* callback);
+inline void setLayerManagerRecursive(Layer& layer, LayerManager* manager)
+{
+    setLayerManagerRecursive(&layer, manager);
+}
+inline void setOwnerComponentRecursive(Layer& layer, LayerCallback* callback)
+{
+    setOwnerComponentRecursive(&layer, callback);
+}
 
 // Writes one built-in preset file into the layer's effect preset folder (or
 // into the folder subFolder under EffectPresets), replacing a file of that name.
 void installPresetFile(const Layer& layer, const juce::String& fileName, const void* data, size_t size,
                        const juce::String& subFolder = {});
+inline void installPresetFile(const Layer* layer, const juce::String& fileName, const void* data, size_t size,
+                              const juce::String& subFolder = {})
+{
+    if (layer != nullptr)
+        installPresetFile(*layer, fileName, data, size, subFolder);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layers/Layer.h"
+#include "layers/LayerManagerCallback.h"
 #include "layers/LayerRenderContext.h"
 #include "layers/LayerSaveOptions.h"
 
@@ -8,9 +10,6 @@
 #include <memory>
 #include <mutex>
 
-class Layer;
-class LayerCallback;
-class LayerManagerCallback;
 class SxImageRgbaBytes;
 class SxPropertySet;
 

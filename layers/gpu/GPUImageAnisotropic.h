@@ -1,9 +1,7 @@
 #pragma once
 
+#include "core/SxImageRgbaFloat.h"
 #include "layers/gpu/GPUImageFilter.h"
-
-class SxImageRgbaBytes;
-class SxImageRgbaFloat;
 
 // Line-integral smoothing driven by a tensor field: for each of totalPasses =
 // 360 / da directions, every pixel follows the field turned by that angle from
@@ -19,6 +17,8 @@ class GPUImageAnisotropic : public GPUImageFilter
 public:
     void initializeOutputTexture() override;
     void deleteOutputTexture() override;
+    using GPUImageFilter::readPixels;
+    using GPUImageFilter::readPixelsInto;
     uint8_t* readPixels(int& bytesPerRow) override;
     bool readPixelsInto(SxImageRgbaBytes& image) override;
     void framebufferSizeChanged(GPUSize size) override;
@@ -27,6 +27,10 @@ public:
     void renderToTexture(const float* positions, const float* textureCoordinates, uint32_t sourceTexture) override;
 
     virtual void initWithTensorField(const SxImageRgbaFloat* field, float amplitude, float dl, float da, float gaussPrec);
+    void initWithTensorField(const SxImageRgbaFloat& field, float amplitude, float dl, float da, float gaussPrec)
+    {
+        initWithTensorField(&field, amplitude, dl, da, gaussPrec);
+    }
     virtual void bindSecondFramebuffer();
     // The field's directions turned by the angle, as bytes: U (first byte) and V
     // (second byte) = trunc(64 x (u, v) x 1.1 / |(u, v)| + 128) clamped to 0..255.

@@ -2,8 +2,6 @@
 
 #include "layers/gpu/GPUImageMultiPassTextureSamplingFilter.h"
 
-class SxImageRgbaBytes;
-
 // Smooths an image along a flow image (from GPUImageGetTensorsAngle) read as
 // "tensorImageTexture", totalPasses passes that ping-pong between the filter's
 // framebuffer and a second one. Rendered once per instance; the result is in the
@@ -13,6 +11,8 @@ class GPUImageAnisotropicSmooth : public GPUImageMultiPassTextureSamplingFilter
 public:
     void initializeOutputTexture() override;
     void deleteOutputTexture() override;
+    using GPUImageMultiPassTextureSamplingFilter::readPixels;
+    using GPUImageMultiPassTextureSamplingFilter::readPixelsInto;
     uint8_t* readPixels(int& bytesPerRow) override;
     bool readPixelsInto(SxImageRgbaBytes& image) override;
     void createFramebuffer(GPUSize size) override;
@@ -25,6 +25,10 @@ public:
     // The flow image (borrowed until the render), the smoothing length in steps and
     // the document scale in pixels a step.
     virtual void initWithFlowField(const SxImageRgbaBytes* flow, float length, float documentScale);
+    void initWithFlowField(const SxImageRgbaBytes& flow, float length, float documentScale)
+    {
+        initWithFlowField(&flow, length, documentScale);
+    }
 
     // Where this frame lies in the flow image: flow coordinate = origin + frame
     // coordinate x scale (identity after initWithFlowField).

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "layers/gpu/GLProgram.h"
 #include "layers/gpu/GPUImageOutput.h"
 #include "layers/gpu/GPUUniformTables.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
-
-class GLProgram;
 
 // A filter with one program and one input: renders a full-frame quad from its
 // input texture into its own texture through a framebuffer of the input's size,
@@ -33,6 +32,8 @@ public:
     void cleanUp() override;
     void setProcessingSize(GPUSize size) override;
     void setMaximumProcessingSize(GPUSize size) override;
+    using GPUImageOutput::readPixels;
+    using GPUImageOutput::readPixelsInto;
     uint8_t* readPixels(int& bytesPerRow) override;
     void releasePixels() override;
     bool readPixelsInto(SxImageRgbaBytes& image) override;

@@ -24,6 +24,8 @@ public:
     void removeTarget(GPUImageInput* target) override;
     void removeAllTargets() override;
     void setProcessingSize(GPUSize size) override;
+    using GPUImageOutput::readPixels;
+    using GPUImageOutput::readPixelsInto;
     uint8_t* readPixels(int& bytesPerRow) override;
     void releasePixels() override;
     bool readPixelsInto(SxImageRgbaBytes& image) override;

@@ -12,18 +12,18 @@ class GPUImageInput
 public:
     virtual ~GPUImageInput() = default;
 
-    virtual void newFrameReady() = 0;
-    virtual void setInputTexture(uint32_t texture, int index) = 0;
-    virtual int nextAvailableTextureIndex() = 0;
-    virtual void setInputSize(GPUSize size, int index) = 0;
-    virtual void setInputRotation(int rotation, int index) = 0;
-    virtual GPUSize maximumOutputSize() = 0;
-    virtual void endProcessing() = 0;
-    virtual bool wantsMonochromeInput() = 0;
+    virtual void newFrameReady() {}
+    virtual void setInputTexture(uint32_t texture, int index) {}
+    virtual int nextAvailableTextureIndex() { return 0; }
+    virtual void setInputSize(GPUSize size, int index) {}
+    virtual void setInputRotation(int rotation, int index) {}
+    virtual GPUSize maximumOutputSize() { return GPUSize::zero(); }
+    virtual void endProcessing() {}
+    virtual bool wantsMonochromeInput() { return false; }
     // Makes the object ready for GL work; creators call it once after construction.
-    virtual void init() = 0;
+    virtual void init() {}
     // Releases every GL object; must run before deletion.
-    virtual void cleanUp() = 0;
+    virtual void cleanUp() {}
 
     // A target with this flag set becomes its source's target to ignore for updates.
     bool ignoresUpdates = false;

@@ -18,6 +18,8 @@ public:
     void bindOutputFramebuffer() override;
     void renderToTexture(const float* positions, const float* textureCoordinates, uint32_t sourceTexture) override;
     // Read the framebuffer of the last pass; they do not hold off rendering.
+    using GPUImageFilter::readPixels;
+    using GPUImageFilter::readPixelsInto;
     uint8_t* readPixels(int& bytesPerRow) override;
     bool readPixelsInto(SxImageRgbaBytes& image) override;
 

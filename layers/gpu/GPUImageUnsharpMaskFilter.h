@@ -1,9 +1,8 @@
 #pragma once
 
 #include "layers/gpu/GPUImageFilterGroup.h"
-
-class GPUImageGaussianBlur;
-class GPUImageTwoInputFilter;
+#include "layers/gpu/GPUImageGaussianBlur.h"
+#include "layers/gpu/GPUImageTwoInputFilter.h"
 
 // Unsharp mask as a group: a Gaussian blur of the input feeds input 1 of a
 // two-input sharpening filter, which gets the input itself as input 0 and writes

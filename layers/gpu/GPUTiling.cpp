@@ -160,3 +160,9 @@ bool runFilterChainTiled(SxImageRgbaBytes& image, GPUImageInput* firstFilter, GP
     GPUImageOpenGLESContext::release();
     return ok;
 }
+
+bool runFilterChainTiled(SxImageRgbaBytes* image, GPUImageInput* firstFilter, GPUImageOutput* lastFilter,
+                         int maximumTileSize, float overlap)
+{
+    return image != nullptr && runFilterChainTiled(*image, firstFilter, lastFilter, maximumTileSize, overlap);
+}

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/SxImageRgbaBytes.h"
+#include "layers/gpu/GPUImageOutput.h"
 #include "layers/gpu/GPUTileGrid.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class GPUImageInput;
-class GPUImageOutput;
-class SxImageRgbaBytes;
 class SxSmartPtr;
 
 // Tiled execution of GPU filter chains. Each tile is cut out of the image with its
@@ -70,6 +69,9 @@ bool runTiledChain(SxImageRgbaBytes& image, const GPUTileGrid& grid, const GPUTi
 // tiles; the caller builds and tears it down. Calls GPUImageOpenGLESContext::release
 // once at the end.
 bool runFilterChainTiled(SxImageRgbaBytes& image, GPUImageInput* firstFilter, GPUImageOutput* lastFilter,
+                         int maximumTileSize, float overlap);
+// The same for an image handed by address; null does nothing and gives false.
+bool runFilterChainTiled(SxImageRgbaBytes* image, GPUImageInput* firstFilter, GPUImageOutput* lastFilter,
                          int maximumTileSize, float overlap);
 
 // The tile edge used by the chains whose cap is min(2000, 0.95 x the largest texture size).

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "layers/gpu/GLProgram.h"
 
-class GLProgram;
+#include <juce_core/juce_core.h>
 
 // Process-wide cache of compiled programs, three parallel lists index by index.
 // The cache holds one reference to each program it stores (see GLProgram).

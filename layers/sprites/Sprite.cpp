@@ -74,6 +74,14 @@ void Sprite::setSpriteIndex(const SpriteSheet& sheet, int index)
     sheet.getTextureCoords(index, textureCoords);
 }
 
+void Sprite::setSpriteIndex(const SpriteSheet* sheet, int index)
+{
+    if (sheet != nullptr)
+        setSpriteIndex(*sheet, index);
+    else
+        spriteIndex = index;
+}
+
 void Sprite::write(juce::OutputStream& out) const
 {
     for (const float value : { pivotOffsetX, pivotOffsetY, positionX, positionY, rotation, originX, originY, width, height })

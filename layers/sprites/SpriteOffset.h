@@ -11,5 +11,9 @@ struct SpriteOffset
     float extra3 = 0.0f;
 
     SpriteOffset() = default;
-    SpriteOffset(float offsetX, float offsetY) : x(offsetX), y(offsetY) {}
+    SpriteOffset(float offsetX, float offsetY, float offsetScale = 1.0f, float value1 = 0.0f, float value2 = 0.0f,
+                 float value3 = 0.0f)
+        : x(offsetX), y(offsetY), scale(offsetScale), extra1(value1), extra2(value2), extra3(value3)
+    {
+    }
 };

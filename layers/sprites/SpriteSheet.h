@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
 #include "layers/sprites/SpriteEntry.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-class SxImageRgbaBytes;
 
 // One atlas image and the pictures it holds. While the sheet holds an atlas with
 // convertAtlas set, the atlas pixels are in R, G, B, A byte order, as GL takes

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "layers/sprites/SpriteSheet.h"
+
 #include <cstdint>
 #include <vector>
-
-class SpriteSheet;
 
 // The sheets a sprite renderer draws from, in list order; the sheets stay with
 // whoever made them. While a render runs the list holds one GL texture per
