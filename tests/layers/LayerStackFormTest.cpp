@@ -175,6 +175,14 @@ TEST(LayerStackForm, ChildSetFormAndTheSingleLayerUndoStep)
     document.manager.saveLayerStack(snapshot, childSets());
     EXPECT_EQ(snapshot.childNames, juce::StringArray({ "EffectDictionary1", "EffectDictionary2", "EffectDictionary3" }));
     EXPECT_FALSE(snapshot.containsKey("EffectDictionary1"));
+    // Options handed by address say the same; null says all zeros (XML text).
+    const LayerSaveOptions byAddress = childSets();
+    SxPropertySet viaAddress, viaNull;
+    document.manager.saveLayerStack(viaAddress, &byAddress);
+    EXPECT_EQ(viaAddress.childNames, snapshot.childNames);
+    document.manager.saveLayerStack(viaNull, nullptr);
+    EXPECT_TRUE(viaNull.childNames.isEmpty());
+    EXPECT_TRUE(viaNull.containsKey("EffectDictionary1"));
 
     // The snapshot differs from the stack only in the settings of layer 2.
     document.manager.renderLayersFlattened(nullptr, false, false);
