@@ -37,7 +37,7 @@ public:
 
     // reserved is always false. With useCallOut and no expression the call-out
     // panel fills its parent.
-    GenericImageList(bool fullWindow, bool useCallOut, const juce::String& boundsExpression, bool reserved);
+    GenericImageList(bool fullWindow, bool useCallOut, const juce::String& boundsExpression, bool reserved = false);
     ~GenericImageList() override;
 
     virtual bool isOpen() const { return open; }
@@ -49,7 +49,7 @@ public:
     virtual void releaseThumbnails();
     // An empty store file reads the group of the resource archive, else the
     // table of that texture store.
-    virtual void setSource(const juce::String& groupName, const juce::String& storeFile);
+    virtual void setSource(const juce::String& groupName, const juce::String& storeFile = {});
     virtual void setColumns(int columns);
     // The auto-close check box changed.
     void controlChanged(juce::Component* control) override;

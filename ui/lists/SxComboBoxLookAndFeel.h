@@ -8,7 +8,7 @@
 class SxComboBoxLookAndFeel : public juce::LookAndFeel_V2
 {
 public:
-    explicit SxComboBoxLookAndFeel(bool fontChooser);
+    explicit SxComboBoxLookAndFeel(bool fontChooser = false);
 
     void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox& box) override;
