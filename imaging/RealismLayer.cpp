@@ -281,7 +281,7 @@ void averagePolygonColor(const std::vector<SxStrokePoint>& polygon, const SxImag
     colour = result;
 }
 
-void fillRealismPolygon(std::vector<SxStrokePoint>& polygon, SxImageRgbaBytes& image, SxImageAlphaByte* mask,
+void fillRealismPolygon(const std::vector<SxStrokePoint>& polygon, SxImageRgbaBytes& image, SxImageAlphaByte* mask,
                         uint32_t colour, int width, int height, const RealismTileParams& params)
 {
     if (mask != nullptr)

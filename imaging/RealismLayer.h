@@ -62,5 +62,5 @@ void averagePolygonColor(const std::vector<SxStrokePoint>& polygon, const SxImag
 
 // Fills the covered pixels with the colour (opaque black with black tiles) and
 // the polygon into the mask with 255.
-void fillRealismPolygon(std::vector<SxStrokePoint>& polygon, SxImageRgbaBytes& image, SxImageAlphaByte* mask,
+void fillRealismPolygon(const std::vector<SxStrokePoint>& polygon, SxImageRgbaBytes& image, SxImageAlphaByte* mask,
                         uint32_t colour, int width, int height, const RealismTileParams& params);
