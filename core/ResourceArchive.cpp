@@ -28,6 +28,23 @@ std::shared_ptr<const ResourceIndex> indexSnapshot()
     return std::atomic_load(&currentIndex);
 }
 
+// Replaces the table (indexLock held). A table that held groups is kept for
+// the rest of the process, so references into it stay valid after a reload.
+void publishIndex(std::shared_ptr<const ResourceIndex> index)
+{
+    static std::vector<std::shared_ptr<const ResourceIndex>> retired;
+    if (auto old = indexSnapshot(); old != nullptr && !old->groups.empty())
+        retired.push_back(std::move(old));
+    std::atomic_store(&currentIndex, std::move(index));
+}
+
+const std::vector<ResourceGroup>& currentGroups()
+{
+    static const std::vector<ResourceGroup> none;
+    const auto index = indexSnapshot();
+    return index != nullptr && !index->groups.empty() ? index->groups : none;
+}
+
 // Reads a 64-bit little-endian integer at the position and keeps its low 32
 // bits as a signed value; false when the bytes are not there.
 bool readLow32At(juce::InputStream& stream, juce::int64 position, int& value)
@@ -107,7 +124,7 @@ std::shared_ptr<const ResourceIndex> readyIndex()
     if (index == nullptr || index->groups.empty())
     {
         index = buildIndex();
-        std::atomic_store(&currentIndex, index);
+        publishIndex(index);
     }
     return index;
 }
@@ -142,17 +159,29 @@ std::unique_ptr<juce::InputStream> openResourceArchive()
 void loadResourceIndex()
 {
     const std::lock_guard<std::mutex> guard(indexLock);
-    std::atomic_store(&currentIndex, buildIndex());
+    publishIndex(buildIndex());
 }
 
-std::vector<ResourceGroup> resourceGroups()
+std::vector<ResourceGroup> ResourceGroupTable::operator()() const
 {
     if (auto index = indexSnapshot())
         return index->groups;
     return {};
 }
 
-int resourceArchiveVersion()
+size_t ResourceGroupTable::size() const { return currentGroups().size(); }
+bool ResourceGroupTable::empty() const { return currentGroups().empty(); }
+const ResourceGroup& ResourceGroupTable::operator[](size_t index) const { return currentGroups()[index]; }
+std::vector<ResourceGroup>::const_iterator ResourceGroupTable::begin() const { return currentGroups().begin(); }
+std::vector<ResourceGroup>::const_iterator ResourceGroupTable::end() const { return currentGroups().end(); }
+
+void ResourceGroupTable::clear() const
+{
+    const std::lock_guard<std::mutex> guard(indexLock);
+    publishIndex(nullptr);
+}
+
+int ResourceArchiveVersion::operator()() const
 {
     if (auto index = indexSnapshot())
         return index->version;

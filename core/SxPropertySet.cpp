@@ -309,6 +309,11 @@ void SxPropertySet::releaseLists()
     childNames.clear();
 }
 
+SxPropertySet::SxPropertySet(const juce::PropertySet& source, juce::StringRef key) : SxPropertySet()
+{
+    *this = fromXmlValue(source, key);
+}
+
 SxPropertySet SxPropertySet::fromXmlValue(const juce::PropertySet& source, juce::StringRef key)
 {
     SxPropertySet result;

@@ -290,6 +290,35 @@ TEST_F(ResourceArchive, VersionOnlyIndexIsLoadedOnce)
     EXPECT_EQ(services.streamsOpened, 0);
 }
 
+TEST_F(ResourceArchive, TableReadsAsAListAndClearingReloadsIt)
+{
+    SxPropertySet index;
+    index.setString("binaryFileVersion", "2");
+    useArchive(craftArchive(index, {}));
+
+    ASSERT_EQ(resourceGroups.size(), 1u);
+    const ResourceGroup& first = resourceGroups[0];
+    EXPECT_EQ(first.text, "2");
+    int seen = 0;
+    for (const auto& group : resourceGroups)
+        seen += group.name == "binaryFileVersion" ? 1 : 0;
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ((int) resourceArchiveVersion, 2);
+
+    resourceGroups.clear();
+    EXPECT_TRUE(resourceGroups.empty());
+    EXPECT_EQ(first.text, "2"); // still valid after the table was replaced
+    EXPECT_EQ(resourceEntryCount("Alpha"), 0);
+    EXPECT_EQ(services.streamsOpened, 1);
+    EXPECT_EQ(resourceGroups.size(), 1u);
+
+    uint8_t* bytes = nullptr;
+    int size = -1;
+    readResourceBytes("Alpha", "x", &bytes, &size);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(size, -1);
+}
+
 TEST_F(ResourceArchive, UnreadableArchiveIsRetriedOnEveryLookup)
 {
     useArchive({});
