@@ -149,7 +149,7 @@ juce::File findResourceArchiveFile()
     return candidates[0];
 }
 
-std::unique_ptr<juce::InputStream> openResourceArchive()
+SxOwned<juce::InputStream> openResourceArchive()
 {
     if (auto stream = SxAppServices::get().createResourceArchiveStream())
         return stream;

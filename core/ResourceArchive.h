@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ResourceGroup.h"
+#include "core/SxOwned.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -27,7 +28,7 @@
 
 // The archive stream: the application's own when it supplies one, else a file
 // stream on the first archive file found (see findResourceArchiveFile). Never null.
-std::unique_ptr<juce::InputStream> openResourceArchive();
+SxOwned<juce::InputStream> openResourceArchive();
 
 // Where the archive file is looked for, in order: the file named by the
 // environment variable VARN_RESOURCE_ARCHIVE; "<product>.bin" next to the

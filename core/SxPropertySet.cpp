@@ -371,7 +371,7 @@ float SxPropertySet::getFloatValue(juce::StringRef key, float defaultValue) cons
     return (float) getDoubleValue(key, (double) defaultValue);
 }
 
-std::unique_ptr<juce::XmlElement> SxPropertySet::toXml() const
+SxOwned<juce::XmlElement> SxPropertySet::toXml() const
 {
     SxPropertySet copy(*this);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SxOwned.h"
+
 #include <juce_core/juce_core.h>
 
 class SxImageRgbaBytes;
@@ -59,7 +61,7 @@ public:
     // The XML form, images and masks included (as "propertyImageCount",
     // "propertyImage<i>_data", "propertyPath<i>" and the alpha counterparts after
     // the set's own keys). The set itself is not changed. Children are not written.
-    std::unique_ptr<juce::XmlElement> toXml() const;
+    SxOwned<juce::XmlElement> toXml() const;
 
     // Replaces the values with those of an XML form (the root's first child
     // element holds alternating key and value elements; names are not checked)

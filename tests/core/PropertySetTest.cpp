@@ -377,6 +377,9 @@ TEST(PropertySet, XmlFormAndChildXml)
     EXPECT_EQ(back.getValue("a"), set.getValue("a"));
     EXPECT_EQ(back.getValue("b"), " b ");
     EXPECT_EQ(SxPropertySet::fromXmlValue(parent, "missing").getAllProperties().size(), 0);
+    const SxPropertySet constructed(parent, "child");
+    EXPECT_EQ(constructed.getValue("b"), " b ");
+    EXPECT_EQ(SxPropertySet(parent, "missing").getAllProperties().size(), 0);
     parent.setString("notXml", "plain <text");
     EXPECT_EQ(SxPropertySet::fromXmlValue(parent, "notXml").getAllProperties().size(), 0);
 
@@ -517,6 +520,8 @@ TEST(PropertySet, CopiesShareImagesAndDeepCopyChildren)
     EXPECT_EQ(binaryForm(set), binaryForm(plain));
     EXPECT_EQ(compressedForm(set), compressedForm(plain));
     EXPECT_EQ(set.toXml()->toString(), plain.toXml()->toString());
+    const std::unique_ptr<juce::XmlElement> taken(static_cast<juce::XmlElement*>(plain.toXml()));
+    EXPECT_EQ(taken->toString(), plain.toXml()->toString());
     image->release();
 }
 
