@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/SxPropertySet.h"
+// The stroke point-list block writer is part of the same storage family.
+#include "imaging/SxStroke.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
