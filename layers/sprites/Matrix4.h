@@ -5,6 +5,9 @@ struct Matrix4
 {
     float m[16] = {};
 
+    float& operator[](int index) { return m[index]; }
+    float operator[](int index) const { return m[index]; }
+
     static Matrix4 identity();
     // a x b.
     static Matrix4 multiply(const Matrix4& a, const Matrix4& b);

@@ -22,6 +22,10 @@ public:
 
     bool isEmpty() const { return locations.empty(); }
 
-private:
+    // The location under a key; a key read or written this way for the first
+    // time starts at -1.
+    int& operator[](const juce::String& key) { return locations.emplace(key, -1).first->second; }
+    int operator[](const juce::String& key) const { return get(key); }
+
     std::map<juce::String, int> locations;
 };
