@@ -105,6 +105,8 @@ void deleteFramebuffer(uint32_t& framebuffer)
     framebuffer = 0;
 }
 
+}
+
 void drawPremultipliedImage(uint32_t framebuffer, const SxImageRgbaBytes& image)
 {
     GLProgram& program = passProgram(premultiplyProgram, kPremultiplyFragmentShader);
@@ -118,6 +120,8 @@ void drawPremultipliedImage(uint32_t framebuffer, const SxImageRgbaBytes& image)
     SpriteGL::deleteTexture(texture);
 }
 
+namespace
+{
 // Reads the bound framebuffer's first width x height pixels (clipped to the
 // image) into the image's rows.
 void readIntoImage(SxImageRgbaBytes& image, int width, int height)
@@ -130,6 +134,8 @@ void readIntoImage(SxImageRgbaBytes& image, int width, int height)
     glPixelStorei(GL_PACK_ROW_LENGTH, image.width);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.data);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+
 }
 
 void drawUnpremultipliedAndRead(uint32_t texture, SxImageRgbaBytes& image, uint32_t framebuffer)
@@ -166,6 +172,8 @@ void clipDirtyRect(float* rect, int width, int height)
         std::copy(kEmptyRect, kEmptyRect + 4, rect);
 }
 
+namespace
+{
 // The union of the sprites' turned boxes, before the draw offset.
 void spriteBounds(const std::vector<Sprite*>& sprites, float* rect)
 {

@@ -130,3 +130,17 @@ private:
     void createRenderTarget(int width, int height);
     void readBack(const Job& job, const float* dirty);
 };
+
+// Canvas passes of the renderer (the shared GL context must be current).
+// Draws the image's bytes into the framebuffer, reordered to R, G, B, A and
+// premultiplied.
+void drawPremultipliedImage(uint32_t framebuffer, const SxImageRgbaBytes& image);
+// Draws the texture un-premultiplied into the framebuffer and reads the whole
+// image back in its A, R, G, B order.
+void drawUnpremultipliedAndRead(uint32_t texture, SxImageRgbaBytes& image, uint32_t framebuffer);
+// The same through a temporary framebuffer of the image's size.
+void readBackUnpremultiplied(uint32_t texture, SxImageRgbaBytes& image);
+// Clips an inclusive left, top, right, bottom rectangle to a width x height
+// canvas: outward to whole pixels, then to the canvas; the empty rectangle
+// (50000, 50000, -50000, -50000) when nothing is left.
+void clipDirtyRect(float* rect, int width, int height);

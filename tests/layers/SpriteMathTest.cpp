@@ -1,4 +1,5 @@
 #include "layers/sprites/Matrix4.h"
+#include "layers/sprites/SpriteRenderer.h"
 #include "layers/sprites/UniformLocationTable.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +57,29 @@ TEST(UniformLocationTable, MissingKeysAreMinusOne)
     const UniformLocationTable& readOnly = table;
     EXPECT_EQ(readOnly["u_opacity"], 7);
     EXPECT_EQ(readOnly["u_pos"], -1);
+}
+
+TEST(SpriteRenderer, ClipDirtyRectRoundsOutwardAndClipsToTheCanvas)
+{
+    struct Case
+    {
+        float in[4];
+        int width, height;
+        float out[4];
+    };
+    const float e[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    const Case cases[] = {
+        { { 2.5f, 3.2f, 10.1f, 20.9f }, 100, 100, { 2.0f, 3.0f, 11.0f, 21.0f } },
+        { { -5.0f, -7.5f, 150.0f, 80.2f }, 100, 50, { 0.0f, 0.0f, 99.0f, 49.0f } },
+        { { 120.0f, 10.0f, 130.0f, 20.0f }, 100, 50, { e[0], e[1], e[2], e[3] } },
+        { { e[0], e[1], e[2], e[3] }, 100, 50, { e[0], e[1], e[2], e[3] } },
+        { { 0.0f, 0.0f, 5.0f, 5.0f }, 0, 50, { e[0], e[1], e[2], e[3] } },
+    };
+    for (const Case& c : cases)
+    {
+        float rect[4] = { c.in[0], c.in[1], c.in[2], c.in[3] };
+        clipDirtyRect(rect, c.width, c.height);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rect[i], c.out[i]) << "case " << (&c - cases) << " value " << i;
+    }
 }
