@@ -34,7 +34,15 @@ public:
 
     int maxColors;
     juce::String name;
-    std::vector<juce::uint32> colors;
+    // A vector of packed colours that also answers the framework array's add
+    // and isEmpty.
+    struct ColorList : std::vector<juce::uint32>
+    {
+        using std::vector<juce::uint32>::vector;
+        void add(juce::uint32 packed) { push_back(packed); }
+        bool isEmpty() const noexcept { return empty(); }
+    };
+    ColorList colors;
 
 private:
     std::unique_ptr<juce::PropertiesFile> openPropertiesFile() const;
