@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/SxImageRgbaBytes.h"
 
-class SxImageRgbaBytes;
+#include <juce_core/juce_core.h>
 
 // Swap files of unedited photographs, kept in the application's data folder.
 // A swap file holds the width and height as signed 16-bit little-endian values,

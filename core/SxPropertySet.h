@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxOwned.h"
 
 #include <juce_core/juce_core.h>
-
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
 
 // The key/value container of settings, presets, projects and saved objects.
 // Keys are case-sensitive and kept in the order they were first set; every
