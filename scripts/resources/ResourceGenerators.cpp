@@ -6,12 +6,12 @@
 
 namespace
 {
-bool sameDestination(const ResourceEntrySpec& a, const ResourceEntrySpec& b)
+bool sameDestination(const ResourceEntryDescription& a, const ResourceEntryDescription& b)
 {
     return a.storeFile == b.storeFile && a.group == b.group && a.name == b.name;
 }
 
-bool comesBefore(const ResourceEntrySpec& a, const ResourceEntrySpec& b)
+bool comesBefore(const ResourceEntryDescription& a, const ResourceEntryDescription& b)
 {
     if (a.storeFile != b.storeFile)
         return a.storeFile.compare(b.storeFile) < 0;
@@ -27,29 +27,29 @@ ResourceGenerators& ResourceGenerators::registry()
     return instance;
 }
 
-bool ResourceGenerators::add(const ResourceEntrySpec& spec, Function generate)
+bool ResourceGenerators::add(const ResourceEntryDescription& desc, Function generate)
 {
-    if (spec.group.isEmpty() || spec.name.isEmpty() || generate == nullptr)
+    if (desc.group.isEmpty() || desc.name.isEmpty() || generate == nullptr)
         return false;
     for (const auto& entry : entries)
-        if (sameDestination(entry.spec, spec))
+        if (sameDestination(entry.desc, desc))
             return false;
-    entries.push_back({ spec, std::move(generate) });
+    entries.push_back({ desc, std::move(generate) });
     return true;
 }
 
 std::vector<ResourceGenerators::Entry> ResourceGenerators::sortedEntries() const
 {
     std::vector<Entry> sorted = entries;
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return comesBefore(a.spec, b.spec); });
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return comesBefore(a.desc, b.desc); });
     return sorted;
 }
 
-std::vector<ResourceEntrySpec> ResourceGenerators::specs() const
+std::vector<ResourceEntryDescription> ResourceGenerators::descs() const
 {
-    std::vector<ResourceEntrySpec> result;
+    std::vector<ResourceEntryDescription> result;
     for (const auto& entry : sortedEntries())
-        result.push_back(entry.spec);
+        result.push_back(entry.desc);
     return result;
 }
 
@@ -61,7 +61,7 @@ std::vector<ResourceGenerators::Output> ResourceGenerators::generateAll(int thre
     auto work = [&]
     {
         for (size_t i = next++; i < sorted.size(); i = next++)
-            outputs[i] = { sorted[i].spec, sorted[i].generate(sorted[i].spec) };
+            outputs[i] = { sorted[i].desc, sorted[i].generate(sorted[i].desc) };
     };
     const int workers = std::max(1, std::min(threadCount, (int) sorted.size()));
     std::vector<std::thread> threads;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResourceEntrySpec.h"
+#include "ResourceEntryDescription.h"
 
 #include <functional>
 #include <vector>
@@ -9,18 +9,18 @@
 // registers its entries at start-up:
 //
 //   static const bool registered = ResourceGenerators::registry().add(
-//       ResourceEntrySpec::archiveEntry("Oil_Effect_General", "OilBrush.png", 17, 256, 256), makeOilBrush);
+//       ResourceEntryDescription::archiveEntry("Oil_Effect_General", "OilBrush.png", 17, 256, 256), makeOilBrush);
 //
 // A generator returns the entry's file bytes (usually a PNG from
-// ResourceEncoding.h) and must not depend on anything but its spec.
+// ResourceEncoding.h) and must not depend on anything but its desc.
 class ResourceGenerators
 {
 public:
-    using Function = std::function<juce::MemoryBlock(const ResourceEntrySpec&)>;
+    using Function = std::function<juce::MemoryBlock(const ResourceEntryDescription&)>;
 
     struct Output
     {
-        ResourceEntrySpec spec;
+        ResourceEntryDescription desc;
         juce::MemoryBlock bytes;
     };
 
@@ -28,19 +28,19 @@ public:
 
     // False (and nothing registered) when the names are empty or the same
     // destination is registered twice.
-    bool add(const ResourceEntrySpec& spec, Function generate);
+    bool add(const ResourceEntryDescription& desc, Function generate);
 
-    // The registered specs sorted by store file, group and name, so that the
+    // The registered descs sorted by store file, group and name, so that the
     // output does not depend on the order in which files register.
-    std::vector<ResourceEntrySpec> specs() const;
+    std::vector<ResourceEntryDescription> descs() const;
 
-    // Runs every generator on up to threadCount threads; results in specs() order.
+    // Runs every generator on up to threadCount threads; results in descs() order.
     std::vector<Output> generateAll(int threadCount) const;
 
 private:
     struct Entry
     {
-        ResourceEntrySpec spec;
+        ResourceEntryDescription desc;
         Function generate;
     };
     std::vector<Entry> sortedEntries() const;

@@ -70,9 +70,9 @@ int main(int argc, char** argv)
 
     if (list)
     {
-        for (const auto& spec : ResourceGenerators::registry().specs())
-            std::cout << (spec.storeFile.isEmpty() ? juce::String("archive") : spec.storeFile) << "\t" << spec.group
-                      << "\t" << spec.name << "\t" << spec.width << "x" << spec.height << "\tseed " << spec.seed
+        for (const auto& desc : ResourceGenerators::registry().descs())
+            std::cout << (desc.storeFile.isEmpty() ? juce::String("archive") : desc.storeFile) << "\t" << desc.group
+                      << "\t" << desc.name << "\t" << desc.width << "x" << desc.height << "\tseed " << desc.seed
                       << std::endl;
         return 0;
     }
@@ -94,13 +94,13 @@ int main(int argc, char** argv)
         const int threads = (int) juce::jmax(1u, std::thread::hardware_concurrency());
         for (const auto& output : ResourceGenerators::registry().generateAll(threads))
         {
-            const auto& spec = output.spec;
+            const auto& desc = output.desc;
             if (output.bytes.isEmpty())
-                return fail("generator gave nothing: " + spec.group + " / " + spec.name);
-            const bool added = spec.storeFile.isEmpty() ? archive.addEntry(spec.group, spec.name, output.bytes)
-                                                        : store.addRow(spec.storeFile, spec.group, spec.name, output.bytes);
+                return fail("generator gave nothing: " + desc.group + " / " + desc.name);
+            const bool added = desc.storeFile.isEmpty() ? archive.addEntry(desc.group, desc.name, output.bytes)
+                                                        : store.addRow(desc.storeFile, desc.group, desc.name, output.bytes);
             if (!added)
-                return fail("duplicate or unusable entry: " + spec.group + " / " + spec.name);
+                return fail("duplicate or unusable entry: " + desc.group + " / " + desc.name);
         }
     }
 

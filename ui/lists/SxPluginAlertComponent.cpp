@@ -24,7 +24,7 @@ SxPluginAlertComponent::SxPluginAlertComponent(const juce::String& componentName
     const auto blue = BuiltInArtwork::getImage("dialogButtonBlue");
     const auto grey = BuiltInArtwork::getImage("dialogButtonGrey");
     const auto pressed = BuiltInArtwork::getImage("dialogButtonBluePressed");
-    struct ButtonSpec
+    struct ButtonLayout
     {
         juce::ImageButton*& button;
         const char* name;
@@ -34,22 +34,22 @@ SxPluginAlertComponent::SxPluginAlertComponent(const juce::String& componentName
         const char* text;
     };
     const int faceWidth = blue.getWidth();
-    const ButtonSpec specs[] = {
+    const ButtonLayout layouts[] = {
         { applyButton, "pluginQuitAlertApplyButton", blue,
           juce::String::formatted("parent.width - %d - 30", faceWidth / 2), "doneLabel", "Apply" },
         { quitButton, "pluginQuitAlertQuitButton", grey, juce::String::formatted("parent.width - %d - 40", faceWidth),
           "quitLabel", "Quit" },
         { cancelButton, "pluginQuitAlertCancelButton", grey, juce::String(faceWidth), "cancelLabel", "Cancel" },
     };
-    for (const auto& spec : specs)
+    for (const auto& layout : layouts)
     {
-        spec.button = alertparts::makeFaceButton(spec.name, spec.face, pressed);
-        spec.button->addListener(this);
-        sxAddAndMakeVisible(*this, spec.button);
-        sxSetBounds(*spec.button, spec.left + juce::String::formatted(", %d, left + %d, top + %d", buttonTop,
-                                                                      spec.face.getWidth() / 2,
-                                                                      spec.face.getHeight() / 2));
-        addButtonCaption(*spec.button, spec.labelName, spec.text);
+        layout.button = alertparts::makeFaceButton(layout.name, layout.face, pressed);
+        layout.button->addListener(this);
+        sxAddAndMakeVisible(*this, layout.button);
+        sxSetBounds(*layout.button, layout.left + juce::String::formatted(", %d, left + %d, top + %d", buttonTop,
+                                                                      layout.face.getWidth() / 2,
+                                                                      layout.face.getHeight() / 2));
+        addButtonCaption(*layout.button, layout.labelName, layout.text);
     }
 
     startTimer(anchorTimerId, 300);

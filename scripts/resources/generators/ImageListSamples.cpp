@@ -55,12 +55,12 @@ const PaperStock stocks[12] = {
     { 250, 248, 244, 6, 0.006f, 0.0002f },  { 206, 192, 166, 20, 0.020f, 0.0050f }, { 230, 222, 210, 14, 0.040f, 0.0012f },
 };
 
-juce::MemoryBlock makePaper(const ResourceEntrySpec& spec)
+juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
 {
-    const auto& stock = stocks[spec.seed % 12];
-    juce::Random random((juce::int64) (spec.seed * 7919 + 17));
+    const auto& stock = stocks[desc.seed % 12];
+    juce::Random random((juce::int64) (desc.seed * 7919 + 17));
     const ValueNoise coarse(random, 4), medium(random, 12), fine(random, 40);
-    const int w = spec.width, h = spec.height;
+    const int w = desc.width, h = desc.height;
     std::vector<float> shade((size_t) (w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -108,7 +108,7 @@ juce::MemoryBlock makePaper(const ResourceEntrySpec& spec)
 const bool registered = [] {
     auto& generators = ResourceGenerators::registry();
     for (uint32_t i = 0; i < 12; ++i)
-        generators.add(ResourceEntrySpec::archiveEntry("Sample_Thumbnail_Papers",
+        generators.add(ResourceEntryDescription::archiveEntry("Sample_Thumbnail_Papers",
                                                        juce::String::formatted("paper %02d.png", (int) i + 1), i, 130,
                                                        130),
                        makePaper);

@@ -184,17 +184,17 @@ void paintMark(const Mark& mark, float dx, float dy, float& coverage, float& den
     density = std::max(d, 0.08f);
 }
 
-juce::MemoryBlock makeAtlas(const ResourceEntrySpec& spec)
+juce::MemoryBlock makeAtlas(const ResourceEntryDescription& desc)
 {
-    SxImageRgbaBytes image(spec.width, spec.height);
+    SxImageRgbaBytes image(desc.width, desc.height);
     image.fill(0xffffffffu);
-    for (const Mark& mark : layoutMarks(spec.seed))
+    for (const Mark& mark : layoutMarks(desc.seed))
     {
         const float cx = (float) (mark.cellX * kCell + kCell / 2) + 0.5f;
         const float cy = (float) (mark.cellY * kCell + kCell / 2) + 0.5f;
         const int x0 = std::max(0, mark.left()), y0 = std::max(0, mark.top());
-        const int x1 = std::min(spec.width, mark.left() + mark.width());
-        const int y1 = std::min(spec.height, mark.top() + mark.height());
+        const int x1 = std::min(desc.width, mark.left() + mark.width());
+        const int y1 = std::min(desc.height, mark.top() + mark.height());
         for (int y = y0; y < y1; ++y)
         {
             uint8_t* row = image.rowPointer(y);
@@ -214,11 +214,11 @@ juce::MemoryBlock makeAtlas(const ResourceEntrySpec& spec)
     return encodePng(image);
 }
 
-juce::MemoryBlock makeDescription(const ResourceEntrySpec& spec)
+juce::MemoryBlock makeDescription(const ResourceEntryDescription& desc)
 {
     static const char* const kShapeNames[] = { "round", "oval", "stroke" };
     SxPropertySet set;
-    const std::vector<Mark> marks = layoutMarks(spec.seed);
+    const std::vector<Mark> marks = layoutMarks(desc.seed);
     set.setInt("count", (int) marks.size());
     for (size_t i = 0; i < marks.size(); ++i)
     {
@@ -237,10 +237,10 @@ juce::MemoryBlock makeDescription(const ResourceEntrySpec& spec)
 
 const bool registered = [] {
     auto& generators = ResourceGenerators::registry();
-    generators.add(ResourceEntrySpec::archiveEntry("Sumiko_Brush_Atlas", "Sumiko_Brush_Atlas.png", kSeed, kAtlasSize,
+    generators.add(ResourceEntryDescription::archiveEntry("Sumiko_Brush_Atlas", "Sumiko_Brush_Atlas.png", kSeed, kAtlasSize,
                                                    kAtlasSize),
                    makeAtlas);
-    generators.add(ResourceEntrySpec::archiveEntry("Sumiko_Brush_Atlas", "Sumiko_Color_Brush_Atlas.plist", kSeed,
+    generators.add(ResourceEntryDescription::archiveEntry("Sumiko_Brush_Atlas", "Sumiko_Color_Brush_Atlas.plist", kSeed,
                                                    kAtlasSize, kAtlasSize),
                    makeDescription);
     return true;

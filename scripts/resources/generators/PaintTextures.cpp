@@ -223,49 +223,49 @@ void paintStrokes(Canvas& canvas, Dice& dice, const StrokeField& field)
     }
 }
 
-juce::MemoryBlock strokeTexture(const ResourceEntrySpec& spec, const StrokeField& field, float base, float grain)
+juce::MemoryBlock strokeTexture(const ResourceEntryDescription& desc, const StrokeField& field, float base, float grain)
 {
-    Dice dice(spec.seed);
-    Canvas canvas(spec.width, spec.height, base);
+    Dice dice(desc.seed);
+    Canvas canvas(desc.width, desc.height, base);
     paintStrokes(canvas, dice, field);
     addGrain(canvas, dice, grain);
     return encodePng(canvas.toMask());
 }
 
 // Long straight strokes around one main direction.
-juce::MemoryBlock straightStrokes(const ResourceEntrySpec& spec)
+juce::MemoryBlock straightStrokes(const ResourceEntryDescription& desc)
 {
-    return strokeTexture(spec, { 1400, 0.15f, 0.55f, 0.2f, 24, 0.35f, 0.12f, 0.0f, 0.35f, 70, 190, 16, 34, 0.6f, false },
+    return strokeTexture(desc, { 1400, 0.15f, 0.55f, 0.2f, 24, 0.35f, 0.12f, 0.0f, 0.35f, 70, 190, 16, 34, 0.6f, false },
                          0.92f, 0.02f);
 }
 
 // Short, wide square-ended dabs of a flat brush in every direction.
-juce::MemoryBlock flatBrushStrokes(const ResourceEntrySpec& spec)
+juce::MemoryBlock flatBrushStrokes(const ResourceEntryDescription& desc)
 {
-    return strokeTexture(spec, { 1700, 0.15f, 0.5f, 0.26f, 40, 0.12f, 0.08f, 0.1f, 0.4f, 38, 90, 34, 58, -1.0f, false },
+    return strokeTexture(desc, { 1700, 0.15f, 0.5f, 0.26f, 40, 0.12f, 0.08f, 0.1f, 0.4f, 38, 90, 34, 58, -1.0f, false },
                          0.92f, 0.02f);
 }
 
 // Curved strokes of a round brush.
-juce::MemoryBlock circleStrokes(const ResourceEntrySpec& spec)
+juce::MemoryBlock circleStrokes(const ResourceEntryDescription& desc)
 {
-    return strokeTexture(spec, { 1300, 0.15f, 0.55f, 0.2f, 24, 0.3f, 0.15f, 0.0f, 0.3f, 22, 60, 14, 28, -1.0f, true },
+    return strokeTexture(desc, { 1300, 0.15f, 0.55f, 0.2f, 24, 0.3f, 0.15f, 0.0f, 0.3f, 22, 60, 14, 28, -1.0f, true },
                          0.92f, 0.02f);
 }
 
 // Soft-edged opaque patches with little bristle and a visible paper grain.
-juce::MemoryBlock gouacheStrokes(const ResourceEntrySpec& spec)
+juce::MemoryBlock gouacheStrokes(const ResourceEntryDescription& desc)
 {
-    return strokeTexture(spec, { 900, 0.3f, 0.75f, 0.1f, 12, 0.6f, 0.25f, 0.0f, 0.15f, 60, 150, 30, 70, -1.0f, false },
+    return strokeTexture(desc, { 900, 0.3f, 0.75f, 0.1f, 12, 0.6f, 0.25f, 0.0f, 0.15f, 60, 150, 30, 70, -1.0f, false },
                          0.9f, 0.05f);
 }
 
 // Canvas weave: warp and weft threads crossing over and under, each thread a
 // little thicker or thinner, under a few broad low-contrast brush marks.
-juce::MemoryBlock portraitCanvas(const ResourceEntrySpec& spec)
+juce::MemoryBlock portraitCanvas(const ResourceEntryDescription& desc)
 {
-    Dice dice(spec.seed);
-    const int w = spec.width, h = spec.height;
+    Dice dice(desc.seed);
+    const int w = desc.width, h = desc.height;
     const float period = 6.0f + 2.0f * dice.next();
     const int threadsX = (int) ((float) w / period) + 2, threadsY = (int) ((float) h / period) + 2;
     std::vector<float> warp((size_t) threadsX), weft((size_t) threadsY);
@@ -299,10 +299,10 @@ juce::MemoryBlock portraitCanvas(const ResourceEntrySpec& spec)
 
 // The oil brush tip: bristle clumps along the height, bright where they carry
 // paint, with ragged ends.
-juce::MemoryBlock oilBrushTip(const ResourceEntrySpec& spec)
+juce::MemoryBlock oilBrushTip(const ResourceEntryDescription& desc)
 {
-    Dice dice(spec.seed);
-    const int w = spec.width, h = spec.height;
+    Dice dice(desc.seed);
+    const int w = desc.width, h = desc.height;
     const Profile bristles(dice, w / 3, 0.45f, 1);
     const Profile clumps(dice, 9, 0.25f, 2);
     const Profile ends(dice, w / 3, 0.12f, 1);
@@ -324,19 +324,19 @@ juce::MemoryBlock oilBrushTip(const ResourceEntrySpec& spec)
 const bool registered = [] {
     auto& generators = ResourceGenerators::registry();
     const juce::String oil = "Oil_Effect_General";
-    generators.add(ResourceEntrySpec::archiveEntry(oil, "OilBrush.png", 7101, 128, 128), oilBrushTip);
+    generators.add(ResourceEntryDescription::archiveEntry(oil, "OilBrush.png", 7101, 128, 128), oilBrushTip);
     for (int i = 1; i <= 4; ++i)
     {
         const juce::String n(i);
-        generators.add(ResourceEntrySpec::archiveEntry(oil, "Black_Straight" + n + ".png", 7110 + (uint32_t) i, 1024, 1024),
+        generators.add(ResourceEntryDescription::archiveEntry(oil, "Black_Straight" + n + ".png", 7110 + (uint32_t) i, 1024, 1024),
                        straightStrokes);
-        generators.add(ResourceEntrySpec::archiveEntry(oil, "Black_Flatbrush" + n + ".png", 7120 + (uint32_t) i, 1024, 1024),
+        generators.add(ResourceEntryDescription::archiveEntry(oil, "Black_Flatbrush" + n + ".png", 7120 + (uint32_t) i, 1024, 1024),
                        flatBrushStrokes);
-        generators.add(ResourceEntrySpec::archiveEntry(oil, "Black_Circle" + n + ".png", 7130 + (uint32_t) i, 1024, 1024),
+        generators.add(ResourceEntryDescription::archiveEntry(oil, "Black_Circle" + n + ".png", 7130 + (uint32_t) i, 1024, 1024),
                        circleStrokes);
-        generators.add(ResourceEntrySpec::archiveEntry(oil, "Gouche" + n + ".png", 7140 + (uint32_t) i, 1024, 1024),
+        generators.add(ResourceEntryDescription::archiveEntry(oil, "Gouche" + n + ".png", 7140 + (uint32_t) i, 1024, 1024),
                        gouacheStrokes);
-        generators.add(ResourceEntrySpec::archiveEntry("Likenista_Effect_General", "Realism-" + n + ".png",
+        generators.add(ResourceEntryDescription::archiveEntry("Likenista_Effect_General", "Realism-" + n + ".png",
                                                        7150 + (uint32_t) i, 1024, 1024),
                        portraitCanvas);
     }
