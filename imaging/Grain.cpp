@@ -173,7 +173,8 @@ void generateGrainThreaded(SxImageAlphaByte& mask, int seed, float size, float s
     MaskView bottom(mask, half, mask.height - half);
     {
         GenerateGrainThread worker(top.image, size, scale, seed);
-        worker.startThread();
+        if (! worker.startThread())
+            worker.run(); // no thread to be had: do its half here
         const float origin[2] = { 0.0f, (float) half };
         generateGrainNoise(bottom.image, seed, origin, size, scale);
         // No time limit: the views must outlive the worker.

@@ -442,7 +442,8 @@ void medianThreaded(Image& image, int radius, FilterInPlace filterInPlace)
 
     {
         Worker worker(*top, radius);
-        worker.startThread();
+        if (! worker.startThread())
+            worker.run(); // no thread to be had: do its half here
         filterInPlace(*bottom, radius);
         // No time limit: the top piece is read only after the worker has ended.
         worker.waitForThreadToExit(-1);

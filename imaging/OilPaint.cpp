@@ -377,7 +377,8 @@ void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* b
     SxImageAlphaByte* brushCopy = new SxImageAlphaByte(*brush);
     {
         WeightedMaskThread worker(*top, *brushCopy, radius);
-        worker.startThread();
+        if (! worker.startThread())
+            worker.run(); // no thread to be had: do its half here
         weightedOilPaintFilter(*bottom, brush, radius);
         // No time limit: the strips are read only after the worker has ended.
         worker.waitForThreadToExit(-1);

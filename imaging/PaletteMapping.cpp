@@ -148,8 +148,11 @@ void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palet
     {
         auto first = std::make_unique<ReplaceColorsInImageThread>(*top, palette);
         auto second = std::make_unique<ReplaceColorsInImageThread>(*bottom, palette);
-        first->startThread();
-        second->startThread();
+        // A half whose thread cannot start is done here.
+        if (! first->startThread())
+            first->run();
+        if (! second->startThread())
+            second->run();
         first->waitForThreadToExit(-1);
         second->waitForThreadToExit(-1);
     }
