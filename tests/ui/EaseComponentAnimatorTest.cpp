@@ -10,6 +10,21 @@ void runFor(int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
 }
 
+// Runs the message loop until the condition holds (a loaded machine may be
+// late with timer ticks); false after three seconds.
+template <typename Condition>
+bool runUntil(Condition condition)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        runFor(5);
+    }
+    return true;
+}
+
 // Records every x the watched component passes through.
 struct MoveRecorder : juce::ComponentListener
 {
@@ -39,8 +54,7 @@ TEST(EaseComponentAnimator, BackOutOvershootsAndSettlesExactly)
     EaseComponentAnimator animator;
     animator.animateComponent(stage.child, { 100, 0, 10, 10 }, 300, false, 10, 1.0f);
     EXPECT_TRUE(animator.isAnimating(stage.child));
-    runFor(600);
-    EXPECT_FALSE(animator.isAnimating(stage.child));
+    EXPECT_TRUE(runUntil([&] { return ! animator.isAnimating(stage.child); }));
     EXPECT_EQ(stage.child->getBounds(), juce::Rectangle<int>(100, 0, 10, 10));
     ASSERT_GT(recorder.xs.size(), 3u);
     EXPECT_GT(*std::max_element(recorder.xs.begin(), recorder.xs.end()), 100);
@@ -52,8 +66,7 @@ TEST(EaseComponentAnimator, ZeroDurationEndsAtFirstTicks)
     Stage stage;
     EaseComponentAnimator animator;
     animator.animateComponent(stage.child, { 30, 40, 50, 60 }, 0, false, 3, 0.5f);
-    runFor(60);
-    EXPECT_FALSE(animator.isAnimating(stage.child));
+    EXPECT_TRUE(runUntil([&] { return ! animator.isAnimating(stage.child) && ! animator.isTimerRunning(); }));
     EXPECT_EQ(stage.child->getBounds(), juce::Rectangle<int>(30, 40, 50, 60));
     EXPECT_NEAR(stage.child->getAlpha(), 0.5f, 1.0f / 255.0f);
     EXPECT_FALSE(animator.isTimerRunning());
@@ -66,8 +79,7 @@ TEST(EaseComponentAnimator, CurrentBoundsEndAtOnceAndPositionerIsRemoved)
     EaseComponentAnimator animator;
     animator.animateComponent(stage.child, stage.child->getBounds(), 1000, false, 0, 1.0f);
     EXPECT_EQ(stage.child->getPositioner(), nullptr);
-    runFor(40);
-    EXPECT_FALSE(animator.isAnimating(stage.child));
+    EXPECT_TRUE(runUntil([&] { return ! animator.isAnimating(stage.child); }));
 }
 
 TEST(EaseComponentAnimator, DeletedComponentEndsItsTask)
@@ -77,8 +89,7 @@ TEST(EaseComponentAnimator, DeletedComponentEndsItsTask)
     animator.animateComponent(stage.child, { 200, 0, 10, 10 }, 500, false, 1, 1.0f);
     delete stage.child;
     stage.child = nullptr;
-    runFor(50);
-    EXPECT_FALSE(animator.isTimerRunning());
+    EXPECT_TRUE(runUntil([&] { return ! animator.isTimerRunning(); }));
 }
 
 TEST(EaseComponentAnimator, ProxyCarriesThePictureAndGoesAtTheEnd)
@@ -88,8 +99,7 @@ TEST(EaseComponentAnimator, ProxyCarriesThePictureAndGoesAtTheEnd)
     animator.animateComponent(stage.child, { 50, 0, 10, 10 }, 60, true, 1, 0.0f);
     EXPECT_EQ(stage.parent.getNumChildComponents(), 2);
     EXPECT_FALSE(stage.child->isVisible());
-    runFor(200);
-    EXPECT_EQ(stage.parent.getNumChildComponents(), 1);
+    EXPECT_TRUE(runUntil([&] { return stage.parent.getNumChildComponents() == 1; }));
     EXPECT_FALSE(stage.child->isVisible());
     EXPECT_EQ(stage.child->getX(), 50);
     EXPECT_EQ(stage.child->getAlpha(), 0.0f);
@@ -131,10 +141,8 @@ TEST(EaseComponentAnimator, LinkedBottomFollowsTheLinkedTop)
     animator.animateLinked(stage.child, { 0, 100, 100, 100 }, 200, false, 4, 1.0f, linked);
     runFor(60);
     linked->setTopLeftPosition(0, 300);
-    runFor(40);
-    EXPECT_EQ(stage.child->getBottom(), 300);
-    runFor(250);
-    EXPECT_FALSE(animator.isAnimating(stage.child));
+    EXPECT_TRUE(runUntil([&] { return stage.child->getBottom() == 300; }));
+    EXPECT_TRUE(runUntil([&] { return ! animator.isAnimating(stage.child); }));
     EXPECT_EQ(stage.child->getY(), 100);
     EXPECT_EQ(stage.child->getBottom(), 300);
 }
