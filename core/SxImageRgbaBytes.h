@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <type_traits>
 
 class SxPropertySet;
 
@@ -19,6 +20,13 @@ public:
     SxImageRgbaBytes();
     SxImageRgbaBytes(int width, int height);
     SxImageRgbaBytes(int width, int height, uint8_t* wrappedData);
+    // The same view over pixels given as words, other bytes or an untyped pointer.
+    template <typename Pixel, typename = std::enable_if_t<!std::is_const_v<Pixel>
+                                                          && (std::is_arithmetic_v<Pixel> || std::is_void_v<Pixel>)>>
+    SxImageRgbaBytes(int width, int height, Pixel* wrappedData)
+        : SxImageRgbaBytes(width, height, reinterpret_cast<uint8_t*>(wrappedData))
+    {
+    }
     SxImageRgbaBytes(const SxImageRgbaBytes& other);
     SxImageRgbaBytes& operator=(const SxImageRgbaBytes&) = delete;
     ~SxImageRgbaBytes() override;

@@ -125,6 +125,13 @@ TEST(ImageBuffers, ReferenceCountingAndViews)
     }
     EXPECT_EQ(owner.getPixel(0, 2), pack(9, 9, 9, 9));
     EXPECT_EQ(owner.getPixel(1, 2), pack(1, 2, 3, 4));
+
+    // A view over packed words reads each word as one pixel.
+    uint32_t words[2] = { pack(5, 6, 7, 8), 0xFFFFFFFFu };
+    const SxImageRgbaBytes wordView(2, 1, words);
+    EXPECT_EQ(wordView.getPixel(0, 0), pack(5, 6, 7, 8));
+    EXPECT_EQ(wordView.getPixel(1, 0), 0xFFFFFFFFu);
+    EXPECT_FALSE(wordView.ownsData);
 }
 
 TEST(ImageBuffers, SamplingClampsAndTruncates)
