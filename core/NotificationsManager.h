@@ -10,6 +10,8 @@ public:
     using Callback = void (*)(const juce::String& userData);
 
     static NotificationsManager& sharedInstance();
+    // Lets sharedInstance()->... read like a call through a pointer.
+    NotificationsManager* operator->() { return this; }
 
     void registerForNotificationName(const juce::String& name, Callback callback);
     void postNotificationWithName(const juce::String& name, const juce::String& userData);

@@ -124,6 +124,7 @@ TEST(Helpers, PlatformClasses)
 {
     auto& centre = NotificationsManager::sharedInstance();
     EXPECT_EQ(&centre, &NotificationsManager::sharedInstance());
+    EXPECT_EQ(NotificationsManager::sharedInstance().operator->(), &centre);
     centre.registerForNotificationName("test.name", &onNotification);
     centre.postNotificationWithName("other.name", "ignored");
     EXPECT_EQ(lastNotification, "");
