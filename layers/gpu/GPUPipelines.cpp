@@ -308,13 +308,12 @@ bool runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowF
         return false;
     return runPipeline(image, [&] {
         const int tileSize = defaultGpuTileSize();
-        const float s = (float) flowField.width / (float) image.width;
-        const GPUTileGrid grid(image.width, image.height, tileSize, (int) (length * 2.0f * scale));
-        const GPUTileGrid flowGrid(flowField.width, flowField.height, std::max(1, (int) ((float) tileSize * s)),
-                                   (int) (length * 2.0f * s * scale));
         // Flow pixels per image pixel along each axis, for the exact tile mapping.
         const float sx = (float) flowField.width / (float) image.width;
         const float sy = (float) flowField.height / (float) image.height;
+        const GPUTileGrid grid(image.width, image.height, tileSize, (int) (length * 2.0f * scale));
+        const GPUTileGrid flowGrid(flowField.width, flowField.height, std::max(1, (int) ((float) tileSize * sx)),
+                                   (int) (length * 2.0f * sx * scale));
         GPUTiledRunOptions options;
         options.singleTileInPlace = false;
         return runTiledChain(image, grid, options, [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
