@@ -5,6 +5,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTransform.h"
 #include "imaging/SxBrush.h"
+#include "layers/DualCoreEffect.h"
 #include "layers/gpu/GLProgram.h"
 #include "layers/gpu/GPUGL.h"
 #include "layers/gpu/GPUImageFilter.h"
@@ -105,6 +106,11 @@ void deleteFramebuffer(uint32_t& framebuffer)
     framebuffer = 0;
 }
 
+bool isEmptyRect(const float* rect)
+{
+    return rect[0] > rect[2] || rect[1] > rect[3];
+}
+
 }
 
 void drawPremultipliedImage(uint32_t framebuffer, const SxImageRgbaBytes& image)
@@ -159,17 +165,17 @@ void readBackUnpremultiplied(uint32_t texture, SxImageRgbaBytes& image)
 
 void clipDirtyRect(float* rect, int width, int height)
 {
-    if (rect[0] > rect[2] || rect[1] > rect[3] || width < 1 || height < 1)
+    if (isEmptyRect(rect) || width < 1 || height < 1)
     {
-        std::copy(kEmptyRect, kEmptyRect + 4, rect);
+        setEmptyRect(rect);
         return;
     }
     rect[0] = std::max(0.0f, std::floor(rect[0]));
     rect[1] = std::max(0.0f, std::floor(rect[1]));
     rect[2] = std::min((float) (width - 1), std::ceil(rect[2]));
     rect[3] = std::min((float) (height - 1), std::ceil(rect[3]));
-    if (rect[0] > rect[2] || rect[1] > rect[3])
-        std::copy(kEmptyRect, kEmptyRect + 4, rect);
+    if (isEmptyRect(rect))
+        setEmptyRect(rect);
 }
 
 namespace
@@ -177,7 +183,7 @@ namespace
 // The union of the sprites' turned boxes, before the draw offset.
 void spriteBounds(const std::vector<Sprite*>& sprites, float* rect)
 {
-    std::copy(kEmptyRect, kEmptyRect + 4, rect);
+    setEmptyRect(rect);
     bool first = true;
     for (const Sprite* sprite : sprites)
     {
@@ -201,11 +207,6 @@ void spriteBounds(const std::vector<Sprite*>& sprites, float* rect)
         }
         first = false;
     }
-}
-
-bool isEmptyRect(const float* rect)
-{
-    return rect[0] > rect[2] || rect[1] > rect[3];
 }
 }
 
@@ -339,18 +340,19 @@ void SpriteRenderer::render(SxImageRgbaBytes& target, const std::vector<Sprite*>
     if (tileSize < 1)
         return;
 
-    const int columns = (int) std::ceil((float) target.width / (float) tileSize);
-    const int rows = (int) std::ceil((float) target.height / (float) tileSize);
+    const float size[2] = { (float) target.width, (float) target.height };
+    int columns = 0, rows = 0;
+    tileGridSize(size, (float) tileSize, columns, rows);
     if (columns < 1 || rows < 1)
         return;
     const SxImageRgbaBytes& backgroundSource = background != nullptr ? *background : target;
     for (int column = 0; column < columns; ++column)
         for (int row = 0; row < rows; ++row)
         {
-            const int left = column * tileSize;
-            const int top = row * tileSize;
-            float rect[4] = { (float) left, (float) top, (float) std::min(left + tileSize - 1, target.width - 1),
-                              (float) std::min(top + tileSize - 1, target.height - 1) };
+            float rect[4];
+            tileRect(size, (float) tileSize, column, row, rect);
+            const int left = (int) rect[0];
+            const int top = (int) rect[1];
             const int tileWidth = (int) rect[2] - left + 1;
             const int tileHeight = (int) rect[3] - top + 1;
             const float origin[2] = { 0.0f, 0.0f };
