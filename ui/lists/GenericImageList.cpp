@@ -191,6 +191,22 @@ juce::Rectangle<int> GenericImageList::parkedBounds() const
     return { mainWidth + 1, 33, 256 + extraWidth(), controls != nullptr ? controls->getHeight() : 256 };
 }
 
+void GenericImageList::parkChooser()
+{
+    const auto parked = parkedBounds();
+    sxSetBounds(*slideComponent, juce::String::formatted("%d + 1, %d, left + %d + %d, top + %d", parked.getX() - 1,
+                                                         parked.getY(), parked.getWidth() - extraWidth(), extraWidth(),
+                                                         parked.getHeight()));
+}
+
+void GenericImageList::moveHighlightTo(const juce::Button& button)
+{
+    if (selectionHighlight == nullptr)
+        return;
+    selectionHighlight->setTopLeftPosition(button.getX() - 3, button.getY() - 3);
+    selectionHighlight->toFront(false); // over the tiles of later entries
+}
+
 bool GenericImageList::slideIsAnimating() const
 {
     return slideComponent != nullptr && animator.isAnimating(slideComponent);
@@ -217,12 +233,9 @@ void GenericImageList::openChooser()
     auto* main = mainComponent();
     if (main == nullptr)
         return;
-    const auto parked = parkedBounds();
     sxAddAndMakeVisible(*main, slideComponent);
     slideComponent->toFront(false);
-    sxSetBounds(*slideComponent, juce::String::formatted("%d + 1, %d, left + %d + %d, top + %d", parked.getX() - 1,
-                                                         parked.getY(), parked.getWidth() - extraWidth(), extraWidth(),
-                                                         parked.getHeight()));
+    parkChooser();
     slideComponent->addKeyListener(this);
     slideComponent->setWantsKeyboardFocus(true);
     sxSetPositioner(*slideComponent, nullptr);
@@ -272,11 +285,7 @@ void GenericImageList::chooseThumbnail(juce::Button* button)
     if (scroller != nullptr)
         savedViewPosition = scroller->getViewPosition();
     selectedIndex = button->getName().getIntValue();
-    if (selectionHighlight != nullptr)
-    {
-        selectionHighlight->setTopLeftPosition(button->getX() - 3, button->getY() - 3);
-        selectionHighlight->toFront(false);
-    }
+    moveHighlightTo(*button);
     if (! collapsed)
     {
         triggerAsyncUpdate();
@@ -321,11 +330,7 @@ void GenericImageList::setSelectedIndex(int index)
         return;
     }
     auto* button = buttons[(size_t) index];
-    if (selectionHighlight != nullptr)
-    {
-        selectionHighlight->setTopLeftPosition(button->getX() - 3, button->getY() - 3);
-        selectionHighlight->toFront(false); // over the tiles of later entries
-    }
+    moveHighlightTo(*button);
     if (collapsed)
         showEntryOnToggle(index);
     const int top = button->getY();
@@ -348,8 +353,7 @@ void GenericImageList::setSelectedName(const juce::String& name)
 
 void GenericImageList::changeListenerCallback(juce::ChangeBroadcaster*)
 {
-    if (listener != nullptr)
-        listener->imageListItemChosen(this, selectedIndex);
+    handleAsyncUpdate();
 }
 
 void GenericImageList::handleAsyncUpdate()
@@ -380,13 +384,7 @@ void GenericImageList::timerCallback(int timerId)
             if (slideComponent == nullptr)
                 break;
             animator.cancelAnimation(slideComponent, true);
-            {
-                const auto parked = parkedBounds();
-                sxSetBounds(*slideComponent,
-                            juce::String::formatted("%d+1, %d, left + %d + %d, top + %d", parked.getX() - 1,
-                                                    parked.getY(), parked.getWidth() - extraWidth(), extraWidth(),
-                                                    parked.getHeight()));
-            }
+            parkChooser();
             if (auto* parent = slideComponent->getParentComponent())
                 parent->removeChildComponent(slideComponent);
             break;

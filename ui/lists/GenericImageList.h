@@ -133,5 +133,9 @@ protected:
     int extraWidth() const { return fullWindow ? 0 : 50; }
     // Where the chooser waits outside the main component, and how long it slides.
     juce::Rectangle<int> parkedBounds() const;
+    // Puts the chooser panel at its parked bounds.
+    void parkChooser();
+    // Rings the thumbnail button with the selection highlight.
+    void moveHighlightTo(const juce::Button& button);
     int slideMillis() const { return fullWindow ? 0 : 300; }
 };
