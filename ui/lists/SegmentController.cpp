@@ -65,7 +65,7 @@ void SegmentController::setSelectedSegment(int index)
 
 SxSegmentButton* SegmentController::getSegmentButton(int index) const
 {
-    return juce::isPositiveAndBelow(index, (int) buttons.size()) ? buttons[(size_t) index] : nullptr;
+    return segmentparts::buttonAt(buttons, index);
 }
 
 void SegmentController::setEnabled(bool shouldBeEnabled)

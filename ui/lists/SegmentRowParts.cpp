@@ -57,6 +57,11 @@ void select(SxSegmentButton* target, SxSegmentButton*& selectedButton)
     selectedButton = target;
 }
 
+SxSegmentButton* buttonAt(const std::vector<SxSegmentButton*>& buttons, int index)
+{
+    return juce::isPositiveAndBelow(index, (int) buttons.size()) ? buttons[(size_t) index] : nullptr;
+}
+
 void deleteButtons(std::vector<SxSegmentButton*>& buttons)
 {
     for (auto* button : buttons)

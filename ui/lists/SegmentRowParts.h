@@ -26,6 +26,9 @@ void placeButton(SxSegmentButton& button, juce::Rectangle<int> bounds, juce::But
 // both; nothing when the target is already chosen.
 void select(SxSegmentButton* target, SxSegmentButton*& selectedButton);
 
+// The button at index, or nullptr when the index is outside the row.
+SxSegmentButton* buttonAt(const std::vector<SxSegmentButton*>& buttons, int index);
+
 // Deletes the labels inside the buttons, then the buttons.
 void deleteButtons(std::vector<SxSegmentButton*>& buttons);
 }

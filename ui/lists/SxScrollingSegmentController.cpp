@@ -109,13 +109,12 @@ void SxScrollingSegmentController::buildSegmentButtons()
 
 void SxScrollingSegmentController::setSelectedSegment(int index)
 {
-    if (juce::isPositiveAndBelow(index, (int) buttons.size()))
-        segmentparts::select(buttons[(size_t) index], selectedButton);
+    segmentparts::select(getSegmentButton(index), selectedButton);
 }
 
 SxSegmentButton* SxScrollingSegmentController::getSegmentButton(int index) const
 {
-    return juce::isPositiveAndBelow(index, (int) buttons.size()) ? buttons[(size_t) index] : nullptr;
+    return segmentparts::buttonAt(buttons, index);
 }
 
 void SxScrollingSegmentController::setEnabled(bool shouldBeEnabled)
@@ -150,8 +149,7 @@ void SxScrollingSegmentController::buttonClicked(juce::Button* button)
     if (! acceptsClicks || button == leftArrow || button == rightArrow)
         return;
     const int index = button->getName().getIntValue();
-    if (juce::isPositiveAndBelow(index, (int) buttons.size()))
-        segmentparts::select(buttons[(size_t) index], selectedButton);
+    segmentparts::select(getSegmentButton(index), selectedButton);
     if (callback != nullptr)
         callback->segmentChanged(index, asSource());
 }
