@@ -38,8 +38,7 @@ SxPopoverComboBox::~SxPopoverComboBox()
     // are the box's, so they leave it first.
     if (listArea != nullptr)
         listArea->removeAllChildren();
-    for (auto* separator : separators)
-        delete separator;
+    deleteSeparators();
     for (auto& item : items)
     {
         item.row->deleteAllChildren();
@@ -59,6 +58,13 @@ void SxPopoverComboBox::deleteCallOut()
     SxMainComponentServices::get().dismissModalOverlay(callOut);
     delete callOut;
     callOut = nullptr;
+}
+
+void SxPopoverComboBox::deleteSeparators()
+{
+    for (auto* separator : separators)
+        delete separator;
+    separators.clear();
 }
 
 SxImageButton* SxPopoverComboBox::getRow(int index) const
@@ -146,9 +152,7 @@ void SxPopoverComboBox::showPopover(juce::Component* anchor)
         listArea->addMouseListener(scroller, true);
     }
     listArea->removeAllChildren();
-    for (auto* separator : separators)
-        delete separator;
-    separators.clear();
+    deleteSeparators();
     listArea->setSize(listWidth, stride * n);
 
     const auto line = BuiltInArtwork::getImage("popoverSeparator");

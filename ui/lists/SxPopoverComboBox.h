@@ -61,6 +61,7 @@ private:
     SxImageButton* makeRow(const juce::String& text, const juce::Font& font, juce::Colour colour,
                            const juce::Image& image, bool pictureRow);
     void deleteCallOut();
+    void deleteSeparators();
 
     std::vector<juce::Component*> separators;
 };
