@@ -14,11 +14,6 @@ namespace
 {
 std::atomic<int> nextImageId { 1 };
 
-inline int clampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
 inline int channelOf(uint32_t p, int c)
 {
     return (int) ((p >> (8 * c)) & 0xFFu);
@@ -104,9 +99,9 @@ uint32_t SxImageRgbaBytes::samplePixel(int type, float x, float y) const
         uint32_t result = 0;
         for (int c = 0; c < 4; ++c)
         {
-            const int top = clampByte((int) ((float) channelOf(p00, c) * (1.0f - fx) + (float) channelOf(p10, c) * fx));
-            const int bottom = clampByte((int) ((float) channelOf(p01, c) * (1.0f - fx) + (float) channelOf(p11, c) * fx));
-            const int v = clampByte((int) ((float) top * (1.0f - fy) + (float) bottom * fy));
+            const int top = clamp255((int) ((float) channelOf(p00, c) * (1.0f - fx) + (float) channelOf(p10, c) * fx));
+            const int bottom = clamp255((int) ((float) channelOf(p01, c) * (1.0f - fx) + (float) channelOf(p11, c) * fx));
+            const int v = clamp255((int) ((float) top * (1.0f - fy) + (float) bottom * fy));
             result |= (uint32_t) v << (8 * c);
         }
         return result;
@@ -131,7 +126,7 @@ uint32_t SxImageRgbaBytes::samplePixel(int type, float x, float y) const
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i)
                     sum += (float) channelOf(neighbourhood[j][i], c) * wx[i] * wy[j];
-            result |= (uint32_t) clampByte((int) sum) << (8 * c);
+            result |= (uint32_t) clamp255((int) sum) << (8 * c);
         }
         return result;
     }
@@ -143,7 +138,7 @@ uint32_t SxImageRgbaBytes::samplePixel(int type, float x, float y) const
             rows[j] = smoothBlend((float) channelOf(neighbourhood[j][0], c), (float) channelOf(neighbourhood[j][1], c),
                                   (float) channelOf(neighbourhood[j][2], c), (float) channelOf(neighbourhood[j][3], c), fx);
         const float v = smoothBlend(rows[0], rows[1], rows[2], rows[3], fy);
-        result |= (uint32_t) clampByte((int) v) << (8 * c);
+        result |= (uint32_t) clamp255((int) v) << (8 * c);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "imaging/ColorSpaces.h"
 
+#include "core/PixelMath.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/HslMeans.h"
@@ -22,14 +23,9 @@ inline int min3(int a, int b, int c)
     return std::min(a, std::min(b, c));
 }
 
-inline int clampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
 inline int channelByte(double value)
 {
-    return clampByte((int) ((float) value * 255.0f + 0.5f));
+    return clamp255((int) ((float) value * 255.0f + 0.5f));
 }
 
 constexpr int kSectorBounds[6] = { 21, 64, 106, 149, 192, 234 };

@@ -1,6 +1,7 @@
 #include "imaging/Levels.h"
 
 #include "core/Helpers.h"
+#include "core/PixelMath.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
@@ -185,11 +186,6 @@ const uint8_t* overlayTable()
     return table.data();
 }
 
-inline int clampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
 // Per byte (all four) trunc(first x w1 + second x w2), limited to 0..255.
 inline uint32_t mixPixels(uint32_t first, float w1, uint32_t second, float w2)
 {
@@ -206,7 +202,7 @@ inline uint32_t mixPixels(uint32_t first, float w1, uint32_t second, float w2)
     {
         const float a = (float) ((first >> (8 * c)) & 255u);
         const float b = (float) ((second >> (8 * c)) & 255u);
-        out |= (uint32_t) clampByte((int) (a * w1 + b * w2)) << (8 * c);
+        out |= (uint32_t) clamp255((int) (a * w1 + b * w2)) << (8 * c);
     }
     return out;
 #endif
@@ -227,7 +223,7 @@ inline void overlayAndSaturate(uint32_t& hls, int b, float saturation)
 {
     uint8_t* p = reinterpret_cast<uint8_t*>(&hls);
     p[2] = overlayTable()[(size_t) (b * 256 + p[2])];
-    p[3] = (uint8_t) clampByte((int) ((float) p[3] * saturation));
+    p[3] = (uint8_t) clamp255((int) ((float) p[3] * saturation));
 }
 }
 

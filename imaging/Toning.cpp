@@ -1,6 +1,7 @@
 #include "imaging/Toning.h"
 
 #include "core/Helpers.h"
+#include "core/PixelMath.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
@@ -48,11 +49,6 @@ ToningTables& toningTables()
     return tables;
 }
 
-inline int clampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
 inline int colourByte(uint32_t colour, int index)
 {
     return (int) ((colour >> (8 * index)) & 0xFFu);
@@ -61,7 +57,7 @@ inline int colourByte(uint32_t colour, int index)
 // The duotone target of one channel component k at luminance lum (float form).
 inline int duotone(int k, float d, bool lightHalf, float m)
 {
-    return clampByte(lightHalf ? (int) ((float) k * d + m) : (int) ((float) k * d));
+    return clamp255(lightHalf ? (int) ((float) k * d + m) : (int) ((float) k * d));
 }
 
 // Rows and columns of a rectangle clipped to the image; false when nothing is left.
@@ -155,9 +151,9 @@ void tonePixelWithColor(uint8_t* pixel, uint32_t colour, float strength)
     for (int c = 1; c < 4; ++c)
     {
         const int tone = duotone(colourByte(colour, c), d, lightHalf, m);
-        pixel[c] = (uint8_t) clampByte((int) (keep * (float) pixel[c] + strength * (float) tone));
+        pixel[c] = (uint8_t) clamp255((int) (keep * (float) pixel[c] + strength * (float) tone));
     }
-    pixel[0] = (uint8_t) clampByte((int) (keep * (float) pixel[0] + strength * (float) pixel[0]));
+    pixel[0] = (uint8_t) clamp255((int) (keep * (float) pixel[0] + strength * (float) pixel[0]));
 }
 
 void toneWithColor(SxImageRgbaBytes& image, uint32_t colour, const float* rect, float strength)
@@ -185,7 +181,7 @@ void toneWithColor(SxImageRgbaBytes& image, uint32_t colour, const float* rect, 
             uint8_t* p = row + 4 * x;
             const uint8_t* tone = tones[p[1] + p[2] + p[3]];
             for (int c = 1; c < 4; ++c)
-                p[c] = (uint8_t) clampByte((int) (keep * (float) p[c] + strength * (float) tone[c - 1]));
+                p[c] = (uint8_t) clamp255((int) (keep * (float) p[c] + strength * (float) tone[c - 1]));
         }
     }
 }
@@ -380,7 +376,7 @@ void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte* m
             {
                 const int orig = p[4 * x + c];
                 const int multiplied = (orig * colourByte(colour, c)) >> 8;
-                p[4 * x + c] = (uint8_t) clampByte((int) ((float) orig * keep + (float) multiplied * t));
+                p[4 * x + c] = (uint8_t) clamp255((int) ((float) orig * keep + (float) multiplied * t));
             }
         }
     }
@@ -407,7 +403,7 @@ void contrastCurve(double e, uint8_t* curve)
             const double x = (double) v / 255.0;
             value = 255 - (int) std::ceil(255.0 * 0.5 * std::pow(2.0 * (1.0 - x), e));
         }
-        curve[v] = (uint8_t) clampByte(value);
+        curve[v] = (uint8_t) clamp255(value);
     }
 }
 }
