@@ -264,9 +264,5 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
     const size_t n = image.byteCount() / 4;
     uint8_t* p = image.data;
     for (size_t i = 0; i < n; ++i, p += 4)
-    {
-        rgbToHlsPixel(p);
-        p[1] = (uint8_t) (int) ((float) p[1] + a);
-        hlsToRgbPixel(p);
-    }
+        shiftPixelHue(p, a);
 }

@@ -36,5 +36,12 @@ void rgbToHlsPixel(uint8_t* pixel);
 void hlsToRgbPixel(uint8_t* pixel);
 // (max + min) / 2 of a packed pixel's colour channels.
 int pixelLightness(uint32_t packedPixel);
+// Turns one pixel's hue by step on the 0..255 hue scale (truncated, wrapping).
+inline void shiftPixelHue(uint8_t* pixel, float step)
+{
+    rgbToHlsPixel(pixel);
+    pixel[1] = (uint8_t) ((int) ((float) pixel[1] + step) & 255);
+    hlsToRgbPixel(pixel);
+}
 // Turns every hue by amount x 100 steps of the 0..255 hue scale.
 void shiftHueInPlace(SxImageRgbaBytes& image, float amount);

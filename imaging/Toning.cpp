@@ -273,9 +273,7 @@ void shiftHue(SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float amo
         for (int x = 0; x < w; ++x)
         {
             uint8_t* p = s + 4 * x;
-            rgbToHlsPixel(p);
-            p[1] = (uint8_t) ((int) ((float) p[1] + shift) & 255);
-            hlsToRgbPixel(p);
+            shiftPixelHue(p, shift);
             std::memcpy(d + 4 * x, p, 4);
         }
     }
@@ -455,13 +453,7 @@ void applyContrastAndTone(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, ui
                 for (int c = 1; c < 4; ++c)
                     p[c] = curve[p[c]];
             if (hueShift != 0.0f)
-            {
-                const uint8_t alpha = p[0];
-                rgbToHlsPixel(p);
-                p[1] = (uint8_t) ((int) ((float) p[1] + hueStep) & 255);
-                hlsToRgbPixel(p);
-                p[0] = alpha;
-            }
+                shiftPixelHue(p, hueStep);
             if (toneAlpha != 0)
                 tonePixelWithColorFast(p, tone);
             std::memcpy(d + 4 * x, p, 4);
