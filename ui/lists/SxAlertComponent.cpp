@@ -67,7 +67,6 @@ void SxAlertComponent::timerCallback(int timerId)
                 callback->controlChanged(this);
             break;
         case deleteTimerId:
-            alertparts::deleteChildren(*this);
             delete this;
             break;
         default:

@@ -58,7 +58,7 @@ void SxAlertFadeMessage::timerCallback(int timerId)
             startTimer(deleteTimerId, juce::jmax(1, fadeMillis));
             break;
         case deleteTimerId:
-            removeNow();
+            delete this;
             break;
         default:
             break;
@@ -67,16 +67,5 @@ void SxAlertFadeMessage::timerCallback(int timerId)
 
 void SxAlertFadeMessage::mouseDown(const juce::MouseEvent&)
 {
-    removeNow();
-}
-
-void SxAlertFadeMessage::removeNow()
-{
-    for (int id : { fadeInTimerId, fadeOutTimerId, deleteTimerId })
-        stopTimer(id);
-    if (plate != nullptr)
-        plate->deleteAllChildren();
-    plate = nullptr;
-    deleteAllChildren();
     delete this;
 }

@@ -26,7 +26,5 @@ public:
     EaseComponentAnimator animator;
 
 private:
-    void removeNow();
-
     juce::Component* plate = nullptr; // holds the label, which it does not delete itself
 };

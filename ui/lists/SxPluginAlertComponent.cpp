@@ -105,7 +105,6 @@ void SxPluginAlertComponent::timerCallback(int timerId)
                 callback->controlChanged(quitButton);
             break;
         case deleteTimerId:
-            alertparts::deleteChildren(*this);
             delete this;
             break;
         default:
