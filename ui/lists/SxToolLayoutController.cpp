@@ -51,6 +51,16 @@ void SxToolLayoutController::releaseOptions()
         currentToolComponent->removeAllChildren();
 }
 
+void SxToolLayoutController::showOptionsOf(const SxToolLayoutComponent& entry)
+{
+    releaseOptions();
+    if (entry.optionsComponent != nullptr)
+    {
+        sxAddAndMakeVisible(*currentToolComponent, entry.optionsComponent);
+        entry.optionsComponent->setTopLeftPosition(0, 0);
+    }
+}
+
 void SxToolLayoutController::deleteInside()
 {
     releaseOptions();
@@ -97,12 +107,7 @@ void SxToolLayoutController::selectEntry(SxToolLayoutComponent* entry)
     entry->selected = true;
     if (currentToolComponent != nullptr)
     {
-        currentToolComponent->removeAllChildren();
-        if (entry->optionsComponent != nullptr)
-        {
-            sxAddAndMakeVisible(*currentToolComponent, entry->optionsComponent);
-            entry->optionsComponent->setTopLeftPosition(0, 0);
-        }
+        showOptionsOf(*entry);
         LayerAppServices::get().setActiveTool(entry->tool);
         showLook(buttonOf(entry), *entry, true);
         currentToolComponent->setVisible(true);
@@ -174,11 +179,8 @@ void SxToolLayoutController::build()
     sxAddAndMakeVisible(*insideComponent, currentToolComponent);
     sxSetBounds(*currentToolComponent,
                 juce::String::formatted("%d, 0, left + %d, top + parent.height", rowWidth + 15, optionsWidth));
-    if (currentEntry != nullptr && currentEntry->optionsComponent != nullptr)
-    {
-        sxAddAndMakeVisible(*currentToolComponent, currentEntry->optionsComponent);
-        currentEntry->optionsComponent->setTopLeftPosition(0, 0);
-    }
+    if (currentEntry != nullptr)
+        showOptionsOf(*currentEntry);
 
     const int toolWidth = currentToolComponent->getWidth();
     sxSetBounds(*insideComponent, juce::String::formatted("(parent.width / 2) - %d, 0, left + %d, top + parent.height",

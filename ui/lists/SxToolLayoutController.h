@@ -38,5 +38,7 @@ private:
     SxImageButton* buttonOf(const SxToolLayoutComponent* entry) const;
     // Takes the entries' options panels out of the current tool area.
     void releaseOptions();
+    // Shows the entry's options panel alone in the current tool area.
+    void showOptionsOf(const SxToolLayoutComponent& entry);
     void deleteInside();
 };
