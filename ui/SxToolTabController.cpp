@@ -35,16 +35,10 @@ void SxToolTabController::clearStrip()
 {
     if (optionArea != nullptr)
         optionArea->removeAllChildren();
-    for (int i = getNumChildComponents(); --i >= 0;)
-    {
-        auto* child = getChildComponent(i);
+    for (auto* child : getChildren())
         if (auto* tool = dynamic_cast<SxTool*>(child))
-        {
             if (tool->listeners[0] == this)
                 tool->listeners[0] = nullptr;
-            removeChildComponent(child);
-        }
-    }
     removeAllChildren();
     delete optionArea;
     optionArea = nullptr;
@@ -56,7 +50,7 @@ void SxToolTabController::rebuild(bool includeLayerTools, bool showOptions)
 {
     clearStrip();
 
-    const auto& services = LayerAppServices::get();
+    auto& services = LayerAppServices::get();
     const std::vector<SxTool*> mainTools = services.getDocumentTools();
     Layer* layer = nullptr;
     if (layerManager != nullptr)
@@ -116,10 +110,9 @@ void SxToolTabController::rebuild(bool includeLayerTools, bool showOptions)
 
     if (currentTool != nullptr)
     {
-        LayerAppServices::get().setActiveTool(currentTool);
-        if (currentTool != nullptr)
-            if (auto* panel = currentTool->getOptionPanel())
-                sxAddAndMakeVisible(*optionArea, panel);
+        services.setActiveTool(currentTool);
+        if (auto* panel = currentTool->getOptionPanel())
+            sxAddAndMakeVisible(*optionArea, panel);
     }
 }
 
