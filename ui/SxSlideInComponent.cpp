@@ -105,14 +105,14 @@ void SxSlideInComponent::timerCallback(int timerId)
             break;
         }
         case cancelTimerId:
-            if (owner != nullptr)
-                owner->slideInCancelled(this);
-            services.dismissModalOverlay(this);
-            delete this;
-            break;
         case applyTimerId:
             if (owner != nullptr)
-                owner->slideInApplied(this);
+            {
+                if (timerId == applyTimerId)
+                    owner->slideInApplied(this);
+                else
+                    owner->slideInCancelled(this);
+            }
             services.dismissModalOverlay(this);
             delete this;
             break;
