@@ -1,6 +1,7 @@
 #include "ui/controls/SxColorChipImageListSlider.h"
 
 #include "ui/SxControlChangedCallback.h"
+#include "ui/controls/ColorPickerParts.h"
 #include "ui/controls/SliderParts.h"
 #include "ui/controls/SxColorPicker.h"
 #include "ui/controls/SxSliderBase.h"
@@ -18,11 +19,8 @@ SxColorChipImageListSlider::SxColorChipImageListSlider(const juce::String& name,
     caption->setTopLeftPosition(0, 10);
     sxSetBounds(*slider, "5, 20, left + parent.width - 10 - 50 - 60 - 2, top + 34");
 
-    colourPicker = new SxColorPicker(name + "Color", juce::Colours::white, juce::Colours::white, fullWindow);
-    sxAddAndMakeVisible(*this, colourPicker);
+    colourPicker = colorpickerparts::addSwatch(*this, name + "Color", fullWindow, this);
     sxSetBounds(*colourPicker, "parent.width - 50 - 55, 25, left + 44, top + 23");
-    colourPicker->callback = this;
-    colourPicker->setColour(0xface87ffu);
 
     imageList = new GenericImageList(fullWindow, false, "0, 0, left + parent.width, top + parent.height", false);
     imagelistparts::setUpCollapsedList(*this, *imageList, groupName, title);
@@ -37,9 +35,7 @@ SxColorChipImageListSlider::~SxColorChipImageListSlider()
 void SxColorChipImageListSlider::updateFromModel()
 {
     slider->refreshFromBoundValue();
-    if (colourPointer != nullptr)
-        colourPicker->setColour(*colourPointer);
-    colourPicker->repaint();
+    colorpickerparts::showBoundColours(&colourPicker, &colourPointer, 1);
 }
 
 void SxColorChipImageListSlider::selectImageByName(const juce::String& name)
