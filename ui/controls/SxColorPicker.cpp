@@ -40,11 +40,14 @@ SxColorPicker::~SxColorPicker()
         releasePopUp();
     }
     if (selectorAlive != nullptr)
-    {
-        selector->removeChangeListener(this);
-        selector->setLookAndFeel(nullptr);
-        delete selector;
-    }
+        destroySelector();
+}
+
+void SxColorPicker::destroySelector()
+{
+    selector->removeChangeListener(this);
+    selector->setLookAndFeel(nullptr);
+    delete selector;
 }
 
 void SxColorPicker::createSelector(juce::Colour current)
@@ -82,9 +85,7 @@ void SxColorPicker::matchSelectorToAlphaOption()
 {
     if (selector->showsAlphaChannel() == alphaEnabled)
         return;
-    selector->removeChangeListener(this);
-    selector->setLookAndFeel(nullptr);
-    delete selector;
+    destroySelector();
     createSelector(colour);
     if (auto* alphaSlider = selector->getChannelSlider(3))
         alphaSlider->setVisible(alphaEnabled);

@@ -93,4 +93,5 @@ private:
     // the application closes): these tell whether it is still there.
     juce::Component::SafePointer<juce::Component> callOutBoxAlive, dialogPanelAlive, selectorAlive;
     void createSelector(juce::Colour current);
+    void destroySelector();
 };
