@@ -34,10 +34,15 @@ juce::Point<float> SxOffsetControl::getKnobCentre() const
     return { knobX + k, knobY + k };
 }
 
+juce::Point<float> SxOffsetControl::getControlCentre() const
+{
+    return { (float) getWidth() * 0.5f, (float) getHeight() * 0.5f };
+}
+
 float SxOffsetControl::getAngle() const
 {
-    const auto centre = getKnobCentre();
-    return std::atan2(centre.y - (float) getHeight() * 0.5f, centre.x - (float) getWidth() * 0.5f);
+    const auto knob = getKnobCentre() - getControlCentre();
+    return std::atan2(knob.y, knob.x);
 }
 
 void SxOffsetControl::setAngleAndDistance(float angle, float distance)
@@ -79,7 +84,7 @@ void SxOffsetControl::followPointer(juce::Point<float> p)
     const float previousAngle = getAngle();
     knobX = p.x - k;
     knobY = p.y - k;
-    const juce::Point<float> c((float) getWidth() * 0.5f, (float) getHeight() * 0.5f);
+    const auto c = getControlCentre();
     const float d = p.getDistanceFrom(c);
     const float rim = getRimRadius();
     if (angleOnly || d > rim)
@@ -96,13 +101,12 @@ void SxOffsetControl::followPointer(juce::Point<float> p)
 
 void SxOffsetControl::writeBoundValues()
 {
-    const juce::Point<float> c((float) getWidth() * 0.5f, (float) getHeight() * 0.5f);
-    const auto centre = getKnobCentre();
     if (anglePointer == nullptr)
         return;
-    *anglePointer = std::atan2(centre.y - c.y, centre.x - c.x);
+    *anglePointer = getAngle();
+    const float rim = getRimRadius();
     if (distancePointer != nullptr)
-        *distancePointer = getRimRadius() > 0.0f ? centre.getDistanceFrom(c) / getRimRadius() : 0.0f;
+        *distancePointer = rim > 0.0f ? getKnobCentre().getDistanceFrom(getControlCentre()) / rim : 0.0f;
 }
 
 void SxOffsetControl::showDegreesInPopup()

@@ -53,6 +53,7 @@ public:
     juce::Component* popupParent = nullptr;
 
 private:
+    juce::Point<float> getControlCentre() const;
     void followPointer(juce::Point<float> p);
     void writeBoundValues();
     void showDegreesInPopup();
