@@ -58,4 +58,22 @@ void placeCaptionedSlider(juce::Component& slider, SxLabel& caption, int labelIn
     else
         sxSetBounds(slider, "5, 10, left + parent.width - 5, top + 34");
 }
+
+SxLabel* buildCaptionedSlider(juce::Component& owner, juce::Component& slider, const juce::String& text,
+                              int labelInline)
+{
+    sxSetBounds(owner, labelInline == 1 ? "0, 0, left + parent.width, top + 34" : "0, 0, left + parent.width, top + 44");
+    auto* caption = new SxLabel("SxLabelSliderLabel", text);
+    addCaption(owner, caption, "SxLabelSliderLabel", text);
+    if (labelInline == 1)
+        caption->setTopLeftPosition(0, 5);
+    placeCaptionedSlider(slider, *caption, labelInline);
+    return caption;
+}
+
+void setCaptionInline(juce::Component& slider, SxLabel& caption, int labelInline)
+{
+    caption.setTopLeftPosition(0, 5 * labelInline);
+    placeCaptionedSlider(slider, caption, labelInline);
+}
 }

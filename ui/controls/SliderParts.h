@@ -34,4 +34,11 @@ void refreshAll(std::initializer_list<SxSliderBase*> sliders);
 // The captioned slider layout: inline (1), the slider starts where the
 // caption's text ends, at y 2; otherwise it lies below the caption, from x 5.
 void placeCaptionedSlider(juce::Component& slider, SxLabel& caption, int labelInline);
+
+// The labelled slider: the owner's bounds (34 high inline, else 44), its
+// "SxLabelSliderLabel" caption (at (0, 5) inline) and the slider placed by it.
+SxLabel* buildCaptionedSlider(juce::Component& owner, juce::Component& slider, const juce::String& text,
+                              int labelInline);
+// Moves the caption for a new inline flag and places the slider again.
+void setCaptionInline(juce::Component& slider, SxLabel& caption, int labelInline);
 }

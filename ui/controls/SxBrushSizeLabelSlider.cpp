@@ -8,12 +8,7 @@ SxBrushSizeLabelSlider::SxBrushSizeLabelSlider(const juce::String& name, juce::C
                                                const juce::String& labelText, int inlineFlag)
     : SxBrushSizeSlider(name), labelInline(inlineFlag)
 {
-    sxSetBounds(*this, labelInline == 1 ? "0, 0, left + parent.width, top + 34" : "0, 0, left + parent.width, top + 44");
-    label = new SxLabel("SxLabelSliderLabel", labelText);
-    sliderparts::addCaption(*this, label, "SxLabelSliderLabel", labelText);
-    if (labelInline == 1)
-        label->setTopLeftPosition(0, 5);
-    sliderparts::placeCaptionedSlider(*slider, *label, labelInline);
+    label = sliderparts::buildCaptionedSlider(*this, *slider, labelText, labelInline);
 }
 
 SxBrushSizeLabelSlider::~SxBrushSizeLabelSlider()
@@ -24,6 +19,5 @@ SxBrushSizeLabelSlider::~SxBrushSizeLabelSlider()
 void SxBrushSizeLabelSlider::setLabelInline(int inlineFlag)
 {
     labelInline = inlineFlag;
-    label->setTopLeftPosition(0, 5 * inlineFlag);
-    sliderparts::placeCaptionedSlider(*slider, *label, labelInline);
+    sliderparts::setCaptionInline(*slider, *label, labelInline);
 }

@@ -8,12 +8,7 @@ SxLabelSlider::SxLabelSlider(const juce::String& name, juce::Component* popupPar
                              int inlineFlag)
     : SxSlider(name, popupParent), labelInline(inlineFlag)
 {
-    sxSetBounds(*this, labelInline == 1 ? "0, 0, left + parent.width, top + 34" : "0, 0, left + parent.width, top + 44");
-    label = new SxLabel("SxLabelSliderLabel", labelText);
-    sliderparts::addCaption(*this, label, "SxLabelSliderLabel", labelText);
-    if (labelInline == 1)
-        label->setTopLeftPosition(0, 5);
-    placeSlider();
+    label = sliderparts::buildCaptionedSlider(*this, *slider, labelText, labelInline);
 }
 
 SxLabelSlider::~SxLabelSlider()
@@ -21,14 +16,8 @@ SxLabelSlider::~SxLabelSlider()
     deleteAllChildren();
 }
 
-void SxLabelSlider::placeSlider()
-{
-    sliderparts::placeCaptionedSlider(*slider, *label, labelInline);
-}
-
 void SxLabelSlider::setLabelInline(int inlineFlag)
 {
     labelInline = inlineFlag;
-    label->setTopLeftPosition(0, 5 * inlineFlag);
-    placeSlider();
+    sliderparts::setCaptionInline(*slider, *label, labelInline);
 }

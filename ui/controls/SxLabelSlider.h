@@ -20,7 +20,4 @@ public:
 
     SxLabel* label = nullptr;
     int labelInline = 0;
-
-private:
-    void placeSlider();
 };
