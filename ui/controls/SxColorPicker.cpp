@@ -1,6 +1,7 @@
 #include "ui/controls/SxColorPicker.h"
 
 #include "ui/BuiltInArtwork.h"
+#include "ui/ButtonCaption.h"
 #include "ui/PackedColour.h"
 #include "ui/SxColorPickerCallback.h"
 #include "ui/SxDocumentViewServices.h"
@@ -8,6 +9,7 @@
 #include "ui/controls/SxColorSelector.h"
 #include "ui/controls/SxDialogPanelComponent.h"
 #include "ui/controls/SxSliderLookAndFeel.h"
+#include "ui/lists/AlertParts.h"
 #include "ui/lists/SxCallOutBox.h"
 
 namespace
@@ -211,23 +213,13 @@ void SxColorPicker::openDialog()
     const juce::Image pressed = BuiltInArtwork::getImage("dialogButtonBluePressed");
     const int halfWidth = normal.getWidth() / 2;
     const int halfHeight = normal.getHeight() / 2;
-    doneButton = new juce::ImageButton();
+    doneButton = alertparts::makeFaceButton("sxAlertDoneButton", normal, pressed);
     sxAddAndMakeVisible(*dialogPanel, doneButton);
-    doneButton->setName("sxAlertDoneButton");
-    doneButton->setSize(halfWidth, halfHeight);
-    doneButton->setImages(false, true, true, normal, 0.9f, {}, normal, 1.0f, {}, pressed, 1.0f, {});
     sxSetBounds(*doneButton, "(parent.width / 2) - (width / 2), parent.height - " + juce::String(halfHeight)
                                  + " - 36, left + " + juce::String(halfWidth) + ", top + " + juce::String(halfHeight));
     doneButton->addListener(this);
 
-    auto* label = new juce::Label("doneLabel", "Done");
-    label->setFont(juce::Font(12.0f, juce::Font::plain));
-    label->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
-    label->setSize(190, 23);
-    doneButton->addAndMakeVisible(label);
-    label->setCentreRelative(0.5f, 0.47f);
-    label->setJustificationType(juce::Justification::centred);
-    label->setInterceptsMouseClicks(false, false);
+    auto* label = addButtonCaption(*doneButton, "doneLabel", "Done", 0.47f);
 
     if (wideLayout)
     {
