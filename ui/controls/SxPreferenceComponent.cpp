@@ -10,6 +10,7 @@
 #include "ui/controls/SxColorPicker.h"
 #include "ui/controls/SxLabelColorPicker.h"
 #include "ui/controls/SxThreeImageButton.h"
+#include "ui/lists/AlertParts.h"
 
 namespace
 {
@@ -73,10 +74,7 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent()
     const juce::Image rebuildPressed = BuiltInArtwork::getImage("wideButtonBluePressed");
     const int halfWidth = rebuildNormal.getWidth() / 2;
     const int halfHeight = rebuildNormal.getHeight() / 2;
-    auto* rebuild = new juce::ImageButton();
-    rebuild->setName("rebuildButton");
-    rebuild->setSize(halfWidth, halfHeight);
-    rebuild->setImages(false, true, true, rebuildNormal, 0.9f, {}, rebuildNormal, 1.0f, {}, rebuildPressed, 1.0f, {});
+    auto* rebuild = alertparts::makeFaceButton("rebuildButton", rebuildNormal, rebuildPressed);
     addAndMakeVisible(rebuild);
     sxSetBounds(*rebuild, "(parent.width / 2) - (width / 2), parent.height - 72, left + " + juce::String(halfWidth)
                               + ", top + " + juce::String(halfHeight));
