@@ -33,15 +33,11 @@ void ImageListButton::mouseEnter(const juce::MouseEvent& e)
     auto* main = SxMainComponentServices::get().getMainComponent();
     if (main == nullptr)
         return;
-    if (currentHoverCallOut != nullptr)
-    {
-        closePreview();
+    // Closing a showing preview also drops this button's hover component, so
+    // it is then made anew; otherwise the button's own is reused.
+    closePreview();
+    if (hoverComponent == nullptr)
         hoverComponent = new ImageListButtonHoverOverComponent("hoverOverComponent", this);
-    }
-    else if (hoverComponent == nullptr)
-    {
-        hoverComponent = new ImageListButtonHoverOverComponent("hoverOverComponent", this);
-    }
     const auto target = main->getLocalArea(this, getLocalBounds());
     auto* box = new SxCallOutBox(*hoverComponent, target, main, false);
     box->fillAlpha = 1.0f;
