@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace
 {
@@ -244,19 +243,19 @@ void hueEntries(const HueSaturationParams& p, HueEntry entries[256])
 
 const HslMeansTable& hslMeansTable()
 {
-    static std::unique_ptr<HslMeansTable> table;
-    static std::once_flag built;
-    std::call_once(built, [] {
-        table = std::make_unique<HslMeansTable>();
+    // Built on first use; the function-local static makes that safe across threads.
+    static const std::unique_ptr<const HslMeansTable> table = [] {
+        auto built = std::make_unique<HslMeansTable>();
         for (int s = 0; s < 256; ++s)
             for (int l = 0; l < 256; ++l)
             {
                 const int i = s * 256 + l;
-                hslMeans(s, l, table->m1[i], table->m2[i]);
-                table->low[i] = (uint8_t) channelByte(table->m1[i]);
-                table->high[i] = (uint8_t) channelByte(table->m2[i]);
+                hslMeans(s, l, built->m1[i], built->m2[i]);
+                built->low[i] = (uint8_t) channelByte(built->m1[i]);
+                built->high[i] = (uint8_t) channelByte(built->m2[i]);
             }
-    });
+        return built;
+    }();
     return *table;
 }
 
