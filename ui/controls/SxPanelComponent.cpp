@@ -3,33 +3,13 @@
 #include "ui/BuiltInArtwork.h"
 #include "ui/ColorComponent.h"
 #include "ui/HorizontalTileComponent.h"
+#include "ui/controls/PanelParts.h"
 #include "ui/controls/SxDialogPanelComponent.h"
 #include "ui/controls/SxImageComponent.h"
 
-namespace
-{
-HorizontalTileComponent* makeStrip(const juce::String& prefix)
-{
-    return new HorizontalTileComponent(BuiltInArtwork::getImage(prefix + "Left"),
-                                       BuiltInArtwork::getImage(prefix + "Middle"),
-                                       BuiltInArtwork::getImage(prefix + "Right"));
-}
-
-template <typename ComponentType>
-ComponentType* addWithBounds(juce::Component& parent, ComponentType* child, const juce::String& expression)
-{
-    sxAddAndMakeVisible(parent, child);
-    sxSetBounds(*child, expression);
-    return child;
-}
-
-SxImageComponent* makeInset(const juce::String& name, const juce::String& artwork)
-{
-    auto* inset = new SxImageComponent(name);
-    inset->setImage(BuiltInArtwork::getImage(artwork), juce::RectanglePlacement::stretchToFit);
-    return inset;
-}
-}
+using panelparts::addWithBounds;
+using panelparts::makeInset;
+using panelparts::makeStrip;
 
 SxPanelComponent::SxPanelComponent(bool withoutTitleBar, bool withShortBody)
     : SxComponent(juce::String()), noTitleBar(withoutTitleBar), shortBody(withShortBody)

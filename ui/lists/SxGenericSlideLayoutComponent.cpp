@@ -4,6 +4,7 @@
 #include "ui/BuiltInArtwork.h"
 #include "ui/ButtonCaption.h"
 #include "ui/HorizontalTileComponent.h"
+#include "ui/controls/PanelParts.h"
 #include "ui/SxLayoutController.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/controls/SxCheckbox.h"
@@ -23,29 +24,11 @@ bool autoCloseSetting()
 {
     return SxAppServices::get().getSettings().getBoolValue(closeSetting, true);
 }
-
-template <typename ComponentType>
-ComponentType* addWithBounds(juce::Component& parent, ComponentType* child, const juce::String& expression)
-{
-    sxAddAndMakeVisible(parent, child);
-    sxSetBounds(*child, expression);
-    return child;
 }
 
-HorizontalTileComponent* makeStrip(const juce::String& prefix)
-{
-    return new HorizontalTileComponent(BuiltInArtwork::getImage(prefix + "Left"),
-                                       BuiltInArtwork::getImage(prefix + "Middle"),
-                                       BuiltInArtwork::getImage(prefix + "Right"));
-}
-
-SxImageComponent* makeInset(const juce::String& name, const juce::String& artwork)
-{
-    auto* inset = new SxImageComponent(name);
-    inset->setImage(BuiltInArtwork::getImage(artwork), juce::RectanglePlacement::stretchToFit);
-    return inset;
-}
-}
+using panelparts::addWithBounds;
+using panelparts::makeInset;
+using panelparts::makeStrip;
 
 void SxGenericSlideLayoutComponentModalContainer::dismiss()
 {
