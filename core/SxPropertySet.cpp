@@ -309,9 +309,9 @@ void SxPropertySet::releaseLists()
     childNames.clear();
 }
 
-SxPropertySet::SxPropertySet(const juce::PropertySet& source, juce::StringRef key) : SxPropertySet()
+SxPropertySet::SxPropertySet(const juce::PropertySet& source, juce::StringRef key)
+    : SxPropertySet(fromXmlValue(source, key))
 {
-    *this = fromXmlValue(source, key);
 }
 
 SxPropertySet SxPropertySet::fromXmlValue(const juce::PropertySet& source, juce::StringRef key)
