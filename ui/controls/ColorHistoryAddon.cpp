@@ -2,21 +2,11 @@
 
 #include "core/SxAppServices.h"
 #include "core/SxPropertySet.h"
+#include "ui/PackedColour.h"
 
 namespace
 {
 constexpr int kMaxUnbackedEntries = 256;
-
-juce::uint32 packChannels(int red, int green, int blue, int alpha)
-{
-    return ((juce::uint32) alpha & 0xffu) | (((juce::uint32) red & 0xffu) << 8)
-           | (((juce::uint32) green & 0xffu) << 16) | (((juce::uint32) blue & 0xffu) << 24);
-}
-
-int redOf(juce::uint32 c) { return (int) ((c >> 8) & 0xffu); }
-int greenOf(juce::uint32 c) { return (int) ((c >> 16) & 0xffu); }
-int blueOf(juce::uint32 c) { return (int) ((c >> 24) & 0xffu); }
-int alphaOf(juce::uint32 c) { return (int) (c & 0xffu); }
 }
 
 ColorHistoryAddon::ColorHistoryAddon() : maxColors(27), name("Color History")
@@ -48,7 +38,7 @@ void ColorHistoryAddon::loadFromPropertiesFile()
     for (int i = 0; i < maxColors; ++i)
     {
         const juce::String index(i);
-        colors.push_back(packChannels(file->getIntValue("red" + index, 0), file->getIntValue("green" + index, 0),
+        colors.push_back(packedFromChannels(file->getIntValue("red" + index, 0), file->getIntValue("green" + index, 0),
                                       file->getIntValue("blue" + index, 0), file->getIntValue("alpha" + index, 0)));
     }
 }
@@ -59,10 +49,10 @@ void ColorHistoryAddon::saveToPropertiesFile()
     for (size_t i = 0; i < colors.size(); ++i)
     {
         const juce::String index((int) i);
-        file->setValue("red" + index, redOf(colors[i]));
-        file->setValue("green" + index, greenOf(colors[i]));
-        file->setValue("blue" + index, blueOf(colors[i]));
-        file->setValue("alpha" + index, alphaOf(colors[i]));
+        file->setValue("red" + index, packedRed(colors[i]));
+        file->setValue("green" + index, packedGreen(colors[i]));
+        file->setValue("blue" + index, packedBlue(colors[i]));
+        file->setValue("alpha" + index, packedAlpha(colors[i]));
     }
     file->save();
 }
@@ -73,10 +63,10 @@ void ColorHistoryAddon::writeToPropertySet(SxPropertySet& set) const
     for (size_t i = 0; i < colors.size(); ++i)
     {
         const juce::String index((int) i);
-        set.setInt("ColorRed" + index, redOf(colors[i]));
-        set.setInt("ColorGreen" + index, greenOf(colors[i]));
-        set.setInt("ColorBlue" + index, blueOf(colors[i]));
-        set.setInt("ColorAlpha" + index, alphaOf(colors[i]));
+        set.setInt("ColorRed" + index, packedRed(colors[i]));
+        set.setInt("ColorGreen" + index, packedGreen(colors[i]));
+        set.setInt("ColorBlue" + index, packedBlue(colors[i]));
+        set.setInt("ColorAlpha" + index, packedAlpha(colors[i]));
     }
 }
 
@@ -91,7 +81,7 @@ void ColorHistoryAddon::readFromPropertySet(const SxPropertySet& set)
     for (int i = 0; i < count; ++i)
     {
         const juce::String index(i);
-        colors.push_back(packChannels(set.getIntValue("ColorRed" + index, 0), set.getIntValue("ColorGreen" + index, 0),
+        colors.push_back(packedFromChannels(set.getIntValue("ColorRed" + index, 0), set.getIntValue("ColorGreen" + index, 0),
                                       set.getIntValue("ColorBlue" + index, 0), set.getIntValue("ColorAlpha" + index, 0)));
     }
     saveToPropertiesFile();

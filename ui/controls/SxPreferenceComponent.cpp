@@ -3,6 +3,7 @@
 #include "core/SxAppServices.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/ButtonCaption.h"
+#include "ui/PackedColour.h"
 #include "ui/SxColorComponent.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/controls/SliderParts.h"
@@ -56,11 +57,10 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent()
     showTooltipsBox->setBounds(25, 100, 180, 15);
     showTooltipsBox->setChecked(settings.getBoolValue("showToolTips", true));
 
-    auto channel = [&settings](const char* key, int fallback) {
-        return (juce::uint32) settings.getIntValue(key, fallback) & 0xffu;
-    };
-    backgroundColour = channel("backgroundColor.alpha", 0) | (channel("backgroundColor.red", 255) << 8)
-                       | (channel("backgroundColor.green", 255) << 16) | (channel("backgroundColor.blue", 255) << 24);
+    backgroundColour = packedFromChannels(settings.getIntValue("backgroundColor.red", 255),
+                                          settings.getIntValue("backgroundColor.green", 255),
+                                          settings.getIntValue("backgroundColor.blue", 255),
+                                          settings.getIntValue("backgroundColor.alpha", 0));
 
     auto* chip = new SxLabelColorPicker("backgroundColorChip", "Background Color", &backgroundColour, false, false);
     addAndMakeVisible(chip);
@@ -119,10 +119,10 @@ void SxPreferenceComponent::controlChanged(juce::Component* component)
     }
     else if (component->getName() == "backgroundColorChip")
     {
-        settings.setValue("backgroundColor.red", (int) ((backgroundColour >> 8) & 0xffu));
-        settings.setValue("backgroundColor.blue", (int) ((backgroundColour >> 24) & 0xffu));
-        settings.setValue("backgroundColor.green", (int) ((backgroundColour >> 16) & 0xffu));
-        settings.setValue("backgroundColor.alpha", (int) (backgroundColour & 0xffu));
+        settings.setValue("backgroundColor.red", packedRed(backgroundColour));
+        settings.setValue("backgroundColor.blue", packedBlue(backgroundColour));
+        settings.setValue("backgroundColor.green", packedGreen(backgroundColour));
+        settings.setValue("backgroundColor.alpha", packedAlpha(backgroundColour));
     }
     saveAndRepaint();
 }
