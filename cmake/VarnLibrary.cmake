@@ -1,11 +1,19 @@
-# varn_add_folder_library(<target> [LIBS ...] [EXCLUDE_DIRS ...]): one static
-# library from every source file of the calling folder and its sub-folders.
-# A folder without sources yet gives an interface library with the same name.
+# varn_add_folder_library(<target> [LIBS ...] [SOURCE_DIRS ...] [EXCLUDE_DIRS ...]):
+# one static library from every source file of the calling folder (or of the
+# given sub-folders) and their sub-folders. A folder without sources yet gives
+# an interface library with the same name.
 function(varn_add_folder_library target)
-    cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c"
-        "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    cmake_parse_arguments(ARG "" "" "LIBS;SOURCE_DIRS;EXCLUDE_DIRS" ${ARGN})
+    if(NOT ARG_SOURCE_DIRS)
+        set(ARG_SOURCE_DIRS ".")
+    endif()
+    set(sources)
+    foreach(dir IN LISTS ARG_SOURCE_DIRS)
+        file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
+            "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c"
+            "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+        list(APPEND sources ${dir_sources})
+    endforeach()
     foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
         list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
     endforeach()

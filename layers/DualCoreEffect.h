@@ -1,8 +1,7 @@
 #pragma once
 
 #include "layers/Layer.h"
-
-#include <array>
+#include "layers/gpu/GPUTileGrid.h"
 
 // A layer whose heavy filter pass is split into a top and a bottom band that
 // overlap, each filtered on its own thread, so the seam stays invisible.
@@ -28,12 +27,3 @@ public:
     // bottom band. The overlap is limited to H/2 rows.
     void renderDualCore(LayerRenderContext* context);
 };
-
-// Tiles of a square tile size covering an image of size (width, height).
-void tileGridSize(const float* size, float tile, int& columns, int& rows);
-void tileGridSize(const float* size, float tile, int* columns, int* rows);
-void tileGridSize(const std::array<float, 2>& size, float tile, int& columns, int& rows);
-// Inclusive float rectangle x1, y1, x2, y2 of one tile, clipped to the image.
-void tileRect(const float* size, float tile, int column, int row, float* rect);
-std::array<float, 4> tileRect(const float* size, float tile, int column, int row);
-std::array<float, 4> tileRect(const std::array<float, 2>& size, float tile, int column, int row);

@@ -8,8 +8,10 @@
 #include "layers/CompositeModeLayerItem.h"
 #include "layers/LayerItem.h"
 #include "layers/LayerManager.h"
+#include "layers/LayerModelServices.h"
 #include "layers/SubLayer.h"
 #include "ui/SxComponent.h"
+#include "ui/SxToolServices.h"
 
 #include <typeinfo>
 
@@ -39,7 +41,10 @@ void ensureImageLike(SxImageRgbaBytes*& image, const SxImageRgbaBytes* input)
 }
 }
 
-Layer::Layer() : controlHost(new SxComponent(juce::String())) {}
+Layer::Layer() : controlHost(new SxComponent(juce::String()))
+{
+    LayerModelServices::install();
+}
 
 Layer::~Layer()
 {
@@ -165,7 +170,7 @@ juce::Array<juce::Component*> Layer::getMainTabs() const
 
 SxTool* Layer::getDefaultTool()
 {
-    return LayerAppServices::get().getPanTool();
+    return SxToolServices::get().getPanTool();
 }
 
 void Layer::installFactoryPresets() {}

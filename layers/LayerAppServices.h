@@ -1,12 +1,11 @@
 #pragma once
 
-#include <vector>
-
-class SxTool;
+#include "core/SxServiceSlot.h"
 
 // The application-frame services the layer model calls. The main component
 // registers its implementation at start-up; until then (and in tests) the
-// default answers: a limit of 10 layers, no region render, no tools.
+// default answers: a limit of 10 layers, no region render. The document tools
+// are reached through SxToolServices.
 class LayerAppServices
 {
 public:
@@ -22,21 +21,9 @@ public:
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }
 
-    virtual SxTool* getPanTool() const { return nullptr; }
-    // The tools the main component offers for every effect, in strip order.
-    virtual std::vector<SxTool*> getDocumentTools() const { return {}; }
-    virtual SxTool* getActiveTool() const { return nullptr; }
-
-    // Makes the tool (or none) the document's active tool.
-    virtual void setActiveTool(SxTool* tool) {}
-
-    // The tool is about to be deleted: the application's active-tool reference
-    // and the document's current tool forget it when they refer to it.
-    virtual void forgetTool(SxTool* tool) {}
-
     // The registered services, or the default ones. Never null.
-    static LayerAppServices& get();
+    static LayerAppServices& get() { return SxServiceSlot<LayerAppServices>::get(); }
 
     // Registers services (null restores the default). The caller keeps ownership.
-    static void setInstance(LayerAppServices* services);
+    static void setInstance(LayerAppServices* services) { SxServiceSlot<LayerAppServices>::set(services); }
 };

@@ -4,11 +4,12 @@
 #include "ui/SxComponent.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxTool.h"
+#include "ui/SxToolServices.h"
 #include "ui/SxUpdateComponent.h"
 
 void Layer::clearTools()
 {
-    auto& app = LayerAppServices::get();
+    auto& app = SxToolServices::get();
     for (auto* tool : tools)
     {
         if (tool == nullptr)
@@ -43,7 +44,7 @@ void Layer::setCurrentTool(SxTool* tool)
         currentTool = tool;
         return;
     }
-    LayerAppServices::get().setActiveTool(tool);
+    SxToolServices::get().setActiveTool(tool);
     currentTool = tool;
 }
 
@@ -98,11 +99,11 @@ void Layer::releaseControls()
     for (auto* attachment : attachments)
         attachment->releaseControls();
 
-    auto& app = LayerAppServices::get();
-    if (app.releasesToolsWithControls() && !tools.isEmpty())
+    auto& toolServices = SxToolServices::get();
+    if (LayerAppServices::get().releasesToolsWithControls() && !tools.isEmpty())
         for (auto* tool : tools)
-            if (tool != nullptr && app.getActiveTool() == tool)
-                app.setActiveTool(nullptr);
+            if (tool != nullptr && toolServices.getActiveTool() == tool)
+                toolServices.setActiveTool(nullptr);
 
     // A page deletes its controls with itself.
     for (auto* page : mainTabs)

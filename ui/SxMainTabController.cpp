@@ -1,6 +1,6 @@
 #include "ui/SxMainTabController.h"
 
-#include "layers/Layer.h"
+#include "ui/SxLayerServices.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxMainTabComponentCallback.h"
 #include "ui/SxTabSegmentController.h"
@@ -71,7 +71,7 @@ void SxMainTabController::selectPage(int index, bool fromUser)
         page->setVisible(true);
     }
     if (fromUser && currentLayer != nullptr)
-        currentLayer->currentTabIndex = index;
+        SxLayerServices::get().setCurrentTabIndex(currentLayer, index);
     if (page != nullptr && page->ownerCallback != nullptr)
         page->ownerCallback->mainTabChanged(page);
 }

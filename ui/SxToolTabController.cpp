@@ -1,10 +1,9 @@
 #include "ui/SxToolTabController.h"
 
-#include "layers/Layer.h"
-#include "layers/LayerAppServices.h"
-#include "layers/LayerManager.h"
 #include "ui/BuiltInArtwork.h"
+#include "ui/SxLayerServices.h"
 #include "ui/SxTool.h"
+#include "ui/SxToolServices.h"
 #include "ui/controls/SxImageComponent.h"
 
 #include <algorithm>
@@ -50,18 +49,11 @@ void SxToolTabController::rebuild(bool includeLayerTools, bool showOptions)
 {
     clearStrip();
 
-    auto& services = LayerAppServices::get();
+    auto& services = SxToolServices::get();
+    auto& layerModel = SxLayerServices::get();
     const std::vector<SxTool*> mainTools = services.getDocumentTools();
-    Layer* layer = nullptr;
-    if (layerManager != nullptr)
-    {
-        const auto selected = layerManager->getSelectedLayers();
-        if (selected.size() == 1)
-            layer = selected.getFirst();
-    }
-    std::vector<SxTool*> layerTools;
-    if (layer != nullptr)
-        layerTools.assign(layer->tools.begin(), layer->tools.end());
+    Layer* layer = layerModel.getSingleSelectedLayer(layerManager);
+    const std::vector<SxTool*> layerTools = layerModel.getTools(layer);
     if (mainTools.empty() && layerTools.empty())
     {
         currentTool = nullptr;
@@ -72,9 +64,9 @@ void SxToolTabController::rebuild(bool includeLayerTools, bool showOptions)
 
     if (currentTool != nullptr && ! listHolds(mainTools, currentTool) && ! listHolds(layerTools, currentTool))
         currentTool = nullptr;
-    if (layer != nullptr && layer->getCurrentTool() != nullptr
-        && (currentTool == nullptr || ! currentTool->isActive()))
-        currentTool = layer->getCurrentTool();
+    if (auto* layerTool = layerModel.getCurrentTool(layer))
+        if (currentTool == nullptr || ! currentTool->isActive())
+            currentTool = layerTool;
     if (currentTool == nullptr)
         currentTool = services.getPanTool();
     if (currentTool == nullptr && ! layerTools.empty())
@@ -125,7 +117,7 @@ void SxToolTabController::toolActivationChanged(juce::Component* component, bool
     auto* tool = dynamic_cast<SxTool*>(component);
     if (tool == nullptr)
         return;
-    if (listHolds(LayerAppServices::get().getDocumentTools(), tool))
+    if (listHolds(SxToolServices::get().getDocumentTools(), tool))
         currentTool = tool;
     if (optionArea != nullptr)
         if (auto* panel = tool->getOptionPanel())

@@ -1,5 +1,13 @@
 #pragma once
 
+#include <array>
+
+// Tiles of a square tile size covering an image of size (width, height):
+// columns = ceil(width / tile), rows = ceil(height / tile).
+void tileGridSize(const float* size, float tile, int& columns, int& rows);
+// Inclusive float rectangle x1, y1, x2, y2 of one tile, clipped to the image.
+std::array<float, 4> tileRect(const float* size, float tile, int column, int row);
+
 // Square tiles over an image of width x height: tile (column, row) has a core of
 // tileSize x tileSize pixels (cut at the image's right and bottom edges) and an
 // extended rectangle that adds margin pixels on every side, cut at the image edges.
@@ -28,6 +36,7 @@ struct GPUTile
     int marginTop() const { return core.y1 - extended.y1; }
 };
 
+// The tiles of tileGridSize and tileRect, each with its extended rectangle.
 class GPUTileGrid
 {
 public:
@@ -37,9 +46,6 @@ public:
     GPUTile tileAt(int column, int row) const;
     bool isSingleTile() const { return columns < 2 && rows < 2; }
     bool isEmpty() const { return columns < 1 || rows < 1; }
-
-    // ceil(length / tileSize), worked out in floats; 0 for an empty length.
-    static int tileCount(int length, int tileSize);
 
     int width = 0;
     int height = 0;

@@ -5,7 +5,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTransform.h"
 #include "imaging/SxBrush.h"
-#include "layers/DualCoreEffect.h"
+#include "layers/gpu/GPUTileGrid.h"
 #include "layers/gpu/GLProgram.h"
 #include "layers/gpu/GPUGL.h"
 #include "layers/gpu/GPUImageFilter.h"
@@ -349,26 +349,25 @@ void SpriteRenderer::render(SxImageRgbaBytes& target, const std::vector<Sprite*>
     for (int column = 0; column < columns; ++column)
         for (int row = 0; row < rows; ++row)
         {
-            float rect[4];
-            tileRect(size, (float) tileSize, column, row, rect);
+            const auto tileArea = tileRect(size, (float) tileSize, column, row);
+            const float* rect = tileArea.data();
             const int left = (int) rect[0];
             const int top = (int) rect[1];
             const int tileWidth = (int) rect[2] - left + 1;
             const int tileHeight = (int) rect[3] - top + 1;
             const float origin[2] = { 0.0f, 0.0f };
-            auto* tile = new SxImageRgbaBytes(tileWidth, tileHeight);
+            SxRef<SxImageRgbaBytes> tile(new SxImageRgbaBytes(tileWidth, tileHeight));
             tile->copyRegion(target, rect, origin);
-            auto* backgroundTile = new SxImageRgbaBytes(tileWidth, tileHeight);
+            SxRef<SxImageRgbaBytes> backgroundTile(new SxImageRgbaBytes(tileWidth, tileHeight));
             backgroundTile->copyRegion(backgroundSource, rect, origin);
 
-            renderSprites(*tile, sprites, greyScale, backgroundTile, rect, true, true, erase,
+            float dirtyRect[4] = { rect[0], rect[1], rect[2], rect[3] };
+            renderSprites(*tile, sprites, greyScale, backgroundTile.get(), dirtyRect, true, true, erase,
                           SpriteOffset((float) -left, (float) -top));
 
             const float whole[4] = { 0.0f, 0.0f, (float) (tileWidth - 1), (float) (tileHeight - 1) };
             const float at[2] = { (float) left, (float) top };
             target.copyRegion(*tile, whole, at);
-            tile->release();
-            backgroundTile->release();
         }
 }
 

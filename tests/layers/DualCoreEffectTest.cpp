@@ -175,21 +175,6 @@ TEST(DualCoreEffect, TileRoutines)
     tileGridSize(wide, 1000.0f, columns, rows);
     EXPECT_EQ(columns, 5);
     EXPECT_EQ(rows, 1);
-    int columnsOut = 0, rowsOut = 0;
-    tileGridSize(size, 1000.0f, &columnsOut, &rowsOut);
-    EXPECT_EQ(columnsOut, 4);
-    EXPECT_EQ(rowsOut, 3);
-    tileGridSize({ 4100.0f, 999.0f }, 1000.0f, columnsOut, rowsOut);
-    EXPECT_EQ(columnsOut, 5);
-    EXPECT_EQ(rowsOut, 1);
-    float rect[4] = {};
-    tileRect(wide, 1000.0f, 4, 0, rect);
-    EXPECT_EQ(rect[0], 4000.0f);
-    EXPECT_EQ(rect[1], 0.0f);
-    EXPECT_EQ(rect[2], 4099.0f);
-    EXPECT_EQ(rect[3], 998.0f);
     EXPECT_EQ(tileRect(wide, 1000.0f, 4, 0), (std::array<float, 4> { 4000.0f, 0.0f, 4099.0f, 998.0f }));
-    tileRect(wide, 1000.0f, 1, 0, rect);
-    EXPECT_EQ(rect[0], 1000.0f);
-    EXPECT_EQ(rect[2], 1999.0f);
+    EXPECT_EQ(tileRect(wide, 1000.0f, 1, 0), (std::array<float, 4> { 1000.0f, 0.0f, 1999.0f, 998.0f }));
 }

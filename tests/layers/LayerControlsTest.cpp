@@ -2,6 +2,7 @@
 
 #include "ui/SxBrushToolCallback.h"
 #include "ui/SxMainTabComponent.h"
+#include "ui/SxMainTabController.h"
 #include "ui/SxTool.h"
 #include "ui/controls/SxLabelSlider.h"
 #include "ui/controls/SxSliderBase.h"
@@ -136,4 +137,22 @@ TEST(LayerControls, ToolsKeysAndBrushDefaults)
     const SxStrokePoint point(3.5f, 7.25f, 0.4f, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(brush.viewToMaskPoint(point), point);
     EXPECT_FLOAT_EQ(brush.getDabSpacing(40.0f), 5.0f);
+}
+
+TEST(LayerControls, TabControllerStoresTheUsersPageInTheShownLayer)
+{
+    InvertEffect layer;
+    SxMainTabController controller;
+    controller.setBounds(0, 0, 256, 400);
+    juce::OwnedArray<SxMainTabComponent> pages;
+    for (int i = 0; i < 3; ++i)
+        controller.addPage(pages.add(new SxMainTabComponent(false, true)));
+    controller.currentLayer = &layer;
+
+    controller.selectPage(2, true);
+    EXPECT_EQ(layer.currentTabIndex, 2);
+    controller.selectPage(1, false); // shown by code: not the user's choice
+    EXPECT_EQ(layer.currentTabIndex, 2);
+    EXPECT_EQ(layer.getCurrentTabIndex(), 2);
+    controller.clearPages();
 }

@@ -1,4 +1,4 @@
-#include "layers/Layer.h"
+#include "ui/SxLayerServices.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxMainTabComponentCallback.h"
 #include "ui/SxMainTabController.h"
@@ -17,6 +17,21 @@ struct TabChanges : SxMainTabComponentCallback
 {
     juce::Array<SxMainTabComponent*> pages;
     void mainTabChanged(SxMainTabComponent* page) override { pages.add(page); }
+};
+
+// The layer model's side of the tab controller: records the tab index stored
+// for a layer. The component library only passes layers on, so any address serves.
+struct TabIndexRecorder : SxLayerServices
+{
+    TabIndexRecorder() { SxLayerServices::setInstance(this); }
+    ~TabIndexRecorder() override { SxLayerServices::setInstance(nullptr); }
+    void setCurrentTabIndex(Layer* layer, int index) override
+    {
+        if (layer == shownLayer())
+            storedIndex = index;
+    }
+    Layer* shownLayer() { return reinterpret_cast<Layer*>(this); }
+    int storedIndex = -1;
 };
 
 // The control column: the tab row above the tab controller.
@@ -84,16 +99,13 @@ TEST(Tabs, RowOfThreeIsCentredAndSelectsTheFirstPage)
 TEST(Tabs, ClickShowsTheTitleAndSwitchesThePage)
 {
     ControlArea area(3);
-    struct PlainLayer : Layer
-    {
-        Layer* newInstance() override { return new PlainLayer(); }
-    } layer;
-    area.controller.currentLayer = &layer;
+    TabIndexRecorder layer;
+    area.controller.currentLayer = layer.shownLayer();
 
     const int childrenBefore = area.services.main.getNumChildComponents();
     area.row.buttonClicked(area.row.getButton(2));
     EXPECT_EQ(area.controller.getCurrentIndex(), 2);
-    EXPECT_EQ(layer.currentTabIndex, 2);
+    EXPECT_EQ(layer.storedIndex, 2);
     EXPECT_EQ(area.changes.pages.getLast(), area.pages[2]);
     EXPECT_TRUE(area.pages[2]->isVisible());
     EXPECT_FALSE(area.pages[0]->isVisible());
@@ -112,9 +124,9 @@ TEST(Tabs, ClickShowsTheTitleAndSwitchesThePage)
     EXPECT_EQ(area.services.main.getNumChildComponents(), childrenBefore + 1);
 
     // Code that shows a page does not store a tab index.
-    layer.currentTabIndex = -1;
+    layer.storedIndex = -1;
     area.controller.selectPage(1, false);
-    EXPECT_EQ(layer.currentTabIndex, -1);
+    EXPECT_EQ(layer.storedIndex, -1);
     EXPECT_EQ(area.row.getSelectedButton(), area.row.getButton(1));
     area.controller.showPage(area.pages[0]);
     EXPECT_EQ(area.controller.getCurrentIndex(), 0);

@@ -2,7 +2,7 @@
 
 // Document tools and the main component's tool services for the tool bar tests.
 
-#include "layers/LayerAppServices.h"
+#include "ui/SxToolServices.h"
 #include "ui/SxTool.h"
 
 #include "UiTestHelpers.h"
@@ -27,7 +27,7 @@ inline SxTool* makeTool(const juce::String& tooltip, int w = 48, int h = 48, int
 
 // The main component's side of the tools: its own tool list, the pan tool and
 // an active tool switched as the application switches it.
-struct ToolServices : LayerAppServices
+struct ToolServices : SxToolServices
 {
     std::vector<std::unique_ptr<SxTool>> owned;
     std::vector<SxTool*> mainTools;
@@ -35,10 +35,10 @@ struct ToolServices : LayerAppServices
     SxTool* active = nullptr;
     juce::Array<SxTool*> activations;
 
-    ToolServices() { LayerAppServices::setInstance(this); }
+    ToolServices() { SxToolServices::setInstance(this); }
     ~ToolServices() override
     {
-        LayerAppServices::setInstance(nullptr);
+        SxToolServices::setInstance(nullptr);
         // The tools leave their strips (if still there) before they go.
         for (auto& tool : owned)
             if (auto* parent = tool->getParentComponent())

@@ -4,7 +4,7 @@
 #include "ui/SxLabel.h"
 #include "ui/controls/SxSliderBase.h"
 
-#include "layers/Layer.h"
+#include "ui/SxLayerServices.h"
 
 namespace sliderparts
 {
@@ -36,7 +36,8 @@ SxSliderBase* addExtraSlider(juce::Component& parent, const juce::String& name, 
 void addLayerListener(SxSliderBase* slider, Layer* layer)
 {
     if (slider != nullptr && layer != nullptr)
-        slider->addListener(static_cast<juce::Slider::Listener*>(layer));
+        if (auto* listener = SxLayerServices::get().getSliderListener(layer))
+            slider->addListener(listener);
 }
 
 void addLayerListener(std::initializer_list<SxSliderBase*> sliders, Layer* layer)

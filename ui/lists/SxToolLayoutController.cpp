@@ -1,6 +1,6 @@
 #include "ui/lists/SxToolLayoutController.h"
 
-#include "layers/LayerAppServices.h"
+#include "ui/SxToolServices.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxTool.h"
 #include "ui/controls/SxImageButton.h"
@@ -108,7 +108,7 @@ void SxToolLayoutController::selectEntry(SxToolLayoutComponent* entry)
     if (currentToolComponent != nullptr)
     {
         showOptionsOf(*entry);
-        LayerAppServices::get().setActiveTool(entry->tool);
+        SxToolServices::get().setActiveTool(entry->tool);
         showLook(buttonOf(entry), *entry, true);
         currentToolComponent->setVisible(true);
     }
@@ -123,12 +123,12 @@ void SxToolLayoutController::toggleCurrentTool()
     if (wasActive)
     {
         showLook(button, *currentEntry, false);
-        LayerAppServices::get().setActiveTool(nullptr);
+        SxToolServices::get().setActiveTool(nullptr);
     }
     else
     {
         showLook(button, *currentEntry, true);
-        LayerAppServices::get().setActiveTool(currentEntry->tool);
+        SxToolServices::get().setActiveTool(currentEntry->tool);
     }
     if (currentToolComponent != nullptr)
         currentToolComponent->setVisible(! wasActive);

@@ -3,7 +3,7 @@
 #include "ui/SxToolTabController.h"
 #include "ui/controls/SxImageComponent.h"
 
-#include "ToolTestServices.h"
+#include "../ui/ToolTestServices.h"
 
 #include <gtest/gtest.h>
 
