@@ -65,12 +65,6 @@ void fitScalePair(SxStrokePoint* pair, const SxStrokePoint& newSize, const SxStr
     fitScaleByMode(pair[1], newSize, oldSize, mode);
 }
 
-void fitScalePair(EllipseMask& ellipse, const SxStrokePoint& newSize, const SxStrokePoint& oldSize, int mode)
-{
-    fitScaleByMode(ellipse.center, newSize, oldSize, mode);
-    fitScaleByMode(ellipse.radii, newSize, oldSize, mode);
-}
-
 void normalizeVec3(float& x, float& y, float& z)
 {
     const float inverse = 1.0f / std::sqrt(x * x + y * y + z * z);
@@ -435,13 +429,15 @@ bool isPointInEllipse(const EllipseMask& ellipse, const SxStrokePoint& p)
     return juce::jlimit(0.0, 1.0, d) < 1.0;
 }
 
-void ellipseScanBounds(const EllipseMask& ellipse, float* rect)
+std::array<float, 4> ellipseScanBounds(const EllipseMask& ellipse)
 {
+    std::array<float, 4> rect {};
     const double rx = ellipse.radii.x;
     const double ry = ellipse.radii.y;
     const SxStrokePoint corners[4] = { ellipseLocalToImage(ellipse, -rx, -ry), ellipseLocalToImage(ellipse, rx, -ry),
                                        ellipseLocalToImage(ellipse, -rx, ry), ellipseLocalToImage(ellipse, rx, ry) };
-    accumulatePointBounds(corners, 4, rect);
+    accumulatePointBounds(corners, 4, rect.data());
+    return rect;
 }
 
 void renderEllipseMask(EllipseMask& ellipse, SxImageAlphaByte& mask, bool invert, bool bounded)
@@ -453,7 +449,8 @@ void renderEllipseMask(EllipseMask& ellipse, SxImageAlphaByte& mask, bool invert
     float rect[4] = { 0.0f, 0.0f, (float) (mask.width - 1), (float) (mask.height - 1) };
     if (bounded)
     {
-        ellipseScanBounds(ellipse, rect);
+        const auto scan = ellipseScanBounds(ellipse);
+        std::copy(scan.begin(), scan.end(), rect);
         const float bounds[4] = { 0.0f, 0.0f, (float) (mask.width - 1), (float) (mask.height - 1) };
         clipRectToBounds(rect, bounds);
     }

@@ -24,8 +24,6 @@ void fitScaleByMode(SxStrokePoint& p, const SxStrokePoint& newSize, const SxStro
 
 // fitScaleByMode on pair[0] and then on pair[1].
 void fitScalePair(SxStrokePoint* pair, const SxStrokePoint& newSize, const SxStrokePoint& oldSize, int mode);
-// The ellipse's centre and radii (two consecutive points) with fitScalePair.
-void fitScalePair(EllipseMask& ellipse, const SxStrokePoint& newSize, const SxStrokePoint& oldSize, int mode);
 
 void normalizeVec3(float& x, float& y, float& z);
 
@@ -68,13 +66,7 @@ SxStrokePoint ellipseBounds(const EllipseMask& ellipse, int handle);
 bool isPointInEllipse(const EllipseMask& ellipse, const SxStrokePoint& p);
 
 // Pixel bounds of the rotated circumscribing box (reads the cache).
-void ellipseScanBounds(const EllipseMask& ellipse, float* rect);
-inline std::array<float, 4> ellipseScanBounds(const EllipseMask& ellipse)
-{
-    std::array<float, 4> rect {};
-    ellipseScanBounds(ellipse, rect.data());
-    return rect;
-}
+std::array<float, 4> ellipseScanBounds(const EllipseMask& ellipse);
 
 // Writes the smoothstep fall-off of the ellipse with a dither of +-1.5 from the
 // framework's shared generator: 0 inside the inner ellipse and 255 outside

@@ -34,10 +34,6 @@ juce::String stripLengthDigits(const juce::String& typeName);
 
 // Automatic subject masks are not available: always false, changes nothing.
 bool detectSubjectMask(SxImageRgbaBytes* image, SxImageAlphaByte* mask, const juce::String& modelName);
-inline bool detectSubjectMask(SxImageRgbaBytes& image, SxImageAlphaByte& mask, const juce::String& modelName)
-{
-    return detectSubjectMask(&image, &mask, modelName);
-}
 
 // Rectangle arguments are four floats x1, y1, x2, y2 (inclusive). The empty
 // value and four zeros become the bounds; anything else is clamped into them.
@@ -47,8 +43,3 @@ void setEmptyRect(float* rect);
 
 // Resizes the mask to the image's size and sets every pixel to (R + G + B) / 3.
 void copyGrayFromRgba(SxImageAlphaByte& destination, const SxImageRgbaBytes& source);
-inline void copyGrayFromRgba(SxImageAlphaByte* destination, const SxImageRgbaBytes* source)
-{
-    if (destination != nullptr && source != nullptr)
-        copyGrayFromRgba(*destination, *source);
-}

@@ -154,16 +154,11 @@ void SxImageAlphaByte::toJuceImage(juce::Image& out) const
     }
 }
 
-SxImageRgbaBytes* loadImageFile(const juce::File& file)
-{
-    return ImageCodec::readFile(file);
-}
-
 SxImageRgbaBytes* loadImageFile(const juce::String& path)
 {
     if (!juce::File::isAbsolutePath(path))
         return nullptr;
-    return loadImageFile(juce::File(path));
+    return ImageCodec::readFile(juce::File(path));
 }
 
 juce::StringArray photoPanelFileTypes()
@@ -219,7 +214,7 @@ SxImageRgbaBytes* openImageWithPanel()
     chooseImagePathWithPanel(chosen);
     if (chosen == juce::File())
         return nullptr;
-    return loadImageFile(chosen);
+    return loadImageFile(chosen.getFullPathName());
 }
 
 SxImageAlphaByte* loadAlphaImageFromData(const void* bytes, size_t length, juce::MemoryInputStream* stream)

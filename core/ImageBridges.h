@@ -13,12 +13,10 @@
 
 // out shows a premultiplied copy of the image (ImageRGBAPixelData).
 void wrapAsJuceImage(SxImageRgbaBytes& image, juce::Image& out);
-inline void wrapAsJuceImage(SxImageRgbaBytes* image, juce::Image& out) { wrapAsJuceImage(*image, out); }
 
 // Premultiplies the image's own buffer in place into B, G, R, A and makes out a
 // JUCE image on it (ImageRGBAPixelDataNoCopy). The buffer no longer holds A, R, G, B.
 void wrapAsJuceImageNoCopy(SxImageRgbaBytes& image, juce::Image& out);
-inline void wrapAsJuceImageNoCopy(SxImageRgbaBytes* image, juce::Image& out) { wrapAsJuceImageNoCopy(*image, out); }
 
 // Row converters: straight A, R, G, B to premultiplied B, G, R, A with
 // trunc(c * (A / 255)) (in place allowed), and back with min(255, c * 255 / A).
@@ -27,7 +25,6 @@ void unpremultiplyBgraRow(const uint8_t* bgra, uint8_t* argb, int count);
 
 // Reads an image file through the image codec layer (camera raw files by their
 // extension through the raw decoder). Null when the file cannot be read or decoded.
-SxImageRgbaBytes* loadImageFile(const juce::File& file);
 SxImageRgbaBytes* loadImageFile(const juce::String& path);
 
 // Shows the photo open panel in the folder remembered under "LastDirectory".
@@ -43,11 +40,4 @@ juce::StringArray photoPanelFileTypes();
 // A mask of (R + G + B) / 3 from encoded image bytes (JUCE's format detection);
 // the stream, when given, is read instead of the bytes. Null when they do not decode.
 SxImageAlphaByte* loadAlphaImageFromData(const void* bytes, size_t length, juce::MemoryInputStream* stream = nullptr);
-inline SxImageAlphaByte* loadAlphaImageFromData(juce::MemoryInputStream* stream)
-{
-    return loadAlphaImageFromData(nullptr, 0, stream);
-}
-inline SxImageAlphaByte* loadAlphaImageFromData(juce::MemoryInputStream& stream)
-{
-    return loadAlphaImageFromData(nullptr, 0, &stream);
-}
+

@@ -13,7 +13,6 @@ class ImageRGBAPixelData : public juce::ImagePixelData
 {
 public:
     explicit ImageRGBAPixelData(SxImageRgbaBytes* source);
-    explicit ImageRGBAPixelData(SxImageRgbaBytes& source) : ImageRGBAPixelData(&source) {}
     ~ImageRGBAPixelData() override;
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;

@@ -11,7 +11,6 @@ class ImageRGBAPixelDataNoCopy : public juce::ImagePixelData
 {
 public:
     explicit ImageRGBAPixelDataNoCopy(SxImageRgbaBytes* image);
-    explicit ImageRGBAPixelDataNoCopy(SxImageRgbaBytes& image) : ImageRGBAPixelDataNoCopy(&image) {}
     ~ImageRGBAPixelDataNoCopy() override;
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;

@@ -162,13 +162,6 @@ void loadResourceIndex()
     publishIndex(buildIndex());
 }
 
-std::vector<ResourceGroup> ResourceGroupTable::operator()() const
-{
-    if (auto index = indexSnapshot())
-        return index->groups;
-    return {};
-}
-
 size_t ResourceGroupTable::size() const { return currentGroups().size(); }
 bool ResourceGroupTable::empty() const { return currentGroups().empty(); }
 const ResourceGroup& ResourceGroupTable::operator[](size_t index) const { return currentGroups()[index]; }
@@ -181,7 +174,7 @@ void ResourceGroupTable::clear() const
     publishIndex(nullptr);
 }
 
-int ResourceArchiveVersion::operator()() const
+ResourceArchiveVersion::operator int() const
 {
     if (auto index = indexSnapshot())
         return index->version;

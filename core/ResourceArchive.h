@@ -41,12 +41,11 @@ juce::File findResourceArchiveFile();
 void loadResourceIndex();
 
 // The group table as last loaded (empty before the first lookup), read like a
-// list (size, [], range-for) or called for a copy: resourceGroups(). Groups stay
+// list (size, [], range-for). Groups stay
 // valid for the rest of the process, also after the table is reloaded.
 class ResourceGroupTable
 {
 public:
-    std::vector<ResourceGroup> operator()() const;
     size_t size() const;
     bool empty() const;
     const ResourceGroup& operator[](size_t index) const;
@@ -57,12 +56,11 @@ public:
 };
 
 // The archive version of the loaded table (0 before the first lookup), read as
-// an integer or called: resourceArchiveVersion().
+// an integer.
 class ResourceArchiveVersion
 {
 public:
-    int operator()() const;
-    operator int() const { return (*this)(); }
+    operator int() const;
 };
 
 inline constexpr ResourceGroupTable resourceGroups {};
@@ -72,37 +70,6 @@ inline constexpr ResourceArchiveVersion resourceArchiveVersion {};
 // name without its extension. On a match, buffer becomes a new array of size
 // bytes (release with delete[]); otherwise both are left untouched.
 void readResourceBytes(const juce::String& group, const juce::String& entry, uint8_t*& buffer, int& size);
-
-// The same for other byte and size types, and with the results given by address.
-template <typename Byte, typename Size,
-          typename = std::enable_if_t<sizeof(Byte) == 1 && std::is_integral_v<Size>>>
-void readResourceBytes(const juce::String& group, const juce::String& entry, Byte*& buffer, Size& size)
-{
-    uint8_t* bytes = nullptr;
-    int length = 0;
-    readResourceBytes(group, entry, bytes, length);
-    if (bytes == nullptr)
-        return;
-    buffer = reinterpret_cast<Byte*>(bytes);
-    size = (Size) length;
-}
-
-template <typename Byte, typename Size,
-          typename = std::enable_if_t<sizeof(Byte) == 1 && std::is_integral_v<Size>>>
-void readResourceBytes(const juce::String& group, const juce::String& entry, Byte** buffer, Size* size)
-{
-    Byte* bytes = nullptr;
-    Size length = 0;
-    readResourceBytes(group, entry, bytes, length);
-    if (bytes == nullptr)
-        return;
-    if (buffer != nullptr)
-        *buffer = bytes;
-    else
-        delete[] bytes;
-    if (size != nullptr)
-        *size = length;
-}
 
 // Number of entries of the first group of that name; 0 when there is none.
 int resourceEntryCount(const juce::String& group);

@@ -89,12 +89,3 @@ void deleteSwapFile(const juce::String& fileName)
         file.deleteFile();
 }
 
-bool swapImageToDisk(const SxImageRgbaBytes* image, const juce::String& fileName)
-{
-    return image != nullptr && swapImageToDisk(*image, fileName);
-}
-
-bool swapImageFromDisk(SxImageRgbaBytes* image, const juce::String& fileName, bool deleteAfterReading)
-{
-    return image != nullptr && swapImageFromDisk(*image, fileName, deleteAfterReading);
-}

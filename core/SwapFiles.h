@@ -13,7 +13,6 @@ juce::File swapFileForName(const juce::String& fileName);
 // also when the write then fails). False when a write failed or a side does not
 // fit 16 bits.
 bool swapImageToDisk(const SxImageRgbaBytes& image, const juce::String& fileName);
-bool swapImageToDisk(const SxImageRgbaBytes* image, const juce::String& fileName);
 
 // Replaces the image's pixels by those of the swap file: the image ends up
 // owning its buffer, with an empty id and deleteSwapFileOnDestroy clear. False,
@@ -21,7 +20,6 @@ bool swapImageToDisk(const SxImageRgbaBytes* image, const juce::String& fileName
 // positive or the file is shorter than its pixels; the file is deleted after a
 // successful read when deleteAfterReading is set.
 bool swapImageFromDisk(SxImageRgbaBytes& image, const juce::String& fileName, bool deleteAfterReading);
-bool swapImageFromDisk(SxImageRgbaBytes* image, const juce::String& fileName, bool deleteAfterReading);
 
 // Deletes the swap file; a missing file is not an error.
 void deleteSwapFile(const juce::String& fileName);

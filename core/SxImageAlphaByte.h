@@ -38,18 +38,10 @@ public:
 
     // Stored in a set like SxImageRgbaBytes::save, one byte a pixel.
     virtual bool save(SxPropertySet& set, const juce::String& baseKey, bool raw) const;
-    bool save(SxPropertySet* set, const juce::String& baseKey, bool raw) const
-    {
-        return set != nullptr && save(*set, baseKey, raw);
-    }
 
     // Read like SxImageRgbaBytes::createFromPropertySet; the order flag has no
     // meaning for one byte a pixel and is ignored.
     static SxImageAlphaByte* createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw);
-    static SxImageAlphaByte* createFromPropertySet(const SxPropertySet* set, const juce::String& baseKey, bool raw)
-    {
-        return set != nullptr ? createFromPropertySet(*set, baseKey, raw) : nullptr;
-    }
 
     // An opaque grey ARGB JUCE image of the mask (core/ImageBridges.cpp).
     void toJuceImage(juce::Image& out) const;

@@ -227,11 +227,6 @@ void SxImageRgbaBytes::rgbaToArgb()
         p[i] = (p[i] << 8) | (p[i] >> 24);
 }
 
-void SxImageRgbaBytes::setFromAlphaImage(const SxImageAlphaByte* mask)
-{
-    if (mask != nullptr)
-        setFromAlphaImage(*mask);
-}
 
 void SxImageRgbaBytes::setFromAlphaImage(const SxImageAlphaByte& mask)
 {

@@ -20,13 +20,6 @@ public:
     SxImageRgbaBytes();
     SxImageRgbaBytes(int width, int height);
     SxImageRgbaBytes(int width, int height, uint8_t* wrappedData);
-    // The same view over pixels given as words, other bytes or an untyped pointer.
-    template <typename Pixel, typename = std::enable_if_t<!std::is_const_v<Pixel>
-                                                          && (std::is_arithmetic_v<Pixel> || std::is_void_v<Pixel>)>>
-    SxImageRgbaBytes(int width, int height, Pixel* wrappedData)
-        : SxImageRgbaBytes(width, height, reinterpret_cast<uint8_t*>(wrappedData))
-    {
-    }
     SxImageRgbaBytes(const SxImageRgbaBytes& other);
     SxImageRgbaBytes& operator=(const SxImageRgbaBytes&) = delete;
     ~SxImageRgbaBytes() override;
@@ -62,11 +55,6 @@ public:
     uint32_t samplePixel(int type, float x, float y) const;
 
     void copyPixelsFrom(const SxImageRgbaBytes& source);
-    void copyPixelsFrom(const SxImageRgbaBytes* source)
-    {
-        if (source != nullptr)
-            copyPixelsFrom(*source);
-    }
     void clear();
     void fill(uint32_t packedColour);
     void flip(bool horizontal);
@@ -74,7 +62,6 @@ public:
     void argbToRgba();
     void rgbaToArgb();
     void setFromAlphaImage(const SxImageAlphaByte& mask);
-    void setFromAlphaImage(const SxImageAlphaByte* mask);
 
     // Framework image bridges (core/ImageBridges.cpp). The conversion from a
     // JUCE image un-premultiplies; drawing premultiplies with (c * A + 127) >> 8.
@@ -133,29 +120,17 @@ public:
     // then unchanged only in the raw form) or a sized image without data (set
     // unchanged).
     virtual bool save(SxPropertySet& set, const juce::String& baseKey, bool raw) const;
-    bool save(SxPropertySet* set, const juce::String& baseKey, bool raw) const
-    {
-        return set != nullptr && save(*set, baseKey, raw);
-    }
 
     // A new image (reference count 1) read from either form. Null only when the
     // compressed form's value is missing or empty; damaged, cut-off or lying data
     // gives an image without pixels.
     static SxImageRgbaBytes* createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw);
-    static SxImageRgbaBytes* createFromPropertySet(const SxPropertySet* set, const juce::String& baseKey, bool raw)
-    {
-        return set != nullptr ? createFromPropertySet(*set, baseKey, raw) : nullptr;
-    }
 
     // A new image from an image stream, bare or inside an "IMAG" block (int32
     // magic, int32 length, then that many bytes). Null for a block with a zero
     // size, for cut-off or damaged data; a bare stream with a zero size gives an
     // image without pixels.
     static SxImageRgbaBytes* createFromStream(juce::InputStream& in);
-    static SxImageRgbaBytes* createFromStream(juce::InputStream* in)
-    {
-        return in != nullptr ? createFromStream(*in) : nullptr;
-    }
 
 private:
     uint32_t pixelAt(int x, int y) const

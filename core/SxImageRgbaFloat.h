@@ -26,14 +26,6 @@ public:
         p[3] = pixel[3];
     }
 
-    void setPixel(int x, int y, const std::array<float, 4>& pixel) { setPixel(x, y, pixel.data()); }
-
-    void setPixel(int x, int y, float c0, float c1, float c2, float c3)
-    {
-        const float pixel[4] = { c0, c1, c2, c3 };
-        setPixel(x, y, pixel);
-    }
-
     // Copies a rectangle of 16-byte pixels to the point (core/SxImageRgbaBytesResampling.cpp).
     void copyRegion(const SxImageRgbaFloat& source, const float* sourceRect, const float* destPoint);
 

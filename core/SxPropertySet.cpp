@@ -309,11 +309,6 @@ void SxPropertySet::releaseLists()
     childNames.clear();
 }
 
-SxPropertySet::SxPropertySet(const juce::PropertySet& source, juce::StringRef key)
-    : SxPropertySet(fromXmlValue(source, key))
-{
-}
-
 SxPropertySet SxPropertySet::fromXmlValue(const juce::PropertySet& source, juce::StringRef key)
 {
     SxPropertySet result;
@@ -473,37 +468,37 @@ void SxPropertySet::takeImagesFromValues(bool alpha)
         const juce::String path = getValue(pathKey);
         if (alpha)
         {
-            if (auto* image = SxImageAlphaByte::createFromPropertySet(*this, imageKey, false))
-            {
-                addAlphaImage(image, path);
-                image->release();
-            }
+            // The set takes its own reference; the reader's goes with the holder.
+            SxRef<SxImageAlphaByte> image(SxImageAlphaByte::createFromPropertySet(*this, imageKey, false));
+            if (image)
+                addAlphaImage(*image, path);
         }
-        else if (auto* image = SxImageRgbaBytes::createFromPropertySet(*this, imageKey, false))
+        else
         {
-            addImage(image, path);
-            image->release();
+            SxRef<SxImageRgbaBytes> image(SxImageRgbaBytes::createFromPropertySet(*this, imageKey, false));
+            if (image)
+                addImage(*image, path);
         }
         getAllProperties().remove(juce::StringRef(imageKey));
         getAllProperties().remove(juce::StringRef(pathKey));
     }
 }
 
-void SxPropertySet::addImage(SxImageRgbaBytes* image, const juce::String& path)
+void SxPropertySet::addImage(SxImageRgbaBytes& image, const juce::String& path)
 {
-    if (image == nullptr || imagePaths.contains(path))
+    if (imagePaths.contains(path))
         return;
-    image->retain();
-    images.add(image);
+    image.retain();
+    images.add(&image);
     imagePaths.add(path);
 }
 
-void SxPropertySet::addAlphaImage(SxImageAlphaByte* image, const juce::String& path)
+void SxPropertySet::addAlphaImage(SxImageAlphaByte& image, const juce::String& path)
 {
-    if (image == nullptr || alphaImagePaths.contains(path))
+    if (alphaImagePaths.contains(path))
         return;
-    image->retain();
-    alphaImages.add(image);
+    image.retain();
+    alphaImages.add(&image);
     alphaImagePaths.add(path);
 }
 

@@ -28,11 +28,6 @@ public:
     // A set read from the XML document stored as text under key in source;
     // empty when the key is missing or its text is not XML.
     static SxPropertySet fromXmlValue(const juce::PropertySet& source, juce::StringRef key);
-    SxPropertySet(const juce::PropertySet& source, juce::StringRef key);
-    static SxPropertySet fromXmlValue(const juce::PropertySet* source, juce::StringRef key)
-    {
-        return source != nullptr ? fromXmlValue(*source, key) : SxPropertySet();
-    }
 
     // Typed setters. Numbers and flags are stored as text: setInt as decimal
     // digits, setFloat as C "%g" of the value widened to double (C locale),
@@ -43,11 +38,6 @@ public:
     void setFloat(juce::StringRef key, float value);
     void setBool(juce::StringRef key, bool value);
     void setChildXml(juce::StringRef key, const SxPropertySet& child);
-    void setChildXml(juce::StringRef key, const SxPropertySet* child)
-    {
-        if (child != nullptr)
-            setChildXml(key, *child);
-    }
 
     // Getters with C atoi rules (leading white space, optional sign, digits up to
     // the first other character); the boolean one is true for any non-zero
@@ -67,20 +57,11 @@ public:
     // and lists the images and masks it carries. The image and child lists are
     // not cleared first.
     void fromXml(const juce::XmlElement& root);
-    void fromXml(const juce::XmlElement* root)
-    {
-        if (root != nullptr)
-            fromXml(*root);
-        else
-            clear();
-    }
 
     // Lists an image or mask under a path, taking a reference; nothing when the
     // path is already listed.
-    void addImage(SxImageRgbaBytes* image, const juce::String& path);
-    void addAlphaImage(SxImageAlphaByte* image, const juce::String& path);
-    void addImage(SxImageRgbaBytes& image, const juce::String& path) { addImage(&image, path); }
-    void addAlphaImage(SxImageAlphaByte& image, const juce::String& path) { addAlphaImage(&image, path); }
+    void addImage(SxImageRgbaBytes& image, const juce::String& path);
+    void addAlphaImage(SxImageAlphaByte& image, const juce::String& path);
 
     // Binary and compressed forms. The result is false when the stream refused a write.
     bool writeToStream(juce::OutputStream& out) const;
@@ -92,23 +73,10 @@ public:
     // is unwrapped at most twice; inflated data is limited to kMaxInflatedBytes a
     // level, and so is each key and value (a project's photograph is one value).
     void readFromStream(juce::InputStream& in);
-    void readFromStream(juce::InputStream* in)
-    {
-        if (in != nullptr)
-            readFromStream(*in);
-    }
-    bool writeToStream(juce::OutputStream* out) const { return out != nullptr && writeToStream(*out); }
-    bool writeCompressed(juce::OutputStream* out) const { return out != nullptr && writeCompressed(*out); }
 
     // Named children (deep copies). addChild does nothing when the name exists;
     // getChild returns a copy of the first child of that name, or an empty set.
     void addChild(const SxPropertySet& child, const juce::String& name);
-    void addChild(const juce::String& name, const SxPropertySet& child) { addChild(child, name); }
-    void addChild(const SxPropertySet* child, const juce::String& name)
-    {
-        if (child != nullptr)
-            addChild(*child, name);
-    }
     SxPropertySet getChild(const juce::String& name) const;
 
     static constexpr int kStreamBufferSize = 231072;

@@ -2,14 +2,10 @@
 
 #include "core/QuadMapping.h"
 
-SxQuadTransform::SxQuadTransform(const SxStrokePoint& corner0, const SxStrokePoint& corner1,
-                                 const SxStrokePoint& corner2, const SxStrokePoint& corner3)
-    : corners { corner0, corner1, corner2, corner3 }
+SxQuadTransform::SxQuadTransform(const SxStrokePoint* c) : corners { c[0], c[1], c[2], c[3] }
 {
     SxQuadTransform::update();
 }
-
-SxQuadTransform::SxQuadTransform(const SxStrokePoint* c) : SxQuadTransform(c[0], c[1], c[2], c[3]) {}
 
 SxQuadTransform::~SxQuadTransform() = default;
 

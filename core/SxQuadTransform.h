@@ -7,9 +7,7 @@
 class SxQuadTransform
 {
 public:
-    SxQuadTransform(const SxStrokePoint& corner0, const SxStrokePoint& corner1, const SxStrokePoint& corner2,
-                    const SxStrokePoint& corner3);
-    // The four corners in order from an array.
+    // The four corners in order.
     explicit SxQuadTransform(const SxStrokePoint* corners);
     virtual ~SxQuadTransform();
 

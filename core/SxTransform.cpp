@@ -258,7 +258,9 @@ void dragHandle(SxTransform& transform, int handle, const SxStrokePoint& pointer
         transform.scale.x = size;
 }
 
-void transformBounds(const SxTransform& transform, float* rect)
+std::array<float, 4> transformBounds(const SxTransform& transform)
 {
-    accumulatePointBounds(transform.corners, 4, rect);
+    std::array<float, 4> rect {};
+    accumulatePointBounds(transform.corners, 4, rect.data());
+    return rect;
 }

@@ -61,10 +61,4 @@ void dragHandle(SxTransform& transform, int handle, const SxStrokePoint& pointer
                 const SxStrokePoint& minSize);
 
 // Whole-pixel bounds of the corners: (min x, min y, max x - 1, max y - 1).
-void transformBounds(const SxTransform& transform, float* rect);
-inline std::array<float, 4> transformBounds(const SxTransform& transform)
-{
-    std::array<float, 4> rect {};
-    transformBounds(transform, rect.data());
-    return rect;
-}
+std::array<float, 4> transformBounds(const SxTransform& transform);

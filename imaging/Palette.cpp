@@ -60,7 +60,7 @@ std::unique_ptr<IndexedImage> remapToPalette(Palette& palette, const QuantImage&
     result->indices.resize((size_t) image.width * image.height);
 
     const float* gamma = buildGammaTable(kQuantGamma);
-    const uint32_t count = palette.count();
+    const uint32_t count = palette.count;
     std::vector<double> sums((size_t) count * 5, 0.0);
     {
         const auto map = buildNearestMap(palette);

@@ -33,8 +33,8 @@ struct QuantImage
     std::vector<float> importanceMap; // width x height, or empty for none
 };
 
-// A container's element count that reads as data (palette.count) and as a
-// call (palette.count()); assigning resizes the container, new elements zeroed.
+// A container's element count that reads as data (palette.count); assigning
+// resizes the container, new elements zeroed.
 template <typename Container>
 class ContainerCount
 {
@@ -44,7 +44,6 @@ public:
     ContainerCount& operator=(const ContainerCount& other) { return *this = (uint32_t) other; }
 
     operator uint32_t() const { return (uint32_t) container->size(); }
-    uint32_t operator()() const { return (uint32_t) container->size(); }
     ContainerCount& operator=(uint32_t n)
     {
         container->resize(n);

@@ -27,7 +27,7 @@ NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, u
 {
     std::vector<RankedEntry> ranked;
     ranked.reserve(palette.entries.size());
-    for (uint32_t i = 0; i < palette.count(); ++i)
+    for (uint32_t i = 0; i < palette.count; ++i)
         if (skipMarks[i] == 0)
             ranked.push_back({ colourDifference(centre, palette.entries[i].colour), i });
     std::stable_sort(ranked.begin(), ranked.end(),
@@ -66,7 +66,7 @@ NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, u
 
 std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
 {
-    const uint32_t n = palette.count();
+    const uint32_t n = palette.count;
     auto map = std::make_unique<NearestColourMap>();
 
     Palette firstEntries;
@@ -77,7 +77,7 @@ std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
         centres = &firstEntries;
     }
 
-    const uint32_t wantedHeads = n > 16 ? std::min(n / 4, centres->count()) : 0;
+    const uint32_t wantedHeads = n > 16 ? std::min(n / 4, (uint32_t) centres->count) : 0;
     map->heads = map->pool.allocateArray<NearestHead>(wantedHeads + 1, sizeof(NearestHead) * (wantedHeads + 1)
                                                                            + sizeof(NearestCandidate) * n * 4 + 4096);
     std::vector<uint8_t> skipMarks(n, 0);

@@ -354,7 +354,7 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
 
 void moveEntriesToMeans(Palette& palette, const std::vector<double>& sums, bool keepUnchosenPopularity)
 {
-    for (uint32_t i = 0; i < palette.count(); ++i)
+    for (uint32_t i = 0; i < palette.count; ++i)
     {
         const double* s = sums.data() + (size_t) i * 5;
         PaletteEntry& entry = palette.entries[i];
@@ -372,7 +372,7 @@ void moveEntriesToMeans(Palette& palette, const std::vector<double>& sums, bool 
 
 double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightFeedback)
 {
-    const uint32_t count = palette.count();
+    const uint32_t count = palette.count;
     std::vector<double> sums((size_t) count * 5, 0.0);
     double totalError = 0.0;
     {
@@ -439,11 +439,11 @@ std::unique_ptr<Palette> findBestPalette(ColourHistogram& histogram, uint32_t wa
     {
         auto candidate = medianCut(histogram, request, std::max(leastError, 90.0 / 65536.0) * 1.2);
         const double error = voronoiIterate(histogram, *candidate, true);
-        if (best == nullptr || error < leastError || (error == 0.0 && candidate->count() < request))
+        if (best == nullptr || error < leastError || (error == 0.0 && candidate->count < request))
         {
             best = std::move(candidate);
             leastError = error;
-            request = std::min(request, best->count() + 1);
+            request = std::min(request, (uint32_t) best->count + 1);
             trials -= 1;
         }
         else

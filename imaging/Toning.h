@@ -13,8 +13,8 @@
 // toneScaleTable[i + 256 j] = trunc(i * (j / 255)),
 // toneRemainderTable[i + 256 j] = trunc(i * (1 - j / 255)),
 // toneDarkRamp[k] and toneLightRamp[k] for k = R + G + B (766 entries).
-// Each table reads as an array (toneScaleTable[i]) or through a call
-// (toneScaleTable()); either builds the tables on first use.
+// Each table reads as an array (toneScaleTable[i]), which builds the tables on
+// first use.
 void initToningTables();
 
 template <typename T>
@@ -22,7 +22,6 @@ struct ToningTable
 {
     T* (*data)();
 
-    T* operator()() const { return data(); }
     operator T*() const { return data(); }
 };
 

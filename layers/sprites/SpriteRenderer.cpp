@@ -194,10 +194,9 @@ void spriteBounds(const std::vector<Sprite*>& sprites, float* rect)
         const SxStrokePoint size(std::trunc(sprite->width + 1.0f), std::trunc(sprite->height + 1.0f));
         SxTransform box(centre, sprite->rotation, size);
         box.updateCorners();
-        float b[4];
-        transformBounds(box, b);
+        const auto b = transformBounds(box);
         if (first)
-            std::copy(b, b + 4, rect);
+            std::copy(b.begin(), b.end(), rect);
         else
         {
             rect[0] = std::min(rect[0], b[0]);

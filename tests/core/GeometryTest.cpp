@@ -43,14 +43,13 @@ TEST(Geometry, FitScaleByModeTable)
         EXPECT_EQ(p.tiltY, 4.0f);
     }
 
-    EllipseMask e;
-    e.center = pt(500, 500);
-    e.radii = pt(100, 50);
-    fitScalePair(e, pt(2000, 500), pt(1000, 1000), 1);
-    EXPECT_FLOAT_EQ(e.center.x, 1000.0f);
-    EXPECT_FLOAT_EQ(e.center.y, 250.0f);
-    EXPECT_FLOAT_EQ(e.radii.x, 200.0f);
-    EXPECT_FLOAT_EQ(e.radii.y, 25.0f);
+    // An ellipse's centre and radii, as the spotlight records pass them.
+    SxStrokePoint pair[2] = { pt(500, 500), pt(100, 50) };
+    fitScalePair(pair, pt(2000, 500), pt(1000, 1000), 1);
+    EXPECT_FLOAT_EQ(pair[0].x, 1000.0f);
+    EXPECT_FLOAT_EQ(pair[0].y, 250.0f);
+    EXPECT_FLOAT_EQ(pair[1].x, 200.0f);
+    EXPECT_FLOAT_EQ(pair[1].y, 25.0f);
 }
 
 TEST(Geometry, SmallVectorHelpers)
@@ -278,8 +277,7 @@ TEST(Geometry, EllipseHandlesAndScanBounds)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ellipseBounds(flat, i), expected[i]) << i;
 
-    float rect[4];
-    ellipseScanBounds(flat, rect);
+    auto rect = ellipseScanBounds(flat);
     EXPECT_EQ(rect[0], 30.0f);
     EXPECT_EQ(rect[1], 30.0f);
     EXPECT_EQ(rect[2], 69.0f);
@@ -287,7 +285,7 @@ TEST(Geometry, EllipseHandlesAndScanBounds)
 
     // A box at negative coordinates keeps its own right and bottom.
     flat.center = pt(-100, -60);
-    ellipseScanBounds(flat, rect);
+    rect = ellipseScanBounds(flat);
     EXPECT_EQ(rect[0], -120.0f);
     EXPECT_EQ(rect[1], -70.0f);
     EXPECT_EQ(rect[2], -81.0f);

@@ -128,7 +128,7 @@ TEST(ImageBuffers, ReferenceCountingAndViews)
 
     // A view over packed words reads each word as one pixel.
     uint32_t words[2] = { pack(5, 6, 7, 8), 0xFFFFFFFFu };
-    const SxImageRgbaBytes wordView(2, 1, words);
+    const SxImageRgbaBytes wordView(2, 1, reinterpret_cast<uint8_t*>(words));
     EXPECT_EQ(wordView.getPixel(0, 0), pack(5, 6, 7, 8));
     EXPECT_EQ(wordView.getPixel(1, 0), 0xFFFFFFFFu);
     EXPECT_FALSE(wordView.ownsData);

@@ -199,16 +199,14 @@ TEST(ImageJuceBridge, FilesLoadByContentAndRawFilesByExtension)
     const juce::File folder = testsupport::makeScratchFolder("load-image-file");
     const juce::File jpeg = folder.getChildFile("photo.NEF.jpg");
     ASSERT_TRUE(fixtures::convert({ "-size", "5x4", "xc:rgb(10,200,30)", "JPEG:" + jpeg.getFullPathName() }));
-    std::unique_ptr<SxImageRgbaBytes> image(loadImageFile(jpeg));
+    std::unique_ptr<SxImageRgbaBytes> image(loadImageFile(jpeg.getFullPathName()));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 5);
-    std::unique_ptr<SxImageRgbaBytes> byPath(loadImageFile(jpeg.getFullPathName()));
-    ASSERT_NE(byPath, nullptr);
-    EXPECT_EQ(byPath->height, 4);
+    EXPECT_EQ(image->height, 4);
     EXPECT_EQ(loadImageFile(juce::String("photo.NEF.jpg")), nullptr);   // a relative path names no file
 
     const juce::File misnamed = folder.getChildFile("photo.nef");
     ASSERT_TRUE(jpeg.copyFileTo(misnamed));
-    EXPECT_EQ(loadImageFile(misnamed), nullptr);   // the raw decoder does not take a JPEG
-    EXPECT_EQ(loadImageFile(folder.getChildFile("missing.png")), nullptr);
+    EXPECT_EQ(loadImageFile(misnamed.getFullPathName()), nullptr);   // the raw decoder does not take a JPEG
+    EXPECT_EQ(loadImageFile(folder.getChildFile("missing.png").getFullPathName()), nullptr);
 }

@@ -377,9 +377,6 @@ TEST(PropertySet, XmlFormAndChildXml)
     EXPECT_EQ(back.getValue("a"), set.getValue("a"));
     EXPECT_EQ(back.getValue("b"), " b ");
     EXPECT_EQ(SxPropertySet::fromXmlValue(parent, "missing").getAllProperties().size(), 0);
-    const SxPropertySet constructed(parent, "child");
-    EXPECT_EQ(constructed.getValue("b"), " b ");
-    EXPECT_EQ(SxPropertySet(parent, "missing").getAllProperties().size(), 0);
     parent.setString("notXml", "plain <text");
     EXPECT_EQ(SxPropertySet::fromXmlValue(parent, "notXml").getAllProperties().size(), 0);
 
@@ -411,10 +408,10 @@ TEST(PropertySet, ImagesTravelInXml)
 
     SxPropertySet set;
     set.setString("own", "1");
-    set.addImage(p, "p");
-    set.addImage(q, "q");
-    set.addImage(q, "p"); // path already listed
-    set.addAlphaImage(m, "m");
+    set.addImage(*p, "p");
+    set.addImage(*q, "q");
+    set.addImage(*q, "p"); // path already listed
+    set.addAlphaImage(*m, "m");
     EXPECT_EQ(p->getReferenceCount(), 2);
     EXPECT_EQ(q->getReferenceCount(), 2);
     p->release();
@@ -491,16 +488,16 @@ TEST(PropertySet, CopiesShareImagesAndDeepCopyChildren)
 
     SxPropertySet set;
     set.setString("k", "v");
-    set.addImage(image, "p");
+    set.addImage(*image, "p");
     set.addChild(child, "kid");
-    set.addChild("kid", SxPropertySet()); // name already present
+    set.addChild(SxPropertySet(), "kid"); // name already present
     EXPECT_EQ(image->getReferenceCount(), 2);
     {
         SxPropertySet copy(set);
         EXPECT_EQ(image->getReferenceCount(), 3);
         EXPECT_EQ(copy.getChild("kid").getValue("c"), "1");
         SxPropertySet assigned;
-        assigned.addImage(image, "other");
+        assigned.addImage(*image, "other");
         EXPECT_EQ(image->getReferenceCount(), 4);
         assigned = copy;
         EXPECT_EQ(image->getReferenceCount(), 4);
@@ -516,7 +513,7 @@ TEST(PropertySet, CopiesShareImagesAndDeepCopyChildren)
     EXPECT_EQ(set.getChild("nobody").getAllProperties().size(), 0);
     SxPropertySet plain;
     plain.setString("k", "v");
-    plain.addImage(image, "p");
+    plain.addImage(*image, "p");
     EXPECT_EQ(binaryForm(set), binaryForm(plain));
     EXPECT_EQ(compressedForm(set), compressedForm(plain));
     EXPECT_EQ(set.toXml()->toString(), plain.toXml()->toString());
@@ -562,7 +559,7 @@ TEST(PropertySet, RandomlyDamagedFormsAreReadSafely)
     SxImageRgbaBytes* image = new SxImageRgbaBytes(5, 4);
     SxPropertySet inner;
     inner.setString("k", "v");
-    inner.addImage(image, "p");
+    inner.addImage(*image, "p");
     image->release();
     SxPropertySet outer;
     outer.setChildXml("inner", inner);

@@ -165,8 +165,8 @@ TEST_F(ResourceArchive, PackedTreeReadsBackByteExact)
         EXPECT_EQ(juce::String::fromUTF8(static_cast<const char*>(archive.getData()) + indexOffset + 8, 4) == "CPRP",
                   compressed);
 
-        EXPECT_EQ(resourceArchiveVersion(), c.version);
-        const auto groups = resourceGroups();
+        EXPECT_EQ(static_cast<int>(resourceArchiveVersion), c.version);
+        const auto& groups = resourceGroups;
         ASSERT_EQ(groups.size(), 3u);
         EXPECT_EQ(groups[0].name, "binaryFileVersion");
         EXPECT_EQ(groups[0].text, juce::String(c.version));
@@ -276,13 +276,13 @@ TEST_F(ResourceArchive, VersionOnlyIndexIsLoadedOnce)
     index.setString("binaryFileVersion", "0");
     useArchive(craftArchive(index, {}));
 
-    const auto groups = resourceGroups();
+    const auto& groups = resourceGroups;
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].name, "binaryFileVersion");
     EXPECT_EQ(groups[0].count, 0);
     EXPECT_TRUE(groups[0].names.isEmpty());
     EXPECT_EQ(groups[0].text, "0");
-    EXPECT_EQ(resourceArchiveVersion(), 0);
+    EXPECT_EQ(static_cast<int>(resourceArchiveVersion), 0);
 
     EXPECT_FALSE(hasEntry("Oil_Effect_General", "OilBrush"));
     EXPECT_EQ(resourceEntryCount("Oil_Effect_General"), 0);
@@ -314,7 +314,7 @@ TEST_F(ResourceArchive, TableReadsAsAListAndClearingReloadsIt)
 
     uint8_t* bytes = nullptr;
     int size = -1;
-    readResourceBytes("Alpha", "x", &bytes, &size);
+    readResourceBytes("Alpha", "x", bytes, size);
     EXPECT_EQ(bytes, nullptr);
     EXPECT_EQ(size, -1);
 }
@@ -322,7 +322,7 @@ TEST_F(ResourceArchive, TableReadsAsAListAndClearingReloadsIt)
 TEST_F(ResourceArchive, UnreadableArchiveIsRetriedOnEveryLookup)
 {
     useArchive({});
-    EXPECT_TRUE(resourceGroups().empty());
+    EXPECT_TRUE(resourceGroups.empty());
     EXPECT_FALSE(hasEntry("Beta", "x"));
     EXPECT_EQ(resourceEntryCount("Beta"), 0);
     EXPECT_EQ(services.streamsOpened, 2);
@@ -371,7 +371,7 @@ TEST_F(ResourceArchive, DamagedArchivesGiveNothing)
     {
         SCOPED_TRACE(c.what);
         useArchive(c.archive);
-        EXPECT_TRUE(resourceGroups().empty());
+        EXPECT_TRUE(resourceGroups.empty());
         EXPECT_FALSE(hasEntry("G", "e.png"));
         EXPECT_FALSE(loadResourceImage("G", "e").isValid());
         EXPECT_TRUE(resourceEntryNames("G", true).isEmpty());
@@ -413,7 +413,7 @@ TEST_F(ResourceArchive, DamagedEntriesGiveNothing)
     EXPECT_LE(resourceEntryCount("Huge"), 4);
     EXPECT_EQ(readEntry("Huge", "only", found).toString(), "012");
 
-    const auto groups = resourceGroups();
+    const auto& groups = resourceGroups;
     ASSERT_EQ(groups.size(), 4u);
     EXPECT_EQ(groups[3].name, "Plain");
     EXPECT_EQ(groups[3].text, "not xml");
@@ -473,7 +473,7 @@ TEST_F(ResourceArchive, BuiltArchiveHoldsTheSamples)
     EXPECT_EQ(findResourceArchiveFile().getFileName(), "GrandBundle.bin");
     loadResourceIndex();
 
-    EXPECT_GT(resourceArchiveVersion(), 0);
+    EXPECT_GT(static_cast<int>(resourceArchiveVersion), 0);
     const juce::StringArray names = resourceEntryNames("ResourceSamples", true);
     for (const char* name : { "Gradient.png", "Grain.png", "Notes/About.txt", "Swatch.png", "Translucent.png" })
         EXPECT_TRUE(names.contains(name)) << name;

@@ -201,8 +201,7 @@ TEST(Transform, BoundsOfCorners)
     const SxStrokePoint corners[4] = { pt(10.7f, 20.2f), pt(10.7f, 40.9f), pt(30.5f, 20.2f), pt(30.5f, 40.9f) };
     for (int i = 0; i < 4; ++i)
         t.corners[i] = corners[i];
-    float rect[4];
-    transformBounds(t, rect);
+    auto rect = transformBounds(t);
     EXPECT_EQ(rect[0], 10.0f);
     EXPECT_EQ(rect[1], 20.0f);
     EXPECT_EQ(rect[2], 29.0f);
@@ -210,7 +209,7 @@ TEST(Transform, BoundsOfCorners)
 
     // Wholly at negative coordinates: the right and bottom are the box's own.
     const SxTransform negative = makeBox(-100, -200, 40, 20, 0);
-    transformBounds(negative, rect);
+    rect = transformBounds(negative);
     EXPECT_EQ(rect[0], -120.0f);
     EXPECT_EQ(rect[1], -210.0f);
     EXPECT_EQ(rect[2], -81.0f);
@@ -375,7 +374,8 @@ TEST(Transform, PlacementFollowsItsReference)
 TEST(Transform, QuadTransformMapsCornersToTheUnitSquare)
 {
     const SxStrokePoint c0(10, 10, 0.5f, 1, 2, 3), c1(0, 50), c2(60, 20), c3(70, 70);
-    SxQuadTransform quad(c0, c1, c2, c3);
+    const SxStrokePoint corners[4] = { c0, c1, c2, c3 };
+    SxQuadTransform quad(corners);
     const float expected[4][2] = { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 } };
     for (int i = 0; i < 3; ++i)
     {

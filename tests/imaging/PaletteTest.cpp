@@ -50,21 +50,21 @@ TEST(PaletteHistogram, WeightsFollowImportance)
     // Uniform image: importance 1.0, each pixel weighs 1.5.
     const RgbaPtr uniform = makeImage(20, 10, argb(255, 10, 20, 30));
     auto h = histogramOf(*uniform, 3);
-    ASSERT_EQ(h->count(), 1u);
+    ASSERT_EQ((uint32_t) h->count, 1u);
     EXPECT_FLOAT_EQ(h->items[0].perceptualWeight, 300.0f);
     EXPECT_DOUBLE_EQ(h->totalPerceptualWeight, 300.0);
 
     // Three pixels wide: no importance map, every pixel weighs 1.
     const RgbaPtr narrow = makeImage(3, 50, argb(255, 10, 20, 30));
     h = histogramOf(*narrow, 3);
-    ASSERT_EQ(h->count(), 1u);
+    ASSERT_EQ((uint32_t) h->count, 1u);
     EXPECT_FLOAT_EQ(h->items[0].perceptualWeight, 150.0f);
 
     // Transparent pixels share one item whatever their colour bytes.
     RgbaPtr transparent = makeImage(3, 4, argb(0, 200, 100, 50));
     transparent->setPixel(argb(0, 1, 2, 3), 1, 1);
     h = histogramOf(*transparent, 3);
-    ASSERT_EQ(h->count(), 1u);
+    ASSERT_EQ((uint32_t) h->count, 1u);
     EXPECT_EQ(h->items[0].colour.a, 0.0f);
     EXPECT_EQ(h->items[0].colour.r, 0.0f);
     EXPECT_FLOAT_EQ(h->items[0].perceptualWeight, 12.0f);
@@ -77,7 +77,7 @@ TEST(PaletteHistogram, PosterisationCopiesTopBits)
     uint8_t* rows[1] = { pixel };
     ASSERT_TRUE(hashImageColours(*table, rows, 1, 1, nullptr));
     const auto h = histogramFromHash(*table, 0.45455);
-    ASSERT_EQ(h->count(), 1u);
+    ASSERT_EQ((uint32_t) h->count, 1u);
     const float* gamma = buildGammaTable(0.45455);
     EXPECT_EQ(h->items[0].colour.r, gamma[0xB6]);
     EXPECT_EQ(h->items[0].colour.g, 0.0f);
@@ -275,9 +275,9 @@ TEST(PaletteSearch, MedianCutSplitsDistinctColours)
             image->setPixel(argb(255, jitter(c[0]), jitter(c[1]), jitter(c[2])), x, y);
         }
     auto histogram = histogramOf(*image, 3);
-    ASSERT_GT(histogram->count(), 8u);
+    ASSERT_GT((uint32_t) histogram->count, 8u);
     const auto palette = findBestPalette(*histogram, 8, 3);
-    ASSERT_EQ(palette->count(), 8u);
+    ASSERT_EQ((uint32_t) palette->count, 8u);
     const float* gamma = buildGammaTable(0.45455);
     for (const auto& c : base)
     {
@@ -428,7 +428,6 @@ TEST(Palette, CountFollowsItsOwnEntries)
     Palette moved = std::move(palette);
     moved.entries.push_back({});
     EXPECT_EQ(moved.count, 4u);
-    EXPECT_EQ(moved.count(), 4u);
 
     ColourHistogram histogram;
     histogram.items.resize(2);

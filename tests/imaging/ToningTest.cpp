@@ -25,20 +25,17 @@ int channelOf(uint32_t p, int c)
 TEST(Toning, TablesHoldTheirDefiningValues)
 {
     initToningTables();
-    const int32_t* scale = toneScaleTable();
-    const int32_t* remainder = toneRemainderTable();
+    const int32_t* scale = toneScaleTable;
+    const int32_t* remainder = toneRemainderTable;
     EXPECT_EQ(scale[200 + 256 * 255], 200);
     EXPECT_EQ(scale[200 + 256 * 128], 100);  // 200 * 0.50196 = 100.39
     EXPECT_EQ(remainder[200 + 256 * 128], 99); // 200 * 0.49804 = 99.6
     EXPECT_EQ(remainder[0 + 256 * 17], 0);
-    EXPECT_FLOAT_EQ(toneDarkRamp()[764], 509.33334f);
-    EXPECT_FLOAT_EQ(toneDarkRamp()[765], 510.0f);
-    EXPECT_NEAR(toneLightRamp()[764], 0.6666666f, 1e-5f);
-    EXPECT_FLOAT_EQ(toneLightRamp()[765], 0.0f);
-    EXPECT_FLOAT_EQ(toneLightRamp()[383], (1.0f - ((383.0f / 765.0f - 0.5f) * 2.0f)) * 255.0f);
-    // The tables also read as arrays.
-    EXPECT_EQ(toneRemainderTable[200 + 256 * 128], 99);
-    EXPECT_FLOAT_EQ(toneLightRamp[764], toneLightRamp()[764]);
+    EXPECT_FLOAT_EQ(toneDarkRamp[764], 509.33334f);
+    EXPECT_FLOAT_EQ(toneDarkRamp[765], 510.0f);
+    EXPECT_NEAR(toneLightRamp[764], 0.6666666f, 1e-5f);
+    EXPECT_FLOAT_EQ(toneLightRamp[765], 0.0f);
+    EXPECT_FLOAT_EQ(toneLightRamp[383], (1.0f - ((383.0f / 765.0f - 0.5f) * 2.0f)) * 255.0f);
 }
 
 TEST(Toning, DuotoneForms)

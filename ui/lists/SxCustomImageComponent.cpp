@@ -150,7 +150,7 @@ void SxCustomImageComponent::loadImageFile(const juce::String& path)
     SxRef<SxImageRgbaBytes> loaded;
     if (anyAccepts)
     {
-        loaded.reset(::loadImageFile(file));
+        loaded.reset(::loadImageFile(file.getFullPathName()));
         if (! loaded || loaded->width <= 0 || loaded->height <= 0 || loaded->data == nullptr)
         {
             new SxAlertComponent(unreadableAlertName, "Cannot Open Image",
