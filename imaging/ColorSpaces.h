@@ -31,20 +31,3 @@ void readAlphaRow(const SxImageAlphaByte& mask, uint8_t* buffer, int y);
 void readRgbaColumn(const SxImageRgbaBytes& image, uint32_t* values, int x);
 void writeRgbaColumn(SxImageRgbaBytes& image, const uint32_t* values, int x);
 
-// The row transfers for buffers of any element type (bytes in memory order).
-inline void writeRgbaRow(SxImageRgbaBytes& image, const void* buffer, int y)
-{
-    writeRgbaRow(image, static_cast<const uint8_t*>(buffer), y);
-}
-inline void readRgbaRow(const SxImageRgbaBytes& image, void* buffer, int y)
-{
-    readRgbaRow(image, static_cast<uint8_t*>(buffer), y);
-}
-inline void writeAlphaRow(SxImageAlphaByte& mask, const void* buffer, int y)
-{
-    writeAlphaRow(mask, static_cast<const uint8_t*>(buffer), y);
-}
-inline void readAlphaRow(const SxImageAlphaByte& mask, void* buffer, int y)
-{
-    readAlphaRow(mask, static_cast<uint8_t*>(buffer), y);
-}

@@ -9,10 +9,6 @@ class GenerateGrainThread : public juce::Thread
 {
 public:
     GenerateGrainThread(SxImageAlphaByte& half, float size, float scale, int seed);
-    GenerateGrainThread(SxImageAlphaByte* half, float size, float scale, int seed)
-        : GenerateGrainThread(*half, size, scale, seed)
-    {
-    }
     ~GenerateGrainThread() override;
 
     void run() override;

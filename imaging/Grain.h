@@ -19,8 +19,3 @@ void generateGrainThreaded(SxImageAlphaByte& mask, int seed, float size, float s
 // grain mask one is generated for the call.
 void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte* grain, int seed, const float* rect, float size,
                   float scale, float amount);
-inline void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte& grain, int seed, const float* rect,
-                         float size, float scale, float amount)
-{
-    addFilmGrain(image, &grain, seed, rect, size, scale, amount);
-}

@@ -17,11 +17,6 @@ void equalizeLocalHistogram(SxImageRgbaBytes& destination, const SxImageRgbaByte
 // (grey = 127.5 + v / 128) while keeping the source pixel's chromaticity.
 void restoreColourFromLuminance(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination,
                                 const int16_t* accumulator);
-inline void restoreColourFromLuminance(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination,
-                                       const std::vector<int16_t>& accumulator)
-{
-    restoreColourFromLuminance(source, destination, accumulator.data());
-}
 
 // The series coefficients C[1..N] of a run (index 0 unused) for exponent alpha,
 // term count N, smoother width sigma and pass-through factor a, and the count

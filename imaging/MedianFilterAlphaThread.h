@@ -9,7 +9,6 @@ class MedianFilterAlphaThread : public juce::Thread
 {
 public:
     MedianFilterAlphaThread(SxImageAlphaByte& piece, int radius);
-    MedianFilterAlphaThread(SxImageAlphaByte* piece, int radius) : MedianFilterAlphaThread(*piece, radius) {}
     ~MedianFilterAlphaThread() override;
 
     void run() override;

@@ -9,7 +9,6 @@ class MedianFilterColorThread : public juce::Thread
 {
 public:
     MedianFilterColorThread(SxImageRgbaBytes& piece, int radius);
-    MedianFilterColorThread(SxImageRgbaBytes* piece, int radius) : MedianFilterColorThread(*piece, radius) {}
     ~MedianFilterColorThread() override;
 
     void run() override;

@@ -10,18 +10,10 @@
 // top-left corner; only pixels under brush values of 128 or more count.
 // In place; alpha is left unchanged. A missing brush changes nothing.
 void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius);
-inline void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte& brush, float radius)
-{
-    weightedOilPaintFilter(image, &brush, radius);
-}
 
 // The same result, the top half on a WeightedMaskThread when there are two
 // or more processors.
 void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius);
-inline void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte& brush, float radius)
-{
-    weightedOilPaintThreaded(image, &brush, radius);
-}
 
 // Roughens a mask in place: every pixel, in scan order, copies its value to a
 // random position within radius (the toolkit generator seeded with seed).

@@ -212,8 +212,3 @@ void paintWatercolorPass(SxImageRgbaBytes& image, SxImageAlphaByte*& outMask, co
     outMask = outline;
 }
 
-void paintWatercolorPass(SxImageRgbaBytes& image, SxImageAlphaByte*& outMask, const SxImageAlphaByte& brush,
-                         bool fixedWorkingSize, float a, float b, float c, float d)
-{
-    paintWatercolorPass(image, outMask, &brush, fixedWorkingSize, a, b, c, d);
-}

@@ -51,5 +51,3 @@ void watercolorWorkingSize(int width, int height, bool fixedWorkingSize, int& wo
 // and gets an empty mask.
 void paintWatercolorPass(SxImageRgbaBytes& image, SxImageAlphaByte*& outMask, const SxImageAlphaByte* brush,
                          bool fixedWorkingSize, float a, float b, float c, float d);
-void paintWatercolorPass(SxImageRgbaBytes& image, SxImageAlphaByte*& outMask, const SxImageAlphaByte& brush,
-                         bool fixedWorkingSize, float a, float b, float c, float d);

@@ -181,28 +181,3 @@ void extractPaletteRefined(std::vector<uint32_t>& colours, SxImageRgbaBytes& tar
         }
     }
 }
-
-namespace
-{
-void copyColours(const std::vector<uint32_t>& from, juce::Array<uint32_t>& to)
-{
-    to.clearQuick();
-    to.addArray(from.data(), (int) from.size());
-}
-}
-
-void extractPalette(juce::Array<uint32_t>& colours, const SxImageRgbaBytes& image, int wantedColours,
-                    bool sortByBrightness, int speed)
-{
-    std::vector<uint32_t> list;
-    extractPalette(list, image, wantedColours, sortByBrightness, speed);
-    copyColours(list, colours);
-}
-
-void extractPaletteRefined(juce::Array<uint32_t>& colours, SxImageRgbaBytes& target, int wantedColours, bool flag,
-                           const SxImageRgbaBytes& paletteSource)
-{
-    std::vector<uint32_t> list;
-    extractPaletteRefined(list, target, wantedColours, flag, paletteSource);
-    copyColours(list, colours);
-}

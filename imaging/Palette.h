@@ -206,8 +206,6 @@ std::unique_ptr<ColourHistogram> buildColourHistogram(QuantImage& image, unsigne
 std::unique_ptr<ColourHashTable> buildColourHash(uint32_t colourLimit, uint32_t pixelCount, uint32_t posterisation);
 bool hashImageColours(ColourHashTable& table, uint8_t* const* rows, uint32_t width, uint32_t height,
                       const float* importanceMap);
-bool hashImageColours(ColourHashTable& table, const std::vector<uint8_t*>& rows, uint32_t width, uint32_t height,
-                      const float* importanceMap);
 std::unique_ptr<ColourHistogram> histogramFromHash(const ColourHashTable& table, double gamma);
 
 // The importance map filters (exposed for tests).
@@ -224,30 +222,22 @@ std::unique_ptr<Palette> findBestPalette(ColourHistogram& histogram, uint32_t wa
 std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedColours, double errorLimit);
 double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightFeedback);
 void sortPaletteByPopularity(Palette& palette);
-void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* variance);
 
 // Steps of the median cut on items ordered by sort value, largest first.
 // partialSortRange leaves at start ... start + length - 1 what a full descending
 // sort would put there. selectHalfWeight returns the item at which the running
-// sum of colour weights passes half (null when none does); the form with end
-// may read the item at base + len when it lies before end.
+// sum of colour weights, starting from runningSum, passes half (null when none does).
 void partialSortRange(HistogramItem* base, long long len, long long start, long long length);
-HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double& runningSum, double half,
-                                const HistogramItem* end);
 HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double runningSum, double half);
 std::array<float, 4> boxVariance(const HistogramItem* items, const MedianCutBox& box);
-std::array<float, 4> boxVariance(const std::vector<HistogramItem>& items, const MedianCutBox& box);
 
 // Nearest-colour search.
 std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette);
-NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
-                             std::vector<uint8_t>& skipMarks, uint32_t& skippedCount, MemoryPool& pool);
-// The same with the candidates in a pool of the calling thread that lives as
-// long as the thread.
+// One head of the nearest-colour map; its candidates live in a pool of the
+// calling thread that lasts as long as the thread.
 NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
                              std::vector<uint8_t>& skipMarks, uint32_t& skippedCount);
 uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float* difference = nullptr);
-uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float& difference);
 
 // Per-entry sums of a Voronoi step: a, r, g, b and the weight, five doubles an
 // entry. Entries with weight move to their means; popularity becomes the
@@ -263,9 +253,3 @@ void extractPalette(std::vector<uint32_t>& colours, const SxImageRgbaBytes& imag
                     bool sortByBrightness, int speed);
 void extractPaletteRefined(std::vector<uint32_t>& colours, SxImageRgbaBytes& target, int wantedColours,
                            bool flag, const SxImageRgbaBytes& paletteSource);
-
-// The same into a framework array.
-void extractPalette(juce::Array<uint32_t>& colours, const SxImageRgbaBytes& image, int wantedColours,
-                    bool sortByBrightness, int speed);
-void extractPaletteRefined(juce::Array<uint32_t>& colours, SxImageRgbaBytes& target, int wantedColours, bool flag,
-                           const SxImageRgbaBytes& paletteSource);

@@ -220,14 +220,6 @@ std::unique_ptr<ColourHashTable> buildColourHash(uint32_t colourLimit, uint32_t 
     return table;
 }
 
-bool hashImageColours(ColourHashTable& table, const std::vector<uint8_t*>& rows, uint32_t width, uint32_t height,
-                      const float* importanceMap)
-{
-    if (rows.size() < height)
-        return false;
-    return hashImageColours(table, rows.data(), width, height, importanceMap);
-}
-
 bool hashImageColours(ColourHashTable& table, uint8_t* const* rows, uint32_t width, uint32_t height,
                       const float* importanceMap)
 {

@@ -160,36 +160,6 @@ void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palet
     bottom->release();
 }
 
-namespace
-{
-template <typename Mapping>
-void mapThroughList(SxImageRgbaBytes& image, juce::Array<uint32_t>& palette, bool sortByLuminance, Mapping mapping)
-{
-    std::vector<uint32_t> list(palette.begin(), palette.end());
-    mapping(image, list, sortByLuminance);
-    for (int i = 0; i < palette.size(); ++i)
-        palette.set(i, list[(size_t) i]);
-}
-}
-
-void mapToNearestPaletteColor(SxImageRgbaBytes& image, juce::Array<uint32_t>& palette, bool sortByLuminance)
-{
-    mapThroughList(image, palette, sortByLuminance,
-                   [](SxImageRgbaBytes& i, std::vector<uint32_t>& p, bool s) { mapToNearestPaletteColor(i, p, s); });
-}
-
-void replaceColorsThreaded(SxImageRgbaBytes& image, juce::Array<uint32_t>& palette, bool sortByLuminance)
-{
-    mapThroughList(image, palette, sortByLuminance,
-                   [](SxImageRgbaBytes& i, std::vector<uint32_t>& p, bool s) { replaceColorsThreaded(i, p, s); });
-}
-
-void applyGradientMap(SxImageRgbaBytes& image, const uint32_t* palette)
-{
-    if (palette != nullptr)
-        applyGradientMap(image, std::vector<uint32_t>(palette, palette + 5));
-}
-
 void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette)
 {
     const size_t n = palette.size();

@@ -32,16 +32,10 @@ void mapToNearestPaletteColor(SxImageRgbaBytes& image, std::vector<uint32_t>& pa
 // bottom halves; the calling thread only waits.
 void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palette, bool sortByLuminance);
 
-// The same with the palette in a framework array (sorted in place when asked).
-void mapToNearestPaletteColor(SxImageRgbaBytes& image, juce::Array<uint32_t>& palette, bool sortByLuminance);
-void replaceColorsThreaded(SxImageRgbaBytes& image, juce::Array<uint32_t>& palette, bool sortByLuminance);
-
 // Maps the sharpened lightness through a ramp along the palette's colours
 // (five in use: four segments of 63 steps). Palettes of one colour turn the
 // image into that colour; empty ones or ones above 256 colours change nothing.
 void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette);
-// The same with the five colours of an array.
-void applyGradientMap(SxImageRgbaBytes& image, const uint32_t* palette);
 
 // Blends by the mask level: 0 the image itself, 64 the quarter image, 128 the
 // half image, 255 the full image.

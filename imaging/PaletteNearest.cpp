@@ -22,8 +22,11 @@ struct RankedEntry
 };
 }
 
-NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
-                             std::vector<uint8_t>& skipMarks, uint32_t& skippedCount, MemoryPool& pool)
+namespace
+{
+// buildNearestHead with the candidates in the given pool.
+NearestHead buildHeadInPool(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
+                            std::vector<uint8_t>& skipMarks, uint32_t& skippedCount, MemoryPool& pool)
 {
     std::vector<RankedEntry> ranked;
     ranked.reserve(palette.entries.size());
@@ -54,6 +57,7 @@ NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, u
     }
     return head;
 }
+}
 
 NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, uint32_t wantedCandidates,
                              std::vector<uint8_t>& skipMarks, uint32_t& skippedCount)
@@ -61,7 +65,7 @@ NearestHead buildNearestHead(const FloatPixel& centre, const Palette& palette, u
     thread_local MemoryPool pool;
     if (skipMarks.size() < palette.entries.size())
         skipMarks.resize(palette.entries.size(), 0);
-    return buildNearestHead(centre, palette, wantedCandidates, skipMarks, skippedCount, pool);
+    return buildHeadInPool(centre, palette, wantedCandidates, skipMarks, skippedCount, pool);
 }
 
 std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
@@ -89,7 +93,7 @@ std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
         if (skipped >= n)
             break;
         const uint32_t wanted = (n - skipped) / ((wantedHeads - h + 1) / 2) + 1;
-        map->heads[headCount++] = buildNearestHead(centres->entries[h].colour, palette, wanted, skipMarks, skipped,
+        map->heads[headCount++] = buildHeadInPool(centres->entries[h].colour, palette, wanted, skipMarks, skipped,
                                                    map->pool);
     }
 
@@ -117,7 +121,7 @@ std::unique_ptr<NearestColourMap> buildNearestMap(const Palette& palette)
         }
     }
 
-    NearestHead fallback = buildNearestHead(FloatPixel {}, palette, n, skipMarks, skipped, map->pool);
+    NearestHead fallback = buildHeadInPool(FloatPixel {}, palette, n, skipMarks, skipped, map->pool);
     fallback.radius = 1e20f;
     map->heads[headCount++] = fallback;
     map->headCount = headCount;
@@ -147,7 +151,3 @@ uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, fl
     return index;
 }
 
-uint32_t nearestSearch(const NearestColourMap& map, const FloatPixel& colour, float& difference)
-{
-    return nearestSearch(map, colour, &difference);
-}

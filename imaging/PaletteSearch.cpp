@@ -45,7 +45,8 @@ double maximumError(const HistogramItem* items, const MedianCutBox& box)
 void completeBox(const HistogramItem* items, MedianCutBox& box)
 {
     box.colour = weightedAverage(items + box.firstItem, box.itemCount);
-    boxVariance(items, box, box.variance);
+    const auto variance = boxVariance(items, box);
+    std::copy(variance.begin(), variance.end(), box.variance);
     box.maximumError = maximumError(items, box);
 }
 
@@ -116,8 +117,10 @@ void partialSortRange(HistogramItem* base, long long len, long long start, long 
 // The item at which the running sum of colour weights passes half. Past the
 // end of a recursive range lies the enclosing pivot; end is the box's end,
 // which the outermost call never reads.
-HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double& runningSum, double half,
-                                const HistogramItem* end)
+namespace
+{
+HistogramItem* selectHalfWeightWithin(HistogramItem* base, uint32_t len, double& runningSum, double half,
+                                      const HistogramItem* end)
 {
     for (;;)
     {
@@ -132,7 +135,7 @@ HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double& runni
         }
         else if (l > 0)
         {
-            if (HistogramItem* found = selectHalfWeight(base, l, runningSum, half, end))
+            if (HistogramItem* found = selectHalfWeightWithin(base, l, runningSum, half, end))
                 return found;
         }
         else
@@ -157,9 +160,11 @@ HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double& runni
     }
 }
 
+}
+
 HistogramItem* selectHalfWeight(HistogramItem* base, uint32_t len, double runningSum, double half)
 {
-    return selectHalfWeight(base, len, runningSum, half, base + len);
+    return selectHalfWeightWithin(base, len, runningSum, half, base + len);
 }
 
 namespace
@@ -197,8 +202,9 @@ inline float channelOf(const FloatPixel& p, int channel)
 }
 }
 
-void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* variance)
+std::array<float, 4> boxVariance(const HistogramItem* items, const MedianCutBox& box)
 {
+    std::array<float, 4> variance {};
     double sums[4] = { 0.0, 0.0, 0.0, 0.0 };
     const double alphaLimit = 1.0 / 16384.0, colourLimit = 1.0 / 65536.0;
     for (uint32_t i = 0; i < box.itemCount; ++i)
@@ -218,18 +224,7 @@ void boxVariance(const HistogramItem* items, const MedianCutBox& box, float* var
     variance[1] = (float) (sums[1] * 0.4375);
     variance[2] = (float) (sums[2] * 0.5625);
     variance[3] = (float) (sums[3] * 0.3125);
-}
-
-std::array<float, 4> boxVariance(const HistogramItem* items, const MedianCutBox& box)
-{
-    std::array<float, 4> variance {};
-    boxVariance(items, box, variance.data());
     return variance;
-}
-
-std::array<float, 4> boxVariance(const std::vector<HistogramItem>& items, const MedianCutBox& box)
-{
-    return boxVariance(items.data(), box);
 }
 
 std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedColours, double errorLimit)
@@ -315,8 +310,7 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
             }
             const double half = colourWeightTotal / 2.0;
 
-            double running = 0.0;
-            const HistogramItem* split = selectHalfWeight(base, n, running, half, base + n);
+            const HistogramItem* split = selectHalfWeight(base, n, 0.0, half);
             const uint32_t position = split != nullptr ? (uint32_t) (split - base) : n - 1;
             const uint32_t keep = std::min(n - 1, position + 1);
 

@@ -37,12 +37,5 @@ void setNoiseSize(NoiseOctaves& octaves, float size);
 void setNoisePersistence(NoiseOctaves& octaves, float persistence);
 void setNoiseZoom(NoiseOctaves& octaves, float zoom);
 
-// The same on a record given by address.
-inline void initNoiseOctaves(NoiseOctaves* octaves, int seed) { initNoiseOctaves(*octaves, seed); }
-inline void setNoiseOctaveCount(NoiseOctaves* octaves, int count) { setNoiseOctaveCount(*octaves, count); }
-inline void setNoiseSize(NoiseOctaves* octaves, float size) { setNoiseSize(*octaves, size); }
-inline void setNoisePersistence(NoiseOctaves* octaves, float persistence) { setNoisePersistence(*octaves, persistence); }
-inline void setNoiseZoom(NoiseOctaves* octaves, float zoom) { setNoiseZoom(*octaves, zoom); }
-
 // The four permutation tables (for tests): index 0..3, each 256 entries.
 const uint8_t* grainPermutation(int index);

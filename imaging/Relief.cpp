@@ -28,13 +28,6 @@ inline float wrapCoordinate(float v, float m)
 }
 }
 
-void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const SxStrokePoint& origin,
-                      float scale)
-{
-    const float offsets[2] = { origin.x, origin.y };
-    tileAlphaTexture(destination, texture, offsets, scale);
-}
-
 void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const float* origin, float scale)
 {
     if (destination.data == nullptr || texture.data == nullptr || texture.width <= 0 || texture.height <= 0

@@ -16,9 +16,6 @@
 // the texture, otherwise by bilinear sampling of the texture itself.
 void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const float* origin,
                       float scale);
-// The same with the offsets in the x and y of a point.
-void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const SxStrokePoint& origin,
-                      float scale);
 
 // Lights R, G, B of the image from the height field (the height mask, tiled
 // at scale when it does not match the image). azimuth and elevation in

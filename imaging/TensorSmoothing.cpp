@@ -309,12 +309,6 @@ void bilateralSmoothRgb(SxImageRgbaBytes& image, int passes, float spatialSigma,
     }
 }
 
-void smoothAlongTensors(SxImageRgbaBytes& image, const SxTensorField& field, float amplitude, float dl, float da,
-                        float lengthFactor)
-{
-    smoothAlongTensors(image, &field, amplitude, dl, da, lengthFactor);
-}
-
 void smoothAlongTensors(SxImageRgbaBytes& image, const SxTensorField* field, float amplitude, float dl, float da,
                         float lengthFactor)
 {

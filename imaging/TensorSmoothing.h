@@ -56,8 +56,6 @@ void bilateralSmoothRgb(SxImageRgbaBytes& image, int passes, float spatialSigma,
 // (null or empty) the field of the image's grey is used.
 void smoothAlongTensors(SxImageRgbaBytes& image, const SxTensorField* field, float amplitude, float dl, float da,
                         float lengthFactor);
-void smoothAlongTensors(SxImageRgbaBytes& image, const SxTensorField& field, float amplitude, float dl, float da,
-                        float lengthFactor);
 
 // The streamline pass on a three-plane byte image: for each direction of the
 // fan theta0, theta0 + da, ... below 360 degrees, every pixel adds the mean of

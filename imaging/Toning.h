@@ -45,11 +45,6 @@ void toneWithColor(SxImageRgbaBytes& image, uint32_t colour, const float* rect, 
 // mask x the colour's A, written to the destination. A missing mask changes nothing.
 void softLightColorThroughMask(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                                const SxImageAlphaByte* mask, uint32_t colour);
-inline void softLightColorThroughMask(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
-                                      const SxImageAlphaByte& mask, uint32_t colour)
-{
-    softLightColorThroughMask(destination, source, &mask, colour);
-}
 
 // Writes value into the mask wherever a pixel's hue lies within tolerance
 // degrees of hue and its saturation is above 50.
@@ -75,7 +70,3 @@ void applyContrastAndTone(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, ui
 // Multiplies the image by the colour where the mask (image-sized) says so,
 // weighted by mask x the colour's A. A missing mask changes nothing.
 void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte* mask, uint32_t colour);
-inline void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
-{
-    multiplyColorThroughMask(image, &mask, colour);
-}

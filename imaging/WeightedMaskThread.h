@@ -10,10 +10,6 @@ class WeightedMaskThread : public juce::Thread
 {
 public:
     WeightedMaskThread(SxImageRgbaBytes& strip, const SxImageAlphaByte& brush, float radius);
-    WeightedMaskThread(SxImageRgbaBytes* strip, const SxImageAlphaByte* brush, float radius)
-        : WeightedMaskThread(*strip, *brush, radius)
-    {
-    }
     ~WeightedMaskThread() override;
 
     void run() override;

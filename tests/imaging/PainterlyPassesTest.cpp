@@ -148,18 +148,15 @@ TEST(PainterlyPasses, WashWorkingSizeAndOutline)
     const SxImageRgbaBytes photo = photoLike(120, 90);
     SxImageAlphaByte brush(16, 16);
     std::fill(brush.data, brush.data + brush.byteCount(), (uint8_t) 255);
-    auto wash = [&](SxImageRgbaBytes& image, bool brushByReference = false) {
+    auto wash = [&](SxImageRgbaBytes& image) {
         SxImageAlphaByte* outline = nullptr;
-        if (brushByReference)
-            paintWatercolorPass(image, outline, brush, false, 0.5f, 0.5f, 0.5f, 2.0f);
-        else
-            paintWatercolorPass(image, outline, &brush, false, 0.5f, 0.5f, 0.5f, 2.0f);
+        paintWatercolorPass(image, outline, &brush, false, 0.5f, 0.5f, 0.5f, 2.0f);
         return std::unique_ptr<SxImageAlphaByte, void (*)(SxImageAlphaByte*)>(outline,
                                                                             [](SxImageAlphaByte* m) { m->release(); });
     };
     SxImageRgbaBytes first(photo), second(photo);
     const auto outline = wash(first);
-    const auto again = wash(second, true);
+    const auto again = wash(second); // the same again: nothing is carried between runs
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(outline->width, 120);
     EXPECT_EQ(outline->height, 90);

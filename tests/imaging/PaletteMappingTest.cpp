@@ -57,13 +57,6 @@ TEST(PaletteMapping, NearestMatchesBruteForce)
         EXPECT_LE(paletteLuminance(singlePalette[i - 1]), paletteLuminance(singlePalette[i]));
     EXPECT_EQ(std::memcmp(single->data, threaded->data, single->byteCount()), 0);
 
-    // A framework array comes back sorted, and the image mapped, the same way.
-    juce::Array<uint32_t> framework(palette.data(), (int) palette.size());
-    RgbaPtr viaArray(photo->clone());
-    replaceColorsThreaded(*viaArray, framework, true);
-    EXPECT_EQ(std::vector<uint32_t>(framework.begin(), framework.end()), singlePalette);
-    EXPECT_EQ(std::memcmp(single->data, viaArray->data, single->byteCount()), 0);
-
     for (int y = 0; y < photo->height; ++y)
         for (int x = 0; x < photo->width; ++x)
         {

@@ -370,8 +370,7 @@ TEST(PaletteNearest, HeadTakesNearestUnskippedEntries)
                         { FloatPixel { 1.0f, 0.0f, 0.0f, 0.0f }, 1.0f }, { FloatPixel { 1.0f, 0.01f, 0.0f, 0.0f }, 1.0f } };
     std::vector<uint8_t> marks = { 1, 0, 0, 0 };
     uint32_t skipped = 1;
-    MemoryPool pool;
-    const NearestHead head = buildNearestHead(FloatPixel { 1.0f, 0.0f, 0.0f, 0.0f }, palette, 3, marks, skipped, pool);
+    const NearestHead head = buildNearestHead(FloatPixel { 1.0f, 0.0f, 0.0f, 0.0f }, palette, 3, marks, skipped);
 
     ASSERT_EQ(head.candidateCount, 3u);
     EXPECT_EQ(head.candidates[0].paletteIndex, 2u);
@@ -382,7 +381,7 @@ TEST(PaletteNearest, HeadTakesNearestUnskippedEntries)
     EXPECT_EQ(marks, (std::vector<uint8_t> { 1, 0, 1, 1 }));
     EXPECT_EQ(skipped, 3u);
 
-    // Without a pool of the caller, and with marks shorter than the palette.
+    // Marks shorter than the palette are extended.
     std::vector<uint8_t> shortMarks = { 1 };
     uint32_t shortSkipped = 1;
     const NearestHead own = buildNearestHead(FloatPixel { 1.0f, 0.0f, 0.0f, 0.0f }, palette, 3, shortMarks, shortSkipped);

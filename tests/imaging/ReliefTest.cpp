@@ -86,8 +86,10 @@ TEST(Relief, TilingRepeatsTheTexture)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 12; ++x)
             ASSERT_EQ(out->getPixel(x, y), texture->getPixel((x + 2) % 5, (y + 1) % 3)) << x << "," << y;
+    // A point's x and y serve as the origin.
     AlphaPtr fromPoint = filledMask(12, 8, 1);
-    tileAlphaTexture(*fromPoint, *texture, SxStrokePoint(2.0f, 1.0f), 1.0f);
+    const SxStrokePoint point(2.0f, 1.0f);
+    tileAlphaTexture(*fromPoint, *texture, &point.x, 1.0f);
     EXPECT_EQ(std::memcmp(fromPoint->data, out->data, 12 * 8), 0);
 
     // Scale 2: bilinear halfway between texels, 8-bit weights with rounding.
