@@ -105,8 +105,8 @@ public:
     // Whether the style's preset folder exists and holds more than one file.
     virtual bool hasUserPresets() const;
     virtual void installFactoryPresets();
-    virtual void saveParameters(SxPropertySet& set, const LayerSaveOptions& options = {});
-    virtual void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options = {});
+    virtual void saveParameters(SxPropertySet& set, const LayerSaveOptions* options);
+    virtual void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options);
     // lines: an old one-value-per-line preset split into lines.
     virtual void loadLegacyParameters(const juce::StringArray& lines);
     virtual void releaseRenderCaches(SxImageRgbaBytes* image, bool flag);
@@ -220,22 +220,8 @@ private:
 // Sets the manager (or the owner) of the layer and of all its sub-layers.
 void setLayerManagerRecursive(Layer* layer, LayerManager* manager);
 void setOwnerComponentRecursive(Layer* layer, LayerCallback* callback);
-inline void setLayerManagerRecursive(Layer& layer, LayerManager* manager)
-{
-    setLayerManagerRecursive(&layer, manager);
-}
-inline void setOwnerComponentRecursive(Layer& layer, LayerCallback* callback)
-{
-    setOwnerComponentRecursive(&layer, callback);
-}
 
 // Writes one built-in preset file into the layer's effect preset folder (or
 // into the folder subFolder under EffectPresets), replacing a file of that name.
-void installPresetFile(const Layer& layer, const juce::String& fileName, const void* data, size_t size,
+void installPresetFile(const Layer* layer, const juce::String& fileName, const void* data, size_t size,
                        const juce::String& subFolder = {});
-inline void installPresetFile(const Layer* layer, const juce::String& fileName, const void* data, size_t size,
-                              const juce::String& subFolder = {})
-{
-    if (layer != nullptr)
-        installPresetFile(*layer, fileName, data, size, subFolder);
-}

@@ -20,8 +20,8 @@ public:
     virtual void syncControls() {}
     virtual void controlChanged(juce::Component* control) {}
     virtual void buildToolPanel(Layer* layer, juce::Component* panel) {}
-    virtual void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options) {}
-    virtual void saveParameters(SxPropertySet& set, const LayerSaveOptions& options) {}
+    virtual void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) {}
+    virtual void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) {}
     virtual void releaseRenderCaches(SxImageRgbaBytes* image, bool flag) {}
     virtual void releaseControls() {}
     virtual void beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) {}

@@ -329,12 +329,6 @@ void LayerManager::requestRender(const float* region)
         callback->startPreviewRender(true, region);
 }
 
-void LayerManager::setPendingRenderContext(const LayerRenderContext* context)
-{
-    if (context != nullptr)
-        setPendingRenderContext(*context);
-}
-
 void LayerManager::setPendingRenderContext(const LayerRenderContext& context)
 {
     std::lock_guard<std::mutex> lock(listLock);

@@ -61,8 +61,6 @@ public:
     virtual void requestRender(const float* region);
     // The next stack render starts from a copy of this context.
     virtual void setPendingRenderContext(const LayerRenderContext& context);
-    // The same for a context handed by address (null is ignored).
-    void setPendingRenderContext(const LayerRenderContext* context);
     // Renders the stack over the region (null = whole image). Without
     // takeResult the returned image still belongs to its layer; with it the
     // caller owns the returned image (one reference). Null for an empty stack.
@@ -85,12 +83,12 @@ public:
 
     // The layer-stack form (keys "LayerCount", "SelectedLayer", "SelectedSubLayer",
     // "ClassName"<i>, "EffectDictionary"<i>, "SubLayerCount"<i> ...).
-    void saveLayerStack(SxPropertySet& set, const LayerSaveOptions& options) const;
+    void saveLayerStack(SxPropertySet& set, const LayerSaveOptions* options) const;
     // Rebuilds the stack from the form, or applies a single-layer undo step. The
     // new layers are built aside and swapped in only when the form is sound
     // (counts within the layer limit) and at least one stored layer was built;
     // otherwise the stack is left as it was and the answer is false.
-    bool loadLayerStack(const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions& options, bool notify);
+    bool loadLayerStack(const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions* options, bool notify);
     // The layer-preset form of the selected layers that go into presets.
     void saveLayerStackPreset(SxPropertySet& set) const;
     // Adds the layers of a preset form on top; false, without changes, when they

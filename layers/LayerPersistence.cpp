@@ -15,7 +15,7 @@ bool isPlainFileName(const juce::String& name)
 }
 }
 
-void Layer::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void Layer::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     for (auto* attachment : attachments)
         attachment->saveParameters(set, options);
@@ -26,7 +26,7 @@ void Layer::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
     set.setInt("compositeMode", compositeMode);
 }
 
-void Layer::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void Layer::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     if (workImage != nullptr)
         workImage->release();
@@ -51,8 +51,9 @@ void Layer::copyFrom(Layer* other)
     if (other == nullptr || other == this)
         return;
 
-    LayerSaveOptions options;
-    options.copying = 1;
+    LayerSaveOptions copyOptions;
+    copyOptions.copying = 1;
+    const LayerSaveOptions* options = &copyOptions;
     SxPropertySet settings;
     other->saveParameters(settings, options);
 
@@ -97,14 +98,14 @@ bool Layer::hasUserPresets() const
     return folder.getNumberOfChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, "*") > 1;
 }
 
-void installPresetFile(const Layer& layer, const juce::String& fileName, const void* data, size_t size,
+void installPresetFile(const Layer* layer, const juce::String& fileName, const void* data, size_t size,
                        const juce::String& subFolder)
 {
-    if (!isPlainFileName(fileName) || (subFolder.isNotEmpty() && !isPlainFileName(subFolder))
+    if (layer == nullptr || !isPlainFileName(fileName) || (subFolder.isNotEmpty() && !isPlainFileName(subFolder))
         || (data == nullptr && size > 0))
         return;
 
-    const auto folder = Layer::getEffectPresetFolder(layer, subFolder);
+    const auto folder = Layer::getEffectPresetFolder(*layer, subFolder);
     if (!folder.createDirectory())
         return;
 

@@ -35,7 +35,7 @@ Layer* createLayerByClassName(const juce::String& name)
 }
 
 Layer* loadSubLayer(const SxPropertySet& set, const juce::String& keySuffix, Layer* parent,
-                    const LayerSaveOptions& options)
+                    const LayerSaveOptions* options)
 {
     const juce::String dictionaryKey = "SubLayerEffectDictionary" + keySuffix;
     if (parent == nullptr || !set.containsKey(dictionaryKey))

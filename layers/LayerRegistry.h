@@ -25,4 +25,4 @@ Layer* createLayerByClassName(const juce::String& name);
 // and "SubLayerEffectDictionary" + keySuffix, adds it to parent and loads its
 // settings; null when the keys are missing or the class is not a sub-layer.
 Layer* loadSubLayer(const SxPropertySet& set, const juce::String& keySuffix, Layer* parent,
-                    const LayerSaveOptions& options);
+                    const LayerSaveOptions* options);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Four byte flags handed to every save and load of layer parameters. Callers
-// with nothing to say pass all zeros.
+// Four byte flags handed by address to every save and load of layer
+// parameters. Callers with nothing to say pass all zeros.
 struct LayerSaveOptions
 {
     LayerSaveOptions() = default;
@@ -11,11 +11,11 @@ struct LayerSaveOptions
         : useChildSets(byte0), flag1(byte1), copying(byte2), savingPreset(byte3)
     {
     }
-    // Lets callers hand the record by address; null means all zeros.
-    LayerSaveOptions(const LayerSaveOptions* other)
+    // The record a caller handed by address; all zeros for null.
+    static const LayerSaveOptions& of(const LayerSaveOptions* options)
     {
-        if (other != nullptr)
-            *this = *other;
+        static const LayerSaveOptions zeros;
+        return options != nullptr ? *options : zeros;
     }
 
     // Byte i of the record, 0..3.

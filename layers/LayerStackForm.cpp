@@ -47,7 +47,7 @@ void putChild(SxPropertySet& set, const SxPropertySet& child, const juce::String
     set.addChild(child, name);
 }
 
-void saveSubLayers(const Layer& layer, SxPropertySet& set, const juce::String& index, const LayerSaveOptions& options)
+void saveSubLayers(const Layer& layer, SxPropertySet& set, const juce::String& index, const LayerSaveOptions* options)
 {
     set.setInt("SubLayerCount" + index, layer.subLayers.size());
     for (int j = 0; j < layer.subLayers.size(); ++j)
@@ -100,7 +100,7 @@ Layer* createStoredLayer(const SxPropertySet& set, const juce::String& index, La
 // sub-layers by their stored index.
 std::map<int, Layer*> loadStoredLayer(Layer* layer, const SxPropertySet& set, const SxPropertySet& settings,
                                       const juce::String& index, LayerManager* manager,
-                                      const LayerSaveOptions& options)
+                                      const LayerSaveOptions* options)
 {
     layer->loadParameters(settings, options);
     setLayerManagerRecursive(layer, manager);
@@ -119,7 +119,7 @@ int LayerManager::layerLimitForForms() const
     return limit < 0 ? kLayerCountCeiling : juce::jmin(limit, kLayerCountCeiling);
 }
 
-void LayerManager::saveLayerStack(SxPropertySet& set, const LayerSaveOptions& options) const
+void LayerManager::saveLayerStack(SxPropertySet& set, const LayerSaveOptions* options) const
 {
     set.setInt("LayerCount", juce::jmax(0, layers.size() - 1));
     set.setInt("SelectedLayer", getSelectedLayerIndex());
@@ -141,7 +141,7 @@ void LayerManager::saveLayerStack(SxPropertySet& set, const LayerSaveOptions& op
         set.setString("ClassName" + index, layer->getClassName());
         SxPropertySet settings;
         layer->saveParameters(settings, options);
-        if (options.useChildSets != 0)
+        if (LayerSaveOptions::of(options).useChildSets != 0)
             putChild(set, settings, "EffectDictionary" + index);
         else
             set.setString("EffectDictionary" + index, effectXmlText(settings));
@@ -149,7 +149,7 @@ void LayerManager::saveLayerStack(SxPropertySet& set, const LayerSaveOptions& op
     }
 }
 
-bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions& options,
+bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions* options,
                                   bool notify)
 {
     if (!set.containsKey("LayerCount"))
@@ -171,7 +171,7 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
 
     // Single-layer undo: the stack matches the form class by class, so only the
     // changed layer loads its settings and the others keep their caches.
-    if (options.useChildSets == 1 && !hasSubLayers && layers.size() == layerCount + 1
+    if (LayerSaveOptions::of(options).useChildSets == 1 && !hasSubLayers && layers.size() == layerCount + 1
         && getSelectedLayerIndex() == selectedLayer)
     {
         const int active = set.getIntValue("ActiveUndoLayer", -1);
@@ -205,16 +205,16 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
 
         SxPropertySet settings;
         const juce::String dictionary = "EffectDictionary" + index;
-        const bool found = options.useChildSets != 0 ? hasChild(set, dictionary)
+        const bool found = LayerSaveOptions::of(options).useChildSets != 0 ? hasChild(set, dictionary)
                                                      : readXmlSettings(set, dictionary, settings);
         if (!found)
         {
-            if (options.useChildSets != 0 ? set.containsKey(dictionary) : hasChild(set, dictionary))
+            if (LayerSaveOptions::of(options).useChildSets != 0 ? set.containsKey(dictionary) : hasChild(set, dictionary))
                 droppedForItsForm = true;
             delete layer;
             continue;
         }
-        if (options.useChildSets != 0)
+        if (LayerSaveOptions::of(options).useChildSets != 0)
             settings = set.getChild(dictionary);
         subLayersByIndex[n] = loadStoredLayer(layer, set, settings, index, this, options);
 
@@ -261,7 +261,8 @@ void LayerManager::saveLayerStackPreset(SxPropertySet& set) const
         if (layers.getUnchecked(i)->isSelected() && layers.getUnchecked(i)->includeInLayerPresets)
             written.add(layers.getUnchecked(i));
 
-    const LayerSaveOptions options;
+    const LayerSaveOptions zeros;
+    const LayerSaveOptions* options = &zeros;
     set.setInt("LayerCount", written.size());
     for (int k = 0; k < written.size(); ++k)
     {
@@ -284,7 +285,8 @@ bool LayerManager::loadLayerStackPreset(const SxPropertySet& set, LayerCallback*
     if (!formCountsAreSound(set, 0, layerLimitForForms()))
         return false;
 
-    const LayerSaveOptions options;
+    const LayerSaveOptions zeros;
+    const LayerSaveOptions* options = &zeros;
     for (int k = 0; k < count; ++k)
     {
         const juce::String index(k);

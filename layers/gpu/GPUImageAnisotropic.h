@@ -27,10 +27,6 @@ public:
     void renderToTexture(const float* positions, const float* textureCoordinates, uint32_t sourceTexture) override;
 
     virtual void initWithTensorField(const SxImageRgbaFloat* field, float amplitude, float dl, float da, float gaussPrec);
-    void initWithTensorField(const SxImageRgbaFloat& field, float amplitude, float dl, float da, float gaussPrec)
-    {
-        initWithTensorField(&field, amplitude, dl, da, gaussPrec);
-    }
     virtual void bindSecondFramebuffer();
     // The field's directions turned by the angle, as bytes: U (first byte) and V
     // (second byte) = trunc(64 x (u, v) x 1.1 / |(u, v)| + 128) clamped to 0..255.

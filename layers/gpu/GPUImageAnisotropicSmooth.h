@@ -25,10 +25,6 @@ public:
     // The flow image (borrowed until the render), the smoothing length in steps and
     // the document scale in pixels a step.
     virtual void initWithFlowField(const SxImageRgbaBytes* flow, float length, float documentScale);
-    void initWithFlowField(const SxImageRgbaBytes& flow, float length, float documentScale)
-    {
-        initWithFlowField(&flow, length, documentScale);
-    }
 
     // Where this frame lies in the flow image: flow coordinate = origin + frame
     // coordinate x scale (identity after initWithFlowField).

@@ -40,16 +40,6 @@ public:
     virtual void releasePixels() {}
     // Reads the result straight into an image of the frame's size; false when nothing was read.
     virtual bool readPixelsInto(SxImageRgbaBytes& image) { return false; }
-    // The same read-backs with the row length and the image handed by address.
-    uint8_t* readPixels(int* bytesPerRow = nullptr)
-    {
-        int rowBytes = 0;
-        uint8_t* pixels = readPixels(rowBytes);
-        if (bytesPerRow != nullptr)
-            *bytesPerRow = rowBytes;
-        return pixels;
-    }
-    bool readPixelsInto(SxImageRgbaBytes* image) { return image != nullptr && readPixelsInto(*image); }
     virtual void prepareForNextFrame() {}
     // Size of what readPixels returns.
     virtual GPUSize readBackSize() { return inputTextureSize; }

@@ -53,39 +53,3 @@ bool runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowF
 // of earlier tiles; their size does not depend on the processor count.
 bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorField, const SxImageAlphaByte* mask,
                           float amplitude, float dl, float da, float gaussPrec);
-
-// The same pipelines for an image handed by address; null does nothing and gives false.
-inline bool runBilateralFilter(SxImageRgbaBytes* image, int passes, float radius, float range, float blurMultiplier)
-{
-    return image != nullptr && runBilateralFilter(*image, passes, radius, range, blurMultiplier);
-}
-inline bool runGaussianBlur(SxImageRgbaBytes* image, bool premultiplied, float sigma)
-{
-    return image != nullptr && runGaussianBlur(*image, premultiplied, sigma);
-}
-inline bool runResize(SxImageRgbaBytes* image, float targetWidth, float targetHeight, int type)
-{
-    return image != nullptr && runResize(*image, targetWidth, targetHeight, type);
-}
-inline bool runUnsharpMask(SxImageRgbaBytes* image, float blurRadius, float intensity)
-{
-    return image != nullptr && runUnsharpMask(*image, blurRadius, intensity);
-}
-inline bool runContrastFilter(SxImageRgbaBytes* image, float radius, float intensity)
-{
-    return image != nullptr && runContrastFilter(*image, radius, intensity);
-}
-inline bool computeFlowField(SxImageRgbaBytes* image, bool keepSize, float preBlurSigma, float tensorBlurSize)
-{
-    return image != nullptr && computeFlowField(*image, keepSize, preBlurSigma, tensorBlurSize);
-}
-inline bool runAnisotropicSmooth(SxImageRgbaBytes* image, const SxImageRgbaBytes* flowField, int passes, float length,
-                                 float scale)
-{
-    return image != nullptr && flowField != nullptr && runAnisotropicSmooth(*image, *flowField, passes, length, scale);
-}
-inline bool runAnisotropicFilter(SxImageRgbaBytes* image, const SxTensorField& tensorField, const SxImageAlphaByte* mask,
-                                 float amplitude, float dl, float da, float gaussPrec)
-{
-    return image != nullptr && runAnisotropicFilter(*image, tensorField, mask, amplitude, dl, da, gaussPrec);
-}

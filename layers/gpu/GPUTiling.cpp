@@ -161,8 +161,3 @@ bool runFilterChainTiled(SxImageRgbaBytes& image, GPUImageInput* firstFilter, GP
     return ok;
 }
 
-bool runFilterChainTiled(SxImageRgbaBytes* image, GPUImageInput* firstFilter, GPUImageOutput* lastFilter,
-                         int maximumTileSize, float overlap)
-{
-    return image != nullptr && runFilterChainTiled(*image, firstFilter, lastFilter, maximumTileSize, overlap);
-}

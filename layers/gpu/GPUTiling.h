@@ -70,9 +70,6 @@ bool runTiledChain(SxImageRgbaBytes& image, const GPUTileGrid& grid, const GPUTi
 // once at the end.
 bool runFilterChainTiled(SxImageRgbaBytes& image, GPUImageInput* firstFilter, GPUImageOutput* lastFilter,
                          int maximumTileSize, float overlap);
-// The same for an image handed by address; null does nothing and gives false.
-bool runFilterChainTiled(SxImageRgbaBytes* image, GPUImageInput* firstFilter, GPUImageOutput* lastFilter,
-                         int maximumTileSize, float overlap);
 
 // The tile edge used by the chains whose cap is min(2000, 0.95 x the largest texture size).
 int defaultGpuTileSize();

@@ -71,15 +71,8 @@ void Sprite::setPosition(float x, float y)
 void Sprite::setSpriteIndex(const SpriteSheet& sheet, int index)
 {
     spriteIndex = index;
-    sheet.getTextureCoords(index, textureCoords);
-}
-
-void Sprite::setSpriteIndex(const SpriteSheet* sheet, int index)
-{
-    if (sheet != nullptr)
-        setSpriteIndex(*sheet, index);
-    else
-        spriteIndex = index;
+    const auto coords = sheet.getTextureCoords(index);
+    std::copy(coords.begin(), coords.end(), textureCoords);
 }
 
 void Sprite::write(juce::OutputStream& out) const

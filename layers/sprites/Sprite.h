@@ -44,18 +44,11 @@ public:
     void setPosition(float x, float y);
     // Records the entry and copies its texture coordinates; the sheet index stays.
     void setSpriteIndex(const SpriteSheet& sheet, int index);
-    // The same with the sheet handed by address (null sets only the index).
-    void setSpriteIndex(const SpriteSheet* sheet, int index);
 
     // Draws the quad with the renderer's program in use. With sheets the sprite's
     // sheet texture is bound first; without, whatever is bound on unit 4 is used.
     void draw(SpriteRenderer& renderer, SpriteSheetList* sheets, const UniformLocationTable& table,
               const SpriteOffset& offset);
-    void draw(SpriteRenderer& renderer, SpriteSheetList& sheets, const UniformLocationTable& table,
-              const SpriteOffset& offset)
-    {
-        draw(renderer, &sheets, table, offset);
-    }
 
     float pivotOffsetX = 0.0f;
     float pivotOffsetY = 0.0f;

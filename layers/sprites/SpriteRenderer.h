@@ -50,46 +50,6 @@ public:
                                  bool greyScale, const SxImageRgbaBytes* background, float* dirtyRect, bool firstPass,
                                  bool lastPass, bool erase);
 
-    // The same entries with the background handed as an image, or with target and
-    // background handed by address (a null target paints nothing).
-    void render(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, bool greyScale,
-                const SxImageRgbaBytes& background, bool firstPass, bool lastPass, bool erase)
-    {
-        render(target, sprites, greyScale, &background, firstPass, lastPass, erase);
-    }
-    void render(SxImageRgbaBytes* target, const std::vector<Sprite*>& sprites, bool greyScale,
-                const SxImageRgbaBytes* background, bool firstPass, bool lastPass, bool erase)
-    {
-        if (target != nullptr)
-            render(*target, sprites, greyScale, background, firstPass, lastPass, erase);
-    }
-    void renderSprites(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, bool greyScale,
-                       const SxImageRgbaBytes& background, float* dirtyRect, bool firstPass, bool lastPass, bool erase,
-                       const SpriteOffset& offset)
-    {
-        renderSprites(target, sprites, greyScale, &background, dirtyRect, firstPass, lastPass, erase, offset);
-    }
-    void renderSprites(SxImageRgbaBytes* target, const std::vector<Sprite*>& sprites, bool greyScale,
-                       const SxImageRgbaBytes* background, float* dirtyRect, bool firstPass, bool lastPass, bool erase,
-                       const SpriteOffset& offset)
-    {
-        if (target != nullptr)
-            renderSprites(*target, sprites, greyScale, background, dirtyRect, firstPass, lastPass, erase, offset);
-    }
-    void renderWithBrush(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, int width, int height,
-                         bool greyScale, const SxImageRgbaBytes& background, float* dirtyRect, bool firstPass,
-                         bool lastPass, bool erase)
-    {
-        renderWithBrush(target, sprites, width, height, greyScale, &background, dirtyRect, firstPass, lastPass, erase);
-    }
-    void renderWithBrush(SxImageRgbaBytes* target, const std::vector<Sprite*>& sprites, int width, int height,
-                         bool greyScale, const SxImageRgbaBytes* background, float* dirtyRect, bool firstPass,
-                         bool lastPass, bool erase)
-    {
-        if (target != nullptr)
-            renderWithBrush(*target, sprites, width, height, greyScale, background, dirtyRect, firstPass, lastPass, erase);
-    }
-
     virtual juce::String vertexShaderSource() const;
     virtual juce::String fragmentShaderSource() const;
     virtual juce::String getVertexShader() const { return vertexShaderSource(); }

@@ -92,21 +92,15 @@ void SpriteSheet::loadSpriteSheetDescription(SxImageRgbaBytes* newAtlas, const j
         atlas->argbToRgba();
 }
 
-void SpriteSheet::getTextureCoords(int index, float* coords) const
-{
-    std::fill(coords, coords + 8, 0.0f);
-    if (index < 0 || index >= (int) entries.size() || atlas == nullptr || atlas->width <= 0 || atlas->height <= 0)
-        return;
-    const SpriteEntry& e = entries[(size_t) index];
-    const float w = (float) atlas->width, h = (float) atlas->height;
-    const float values[8] = { e.left / w, e.top / h, e.right / w, e.top / h, e.right / w, e.bottom / h, e.left / w, e.bottom / h };
-    std::copy(values, values + 8, coords);
-}
-
 std::array<float, 8> SpriteSheet::getTextureCoords(int index) const
 {
     std::array<float, 8> coords {};
-    getTextureCoords(index, coords.data());
+    if (index < 0 || index >= (int) entries.size() || atlas == nullptr || atlas->width <= 0 || atlas->height <= 0)
+        return coords;
+    const SpriteEntry& e = entries[(size_t) index];
+    const float w = (float) atlas->width, h = (float) atlas->height;
+    const float values[8] = { e.left / w, e.top / h, e.right / w, e.top / h, e.right / w, e.bottom / h, e.left / w, e.bottom / h };
+    std::copy(values, values + 8, coords.begin());
     return coords;
 }
 

@@ -42,7 +42,6 @@ public:
 
     // (left/W, top/H), (right/W, top/H), (right/W, bottom/H), (left/W, bottom/H) of
     // picture i; zeros for an index outside the sheet or without an atlas.
-    void getTextureCoords(int index, float* coords) const;
     std::array<float, 8> getTextureCoords(int index) const;
     // Picture i fitted into the box (x = width, y = height) keeping its aspect;
     // only the width carries the stroke width scale.

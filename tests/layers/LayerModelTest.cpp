@@ -15,12 +15,12 @@ struct CountingAttachment : LayerAttachment
     ~CountingAttachment() override { log.push_back("deleted"); }
     void render(LayerRenderContext*) override { log.push_back("render"); }
     void releaseRenderCaches(SxImageRgbaBytes*, bool flag) override { log.push_back(flag ? "release keep" : "release"); }
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions&) override
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions*) override
     {
         set.setString("attachment", "1");
         log.push_back("save");
     }
-    void loadParameters(const SxPropertySet&, const LayerSaveOptions&) override { log.push_back("load"); }
+    void loadParameters(const SxPropertySet&, const LayerSaveOptions*) override { log.push_back("load"); }
     void beginFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) override { log.push_back("begin"); }
     void endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) override { log.push_back("end"); }
     void controlChanged(juce::Component*) override { log.push_back("control"); }

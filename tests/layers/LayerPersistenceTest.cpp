@@ -7,6 +7,9 @@
 
 namespace
 {
+// What callers with nothing to say pass.
+const LayerSaveOptions noOptions;
+
 juce::StringArray keysOf(SxPropertySet& set)
 {
     return set.getAllProperties().getAllKeys();
@@ -45,7 +48,7 @@ TEST(LayerPersistence, SavesTheFiveBaseKeysInOrder)
 {
     Layer layer;
     SxPropertySet set;
-    layer.saveParameters(set, {});
+    layer.saveParameters(set, &noOptions);
     EXPECT_EQ(keysOf(set), juce::StringArray({ "layerName", "subLayersShown", "layerOpacity", "visible", "compositeMode" }));
     EXPECT_EQ(set.getValue("layerName"), "");
     EXPECT_EQ(set.getValue("subLayersShown"), "1");
@@ -60,14 +63,14 @@ TEST(LayerPersistence, SavesTheFiveBaseKeysInOrder)
     effect.compositeMode = 7;
     effect.subLayersShown = false;
     SxPropertySet effectSet;
-    effect.saveParameters(effectSet, {});
+    effect.saveParameters(effectSet, &noOptions);
     EXPECT_EQ(keysOf(effectSet),
               juce::StringArray({ "layerName", "subLayersShown", "layerOpacity", "visible", "compositeMode", "strength" }));
     EXPECT_EQ(effectSet.getValue("layerOpacity"), "0.3");
 
     InvertEffect loaded;
     loaded.needsRenderFlag = false;
-    loaded.loadParameters(effectSet, {});
+    loaded.loadParameters(effectSet, &noOptions);
     EXPECT_EQ(loaded.layerName, "Mine");
     EXPECT_EQ(loaded.layerOpacity, 0.3f);
     EXPECT_FALSE(loaded.visible);
@@ -85,7 +88,7 @@ TEST(LayerPersistence, MissingKeysTakeTheirDefaults)
     layer.layerOpacity = 0.5f;
     layer.subLayersShown = false;
     layer.needsRenderFlag = false;
-    layer.loadParameters(SxPropertySet(), {});
+    layer.loadParameters(SxPropertySet(), &noOptions);
     EXPECT_TRUE(layer.layerName.isEmpty());
     EXPECT_TRUE(layer.visible);
     EXPECT_EQ(layer.layerOpacity, 1.0f);
@@ -102,7 +105,7 @@ TEST(LayerPersistence, MissingKeysTakeTheirDefaults)
     {
         SxPropertySet set;
         set.setString("visible", c.stored);
-        layer.loadParameters(set, {});
+        layer.loadParameters(set, &noOptions);
         EXPECT_EQ(layer.visible, c.visible) << c.stored;
     }
 }
@@ -128,8 +131,8 @@ TEST(LayerPersistence, CopyGivesEqualSettingsAndClearsTheSelection)
     copy.copyFrom(&source);
 
     SxPropertySet a, b;
-    source.saveParameters(a, {});
-    copy.saveParameters(b, {});
+    source.saveParameters(a, &noOptions);
+    copy.saveParameters(b, &noOptions);
     EXPECT_EQ(a.getAllProperties(), b.getAllProperties());
     EXPECT_FALSE(copy.selected);
     EXPECT_FALSE(copy.includeInLayerPresets);
@@ -167,36 +170,36 @@ TEST(LayerPersistence, BuiltInPresetsAreWrittenAnewEveryTime)
     const juce::String first = "built-in settings, version 1";
     const juce::String second = "built-in settings, version 2";
 
-    installPresetFile(scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
-    installPresetFile(scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
+    installPresetFile(&scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
+    installPresetFile(&scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
     const auto file = scoped.folder.getChildFile("Style 01.pre");
     EXPECT_EQ(file.loadFileAsString(), first);
     // The folder holds the preset and nothing else, hidden files included.
     EXPECT_EQ(scoped.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 
     // Whatever the file holds, the built-in bytes replace it.
-    installPresetFile(scoped.style, "Style 01.pre", second.toRawUTF8(), second.getNumBytesAsUTF8());
+    installPresetFile(&scoped.style, "Style 01.pre", second.toRawUTF8(), second.getNumBytesAsUTF8());
     EXPECT_EQ(file.loadFileAsString(), second);
     file.replaceWithText("changed since");
-    installPresetFile(scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
+    installPresetFile(&scoped.style, "Style 01.pre", first.toRawUTF8(), first.getNumBytesAsUTF8());
     EXPECT_EQ(file.loadFileAsString(), first);
 
     // A deleted built-in file comes back; no data gives an empty file.
     file.deleteFile();
-    installPresetFile(scoped.style, "Style 01.pre", second.toRawUTF8(), second.getNumBytesAsUTF8());
+    installPresetFile(&scoped.style, "Style 01.pre", second.toRawUTF8(), second.getNumBytesAsUTF8());
     EXPECT_EQ(file.loadFileAsString(), second);
-    installPresetFile(scoped.style, "Style 01.pre", nullptr, 0);
+    installPresetFile(&scoped.style, "Style 01.pre", nullptr, 0);
     EXPECT_TRUE(file.existsAsFile());
     EXPECT_EQ(file.getSize(), 0);
 
     // Binary data, another folder, and names that would leave the folder.
     const uint8_t jpeg[] = { 0xFF, 0xD8, 0x00, 0x10, 0xFF, 0xD9 };
     const juce::String subFolder = scoped.style.name + " Shared";
-    installPresetFile(scoped.style, "Style 01.jpg", jpeg, sizeof(jpeg), subFolder);
+    installPresetFile(&scoped.style, "Style 01.jpg", jpeg, sizeof(jpeg), subFolder);
     const auto shared = Layer::getEffectPresetFolder(scoped.style, subFolder);
     EXPECT_EQ(bytesOf(shared.getChildFile("Style 01.jpg")), juce::MemoryBlock(jpeg, sizeof(jpeg)));
-    installPresetFile(scoped.style, "../escaped.pre", jpeg, sizeof(jpeg));
-    installPresetFile(scoped.style, "x.pre", jpeg, sizeof(jpeg), "../elsewhere");
+    installPresetFile(&scoped.style, "../escaped.pre", jpeg, sizeof(jpeg));
+    installPresetFile(&scoped.style, "x.pre", jpeg, sizeof(jpeg), "../elsewhere");
     EXPECT_FALSE(scoped.folder.getSiblingFile("escaped.pre").exists());
     EXPECT_FALSE(scoped.folder.getSiblingFile("elsewhere").exists());
     shared.deleteRecursively();

@@ -6,6 +6,9 @@
 
 namespace
 {
+// What callers with nothing to say pass.
+const LayerSaveOptions noOptions;
+
 struct Document
 {
     explicit Document(int effects = 0)
@@ -36,11 +39,10 @@ struct Document
     LayerManager manager;
 };
 
-LayerSaveOptions childSets()
+const LayerSaveOptions* childSets()
 {
-    LayerSaveOptions options;
-    options.useChildSets = 1;
-    return options;
+    static const LayerSaveOptions options(1);
+    return &options;
 }
 }
 
@@ -66,7 +68,7 @@ TEST(LayerStackForm, OneLayerStackHasExactlyTheseKeys)
     Document document(1);
     document.manager.layers[1]->layerName = "Top";
     SxPropertySet set;
-    document.manager.saveLayerStack(set, {});
+    document.manager.saveLayerStack(set, &noOptions);
     EXPECT_EQ(set.getAllProperties().getAllKeys(),
               juce::StringArray({ "LayerCount", "SelectedLayer", "SelectedSubLayer", "ClassName1", "EffectDictionary1",
                                   "SubLayerCount1" }));
@@ -93,12 +95,12 @@ TEST(LayerStackForm, StacksLoadBackByClassName)
     saved.manager.layers[2]->compositeMode = 5;
     saved.manager.selectLayer(saved.manager.layers[1], true);
     SxPropertySet set;
-    saved.manager.saveLayerStack(set, {});
+    saved.manager.saveLayerStack(set, &noOptions);
     EXPECT_EQ(set.getValue("SelectedLayer"), "1");
 
     Document loaded(3);
     Layer* base = loaded.manager.layers[0];
-    ASSERT_TRUE(loaded.manager.loadLayerStack(set, &loaded.owner, {}, true));
+    ASSERT_TRUE(loaded.manager.loadLayerStack(set, &loaded.owner, &noOptions, true));
     EXPECT_EQ(loaded.manager.layers[0], base);
     EXPECT_EQ(loaded.classNames(), juce::StringArray({ "InvertEffect", "InvertEffect" }));
     EXPECT_FLOAT_EQ(loaded.strengthOf(1), 0.1f);
@@ -112,11 +114,11 @@ TEST(LayerStackForm, StacksLoadBackByClassName)
     // A stack of only the base layer saves 0, 0, -1 and loads back to the base alone.
     Document bare;
     SxPropertySet bareSet;
-    bare.manager.saveLayerStack(bareSet, {});
+    bare.manager.saveLayerStack(bareSet, &noOptions);
     EXPECT_EQ(bareSet.getValue("LayerCount"), "0");
     EXPECT_EQ(bareSet.getValue("SelectedLayer"), "0");
     EXPECT_EQ(bareSet.getValue("SelectedSubLayer"), "-1");
-    EXPECT_TRUE(loaded.manager.loadLayerStack(bareSet, &loaded.owner, {}, false));
+    EXPECT_TRUE(loaded.manager.loadLayerStack(bareSet, &loaded.owner, &noOptions, false));
     EXPECT_EQ(loaded.manager.layers, juce::Array<Layer*>({ base }));
 }
 
@@ -124,11 +126,11 @@ TEST(LayerStackForm, UnknownClassesAreSkippedAndTheTopLayerSelected)
 {
     Document saved(3);
     SxPropertySet set;
-    saved.manager.saveLayerStack(set, {});
+    saved.manager.saveLayerStack(set, &noOptions);
     set.setString("ClassName2", "NoSuchEffect");
 
     Document loaded;
-    ASSERT_TRUE(loaded.manager.loadLayerStack(set, &loaded.owner, {}, false));
+    ASSERT_TRUE(loaded.manager.loadLayerStack(set, &loaded.owner, &noOptions, false));
     ASSERT_EQ(loaded.manager.layers.size(), 3);
     EXPECT_FLOAT_EQ(loaded.strengthOf(1), 0.1f);
     EXPECT_FLOAT_EQ(loaded.strengthOf(2), 0.3f);
@@ -175,11 +177,8 @@ TEST(LayerStackForm, ChildSetFormAndTheSingleLayerUndoStep)
     document.manager.saveLayerStack(snapshot, childSets());
     EXPECT_EQ(snapshot.childNames, juce::StringArray({ "EffectDictionary1", "EffectDictionary2", "EffectDictionary3" }));
     EXPECT_FALSE(snapshot.containsKey("EffectDictionary1"));
-    // Options handed by address say the same; null says all zeros (XML text).
-    const LayerSaveOptions byAddress = childSets();
-    SxPropertySet viaAddress, viaNull;
-    document.manager.saveLayerStack(viaAddress, &byAddress);
-    EXPECT_EQ(viaAddress.childNames, snapshot.childNames);
+    // Null options say all zeros (XML text).
+    SxPropertySet viaNull;
     document.manager.saveLayerStack(viaNull, nullptr);
     EXPECT_TRUE(viaNull.childNames.isEmpty());
     EXPECT_TRUE(viaNull.containsKey("EffectDictionary1"));
@@ -208,7 +207,7 @@ TEST(LayerStackForm, ChildSetFormAndTheSingleLayerUndoStep)
     // Read without child sets the form holds no layer settings: every effect
     // layer is dropped and the base layer stays.
     Layer* base = document.manager.layers[0];
-    ASSERT_TRUE(document.manager.loadLayerStack(snapshot, &document.owner, {}, true));
+    ASSERT_TRUE(document.manager.loadLayerStack(snapshot, &document.owner, &noOptions, true));
     ASSERT_EQ(document.manager.layers.size(), 1);
     EXPECT_EQ(document.manager.layers[0], base);
     EXPECT_EQ(document.callback.starts, 2);
@@ -218,7 +217,7 @@ TEST(LayerStackForm, MalformedStacksLeaveTheCurrentStackAsItWas)
 {
     Document source(2);
     SxPropertySet good;
-    source.manager.saveLayerStack(good, {});
+    source.manager.saveLayerStack(good, nullptr);
     struct Case
     {
         const char* what;
@@ -249,7 +248,7 @@ TEST(LayerStackForm, MalformedStacksLeaveTheCurrentStackAsItWas)
         const juce::Array<Layer*> before = document.manager.layers;
         SxPropertySet set = good;
         c.damage(set);
-        EXPECT_FALSE(document.manager.loadLayerStack(set, &document.owner, c.options, true)) << c.what;
+        EXPECT_FALSE(document.manager.loadLayerStack(set, &document.owner, &c.options, true)) << c.what;
         EXPECT_EQ(document.manager.layers, before) << c.what;
         EXPECT_FLOAT_EQ(document.strengthOf(3), 0.3f) << c.what;
         EXPECT_EQ(document.manager.getSelectedLayer(), before[2]) << c.what;

@@ -43,15 +43,10 @@ TEST(SpriteSheet, DescriptionGivesBoundsAndTextureCoordinates)
     EXPECT_EQ(0.0f, first.top);
     EXPECT_EQ(99.0f, first.right);
     EXPECT_EQ(49.0f, first.bottom);
-    float coords[8];
-    sheet.getTextureCoords(0, coords);
     const float expected[8] = { 0.0f, 0.0f, 0.495f, 0.0f, 0.495f, 0.49f, 0.0f, 0.49f };
-    const auto returned = sheet.getTextureCoords(0);
+    const auto coords = sheet.getTextureCoords(0);
     for (int i = 0; i < 8; ++i)
-    {
-        EXPECT_FLOAT_EQ(expected[i], coords[i]) << i;
-        EXPECT_EQ(coords[i], returned[(size_t) i]) << i;
-    }
+        EXPECT_FLOAT_EQ(expected[i], coords[(size_t) i]) << i;
 
     // Sprite 2 has no keys: the defaults.
     const SpriteEntry& second = sheet.entries[1];

@@ -52,12 +52,12 @@ public:
         lastControl = control;
         Layer::controlChanged(control);
     }
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options) override
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override
     {
         Layer::saveParameters(set, options);
         set.setFloat("strength", strength);
     }
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options) override
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override
     {
         strength = set.getFloatValue("strength", 1.0f);
         Layer::loadParameters(set, options);
