@@ -27,8 +27,6 @@ public:
     void writeToPropertySet(SxPropertySet& set) const;
     // Replaces the list with the project's entries and stores them in the file.
     void readFromPropertySet(const SxPropertySet& set);
-    void writeToPropertySet(SxPropertySet* set) const { writeToPropertySet(*set); }
-    void readFromPropertySet(const SxPropertySet* set) { readFromPropertySet(*set); }
 
     juce::File getPropertiesFile() const;
 

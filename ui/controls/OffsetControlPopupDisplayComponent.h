@@ -9,7 +9,6 @@ class OffsetControlPopupDisplayComponent : public juce::BubbleComponent, public 
 {
 public:
     explicit OffsetControlPopupDisplayComponent(SxOffsetControl& owner);
-    explicit OffsetControlPopupDisplayComponent(SxOffsetControl* owner) : OffsetControlPopupDisplayComponent(*owner) {}
     ~OffsetControlPopupDisplayComponent() override;
 
     void getContentSize(int& width, int& height) override;

@@ -23,11 +23,6 @@ public:
     // the desktop, fitted into the display that holds the target.
     SxCallOutBox(juce::Component& content, juce::Rectangle<int> targetArea, juce::Component* parent,
                  bool verticalOnly = false);
-    SxCallOutBox(juce::Component* content, juce::Rectangle<int> targetArea, juce::Component* parent,
-                 bool verticalOnly = false)
-        : SxCallOutBox(*content, targetArea, parent, verticalOnly)
-    {
-    }
     ~SxCallOutBox() override;
 
     // Places the box against the target within the available area: candidates

@@ -9,11 +9,6 @@ class SxHorizontalCallOutBox : public SxCallOutBox
 public:
     SxHorizontalCallOutBox(juce::Component& content, juce::Rectangle<int> targetArea, juce::Component* parent,
                            bool verticalOnly = false);
-    SxHorizontalCallOutBox(juce::Component* content, juce::Rectangle<int> targetArea, juce::Component* parent,
-                           bool verticalOnly = false)
-        : SxHorizontalCallOutBox(*content, targetArea, parent, verticalOnly)
-    {
-    }
     ~SxHorizontalCallOutBox() override;
 
     void updatePosition(const juce::Rectangle<int>& newTargetArea, const juce::Rectangle<int>& newAvailableArea) override;
