@@ -61,7 +61,7 @@ void setImageCounters(benchmark::State& state, int w, int h)
 void BM_MedianRgba(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
-    SxImageRgbaBytes* image = photoImage(w, h);
+    SxRef<SxImageRgbaBytes> image(photoImage(w, h));
     SxImageRgbaBytes out(w, h);
     for (auto _ : state)
     {
@@ -69,20 +69,18 @@ void BM_MedianRgba(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setImageCounters(state, w, h);
-    image->release();
 }
 
 void BM_MedianRgbaThreaded(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
-    SxImageRgbaBytes* image = photoImage(w, h);
+    SxRef<SxImageRgbaBytes> image(photoImage(w, h));
     for (auto _ : state)
     {
         medianFilterRgbaThreaded(*image, r);
         benchmark::ClobberMemory();
     }
     setImageCounters(state, w, h);
-    image->release();
 }
 
 void BM_OpenCvMedianBlur4(benchmark::State& state)
@@ -153,8 +151,8 @@ void sizeArgs(benchmark::internal::Benchmark* b)
 void BM_EqualizeLocalHistogram(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
-    SxImageRgbaBytes* source = photoImage(w, h);
-    SxImageRgbaBytes* image = source->clone();
+    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
+    SxRef<SxImageRgbaBytes> image(source->clone());
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -164,8 +162,6 @@ void BM_EqualizeLocalHistogram(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setImageCounters(state, w, h);
-    image->release();
-    source->release();
 }
 BENCHMARK(BM_EqualizeLocalHistogram)->Apply(sizeArgs);
 
@@ -246,21 +242,18 @@ void runOilPaint(benchmark::State& state, void (*filter)(SxImageRgbaBytes&, cons
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const float radius = (float) state.range(2);
-    SxImageRgbaBytes* source = photoImage(w, h);
-    SxImageRgbaBytes* image = source->clone();
-    SxImageAlphaByte* brush = roundBrush();
+    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
+    SxRef<SxImageRgbaBytes> image(source->clone());
+    SxRef<SxImageAlphaByte> brush(roundBrush());
     for (auto _ : state)
     {
         state.PauseTiming();
         image->copyPixelsFrom(*source);
         state.ResumeTiming();
-        filter(*image, brush, radius);
+        filter(*image, brush.get(), radius);
         benchmark::ClobberMemory();
     }
     setImageCounters(state, w, h);
-    brush->release();
-    image->release();
-    source->release();
 }
 
 void BM_WeightedOilPaint(benchmark::State& state)
@@ -280,7 +273,7 @@ void BM_BoxFloorOfOilWindow(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const float radius = (float) (state.range(2) / 2);
-    SxImageRgbaBytes* source = photoImage(w, h);
+    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
     SxImageRgbaBytes out(w, h);
     for (auto _ : state)
     {
@@ -288,7 +281,6 @@ void BM_BoxFloorOfOilWindow(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setImageCounters(state, w, h);
-    source->release();
 }
 void boxArgs(benchmark::internal::Benchmark* b)
 {
@@ -305,7 +297,7 @@ BENCHMARK(BM_BoxFloorOfOilWindow)->Apply(boxArgs);
 void BM_ShadowsHighlights(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
-    SxImageRgbaBytes* source = photoImage(w, h);
+    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
     SxImageRgbaBytes out(w, h);
     for (auto _ : state)
     {
@@ -313,7 +305,6 @@ void BM_ShadowsHighlights(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setImageCounters(state, w, h);
-    source->release();
 }
 BENCHMARK(BM_ShadowsHighlights)->Apply(sizeArgs);
 }

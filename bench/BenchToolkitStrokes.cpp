@@ -135,8 +135,8 @@ void BM_WatercolorPass(benchmark::State& state)
         std::memcpy(image.data, source->data, image.byteCount());
         SxImageAlphaByte* outline = nullptr;
         paintWatercolorPass(image, outline, &brush, false, 0.5f, 0.5f, 0.5f, 1.0f);
+        const SxRef<SxImageAlphaByte> held(outline);
         benchmark::DoNotOptimize(outline->data);
-        outline->release();
     }
     setPixelRate(state, kPreviewWidth, kPreviewHeight);
 }

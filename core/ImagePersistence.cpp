@@ -153,13 +153,10 @@ bool SxImageRgbaBytes::save(SxPropertySet& set, const juce::String& baseKey, boo
 
 SxImageRgbaBytes* SxImageRgbaBytes::createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw)
 {
-    auto* image = new SxImageRgbaBytes();
     PixelBlock block;
     if (! readPixels(set, baseKey, raw, 4, block))
-    {
-        image->release();
         return nullptr;
-    }
+    auto* image = new SxImageRgbaBytes();
     if (block.data != nullptr && block.orderFlag != 0)
         reversePixelBytes(block.data, (size_t) block.width * (size_t) block.height);
     image->data = block.data;
@@ -176,7 +173,7 @@ SxImageRgbaBytes* SxImageRgbaBytes::createFromStream(juce::InputStream& in)
 
     if (magic == kBlockMagic)
     {
-        auto* image = new SxImageRgbaBytes();
+        SxRef<SxImageRgbaBytes> image(new SxImageRgbaBytes());
         const int length = in.readInt();
         const juce::int64 remaining = in.getNumBytesRemaining();
         juce::MemoryBlock payload;
@@ -186,20 +183,16 @@ SxImageRgbaBytes* SxImageRgbaBytes::createFromStream(juce::InputStream& in)
         {
             juce::MemoryInputStream source(payload, false);
             if (readImageStream(source, *image) == StreamRead::done)
-                return image;
+                return image.detach();
         }
-        image->release();
         return nullptr;
     }
 
     in.setPosition(start);
-    auto* image = new SxImageRgbaBytes();
+    SxRef<SxImageRgbaBytes> image(new SxImageRgbaBytes());
     if (readImageStream(in, *image) == StreamRead::cutOff)
-    {
-        image->release();
         return nullptr;
-    }
-    return image;
+    return image.detach();
 }
 
 bool SxImageAlphaByte::save(SxPropertySet& set, const juce::String& baseKey, bool raw) const
@@ -209,13 +202,10 @@ bool SxImageAlphaByte::save(SxPropertySet& set, const juce::String& baseKey, boo
 
 SxImageAlphaByte* SxImageAlphaByte::createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw)
 {
-    auto* mask = new SxImageAlphaByte();
     PixelBlock block;
     if (! readPixels(set, baseKey, raw, 1, block))
-    {
-        mask->release();
         return nullptr;
-    }
+    auto* mask = new SxImageAlphaByte();
     mask->data = block.data;
     mask->width = block.width;
     mask->height = block.height;

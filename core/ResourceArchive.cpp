@@ -282,13 +282,12 @@ SxImageAlphaByte* loadResourceAlphaImage(const juce::String& group, const juce::
     const juce::Image image = loadResourceImage(group, entry);
     if (!image.isValid())
         return nullptr;
-    SxImageRgbaBytes* rgba = new SxImageRgbaBytes(image);
+    SxRef<SxImageRgbaBytes> rgba(new SxImageRgbaBytes(image));
     auto* mask = new SxImageAlphaByte(rgba->width, rgba->height);
     const size_t pixels = mask->byteCount();
     const uint8_t* in = rgba->data;
     for (size_t i = 0; i < pixels; ++i)
         mask->data[i] = (uint8_t) ((in[4 * i + 1] + in[4 * i + 2] + in[4 * i + 3]) / 3);
-    rgba->release();
     return mask;
 }
 

@@ -38,12 +38,27 @@ public:
     ~SxRef() { reset(); }
     SxRef(const SxRef&) = delete;
     SxRef& operator=(const SxRef&) = delete;
+    SxRef(SxRef&& other) noexcept : object(other.detach()) {}
+    SxRef& operator=(SxRef&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.detach());
+        return *this;
+    }
 
     void reset(T* replacement = nullptr)
     {
         if (object != nullptr)
             object->release();
         object = replacement;
+    }
+
+    // Hands the reference to the caller; the holder is then empty.
+    T* detach()
+    {
+        T* held = object;
+        object = nullptr;
+        return held;
     }
 
     T* get() const { return object; }

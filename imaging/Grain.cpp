@@ -187,12 +187,12 @@ void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte* grain, int se
 {
     if (image.data == nullptr || image.width <= 0 || image.height <= 0)
         return;
-    SxImageAlphaByte* made = nullptr;
+    SxRef<SxImageAlphaByte> made;
     if (grain == nullptr)
     {
-        made = new SxImageAlphaByte(image.width, image.height);
+        made.reset(new SxImageAlphaByte(image.width, image.height));
         generateGrainThreaded(*made, seed, size, scale);
-        grain = made;
+        grain = made.get();
     }
 
     float area[4] = { 0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1) };
@@ -221,7 +221,4 @@ void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte* grain, int se
             }
         }
     }
-
-    if (made != nullptr)
-        made->release();
 }

@@ -321,10 +321,9 @@ void applyShadowsHighlightsLevels(SxImageRgbaBytes& dst, const SxImageRgbaBytes&
 {
     if (src.data == nullptr)
         return;
-    SxImageRgbaBytes* reference = src.clone();
+    SxRef<SxImageRgbaBytes> reference(src.clone());
     applyLevelsRgba(*reference, 0, 255, nullptr, 0.4f, 1.0f);
     applyShadowsHighlights(dst, *reference, shadows, highlights, saturation);
-    reference->release();
 }
 
 void applyHdrLocalContrast(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, float shadows, float highlights,
@@ -334,15 +333,13 @@ void applyHdrLocalContrast(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, f
         return;
     const float s = (float) maxInt(dst.width, dst.height) / 1024.0f;
     mixToGrey(dst, src, nullptr, 0.33f, 0.34f, 0.33f, 1.0f - greyMix);
-    SxImageRgbaBytes* reference = dst.clone();
+    SxRef<SxImageRgbaBytes> reference(dst.clone());
     applyLevelsRgba(*reference, 0, 255, nullptr, 0.4f, 1.0f);
     applyShadowsHighlights(dst, *reference, shadows, highlights, 1.25f);
-    SxImageRgbaBytes* sharpened = dst.clone();
+    SxRef<SxImageRgbaBytes> sharpened(dst.clone());
     sharpenRgba(*sharpened, dst, (double) (s * 50.0f), (double) sharpen);
     SxImageAlphaByte mask(dst.width, dst.height);
     luminanceBandMask(*reference, mask, 25, 255, 25);
     dst.compositeOverThroughMask(*sharpened, mask, nullptr);
-    sharpened->release();
-    reference->release();
 }
 

@@ -437,8 +437,8 @@ void medianThreaded(Image& image, int radius, FilterInPlace filterInPlace)
     }
     const int topRows = s + radius < h ? s + radius : h;
     const int bottomFirst = s - radius > 0 ? s - radius : 0;
-    Image* top = halfimage::copyRows(image, 0, topRows);
-    Image* bottom = halfimage::copyRows(image, bottomFirst, h - bottomFirst);
+    SxRef<Image> top(halfimage::copyRows(image, 0, topRows));
+    SxRef<Image> bottom(halfimage::copyRows(image, bottomFirst, h - bottomFirst));
 
     {
         Worker worker(*top, radius);
@@ -451,8 +451,6 @@ void medianThreaded(Image& image, int radius, FilterInPlace filterInPlace)
 
     halfimage::copyRowsBack(image, *top, 0, s, 0);
     halfimage::copyRowsBack(image, *bottom, s - bottomFirst, h - s, s);
-    top->release();
-    bottom->release();
 }
 }
 
@@ -493,14 +491,15 @@ void medianOfImage(const Image& source, Image& destination, int radius, int chan
     if (destination.data == nullptr || source.data == nullptr)
         return;
     const Image* from = &source;
-    Image* copy = nullptr;
+    SxRef<Image> copy;
     if (&source == &destination)
-        from = copy = new Image(source);
+    {
+        copy.reset(new Image(source));
+        from = copy.get();
+    }
     medianFilterPlane(from->data, destination.data, destination.width, destination.height,
                       destination.width * channels, destination.width * channels, radius, channels,
                       kMedianMemoryBudget);
-    if (copy != nullptr)
-        copy->release();
 }
 }
 

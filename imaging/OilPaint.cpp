@@ -245,7 +245,7 @@ void filterWithCell(SxImageRgbaBytes& image, const SxImageAlphaByte& cell, int r
     const int half = r / 2;
     const BrushRuns runs(cell);
 
-    SxImageRgbaBytes* copy = image.clone();
+    SxRef<SxImageRgbaBytes> copy(image.clone());
     const uint32_t* px = reinterpret_cast<const uint32_t*>(copy->data);
     std::vector<uint8_t> lumPlane((size_t) w * (size_t) h);
     const uint8_t* lum = lumPlane.data();
@@ -340,7 +340,6 @@ void filterWithCell(SxImageRgbaBytes& image, const SxImageAlphaByte& cell, int r
             columns = newColumns;
         }
     }
-    copy->release();
 }
 
 }
@@ -372,9 +371,9 @@ void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* b
     // sees the same clipped windows there as the whole image.
     const int topCount = minInt(h, half + extra);
     const int bottomFirst = maxInt(0, half - extra);
-    SxImageRgbaBytes* top = halfimage::copyRows(image, 0, topCount);
-    SxImageRgbaBytes* bottom = halfimage::copyRows(image, bottomFirst, h - bottomFirst);
-    SxImageAlphaByte* brushCopy = new SxImageAlphaByte(*brush);
+    SxRef<SxImageRgbaBytes> top(halfimage::copyRows(image, 0, topCount));
+    SxRef<SxImageRgbaBytes> bottom(halfimage::copyRows(image, bottomFirst, h - bottomFirst));
+    SxRef<SxImageAlphaByte> brushCopy(new SxImageAlphaByte(*brush));
     {
         WeightedMaskThread worker(*top, *brushCopy, radius);
         if (! worker.startThread())
@@ -385,9 +384,6 @@ void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* b
     }
     halfimage::copyRowsBack(image, *top, 0, half, 0);
     halfimage::copyRowsBack(image, *bottom, half - bottomFirst, h - half, half);
-    top->release();
-    bottom->release();
-    brushCopy->release();
 }
 
 void scatterMaskPixels(SxImageAlphaByte& mask, int seed, float radius)

@@ -114,10 +114,9 @@ void extractPalette(std::vector<uint32_t>& colours, const SxImageRgbaBytes& imag
 
     std::unique_ptr<Palette> palette;
     {
-        SxImageRgbaBytes* sample = makePaletteSample(image, image, 0);
+        SxRef<SxImageRgbaBytes> sample(makePaletteSample(image, image, 0));
         auto histogram = sampleHistogram(*sample, (unsigned) std::max(speed, 0));
         palette = findBestPalette(*histogram, (uint32_t) std::max(wantedColours, 1), speed);
-        sample->release();
     }
 
     for (const PaletteEntry& entry : palette->entries)
@@ -152,9 +151,8 @@ void extractPaletteRefined(std::vector<uint32_t>& colours, SxImageRgbaBytes& tar
 
     std::unique_ptr<ColourHistogram> histogram;
     {
-        SxImageRgbaBytes* sample = makePaletteSample(paletteSource, target, 1);
+        SxRef<SxImageRgbaBytes> sample(makePaletteSample(paletteSource, target, 1));
         histogram = sampleHistogram(*sample, speed);
-        sample->release();
     }
     target.argbToRgba();
     const QuantImage view = makeQuantImage(target);

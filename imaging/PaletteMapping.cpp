@@ -143,8 +143,8 @@ void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palet
         sortPaletteByLuminance(palette);
 
     const int topRows = image.height / 2;
-    SxImageRgbaBytes* top = new SxImageRgbaBytes(image.width, topRows, image.data);
-    SxImageRgbaBytes* bottom = new SxImageRgbaBytes(image.width, image.height - topRows, image.rowPointer(topRows));
+    SxRef<SxImageRgbaBytes> top(new SxImageRgbaBytes(image.width, topRows, image.data));
+    SxRef<SxImageRgbaBytes> bottom(new SxImageRgbaBytes(image.width, image.height - topRows, image.rowPointer(topRows)));
     {
         auto first = std::make_unique<ReplaceColorsInImageThread>(*top, palette);
         auto second = std::make_unique<ReplaceColorsInImageThread>(*bottom, palette);
@@ -156,8 +156,6 @@ void replaceColorsThreaded(SxImageRgbaBytes& image, std::vector<uint32_t>& palet
         first->waitForThreadToExit(-1);
         second->waitForThreadToExit(-1);
     }
-    top->release();
-    bottom->release();
 }
 
 void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette)
@@ -189,7 +187,7 @@ void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& pale
         }
     }
 
-    SxImageAlphaByte* lightness = new SxImageAlphaByte(image.width, image.height);
+    SxRef<SxImageAlphaByte> lightness(new SxImageAlphaByte(image.width, image.height));
     for (int y = 0; y < image.height; ++y)
     {
         const uint8_t* p = image.rowPointer(y);
@@ -209,7 +207,6 @@ void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& pale
         for (int x = 0; x < image.width; ++x)
             row[x] = ramp[(size_t) std::min(std::max((int) ((float) l[x] / k), 0), last)];
     }
-    lightness->release();
 }
 
 void blendByMaskLevels(SxImageRgbaBytes& image, const SxImageRgbaBytes& full, const SxImageRgbaBytes& half,

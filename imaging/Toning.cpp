@@ -287,7 +287,7 @@ void addBrightGlow(const SxImageRgbaBytes& image, SxImageRgbaBytes& target, uint
     const int h = target.height;
     if (target.data == nullptr || w <= 0 || h <= 0)
         return;
-    SxImageRgbaBytes* glow = new SxImageRgbaBytes(w, h);
+    SxRef<SxImageRgbaBytes> glow(new SxImageRgbaBytes(w, h));
     const float t1 = 1.0f - range;
     const float t2 = 1.0f - 2.0f * range;
     const int colourA = colourByte(colour, 0);
@@ -317,16 +317,14 @@ void addBrightGlow(const SxImageRgbaBytes& image, SxImageRgbaBytes& target, uint
         }
     }
     const float radius = size * 0.5f + 1.0f;
-    SxImageRgbaBytes* spare = glow->clone();
+    SxRef<SxImageRgbaBytes> spare(glow->clone());
     blurRgbaBox(*spare, *glow, radius);
     spare->copyPixelsFrom(*glow);
     blurRgbaBox(*spare, *glow, radius);
     spare->copyPixelsFrom(*glow);
     spare->compositeOver(*glow);
     blurRgbaBox(*spare, *glow, radius);
-    spare->release();
     target.compositeOverWithOpacity(*glow, nullptr, opacity);
-    glow->release();
 }
 
 void argbToLab(uint32_t pixel, float* out)

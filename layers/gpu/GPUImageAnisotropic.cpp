@@ -137,10 +137,9 @@ SxImageRgbaBytes* GPUImageAnisotropic::makeDirectionImage(float angleDegrees)
 
 void GPUImageAnisotropic::uploadDirections(float angleDegrees)
 {
-    SxImageRgbaBytes* directions = makeDirectionImage(angleDegrees);
+    SxRef<SxImageRgbaBytes> directions(makeDirectionImage(angleDegrees));
     glActiveTexture(GL_TEXTURE4);
     replaceTextureWithPixels(directionTexture, directions->data, directions->width, directions->height, GL_LINEAR);
-    directions->release();
     glUniform1i(tensorImageTextureUniform, 4);
 }
 

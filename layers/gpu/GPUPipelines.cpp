@@ -133,7 +133,7 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
     if (width <= 0 || height <= 0)
         return false;
 
-    GPUImagePointer destination(new SxImageRgbaBytes(width, height));
+    SxRef<SxImageRgbaBytes> destination(new SxImageRgbaBytes(width, height));
     const bool ok = runPipeline(*destination, [&] {
         const float scale = targetWidth / (float) image.width;
         // Source tiles of 2000 pixels (fewer when growing) map onto destination tiles
@@ -147,15 +147,15 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
                              [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
                                  const GPUTileRect rect = clipToField(tile.column * sourceTile, tile.row * sourceTile,
                                                                       sourceTile, image.width, image.height);
-                                 auto* sourcePixels = copyImageRect(image, rect).release();
+                                 auto sourcePixels = copyImageRect(image, rect);
                                  auto* filter = new GPUImageResize();
                                  filter->init();
                                  filter->setSourceImage(sourcePixels->data, sourcePixels->width, sourcePixels->height, type);
-                                 return GPUTileChain { filter, filter, [filter, sourcePixels] {
+                                 GPUTileChain chain { filter, filter, [filter] {
                                      filter->cleanUp();
                                      delete filter;
-                                     sourcePixels->release();
                                  } };
+                                 return std::move(chain.hold(std::move(sourcePixels)));
                              });
     });
     if (! ok)
@@ -170,7 +170,7 @@ bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
     return runPipeline(image, [&] {
         GPUImageOpenGLESContext::makeCurrent();
         // A reference an eighth of the size (at least one pixel), blurred.
-        GPUImagePointer reference(image.clone());
+        SxRef<SxImageRgbaBytes> reference(image.clone());
         if (! runResize(*reference, std::max(1.0f, (float) image.width * 0.125f),
                         std::max(1.0f, (float) image.height * 0.125f), 1)
             || ! runGaussianBlur(*reference, false, radius * 0.125f * 2.5f))
@@ -184,16 +184,16 @@ bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
                              [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
                                  const GPUTileRect rect = clipToField(tile.column * referenceTile, tile.row * referenceTile,
                                                                       referenceTile, reference->width, reference->height);
-                                 auto* referencePixels = copyImageRect(*reference, rect).release();
+                                 auto referencePixels = copyImageRect(*reference, rect);
                                  auto* filter = new GPUImageContrast();
                                  filter->init();
                                  filter->setSourceImage(referencePixels->data, referencePixels->width, referencePixels->height);
                                  filter->setIntensity(intensity);
-                                 return GPUTileChain { filter, filter, [filter, referencePixels] {
+                                 GPUTileChain chain { filter, filter, [filter] {
                                      filter->cleanUp();
                                      delete filter;
-                                     referencePixels->release();
                                  } };
+                                 return std::move(chain.hold(std::move(referencePixels)));
                              });
     });
 }
@@ -212,9 +212,9 @@ GPUTileRect pairedFieldRect(const GPUTileGrid& fieldGrid, const GPUTile& imageTi
     return rect;
 }
 
-GPUImagePointer resizedCopy(const SxImageRgbaBytes& image, int width, int height)
+SxRef<SxImageRgbaBytes> resizedCopy(const SxImageRgbaBytes& image, int width, int height)
 {
-    GPUImagePointer copy(image.clone());
+    SxRef<SxImageRgbaBytes> copy(image.clone());
     copy->resize(width, height, 1);
     return copy;
 }
@@ -227,7 +227,7 @@ bool computeFlowField(SxImageRgbaBytes& image, bool keepSize, float preBlurSigma
 
     // The flow image is made in a working copy unless it keeps the size, so that a
     // failure leaves the image as it was.
-    GPUImagePointer working;
+    SxRef<SxImageRgbaBytes> working;
     if (! keepSize)
     {
         int64_t m = (int64_t) image.height * 999 / image.width;
@@ -239,7 +239,7 @@ bool computeFlowField(SxImageRgbaBytes& image, bool keepSize, float preBlurSigma
         }
         working = resizedCopy(image, (int) o + 1, (int) m + 1);
     }
-    SxImageRgbaBytes& target = working != nullptr ? *working : image;
+    SxImageRgbaBytes& target = working ? *working : image;
     const float scale = (float) std::max(target.width, target.height) / 1024.0f;
 
     GPUImageOpenGLESContext::Binding binding;
@@ -294,7 +294,7 @@ bool computeFlowField(SxImageRgbaBytes& image, bool keepSize, float preBlurSigma
     delete tensors;
 
     ok = ok && GPUImageOpenGLESContext::getFailureCount() == failuresBefore;
-    if (ok && working != nullptr)
+    if (ok && working)
         adoptPixels(image, *working);
     return ok;
 }
@@ -318,22 +318,22 @@ bool runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowF
         options.singleTileInPlace = false;
         return runTiledChain(image, grid, options, [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
             const GPUTileRect flowRect = pairedFieldRect(flowGrid, tile);
-            auto* flowTile = copyImageRect(flowField, flowRect).release();
+            auto flowTile = copyImageRect(flowField, flowRect);
             auto* filter = new GPUImageAnisotropicSmooth();
             filter->useProgramCache = true;
             filter->verifyCachedSource = true;
-            filter->initWithFlowField(flowTile, length, scale);
+            filter->initWithFlowField(flowTile.get(), length, scale);
             filter->setTotalPasses(passes);
             const GPUTileRect& r = tile.extended;
             filter->setFlowMapping(((float) r.x1 * sx - (float) flowRect.x1) / (float) flowRect.width(),
                                    ((float) r.y1 * sy - (float) flowRect.y1) / (float) flowRect.height(),
                                    (float) r.width() * sx / (float) flowRect.width(),
                                    (float) r.height() * sy / (float) flowRect.height());
-            return GPUTileChain { filter, filter, [filter, flowTile] {
+            GPUTileChain chain { filter, filter, [filter] {
                 filter->cleanUp();
                 delete filter;
-                flowTile->release();
             } };
+            return std::move(chain.hold(std::move(flowTile)));
         });
     });
 }
@@ -353,7 +353,7 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
         const float documentScale = (float) std::max(image.width, image.height) / 1024.0f;
 
         // The field as (0, a, b, c) pixels.
-        std::unique_ptr<SxImageRgbaFloat, GPUImageReleaser> field(new SxImageRgbaFloat(fieldWidth, fieldHeight));
+        SxRef<SxImageRgbaFloat> field(new SxImageRgbaFloat(fieldWidth, fieldHeight));
         const size_t plane = (size_t) fieldWidth * (size_t) fieldHeight;
         const float* a = tensorField.data();
         for (int y = 0; y < fieldHeight; ++y)
@@ -381,7 +381,7 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
         options.uploadBlankTiles = true;
         return runTiledChain(image, grid, options, [&] (const GPUTile& tile, const SxImageRgbaBytes& current) {
             const GPUTileRect& r = tile.extended;
-            auto* source = copyImageRect(current, r).release();
+            auto source = copyImageRect(current, r);
             if (mask != nullptr)
             {
                 for (int y = 0; y < r.height(); ++y)
@@ -392,20 +392,19 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
                 }
             }
             const GPUTileRect fieldRect = pairedFieldRect(fieldGrid, tile);
-            auto* tensors = new SxImageRgbaFloat(fieldRect.width(), fieldRect.height());
+            SxRef<SxImageRgbaFloat> tensors(new SxImageRgbaFloat(fieldRect.width(), fieldRect.height()));
             for (int y = 0; y < fieldRect.height(); ++y)
                 std::memcpy(tensors->rowPointer(y), field->rowPointer(fieldRect.y1 + y) + 4 * (size_t) fieldRect.x1,
                             (size_t) fieldRect.width() * 4 * sizeof(float));
 
             auto* filter = new GPUImageAnisotropic();
-            filter->initWithTensorField(tensors, amplitude, dl, da, gaussPrec);
+            filter->initWithTensorField(tensors.get(), amplitude, dl, da, gaussPrec);
             filter->setSourceImage(source->data, source->width, source->height);
-            return GPUTileChain { filter, filter, [filter, source, tensors] {
+            GPUTileChain chain { filter, filter, [filter] {
                 filter->cleanUp();
                 delete filter;
-                source->release();
-                tensors->release();
             } };
+            return std::move(chain.hold(std::move(source)).hold(std::move(tensors)));
         });
     });
 }

@@ -8,15 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-void GPUImageReleaser::operator()(SxSmartPtr* object) const
+SxRef<SxImageRgbaBytes> copyImageRect(const SxImageRgbaBytes& source, const GPUTileRect& rect)
 {
-    if (object != nullptr)
-        object->release();
-}
-
-GPUImagePointer copyImageRect(const SxImageRgbaBytes& source, const GPUTileRect& rect)
-{
-    GPUImagePointer tile(new SxImageRgbaBytes(rect.width(), rect.height()));
+    SxRef<SxImageRgbaBytes> tile(new SxImageRgbaBytes(rect.width(), rect.height()));
     const size_t rowBytes = (size_t) rect.width() * 4;
     for (int y = 0; y < rect.height(); ++y)
         std::memcpy(tile->rowPointer(y), source.rowPointer(rect.y1 + y) + (size_t) rect.x1 * 4, rowBytes);
@@ -45,7 +39,7 @@ bool failedSince(int failuresBefore)
 // straight into `straightInto` when given (the tile is that whole image), else
 // through stitchTileCore into `result`.
 bool runOneTile(const uint8_t* bytes, const GPUTile& tile, const GPUTileChain& chain, SxImageRgbaBytes* straightInto,
-                SxImageRgbaBytes& result, GPUImagePointer uploadedTile, int failuresBefore)
+                SxImageRgbaBytes& result, SxRef<SxImageRgbaBytes> uploadedTile, int failuresBefore)
 {
     const GPUTileRect& rect = tile.extended;
     auto* input = new GPUImageRawDataInput();
@@ -96,7 +90,7 @@ bool runTiledChain(SxImageRgbaBytes& image, const GPUTileGrid& grid, const GPUTi
     const int failuresBefore = GPUImageOpenGLESContext::getFailureCount();
 
     const bool inPlace = options.singleTileInPlace && grid.isSingleTile();
-    GPUImagePointer working;
+    SxRef<SxImageRgbaBytes> working;
     if (! inPlace)
         working.reset(image.clone());
     SxImageRgbaBytes& result = inPlace ? image : *working;
@@ -107,12 +101,12 @@ bool runTiledChain(SxImageRgbaBytes& image, const GPUTileGrid& grid, const GPUTi
         for (int row = 0; row < grid.rows; ++row)
         {
             const GPUTile tile = grid.tileAt(column, row);
-            GPUImagePointer tileImage;
+            SxRef<SxImageRgbaBytes> tileImage;
             const uint8_t* bytes = image.data;
             if (! inPlace || options.uploadBlankTiles)
             {
                 tileImage = options.uploadBlankTiles
-                              ? GPUImagePointer(new SxImageRgbaBytes(tile.extended.width(), tile.extended.height()))
+                              ? SxRef<SxImageRgbaBytes>(new SxImageRgbaBytes(tile.extended.width(), tile.extended.height()))
                               : copyImageRect(cutFrom, tile.extended);
                 bytes = tileImage->data;
             }

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class SxSmartPtr;
+#include <vector>
 
 // Tiled execution of GPU filter chains. Each tile is cut out of the image with its
 // margin, uploaded, run through a chain, read back, and only its core is written
@@ -18,25 +17,35 @@ class SxSmartPtr;
 // Every run either completes or leaves the image untouched: results are gathered
 // in a working copy and written back only when no GPU failure was reported.
 
-struct GPUImageReleaser
-{
-    void operator()(SxSmartPtr* object) const;
-};
-using GPUImagePointer = std::unique_ptr<SxImageRgbaBytes, GPUImageReleaser>;
-
-// A new, owned image holding the rectangle of the source (which must lie inside it).
-GPUImagePointer copyImageRect(const SxImageRgbaBytes& source, const GPUTileRect& rect);
+// A new image holding the rectangle of the source (which must lie inside it).
+SxRef<SxImageRgbaBytes> copyImageRect(const SxImageRgbaBytes& source, const GPUTileRect& rect);
 
 // Copies the core of a processed tile (read back with bytesPerRow) into the image.
 void stitchTileCore(SxImageRgbaBytes& destination, const uint8_t* tilePixels, int bytesPerRow, const GPUTile& tile);
 
 // The chain a tile runs through. tearDown (optional) runs after the tile has been
-// read back, or after a failure, and deletes what was made for that tile.
+// read back, or after a failure, and deletes what was made for that tile; the
+// images the chain reads are held until after it.
 struct GPUTileChain
 {
+    GPUTileChain() = default;
+    GPUTileChain(GPUImageInput* firstFilter, GPUImageOutput* lastFilter, std::function<void()> tearDownTile)
+        : first(firstFilter), last(lastFilter), tearDown(std::move(tearDownTile))
+    {
+    }
+
     GPUImageInput* first = nullptr;
     GPUImageOutput* last = nullptr;
     std::function<void()> tearDown;
+    std::vector<SxRef<SxSmartPtr>> heldImages;
+
+    // Keeps the image (and the reference the caller hands over) until after tearDown.
+    template <typename Image>
+    GPUTileChain& hold(SxRef<Image>&& image)
+    {
+        heldImages.emplace_back(image.detach());
+        return *this;
+    }
 };
 
 // Builds (or hands out) the chain for one tile. `current` is the image the tiles
