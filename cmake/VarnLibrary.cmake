@@ -1,3 +1,6 @@
+# The warnings every target of ours is built with: libraries, tests and tools.
+set(VARN_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+
 # varn_add_folder_library(<target> [LIBS ...] [SOURCE_DIRS ...] [EXCLUDE_DIRS ...]):
 # one static library from every source file of the calling folder (or of the
 # given sub-folders) and their sub-folders. A folder without sources yet gives
@@ -22,7 +25,7 @@ function(varn_add_folder_library target)
     if(compiled)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+        target_compile_options(${target} PRIVATE ${VARN_WARNING_FLAGS})
         target_link_libraries(${target} PUBLIC ${ARG_LIBS})
     else()
         add_library(${target} INTERFACE)

@@ -565,6 +565,8 @@ TEST_F(ImageCodecFixtures, DamagedCameraRawFilesGiveNoMessages)
         const Image image(ImageCodec::decodeCameraRaw(c.bytes.getData(), c.bytes.getSize()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.bytes.getSize() << " bytes";
         if (c.pixelsMissing)
+        {
             EXPECT_EQ(image, nullptr) << c.bytes.getSize() << " bytes";
+        }
     }
 }

@@ -102,7 +102,9 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
     EXPECT_NE(alive.getComponent(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return alive == nullptr || ! alert->animator.isAnimating(alert); }));
     if (alive != nullptr)
+    {
         EXPECT_EQ(alert->getY(), -272);
+    }
     ASSERT_TRUE(waitUntil([&] { return alive == nullptr; }));
     EXPECT_GE(now() - pressed, 600.0 - timerSlackMs);
     runFor(50);
@@ -131,7 +133,9 @@ TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
     ASSERT_NE(earlyAlive.getComponent(), nullptr);
     runFor(20); // past the anchor's time
     if (earlyAlive != nullptr)
+    {
         EXPECT_EQ(earlyAlive->getY(), -272);
+    }
     EXPECT_TRUE(waitUntil([&] { return earlyAlive == nullptr; }));
     EXPECT_EQ(owner.reports.size(), 1);
 }
