@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 // Global classes whose names are 9, 10, 99 and 100 letters long.
 class Ninechars {};
@@ -58,17 +61,50 @@ TEST(Helpers, MinMaxNaNRules)
 
 TEST(Helpers, CpuCountIsCached)
 {
-    const int first = getCpuCount();
-    EXPECT_GE(first, 1);
-    EXPECT_EQ(getCpuCount(), first);
+    // Threads that race for the first call all get the framework's count, and
+    // so does every later call.
+    const int expected = juce::SystemStats::getNumCpus();
+    std::vector<int> answers(8, -1);
+    std::vector<std::thread> threads;
+    for (auto& answer : answers)
+        threads.emplace_back([&answer] { answer = getCpuCount(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const int answer : answers)
+        EXPECT_EQ(answer, expected);
+    EXPECT_EQ(getCpuCount(), expected);
 }
 
 TEST(Helpers, StopwatchLine)
 {
     EXPECT_EQ(formatElapsedLine(0.25, "render"), "Total: 0.250000 render");
+
+    // Each stopwatch logs one line: its own elapsed seconds with six decimals.
+    struct CapturingLogger : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage(const juce::String& message) override { lines.add(message); }
+    } logger;
+    juce::Logger::setCurrentLogger(&logger);
     const int64_t start = tic();
+    tic2();
+    tocLog("first pass");
+    toc2Log("second pass");
+    juce::Logger::setCurrentLogger(nullptr);
+
     EXPECT_GT(start, 0);
-    tocLog("test");
+    ASSERT_EQ(logger.lines.size(), 2);
+    const std::regex line(R"(Total: (\d+\.\d{6}) (first|second) pass)");
+    for (int i = 0; i < 2; ++i)
+    {
+        std::smatch match;
+        const std::string text = logger.lines[i].toStdString();
+        ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+        EXPECT_EQ(match[2], i == 0 ? "first" : "second");
+        const double seconds = std::stod(match[1]);
+        EXPECT_GE(seconds, 0.0);
+        EXPECT_LT(seconds, 60.0); // elapsed since the start, not since the epoch
+    }
 }
 
 TEST(Helpers, ClipRectToBounds)

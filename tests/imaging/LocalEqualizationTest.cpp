@@ -135,14 +135,43 @@ TEST(LocalEqualization, HalfDarkHalfBrightWindowGivesQuarterAndThreeQuarters)
 
 TEST(LocalEqualization, ThinAndTinyImages)
 {
-    // Very wide and very tall images, where the window cannot be square inside them.
+    // Very wide and very tall images, where the window cannot be square inside
+    // them: it is as wide as the image allows, and no taller than the image.
+    // With plain equalisation a pixel becomes 255 x (darker + half of equal) over
+    // that window, computed here by counting; two greys far apart keep the
+    // series close to it.
     struct Size { int w, h; };
     for (const Size s : { Size { 1, 1 }, Size { 3, 50 }, Size { 50, 3 }, Size { 400, 5 }, Size { 2, 1 } })
     {
         SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-        SxImageRgbaBytes* image = greyImage(s.w, s.h, [](int x, int y) { return (x * 37 + y * 11) % 256; });
-        equalizeLocalHistogram(*image, *image, 1.0f, 0.7f, 2.0f, 0.2f, 0.0f);
+        const auto grey = [](int x, int y) { return ((x * 3 + y) % 5) < 2 ? 210 : 40; };
+        SxImageRgbaBytes* image = greyImage(s.w, s.h, grey);
+        SxImageRgbaBytes* before = image->clone();
+        equalizeLocalHistogram(*image, *image, 1.0f, 1.0f, 3.0f, 0.0f, 1.0f);
+
+        const int windowSize = std::min((int) (110.0f * (float) std::max(s.w, s.h) / 1024.0f), s.w - 1);
+        const int halfX = windowSize / 2;
+        const int halfY = std::min(halfX, (s.h - 1) / 2);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+            {
+                const int left = std::min(std::max(x - halfX, 0), s.w - 2 * halfX - 1);
+                const int top = std::min(std::max(y - halfY, 0), s.h - 2 * halfY - 1);
+                int darker = 0, equal = 0;
+                for (int wy = top; wy <= top + 2 * halfY; ++wy)
+                    for (int wx = left; wx <= left + 2 * halfX; ++wx)
+                    {
+                        darker += grey(wx, wy) < grey(x, y) ? 1 : 0;
+                        equal += grey(wx, wy) == grey(x, y) ? 1 : 0;
+                    }
+                const double count = (2.0 * halfX + 1) * (2.0 * halfY + 1);
+                const double expected = 255.0 * (darker + 0.5 * equal) / count;
+                EXPECT_NEAR(channel(*image, x, y, 1), expected, 2.0) << x << "," << y;
+                EXPECT_EQ(channel(*image, x, y, 1), channel(*image, x, y, 3)) << x << "," << y;
+                EXPECT_EQ(channel(*image, x, y, 0), channel(*before, x, y, 0)) << x << "," << y; // alpha kept
+            }
         image->release();
+        before->release();
     }
 }
 

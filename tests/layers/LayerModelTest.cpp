@@ -54,31 +54,46 @@ struct ImageRef
 
 TEST(Layer, NewLayerDefaultsAndSimpleQueries)
 {
-    Layer layer;
-    EXPECT_TRUE(layer.isVisible());
-    EXPECT_FALSE(layer.isSelected());
-    EXPECT_TRUE(layer.needsRender());
-    EXPECT_EQ(layer.compositeMode, 0);
-    EXPECT_EQ(layer.layerOpacity, 1.0f);
-    EXPECT_TRUE(layer.layerName.isEmpty());
-    EXPECT_EQ(layer.getLayerName(), "Layer");
-    EXPECT_EQ(layer.getStyleLongName(), "Layer");
-    EXPECT_EQ(layer.getCurrentTabIndex(), 0);
-    layer.currentTabIndex = 2;
-    EXPECT_EQ(layer.getCurrentTabIndex(), 2);
-    EXPECT_TRUE(layer.dependsOnLayersBelow);
-    EXPECT_TRUE(layer.includeInLayerPresets);
-    EXPECT_TRUE(layer.subLayersShown);
-    ASSERT_NE(layer.controlHost, nullptr);
-    EXPECT_EQ(layer.controlHost->getName(), "");
-    EXPECT_EQ(layer.renderContext.scale, 1.0f);
-    EXPECT_EQ(layer.renderContext.dirtyRect[0], 50000.0f);
-    EXPECT_EQ(layer.renderContext.dirtyRect[2], -50000.0f);
-    EXPECT_EQ(layer.getClassName(), "Layer");
-    EXPECT_EQ(InvertEffect().getClassName(), "InvertEffect");
+    // A new effect layer over the photograph is shown in full, in normal mode,
+    // and renders on the first request: the stack gives its output unchanged.
+    LayerManager manager;
+    auto* base = new TestBaseLayer(makeTestImage(5, 3));
+    auto* effect = new InvertEffect();
+    manager.appendLayer(base);
+    manager.appendLayer(effect);
+    const SxImageRgbaBytes* result = manager.renderLayersFlattened(nullptr, false, false);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(effect->renders, 1);
+    EXPECT_FALSE(effect->isSelected());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+        {
+            const uint32_t p = base->source->getPixel(x, y);
+            const uint32_t inverse = SxImageRgbaBytes::packPixel(p & 255u, 255u - ((p >> 8) & 255u),
+                                                                 255u - ((p >> 16) & 255u), 255u - (p >> 24));
+            EXPECT_EQ(result->getPixel(x, y), inverse) << x << "," << y;
+        }
 
+    // The tab index asks the style until the user picks a page.
+    struct SecondTabFirst : InvertEffect
+    {
+        int getDefaultTabIndex() const override { return 1; }
+    } tabbed;
+    EXPECT_EQ(tabbed.getCurrentTabIndex(), 1);
+    tabbed.currentTabIndex = 2;
+    EXPECT_EQ(tabbed.getCurrentTabIndex(), 2);
+    tabbed.currentTabIndex = -1;
+    EXPECT_EQ(tabbed.getCurrentTabIndex(), 1);
+
+    // The name falls back to the style's; the class name is the plain class name.
+    Layer layer;
+    EXPECT_EQ(layer.getLayerName(), "Layer");
+    EXPECT_EQ(InvertEffect().getLayerName(), "Invert");
     layer.layerName = "Sky";
     EXPECT_EQ(layer.getLayerName(), "Sky");
+    EXPECT_EQ(layer.getStyleLongName(), "Layer");
+    EXPECT_EQ(layer.getClassName(), "Layer");
+    EXPECT_EQ(InvertEffect().getClassName(), "InvertEffect");
 
     // Without an owner nothing is told; with one the stack change is reported.
     layer.notifyOwnerComponent();

@@ -197,6 +197,20 @@ TEST(SxGenericSlideLayoutComponent, OwnerButtonsCloseOnlyWithAutoClose)
 
 TEST(SxGenericSlideLayoutComponent, FillContentFillsTheScroller)
 {
-    SlideFixture f(true);
-    EXPECT_EQ(sxGetBoundsExpression(*f.slide->insideComponent), "0, 0, left + parent.width, top + parent.height");
+    // Open, the panel gives the scroller its size (256 x 467 - 35 - 71); filled
+    // content takes exactly the scroller's view, without a scroll bar, where
+    // plain content is as tall as its controls and scrolls.
+    const juce::Rectangle<int> view(0, 0, 256, 361);
+    {
+        SlideFixture f(true);
+        f.slide->buttonClicked(f.slide->toggleButton);
+        auto* scroller = f.slide->scroller;
+        ASSERT_EQ(scroller->getViewedComponent(), f.slide->insideComponent);
+        EXPECT_EQ(juce::Rectangle<int>(scroller->getViewWidth(), scroller->getViewHeight()), view);
+        EXPECT_EQ(f.slide->insideComponent->getBounds(), view);
+    }
+    SlideFixture plain;
+    plain.slide->buttonClicked(plain.slide->toggleButton);
+    EXPECT_EQ(plain.slide->insideComponent->getWidth(), 246);
+    EXPECT_GT(plain.slide->insideComponent->getHeight(), plain.slide->scroller->getViewHeight());
 }
