@@ -111,51 +111,101 @@ TEST(SxCallOutBox, PaintsGreyBodyAndBlackOutline)
     EXPECT_NEAR(uitest::snapshot(box).getPixelAt(70, 18).getAlpha(), 128, 2);
 }
 
-TEST(SxCallOutBox, EscapeAndDismissReportOnceAndKeepTheContent)
+namespace
+{
+// A modal box of 100 x 50 content pointing at (250, 100, 50, 20) in a plain
+// 600 x 400 parent, reporting to its owner.
+struct ModalBoxInParent
 {
     juce::Component parent;
-    parent.setBounds(0, 0, 600, 400);
-    popuptest::MainServices services(&parent, nullptr);
-    auto content = std::make_unique<juce::Component>();
-    content->setSize(100, 50);
+    popuptest::MainServices services { &parent, nullptr };
+    juce::Component content;
     Reports owner;
-    auto box = std::make_unique<SxCallOutBox>(*content, juce::Rectangle<int>(250, 100, 50, 20), &parent, false);
-    box->callback = &owner;
-    services.presentModalOverlay(box.get(), false);
+    std::unique_ptr<SxCallOutBox> box;
+
+    ModalBoxInParent()
+    {
+        parent.setBounds(0, 0, 600, 400);
+        content.setSize(100, 50);
+        box = std::make_unique<SxCallOutBox>(content, juce::Rectangle<int>(250, 100, 50, 20), &parent, false);
+        box->callback = &owner;
+        services.presentModalOverlay(box.get(), false);
+    }
+};
+
+// A desktop window of 800 x 500 whose left 500 pixels are the document view,
+// for boxes that must really show and take clicks (it needs a display).
+struct BoxInWindow
+{
+    BoxInWindow()
+    {
+        window = std::make_unique<uitest::TestWindow>(800, 500);
+        document = new popuptest::RecordingComponent("document");
+        window->addAndMakeVisible(document);
+        document->setBounds(0, 0, 500, 500);
+        services = std::make_unique<popuptest::MainServices>(window.get(), document);
+        content.setSize(100, 60);
+    }
+
+    // Opens a modal box pointing at (600, 50, 40, 20) and lets it show.
+    SxCallOutBox& openBox(bool passThrough)
+    {
+        box = std::make_unique<SxCallOutBox>(content, juce::Rectangle<int>(600, 50, 40, 20), window.get(), false);
+        box->callback = &owner;
+        box->passThrough = passThrough;
+        services->presentModalOverlay(box.get(), false);
+        uitest::runFor(50);
+        return *box;
+    }
+
+    void click(juce::Point<int> where)
+    {
+        uitest::PeerMouse mouse(*window);
+        mouse.press(where);
+        mouse.release(where);
+        uitest::runFor(30);
+    }
+
+    std::unique_ptr<uitest::TestWindow> window;
+    popuptest::RecordingComponent* document = nullptr;
+    std::unique_ptr<popuptest::MainServices> services;
+    juce::Component content;
+    Reports owner;
+    std::unique_ptr<SxCallOutBox> box;
+};
+}
+
+TEST(SxCallOutBox, EscapeAndDismissReportOnceAndKeepTheContent)
+{
+    ModalBoxInParent f;
+    auto& box = f.box;
     EXPECT_TRUE(box->isCurrentlyModal(false));
 
     EXPECT_FALSE(box->keyPressed(juce::KeyPress('a')));
-    EXPECT_TRUE(owner.reports.isEmpty());
+    EXPECT_TRUE(f.owner.reports.isEmpty());
     EXPECT_TRUE(box->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    ASSERT_EQ(owner.reports.size(), 1);
-    EXPECT_EQ(owner.reports[0], box.get());
+    ASSERT_EQ(f.owner.reports.size(), 1);
+    EXPECT_EQ(f.owner.reports[0], box.get());
     EXPECT_TRUE(box->dismissed);
     EXPECT_FALSE(box->isVisible());
     EXPECT_FALSE(box->isCurrentlyModal(false));
-    EXPECT_EQ(services.dismissedOverlays, 1);
+    EXPECT_EQ(f.services.dismissedOverlays, 1);
 
     box->dismiss();
     box->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_EQ(owner.reports.size(), 1);
+    EXPECT_EQ(f.owner.reports.size(), 1);
 
     box.reset();
-    EXPECT_EQ(content->getParentComponent(), nullptr);
-    EXPECT_EQ(content->getWidth(), 100);
+    EXPECT_EQ(f.content.getParentComponent(), nullptr);
+    EXPECT_EQ(f.content.getWidth(), 100);
 }
 
 TEST(SxCallOutBox, FrameworkDismissalEndsTheBoxThroughTheWatcher)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
-    uitest::TestWindow window(600, 400);
-    popuptest::MainServices services(&window, nullptr);
-    juce::Component content;
-    content.setSize(100, 50);
-    Reports owner;
-    SxCallOutBox box(content, { 250, 100, 50, 20 }, &window, false);
-    box.callback = &owner;
-    services.presentModalOverlay(&box, false);
-    uitest::runFor(30);
+    BoxInWindow f;
+    SxCallOutBox& box = f.openBox(false);
     ASSERT_TRUE(box.isShowing());
 
     // The framework's own closing only hides the box; the visibility watcher
@@ -165,108 +215,68 @@ TEST(SxCallOutBox, FrameworkDismissalEndsTheBoxThroughTheWatcher)
     uitest::runFor(30);
     EXPECT_FALSE(box.isVisible());
     EXPECT_TRUE(box.dismissed);
-    ASSERT_EQ(owner.reports.size(), 1);
-    EXPECT_EQ(owner.reports[0], &box);
-    EXPECT_EQ(services.dismissedOverlays, 1);
+    ASSERT_EQ(f.owner.reports.size(), 1);
+    EXPECT_EQ(f.owner.reports[0], &box);
+    EXPECT_EQ(f.services->dismissedOverlays, 1);
 }
 
 TEST(SxCallOutBox, DismissWhileQuittingLeavesTheModalStateAlone)
 {
-    juce::Component parent;
-    parent.setBounds(0, 0, 600, 400);
-    popuptest::MainServices services(&parent, nullptr);
-    juce::Component content;
-    content.setSize(100, 50);
-    Reports owner;
-    SxCallOutBox box(content, { 250, 100, 50, 20 }, &parent, false);
-    box.callback = &owner;
-    services.presentModalOverlay(&box, false);
-    services.quitting = true;
-    box.dismiss();
-    EXPECT_TRUE(box.dismissed);
-    EXPECT_TRUE(owner.reports.isEmpty());
-    EXPECT_EQ(services.dismissedOverlays, 0);
-    EXPECT_TRUE(box.isCurrentlyModal(false));
-    EXPECT_TRUE(box.isVisible());
-    box.exitModalState(0);
+    ModalBoxInParent f;
+    f.services.quitting = true;
+    f.box->dismiss();
+    EXPECT_TRUE(f.box->dismissed);
+    EXPECT_TRUE(f.owner.reports.isEmpty());
+    EXPECT_EQ(f.services.dismissedOverlays, 0);
+    EXPECT_TRUE(f.box->isCurrentlyModal(false));
+    EXPECT_TRUE(f.box->isVisible());
+    f.box->exitModalState(0);
 }
 
 TEST(SxCallOutBox, OutsideClickClosesOncePassThroughReachesOnlyTheDocument)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
-    uitest::TestWindow window(800, 500);
-    auto* document = new popuptest::RecordingComponent("document");
+    BoxInWindow f;
     auto* other = new popuptest::RecordingComponent("other");
-    window.addAndMakeVisible(document);
-    window.addAndMakeVisible(other);
-    document->setBounds(0, 0, 500, 500);
+    f.window->addAndMakeVisible(other);
     other->setBounds(600, 400, 100, 50);
-    popuptest::MainServices services(&window, document);
-
-    juce::Component content;
-    content.setSize(100, 60);
-    Reports owner;
-    SxCallOutBox box(content, { 600, 50, 40, 20 }, &window, false);
-    box.callback = &owner;
-    box.passThrough = true;
-    services.presentModalOverlay(&box, false);
-    uitest::runFor(50);
+    SxCallOutBox& box = f.openBox(true);
     ASSERT_TRUE(box.isShowing());
 
-    EXPECT_FALSE(document->isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_FALSE(f.document->isCurrentlyBlockedByAnotherModalComponent());
     EXPECT_TRUE(other->isCurrentlyBlockedByAnotherModalComponent());
-    EXPECT_TRUE(window.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE(f.window->isCurrentlyBlockedByAnotherModalComponent());
 
-    uitest::PeerMouse mouse(window);
-    mouse.press({ 100, 100 });
-    mouse.release({ 100, 100 });
-    uitest::runFor(30);
-    EXPECT_EQ(document->presses, 1);
-    EXPECT_TRUE(owner.reports.isEmpty());
+    f.click({ 100, 100 });
+    EXPECT_EQ(f.document->presses, 1);
+    EXPECT_TRUE(f.owner.reports.isEmpty());
     EXPECT_TRUE(box.isCurrentlyModal(false));
 
     // An outside click ends the modal state and hides the box (the framework
     // then delivers the click); the owner hears of it once.
-    mouse.press({ 650, 420 });
-    mouse.release({ 650, 420 });
-    uitest::runFor(30);
-    ASSERT_EQ(owner.reports.size(), 1);
-    EXPECT_EQ(owner.reports[0], &box);
+    f.click({ 650, 420 });
+    ASSERT_EQ(f.owner.reports.size(), 1);
+    EXPECT_EQ(f.owner.reports[0], &box);
     EXPECT_TRUE(box.dismissed);
     EXPECT_FALSE(box.isVisible());
     EXPECT_FALSE(box.isCurrentlyModal(false));
-    EXPECT_EQ(services.dismissedOverlays, 1);
+    EXPECT_EQ(f.services->dismissedOverlays, 1);
 
-    mouse.press({ 650, 420 });
-    mouse.release({ 650, 420 });
-    uitest::runFor(30);
+    f.click({ 650, 420 });
     box.dismiss();
-    EXPECT_EQ(owner.reports.size(), 1);
+    EXPECT_EQ(f.owner.reports.size(), 1);
 }
 
 TEST(SxCallOutBox, WithoutPassThroughTheDocumentIsBlockedToo)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
-    uitest::TestWindow window(800, 500);
-    auto* document = new popuptest::RecordingComponent("document");
-    window.addAndMakeVisible(document);
-    document->setBounds(0, 0, 500, 500);
-    popuptest::MainServices services(&window, document);
-    juce::Component content;
-    content.setSize(100, 60);
-    Reports owner;
-    SxCallOutBox box(content, { 600, 50, 40, 20 }, &window, false);
-    box.callback = &owner;
-    services.presentModalOverlay(&box, false);
-    uitest::runFor(30);
-    EXPECT_TRUE(document->isCurrentlyBlockedByAnotherModalComponent());
-    uitest::PeerMouse mouse(window);
-    mouse.press({ 100, 100 });
-    mouse.release({ 100, 100 });
-    uitest::runFor(30);
-    EXPECT_EQ(owner.reports.size(), 1);
+    BoxInWindow f;
+    SxCallOutBox& box = f.openBox(false);
+    EXPECT_TRUE(f.document->isCurrentlyBlockedByAnotherModalComponent());
+    f.click({ 100, 100 });
+    EXPECT_EQ(f.owner.reports.size(), 1);
     EXPECT_FALSE(box.isShowing());
 }
 

@@ -37,6 +37,23 @@ std::unique_ptr<GenericImageList> collapsedList(bool fullWindow, ChoiceSpy* spy)
     list->rebuild();
     return list;
 }
+
+// A collapsed list in the control column of a stand-in main component, with
+// the auto-close setting given (and set back on afterwards).
+struct CollapsedListFixture
+{
+    ListMainServices services;
+    ChoiceSpy spy;
+    std::unique_ptr<GenericImageList> list;
+
+    CollapsedListFixture(bool fullWindow, bool autoClose)
+    {
+        listtest::setAutoClose(autoClose);
+        list = collapsedList(fullWindow, &spy);
+        services.controls->addAndMakeVisible(list.get());
+    }
+    ~CollapsedListFixture() { listtest::setAutoClose(true); }
+};
 }
 
 TEST(GenericImageList, GridGeometry)
@@ -163,11 +180,10 @@ TEST(GenericImageList, InlineChoiceIsReportedAsynchronously)
 
 TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
 {
-    ListMainServices services;
-    listtest::setAutoClose(true);
-    ChoiceSpy spy;
-    auto list = collapsedList(false, &spy);
-    services.controls->addAndMakeVisible(list.get());
+    CollapsedListFixture f(false, true);
+    auto& services = f.services;
+    auto& spy = f.spy;
+    auto& list = f.list;
     list->setTopLeftPosition(190, 100);
 
     auto* slide = list->getSlideComponent();
@@ -221,11 +237,10 @@ TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
 
 TEST(GenericImageList, WithoutAutoCloseTheReportComesAtOnceAndThePanelStays)
 {
-    ListMainServices services;
-    listtest::setAutoClose(false);
-    ChoiceSpy spy;
-    auto list = collapsedList(false, &spy);
-    services.controls->addAndMakeVisible(list.get());
+    CollapsedListFixture f(false, false);
+    auto& services = f.services;
+    auto& spy = f.spy;
+    auto& list = f.list;
     list->toggle();
     auto* slide = list->getSlideComponent();
     ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
@@ -251,16 +266,14 @@ TEST(GenericImageList, WithoutAutoCloseTheReportComesAtOnceAndThePanelStays)
     EXPECT_TRUE(listtest::runUntil([&] { return slide->getParentComponent() == nullptr; }));
     uitest::runFor(50);
     EXPECT_EQ(spy.indexes.size(), 1);
-    listtest::setAutoClose(true);
 }
 
 TEST(GenericImageList, FullWindowChooserCoversTheMainComponent)
 {
-    ListMainServices services;
-    listtest::setAutoClose(true);
-    ChoiceSpy spy;
-    auto list = collapsedList(true, &spy);
-    services.controls->addAndMakeVisible(list.get());
+    CollapsedListFixture f(true, true);
+    auto& services = f.services;
+    auto& spy = f.spy;
+    auto& list = f.list;
     // The full-window panel is as wide as the main component; its scroller is 2 narrower.
     EXPECT_EQ(list->thumbnailSize, (1022 - 16) / 3 - 12);
     EXPECT_EQ(list->getAutoCloseCheckbox()->getParentComponent(), nullptr);

@@ -39,6 +39,20 @@ struct SlideOwner : SxSlideInComponentCallback
     }
 };
 
+// The main area and an owner with a new panel, watched: the panel deletes
+// itself once it has left and reported.
+struct SlideInFixture
+{
+    MainArea area;
+    SlideOwner owner;
+    SxSlideInComponent* panel;
+
+    explicit SlideInFixture(const juce::String& name) : panel(new SxSlideInComponent(name, &owner))
+    {
+        owner.watched = panel;
+    }
+};
+
 struct ContentButton : juce::TextButton
 {
     explicit ContentButton(const juce::String& name) : juce::TextButton(name) {}
@@ -47,11 +61,11 @@ struct ContentButton : juce::TextButton
 
 TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
 {
-    MainArea area;
-    SlideOwner owner;
+    SlideInFixture f("wizardPanel");
+    auto& area = f.area;
+    auto& owner = f.owner;
+    auto* panel = f.panel;
     auto* content = new juce::Component("content");
-    auto* panel = new SxSlideInComponent("wizardPanel", &owner);
-    owner.watched = panel;
     panel->showSlideIn("Select Source", content, "Apply", false);
 
     // Just outside the column's right edge, modal without the overlay flag.
@@ -114,10 +128,10 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
 
 TEST(SxSlideInComponent, DismissReportsTheCancellationOnce)
 {
-    MainArea area;
-    SlideOwner owner;
-    auto* panel = new SxSlideInComponent("panel", &owner);
-    owner.watched = panel;
+    SlideInFixture f("panel");
+    auto& area = f.area;
+    auto& owner = f.owner;
+    auto* panel = f.panel;
     panel->showSlideIn("Title", nullptr, "Apply", true);
     // Over the main tabs; an empty area under the title when there is no content.
     EXPECT_EQ(panel->getParentComponent(), &area.tabs);
@@ -142,10 +156,9 @@ TEST(SxSlideInComponent, DismissReportsTheCancellationOnce)
 
 TEST(SxSlideInComponent, DismissedWhileWaitingToSlideInLeavesAtOnce)
 {
-    MainArea area;
-    SlideOwner owner;
-    auto* panel = new SxSlideInComponent("panel", &owner);
-    owner.watched = panel;
+    SlideInFixture f("panel");
+    auto& owner = f.owner;
+    auto* panel = f.panel;
     panel->showSlideIn("Title", nullptr, "Apply", false);
     panel->dismiss();
     // It never comes in: it only moves off to the right until it goes.
