@@ -33,17 +33,14 @@ SxSliderBase* addExtraSlider(juce::Component& parent, const juce::String& name, 
     return slider;
 }
 
-void addLayerListener(SxSliderBase* slider, Layer* layer)
-{
-    if (slider != nullptr && layer != nullptr)
-        if (auto* listener = SxLayerServices::get().getSliderListener(layer))
-            slider->addListener(listener);
-}
-
 void addLayerListener(std::initializer_list<SxSliderBase*> sliders, Layer* layer)
 {
+    auto* listener = layer != nullptr ? SxLayerServices::get().getSliderListener(layer) : nullptr;
+    if (listener == nullptr)
+        return;
     for (auto* slider : sliders)
-        addLayerListener(slider, layer);
+        if (slider != nullptr)
+            slider->addListener(listener);
 }
 
 void refreshAll(std::initializer_list<SxSliderBase*> sliders)

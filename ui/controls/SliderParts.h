@@ -24,11 +24,9 @@ inline juce::Label* addCaption(juce::Component& parent, const juce::String& name
 // Its bubble opens in popupParent, or on the desktop when that is null.
 SxSliderBase* addExtraSlider(juce::Component& parent, const juce::String& name, juce::Component* popupParent);
 
-void addLayerListener(SxSliderBase* slider, Layer* layer);
-
-// Registers the layer on every slider, and refreshes every slider from its
-// bound value, in the given order.
+// Registers the layer on every slider (null sliders are passed over).
 void addLayerListener(std::initializer_list<SxSliderBase*> sliders, Layer* layer);
+// Refreshes every slider from its bound value, in the given order.
 void refreshAll(std::initializer_list<SxSliderBase*> sliders);
 
 // The captioned slider layout: inline (1), the slider starts where the

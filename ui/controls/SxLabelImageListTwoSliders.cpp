@@ -60,6 +60,5 @@ void SxLabelImageListTwoSliders::setSecondValuePointer(float* value)
 
 void SxLabelImageListTwoSliders::addLayerListener(Layer* layer)
 {
-    sliderparts::addLayerListener(slider, layer);
-    sliderparts::addLayerListener(secondSlider, layer);
+    sliderparts::addLayerListener({ slider, secondSlider }, layer);
 }

@@ -38,7 +38,7 @@ void SxSlider::addSliderListener(juce::Slider::Listener* listener)
 
 void SxSlider::addLayerListener(Layer* layer)
 {
-    sliderparts::addLayerListener(slider, layer);
+    sliderparts::addLayerListener({ slider }, layer);
 }
 
 void SxSlider::setSliderEnabled(bool enabled)
