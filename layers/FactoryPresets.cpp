@@ -58,6 +58,6 @@ void FactoryPresets::install(const Layer& layer, const juce::String& subFolder)
 {
     const Tables tables = getTables(tableKey(layer.getClassName(), subFolder));
     for (int i = 0; i < tables.count; ++i)
-        installPresetFile(layer, juce::String::fromUTF8(tables.fileNames[i]), tables.fileData[i],
+        installPresetFile(&layer, juce::String::fromUTF8(tables.fileNames[i]), tables.fileData[i],
                           (size_t) tables.fileSizes[i], subFolder);
 }

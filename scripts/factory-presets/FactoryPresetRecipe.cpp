@@ -38,7 +38,8 @@ juce::MemoryBlock FactoryPresetRecipe::xmlForm(const SxPropertySet& set)
 juce::MemoryBlock FactoryPresetRecipe::savedForm(Layer& style)
 {
     SxPropertySet set;
-    style.saveParameters(set, LayerSaveOptions(0, 0, 0, 1));
+    const LayerSaveOptions savingPreset(0, 0, 0, 1);
+    style.saveParameters(set, &savingPreset);
     return xmlForm(set);
 }
 

@@ -19,7 +19,8 @@ bool applySet(Layer& style, const SxPropertySet& set)
 {
     if (const_cast<SxPropertySet&>(set).getAllProperties().size() == 0)
         return false;
-    style.loadParameters(set, LayerSaveOptions {});
+    const LayerSaveOptions noOptions;
+    style.loadParameters(set, &noOptions);
     return true;
 }
 }

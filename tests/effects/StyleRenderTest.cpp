@@ -16,12 +16,12 @@ class ProbeStyle : public Layer
 {
 public:
     juce::String getStyleName() const override { return "Probe"; }
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options) override
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override
     {
         Layer::saveParameters(set, options);
         set.setFloat("amount", amount);
     }
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options) override
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override
     {
         amount = set.getFloatValue("amount", 0.0f);
         Layer::loadParameters(set, options);
