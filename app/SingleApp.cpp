@@ -1,16 +1,14 @@
 #include "app/SingleApp.h"
 
-#include "core/SxAppServices.h"
-#include "layers/gpu/GPUFlowFieldServices.h"
+#include "app/SingleAppComponent.h"
 
-void SingleApp::initialise(const juce::String&)
-{
-    SxAppServices::get().getApplicationDataFolder().createDirectory();
-    GPUFlowFieldServices::registerWithToolkit();
-    mainWindow = std::make_unique<VarnMainWindow>(getApplicationName());
-}
+SingleApp::SingleApp() = default;
 
-void SingleApp::shutdown()
+SingleApp::~SingleApp() = default;
+
+GenericAppComponent* SingleApp::createMainComponent()
 {
-    mainWindow.reset();
+    if (singleAppComponent == nullptr)
+        singleAppComponent = new SingleAppComponent();
+    return singleAppComponent;
 }

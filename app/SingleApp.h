@@ -1,23 +1,20 @@
 #pragma once
 
-#include "app/VarnMainWindow.h"
+#include "app/GenericApplication.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+class SingleAppComponent;
 
-#include <memory>
-
-// The application object.
-class SingleApp : public juce::JUCEApplication
+// This application's object: its name and its main component.
+class SingleApp : public GenericApplication
 {
 public:
+    SingleApp();
+    ~SingleApp() override;
+
     const juce::String getApplicationName() override { return "Varn Pack"; }
-    const juce::String getApplicationVersion() override { return "1.0.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
+    // Its own SingleAppComponent, made on the first call.
+    GenericAppComponent* createMainComponent() override;
 
-    void initialise(const juce::String& commandLine) override;
-    void shutdown() override;
-    void systemRequestedQuit() override { quit(); }
-
-private:
-    std::unique_ptr<VarnMainWindow> mainWindow;
+    // Null until createMainComponent made it.
+    SingleAppComponent* singleAppComponent = nullptr;
 };

@@ -1,3 +1,15 @@
 #include "app/SingleApp.h"
 
-START_JUCE_APPLICATION(SingleApp)
+namespace
+{
+juce::JUCEApplicationBase* createSingleApp()
+{
+    return new SingleApp();
+}
+}
+
+int main(int argc, char* argv[])
+{
+    juce::JUCEApplicationBase::createInstance = &createSingleApp;
+    return juce::JUCEApplicationBase::main(argc, (const char**) argv);
+}

@@ -1,0 +1,42 @@
+#include "app/AppEndpoints.h"
+
+#include "app/GenericAppComponent.h"
+#include "core/SxAppServices.h"
+
+namespace AppEndpoints
+{
+juce::String readMainSetting(const juce::String& key, const juce::String& fallback)
+{
+    if (auto* component = GenericAppComponent::getInstance())
+        if (auto* settings = component->getMainSettingsFile())
+            return settings->getValue(key, fallback);
+
+    const auto file = GenericAppComponent::mainSettingsFileFor(SxAppServices::get().getApplicationFolderName());
+    if (! file.existsAsFile())
+        return fallback;
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.doNotSave = true;
+    return juce::PropertiesFile(file, options).getValue(key, fallback);
+}
+
+juce::String updateHost()
+{
+    return readMainSetting("updateHost", "updates.varnolt.example");
+}
+
+juce::String makerWebAddress()
+{
+    return readMainSetting("makerWebAddress", "https://www.varnolt.example");
+}
+
+juce::String productsAddress()
+{
+    return readMainSetting("productsAddress", "https://www.varnolt.example/products");
+}
+
+juce::String bundlePrefix()
+{
+    return readMainSetting("bundlePrefix", "com.varnolt");
+}
+}

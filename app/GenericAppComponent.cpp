@@ -1,0 +1,325 @@
+#include "app/GenericAppComponent.h"
+
+#include "app/AppEndpoints.h"
+#include "app/GenericAppComponentServices.h"
+#include "app/GenericAppDocument.h"
+#include "app/SxSoftwareUpdater.h"
+#include "core/SxAppServices.h"
+#include "layers/FactoryPresets.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "presets/PresetManagerInterface.h"
+#include "ui/SxComponentOperations.h"
+#include "ui/SxMainLookAndFeel.h"
+#include "ui/SxToolTabController.h"
+#include "ui/controls/SxActivityContainer.h"
+
+namespace
+{
+GenericAppComponent* instance = nullptr;
+
+juce::PropertiesFile::Options settingsOptions(const juce::String& name, const juce::String& folder,
+                                              juce::PropertiesFile::StorageFormat format)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = name;
+    options.folderName = folder;
+    options.filenameSuffix = "plist";
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = format;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.processLock = nullptr;
+    return options;
+}
+}
+
+GenericAppComponent* GenericAppComponent::getInstance()
+{
+    return instance;
+}
+
+GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String())
+{
+    instance = this;
+
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandManager->registerAllCommandsForTarget(this);
+    if (auto* application = juce::JUCEApplication::getInstance())
+        commandManager->registerAllCommandsForTarget(application);
+    addKeyListener(commandManager->getKeyMappings());
+    setApplicationCommandManagerToWatch(commandManager.get());
+
+    mainLookAndFeel = new SxMainLookAndFeel();
+    setLookAndFeel(mainLookAndFeel);
+    juce::LookAndFeel::setDefaultLookAndFeel(mainLookAndFeel);
+
+    exchangeImagePath = ".\\.VarnImg.dat";
+    exchangeRequestFlagPath = ".\\.VarnFlag.dat";
+    exchangeResultFlagPath = ".\\.VarnData.dat";
+    exchangeActionDataPath = ".\\.VarnActionData.dat";
+    hostCode = 0;
+
+    addMouseListener(this, true);
+    registerServices();
+}
+
+GenericAppComponent::~GenericAppComponent()
+{
+    applicationShuttingDown();
+    hideActivityIndicator();
+    removeMouseListener(this);
+    deleteAllChildren();
+    documentView = nullptr;
+    setApplicationCommandManagerToWatch(nullptr);
+    commandManager.reset();
+    setLookAndFeel(nullptr);
+    services.reset();
+    if (instance == this)
+        instance = nullptr;
+}
+
+void GenericAppComponent::registerServices()
+{
+    services = std::make_unique<GenericAppComponentServices>(*this);
+}
+
+juce::File GenericAppComponent::mainSettingsFileFor(const juce::String& folderName)
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile(folderName)
+        .getChildFile(folderName + ".plist");
+}
+
+juce::File GenericAppComponent::defaultLayerSettingsFileFor(const juce::String& folderName)
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile(folderName)
+        .getChildFile(folderName + "_DefaultLayerSettings.plist");
+}
+
+juce::PropertiesFile* GenericAppComponent::getMainSettingsFile()
+{
+    return mainSettings != nullptr ? mainSettings->getUserSettings() : nullptr;
+}
+
+juce::PropertiesFile* GenericAppComponent::getDefaultLayerSettingsFile()
+{
+    return defaultLayerSettings != nullptr ? defaultLayerSettings->getUserSettings() : nullptr;
+}
+
+void GenericAppComponent::saveAllSettings()
+{
+    if (mainSettings != nullptr)
+        mainSettings->save();
+    if (defaultLayerSettings != nullptr)
+        defaultLayerSettings->save();
+}
+
+void GenericAppComponent::applicationShuttingDown()
+{
+    if (presetPreviewThread != nullptr)
+    {
+        presetPreviewThread->stopThread(-1);
+        delete presetPreviewThread;
+        presetPreviewThread = nullptr;
+    }
+}
+
+void GenericAppComponent::startUp()
+{
+    // 1. The update check; its outcome is not reported back.
+    updatesEnabled = true;
+    auto& updater = SxSoftwareUpdater::getSharedUpdater();
+    updater.setFeedURL("https://" + AppEndpoints::updateHost() + "/Updates/grandBundleMac_V2_RSS.xml");
+    updater.resetUpdateCycle();
+    updater.checkForUpdatesInBackground();
+
+    // 2. Which host started the application.
+    if (! skipsHostDetection() && detectsPluginHost())
+        detectPluginHost();
+
+    // 3. The main settings file.
+    const juce::String folder = getApplicationFolderName();
+    mainSettings = std::make_unique<SxApplicationProperties>(
+        mainSettingsFileFor(folder), settingsOptions(folder, folder, juce::PropertiesFile::storeAsXML));
+    auto* settings = mainSettings->getUserSettings();
+    useImageLocation = settings->getBoolValue("useImageLocation", true);
+    previousVersionNumber = settings->getIntValue("lastVersionNumber", 0);
+    currentVersionNumber = applicationVersionNumber;
+    settings->setValue("lastVersionNumber", currentVersionNumber);
+
+    // 4. The default-layer settings file, in the binary form.
+    defaultLayerSettings = std::make_unique<SxApplicationProperties>(
+        defaultLayerSettingsFileFor(folder),
+        settingsOptions(folder + "_DefaultLayerSettings", folder, juce::PropertiesFile::storeAsBinary));
+    defaultLayerSettings->getUserSettings();
+
+    // 5. The layer stack.
+    layerManager = new LayerManager();
+    layerManager->callback = this;
+
+    // 6. The product registry.
+    buildEffectCategories();
+
+    // 7. The document view.
+    documentView = new GenericAppDocument(true);
+    addAndMakeVisible(documentView);
+    documentView->currentTool = currentTool;
+    sxSetBounds(*documentView, "30, 34, left+parent.width - 300, top+parent.height - 150");
+
+    // 8. The colour history.
+    loadFromPropertiesFile();
+
+    // 9. A support-folder reset for older versions (never in this application).
+    if (getSupportFolderResetVersion() != -1 && previousVersionNumber < getSupportFolderResetVersion())
+        clearSupportFolder();
+
+    // 10. Factory presets.
+    installFactoryPresetsWhereMissing();
+
+    // 11. The exchange files of a plug-in session.
+    computeExchangeFilePaths();
+    readPluginRequest();
+}
+
+void GenericAppComponent::installFactoryPresetsWhereMissing()
+{
+    registerFactoryPresetTables();
+    const int rebuildVersion = getPresetRebuildVersion();
+    const bool rebuildForVersion = rebuildVersion != -1 && previousVersionNumber < rebuildVersion
+                                   && currentVersionNumber > previousVersionNumber;
+    if (isLayersMode())
+    {
+        rebuildLayerPresets(rebuildForVersion);
+        return;
+    }
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+            if (! style->hasUserPresets() || rebuildForVersion)
+                style->installFactoryPresets();
+}
+
+juce::String GenericAppComponent::getBundleIdentifier()
+{
+    return AppEndpoints::bundlePrefix() + ".ToneforgeMac";
+}
+
+//==============================================================================
+// Busy indicator.
+
+void GenericAppComponent::showActivityIndicator(const juce::String& message, bool animate, bool show)
+{
+    if (activityIndicator == nullptr)
+    {
+        activityIndicator = new SxActivityContainer();
+        if (! show)
+            return;
+        if (documentView != nullptr)
+        {
+            documentView->addAndMakeVisible(activityIndicator);
+            activityIndicator->toFront(false);
+        }
+    }
+    else if (! show)
+    {
+        return;
+    }
+
+    if (activityIndicator->getParentComponent() != nullptr)
+        activityIndicator->setCentreRelative(0.5f, 0.5f);
+    activityIndicator->setMessage(message);
+    if (animate)
+    {
+        activityIndicator->setSpinnerPaused(false);
+        activityIndicator->startSpinner();
+    }
+    else
+    {
+        activityIndicator->setSpinnerPaused(true);
+    }
+}
+
+void GenericAppComponent::hideActivityIndicator()
+{
+    if (activityIndicator == nullptr)
+        return;
+    if (auto* parent = activityIndicator->getParentComponent())
+        parent->removeChildComponent(activityIndicator);
+    activityIndicator->deleteAllChildren();
+    delete activityIndicator;
+    activityIndicator = nullptr;
+}
+
+bool GenericAppComponent::shouldShowLoadingMessage()
+{
+    if (loadingMessageSuppressed)
+    {
+        loadingMessageSuppressed = false;
+        return false;
+    }
+    return true;
+}
+
+//==============================================================================
+// Main controls.
+
+namespace
+{
+void setEnabledIfPresent(juce::Component* component, bool enabled)
+{
+    if (component != nullptr)
+        sxSetEnabled(*component, enabled);
+}
+}
+
+void GenericAppComponent::enableControls()
+{
+    if (getWorkingImage() == nullptr || toolModeActive)
+        return;
+    controlsEnabled = true;
+    for (auto* button : { getPhotoButton, savePhotoButton, zoomInButton, undoButton, cropButton, zoomOutButton,
+                          redoButton, originalButton, randomizeButton, specialRandomizeButton, newRecipeButton,
+                          randomizeEffectButton })
+        setEnabledIfPresent(button, true);
+    if (presetManager != nullptr)
+        setEnabledIfPresent(presetManager->getComponent(), true);
+    setEnabledIfPresent(toolTabController, true);
+    menuItemsChanged();
+}
+
+void GenericAppComponent::disableControls()
+{
+    controlsEnabled = false;
+    for (auto* button : { savePhotoButton, zoomInButton, undoButton, cropButton, zoomOutButton, redoButton,
+                          originalButton, randomizeButton, specialRandomizeButton, newRecipeButton,
+                          randomizeEffectButton })
+        setEnabledIfPresent(button, false);
+    if (presetManager != nullptr)
+        setEnabledIfPresent(presetManager->getComponent(), false);
+    setEnabledIfPresent(toolTabController, false);
+    menuItemsChanged();
+}
+
+void GenericAppComponent::enableControlsAndRefresh()
+{
+    enableControls();
+    grabKeyboardFocus();
+    if (presetManager != nullptr)
+        setEnabledIfPresent(presetManager->getComponent(), true);
+    if (documentView != nullptr)
+        documentView->repaint();
+}
+
+void GenericAppComponent::requestQuit()
+{
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        application->systemRequestedQuit();
+}
+
+juce::ApplicationCommandManager* GenericAppComponent::getCommandManager()
+{
+    return commandManager.get();
+}

@@ -1,0 +1,390 @@
+#pragma once
+
+#include "app/EffectCategory.h"
+#include "app/SxUndo.h"
+#include "core/SxApplicationProperties.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManagerCallback.h"
+#include "outreach/SxAdvertisementCallback.h"
+#include "outreach/SxNewsControllerCallback.h"
+#include "presets/LayerControllerDelegate.h"
+#include "presets/PresetManagerCallback.h"
+#include "ui/EaseComponentAnimator.h"
+#include "ui/EaseComponentAnimatorLinkedBottomToTopComponent.h"
+#include "ui/SegmentControllerCallback.h"
+#include "ui/SxControlChangedCallback.h"
+#include "ui/SxModelInputCallback.h"
+#include "ui/SxNamingDialogCallback.h"
+#include "ui/controls/ColorHistoryAddon.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+class GenericAppComponentServices;
+class GenericAppDocument;
+class Layer;
+class LayerManager;
+class PresetManagerInterface;
+class SxActivityContainer;
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+class SxLabel;
+class SxMainLookAndFeel;
+class SxMainTabController;
+class SxNamingDialog;
+class SxPopoverComboBox;
+class SxPropertySet;
+class SxTabSegmentController;
+class SxTool;
+class SxToolTabController;
+
+// The main component: content of the main window, owner of the document view,
+// the layer stack, the product registry and the two settings files, command
+// target and menu model of the window, and the receiver of every callback of
+// the preset strip, the layers, the controls and the outreach features.
+// Everything runs on the message thread; getInstance may be called anywhere.
+//
+// The virtual operations are declared in their fixed order. Bodies are spread
+// over files by concern: GenericAppComponent.cpp (construction, start-up,
+// settings, controls, identity), GenericAppComponentRegistry.cpp (products and
+// style selection) and one file per further concern (Host, Render, Open, Save,
+// Presets, Projects, Layout, Commands).
+class GenericAppComponent : public juce::ImageComponent,
+                            public LayerManagerCallback,
+                            public LayerCallback,
+                            public PresetManagerCallback,
+                            public juce::MultiTimer,
+                            public juce::Button::Listener,
+                            public juce::FileDragAndDropTarget,
+                            public juce::MenuBarModel,
+                            public juce::ApplicationCommandTarget,
+                            public SegmentControllerCallback,
+                            public SxNamingDialogCallback,
+                            public SxControlChangedCallback,
+                            public SxModelInputCallback,
+                            public juce::ComponentListener,
+                            public LayerControllerDelegate,
+                            public ColorHistoryAddon,
+                            public SxAdvertisementCallback,
+                            public SxNewsControllerCallback
+{
+public:
+    GenericAppComponent();
+    ~GenericAppComponent() override;
+
+    // The one main component; null before the first is constructed.
+    static GenericAppComponent* getInstance();
+
+    //==========================================================================
+    // Framework component overrides (bodies with the main layout and commands).
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    void resized() override;
+
+    //==========================================================================
+    // The component's own operations, in their fixed order.
+
+    // Stops and deletes the preset-preview thread.
+    virtual void applicationShuttingDown();
+    virtual int getPresetRebuildVersion() { return -1; }
+    virtual int getSupportFolderResetVersion() { return -1; }
+    virtual bool hasPresetPanelBesideControls() { return false; }
+    virtual juce::Component* createCustomPresetPanel() { return nullptr; }
+    // The built-in preset groups of random presets; none in this application.
+    virtual juce::StringArray getBuiltInPresetGroups() { return {}; }
+    virtual SxPropertySet readPropertySetFile(const juce::File& file);
+    virtual juce::StringArray readLinesFile(const juce::File& file);
+    void loadPreset(const juce::File& presetFile) override;
+    void restartPresetPreviewTimer() override;
+    virtual void presetFolderChanged() {}
+    virtual bool savesPresetsAsLayerStacks() { return false; }
+    void selectEffectAndRefresh(int styleIndex) override;
+    void randomizeCurrentEffect() override;
+    virtual int randomEffectIndex();
+    virtual void randomizeStyleAndSettings();
+    virtual void applyRandomPreset();
+    virtual bool showsRandomizeButtonInLayersMode() { return false; }
+    virtual bool wantsRandomizeHint() { return false; }
+    virtual juce::String getRandomizeButtonText() { return {}; }
+    virtual juce::String getSpecialRandomizeButtonText() { return {}; }
+    virtual bool hasNewRecipeButton() { return false; }
+    virtual void startUpHook() {}
+    virtual void saveCurrentSettingsAsDefaults();
+    // Update check, host detection, settings files, layer stack, registry,
+    // document view, colour history, factory presets, exchange files.
+    virtual void startUp();
+    virtual void applicationResumed() {}
+    virtual bool detectsPluginHost() { return false; }
+    virtual bool skipsHostDetection() { return false; }
+    virtual bool usesHostContainerFolder() { return false; }
+    virtual bool savesBesideHostImage() { return false; }
+    virtual void computeExchangeFilePaths();
+    virtual void readPluginRequest();
+    virtual void appHasStarted();
+    virtual void loadPluginImage();
+    // True lets the application quit now.
+    virtual bool prepareToQuit();
+    // kind 1: any host; 7: codes 5-7; otherwise the code itself (0: stand-alone).
+    virtual bool isHostedBy(int kind);
+    virtual void buildEffectCategories() {}
+    virtual bool isLayersMode() { return false; }
+    virtual bool hasDefaultSettingsMenuItems() { return false; }
+    virtual bool hasProjectMenuItems() { return false; }
+    virtual bool hasNewProjectMenuItem() { return false; }
+    virtual void rebuildLayerPresets(bool rebuild) {}
+    virtual bool usesCategoryPresetPanel() { return false; }
+    virtual bool usesWidePresetStrip() { return false; }
+    virtual bool usesCentredTopBar() { return false; }
+    virtual int getMaxLayers() { return 10; }
+    virtual bool hasCropButton() { return true; }
+    virtual void imageSavedHook() {}
+    virtual juce::String getApplicationFolderName() { return "Toneforge"; }
+    virtual juce::String getBundleIdentifier();
+    virtual bool hasRevealPresetFolderMenuItem() { return false; }
+    virtual bool drawsDocumentShadow() { return true; }
+    virtual juce::String getProjectFileExtension() { return "vnp"; }
+    void timerCallback(int timerId) override;
+    virtual void presetNameEntered(const juce::String& name, SxNamingDialog* dialog);
+    // True, unless the one-shot suppression is set (which this clears).
+    virtual bool shouldShowLoadingMessage();
+    virtual bool rendersPresetPreviews() { return false; }
+    virtual float getImageScaleFactor();
+    void requestPreviewRender(bool showOverlay, const float* region) override;
+    virtual bool supportsManualRedraw() { return false; }
+    virtual void renderPreviewNow();
+    void startPreviewRender(bool showOverlay, const float* region) override;
+    virtual void finishPreviewRender();
+    virtual void renderPreviewRegion(const float* rect, bool flag);
+    virtual void renderComplete();
+    void repaintDocument() override;
+    virtual void chooseImageToOpen();
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    virtual void createApplyToPhotoButton();
+    virtual void applyToPhotos(const juce::StringArray& paths);
+    virtual bool limitsOpenedImageSize() { return false; }
+    virtual int getMaxImageSize();
+    virtual void openImageFile(const juce::File& file, bool fitLater);
+    // The box (x0, y0, x1, y1, inclusive) that photographs are fitted into.
+    virtual std::array<float, 4> getWorkingImageFitBox() { return { 0.0f, 0.0f, 1300.0f, 1300.0f }; }
+    virtual bool usesAreaResampling() { return false; }
+    virtual bool keepsHostProfile() { return false; }
+    virtual void resetToFirstEffect();
+    virtual bool isPluginSession();
+    virtual void convertHostProfileToWorking(SxImageRgbaBytes* image);
+    virtual void convertWorkingToHostProfile(SxImageRgbaBytes* image);
+    virtual void setUpDocumentForNewImage(bool replacing);
+    SxImageRgbaBytes* getSourceImage() override;
+    SxImageRgbaBytes* getWorkingImage() override;
+    virtual void saveOrApplyImage();
+    virtual void printImage();
+    virtual void enableControlsAndRefresh();
+    virtual void setDocumentImage(SxImageRgbaBytes* image);
+    virtual void undo();
+    virtual void redo();
+    void layerStackChanged() override;
+    virtual void startAdvertisementCheck();
+    virtual void startNewsFeed();
+    virtual void setNewsBadge(bool show, int count);
+    virtual bool hasOriginalButton() { return true; }
+    virtual bool hasToolTabRow() { return false; }
+    virtual SxTool* getPanTool();
+    virtual void removeTooltipWindow();
+    virtual void applyTooltipSetting();
+    void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+    // Enables the main controls while an image is open and no tool mode runs.
+    virtual void enableControls();
+    // Disables them; the get-photo button stays enabled.
+    virtual void disableControls();
+    void activateLayer(SxTool* tool) override;
+    virtual void showOriginal(bool show);
+    virtual bool isShowingOriginal();
+    virtual void mainMenuButtonClicked(juce::Button* button);
+    void buttonClicked(juce::Button* button) override;
+    virtual void showRandomizeHint();
+    virtual void hideRandomizeHint();
+    virtual void positionRandomizeHint();
+    // The application's quit request.
+    virtual void requestQuit();
+    virtual void buildUserInterface();
+    virtual void setUpTooltips() {}
+    virtual void presentModalOverlay(juce::Component* component, bool allowAlertSound);
+    virtual void dismissModalOverlay(juce::Component* component);
+    virtual void beginToolMode(juce::Component* component);
+    virtual void endToolMode();
+    virtual void showProductsPage();
+    virtual void showInfoPage();
+    virtual bool hasProductTips() { return false; }
+    virtual void showProductTips() {}
+    virtual void aboutBoxHook() {}
+    virtual void openUrl(const juce::String& address);
+    virtual void showSavePresetDialog();
+    void showSaveLayersPresetDialog() override;
+    virtual void savePreset(const juce::String& name, bool layerPreset);
+    virtual void rebuildDefaultPresets();
+    virtual void clearSupportFolder();
+    virtual void showPreferences();
+    virtual void selectAll();
+    virtual void openPluginInstaller() {}
+    virtual bool hasPluginInstaller() { return false; }
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+    virtual juce::String getCurrentCategoryName();
+    virtual juce::Image getCurrentCategoryIcon();
+    virtual int getCurrentCategoryIndex();
+    juce::Array<juce::Image> getCategoryIcons() override;
+    juce::StringArray getCategoryNames() override;
+    virtual const juce::OwnedArray<EffectCategory>& getCategories();
+    void selectCategoryByName(const juce::String& name, int styleIndex, bool immediate) override;
+    void selectCategory(int index, int styleIndex, bool immediate) override;
+    void restartPresetPreviewTimerSoon() override;
+    void buildEffectMenu(SxPopoverComboBox* popover) override;
+    void showAddLayerMenu(const juce::String& item) override;
+    void showEffectControls(Layer* layer) override;
+    Layer* createLayerFromPrototype(Layer* prototype) override;
+    virtual void selectEffect(int styleIndex, bool immediate);
+    virtual void prepareImageForHost(SxImageRgbaBytes* result, SxImageRgbaBytes* source, SxImageAlphaByte* mask);
+    virtual void applyPluginSessionSettings();
+    // The whole stack at full resolution; the caller releases the result.
+    virtual SxImageRgbaBytes* renderFullSize(int unused);
+    virtual bool rendersFullSizeUnderActivityWindow() { return true; }
+    virtual void projectReadHook() {}
+    virtual void readDocumentProperties(const SxPropertySet& set);
+    virtual void writeDocumentProperties(SxPropertySet& set);
+    virtual void writeProject(const juce::File& projectFile);
+    virtual void confirmDiscardChanges(const juce::File& projectFile);
+    virtual void readProject(const juce::File& projectFile);
+    virtual void openProject() {}
+    virtual void saveProject(bool openPendingAfterSave) {}
+    virtual void newProject(int kind) {}
+    virtual juce::ApplicationCommandManager* getCommandManager();
+
+    //==========================================================================
+    // Non-virtual operations.
+
+    // The current product (valid once the registry is built).
+    EffectCategory& getCurrentCategory();
+
+    // Appends a product without styles and makes it the current one.
+    void addCategory(const juce::String& name, const juce::Image& icon);
+    // Appends a style to the current product (making a fallback product named
+    // after the application first when there is none).
+    void appendEffectToCategory(Layer* style);
+    // Puts the style in place of the effect layer above the photograph and
+    // shows its controls.
+    void switchEffect(Layer* style, bool immediate);
+
+    // The busy indicator over the document view.
+    void showActivityIndicator(const juce::String& message, bool animate, bool show);
+    void hideActivityIndicator();
+    // The next shouldShowLoadingMessage answers false.
+    void suppressNextLoadingMessage() { loadingMessageSuppressed = true; }
+
+    // Saves both settings files now (before the process ends).
+    void saveAllSettings();
+
+    // Works out the host code from the parent process and the command line.
+    void detectPluginHost();
+    // Installs the factory presets of every style that has none yet.
+    void installFactoryPresetsWhereMissing();
+
+    juce::PropertiesFile* getMainSettingsFile();
+    juce::PropertiesFile* getDefaultLayerSettingsFile();
+
+    LayerManager* getLayerManager() const { return layerManager; }
+    GenericAppDocument* getDocumentView() const { return documentView; }
+    bool areControlsEnabled() const { return controlsEnabled; }
+    bool isQuitting() const { return quitting; }
+    void setQuitting(bool isAboutToQuit) { quitting = isAboutToQuit; }
+
+    // The file of the main or default-layer settings of a folder name in the
+    // user application data folder ("<name>.plist" and
+    // "<name>_DefaultLayerSettings.plist").
+    static juce::File mainSettingsFileFor(const juce::String& folderName);
+    static juce::File defaultLayerSettingsFileFor(const juce::String& folderName);
+
+    // Version 1.2.23 as 1 x 65536 + 2 x 256 + 23.
+    static constexpr int applicationVersionNumber = 66071;
+
+    //==========================================================================
+    // Document and layer stack.
+    LayerManager* layerManager = nullptr;
+    GenericAppDocument* documentView = nullptr;
+    SxUndo undoStore;
+
+    // Settings files.
+    std::unique_ptr<SxApplicationProperties> mainSettings;
+    std::unique_ptr<SxApplicationProperties> defaultLayerSettings;
+    int previousVersionNumber = 0;
+    int currentVersionNumber = 0;
+    bool useImageLocation = true;
+    bool updatesEnabled = false;
+
+    // Product registry.
+    juce::OwnedArray<EffectCategory> categories;
+    int currentCategoryIndex = 0;
+
+    // Host session.
+    int hostCode = 0;
+    juce::String pluginEffectName;
+    int pluginActionDataLength = 0;
+    juce::String exchangeImagePath;
+    juce::String exchangeRequestFlagPath;
+    juce::String exchangeResultFlagPath;
+    juce::String exchangeActionDataPath;
+
+    // Commands and look.
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    SxMainLookAndFeel* mainLookAndFeel = nullptr;
+    SxActivityContainer* activityIndicator = nullptr;
+
+    // Panels and tools.
+    EaseComponentAnimator panelAnimator;
+    EaseComponentAnimatorLinkedBottomToTopComponent linkedPanelAnimator;
+    juce::Array<SxTool*> tools;
+    SxTool* currentTool = nullptr;
+    juce::Thread* presetPreviewThread = nullptr;
+    bool controlsEnabled = false;
+    bool toolModeActive = false;
+
+    // Main buttons and panels, made by buildUserInterface.
+    juce::Component* topBar = nullptr;
+    juce::Button* getPhotoButton = nullptr;
+    juce::Button* savePhotoButton = nullptr;
+    juce::Button* cropButton = nullptr;
+    juce::Button* undoButton = nullptr;
+    juce::Button* zoomInButton = nullptr;
+    juce::Button* zoomOutButton = nullptr;
+    juce::Button* redoButton = nullptr;
+    juce::Button* originalButton = nullptr;
+    juce::Button* randomizeButton = nullptr;
+    juce::Button* specialRandomizeButton = nullptr;
+    juce::Button* newRecipeButton = nullptr;
+    juce::Button* randomizeEffectButton = nullptr;
+    juce::Button* newsButton = nullptr;
+    PresetManagerInterface* presetManager = nullptr;
+    juce::Component* effectControlComponent = nullptr;
+    SxTabSegmentController* tabSegmentController = nullptr;
+    SxMainTabController* mainTabController = nullptr;
+    SxLabel* effectTitleLabel = nullptr;
+    juce::Component* subToolBarComp = nullptr;
+    juce::Component* subToolInsideControlComponent = nullptr;
+    SxToolTabController* toolTabController = nullptr;
+
+private:
+    void registerServices();
+
+    std::unique_ptr<GenericAppComponentServices> services;
+    bool loadingMessageSuppressed = false;
+    bool quitting = false;
+
+    JUCE_DECLARE_NON_COPYABLE(GenericAppComponent)
+};

@@ -1,0 +1,343 @@
+// The product registry: products and their styles, choosing a product or a
+// style, and the control panel of the chosen style.
+
+#include "app/GenericAppComponent.h"
+
+#include "app/StaticImageLayer.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "presets/PresetManagerInterface.h"
+#include "ui/BuiltInArtwork.h"
+#include "ui/SxComponentOperations.h"
+#include "ui/SxLabel.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/SxMainTabController.h"
+#include "ui/SxTabSegmentController.h"
+#include "ui/SxToolTabController.h"
+
+//==============================================================================
+// Products.
+
+void GenericAppComponent::addCategory(const juce::String& name, const juce::Image& icon)
+{
+    auto* category = new EffectCategory();
+    category->name = name;
+    category->icon = icon;
+    categories.add(category);
+    currentCategoryIndex = categories.size() - 1;
+}
+
+void GenericAppComponent::appendEffectToCategory(Layer* style)
+{
+    if (categories.isEmpty())
+    {
+        const juce::Image icon = BuiltInArtwork::getImage("icon_png");
+        addCategory(getApplicationFolderName(),
+                    icon.isValid() ? icon.rescaled(128, 128, juce::Graphics::mediumResamplingQuality) : icon);
+    }
+    categories.getLast()->styles.add(style);
+}
+
+const juce::OwnedArray<EffectCategory>& GenericAppComponent::getCategories()
+{
+    return categories;
+}
+
+juce::StringArray GenericAppComponent::getCategoryNames()
+{
+    juce::StringArray names;
+    for (auto* category : categories)
+        names.add(category->name);
+    return names;
+}
+
+juce::Array<juce::Image> GenericAppComponent::getCategoryIcons()
+{
+    juce::Array<juce::Image> icons;
+    for (auto* category : categories)
+        icons.add(category->icon);
+    return icons;
+}
+
+EffectCategory& GenericAppComponent::getCurrentCategory()
+{
+    return *categories.getUnchecked(currentCategoryIndex);
+}
+
+juce::String GenericAppComponent::getCurrentCategoryName()
+{
+    return getCurrentCategory().name;
+}
+
+juce::Image GenericAppComponent::getCurrentCategoryIcon()
+{
+    return getCurrentCategory().icon;
+}
+
+int GenericAppComponent::getCurrentCategoryIndex()
+{
+    return currentCategoryIndex;
+}
+
+//==============================================================================
+// Choosing a product or a style.
+
+namespace
+{
+void chooseCategory(GenericAppComponent& component, int index, int styleIndex, bool immediate)
+{
+    const auto& categories = component.getCategories();
+    if (categories.isEmpty())
+        return;
+    component.currentCategoryIndex = juce::jlimit(0, categories.size() - 1, index);
+    if (auto* settings = component.getMainSettingsFile())
+        settings->setValue("LastCategory", component.currentCategoryIndex);
+    if (auto* presets = component.presetManager)
+    {
+        presets->setCategoryTitle(component.getCurrentCategoryName());
+        presets->layoutPanel();
+    }
+    component.selectEffect(styleIndex, immediate);
+}
+}
+
+void GenericAppComponent::selectCategory(int index, int styleIndex, bool immediate)
+{
+    if (index == currentCategoryIndex)
+        return;
+    chooseCategory(*this, index, styleIndex, immediate);
+}
+
+void GenericAppComponent::selectCategoryByName(const juce::String& name, int styleIndex, bool immediate)
+{
+    int index = 0;
+    for (int i = 0; i < categories.size(); ++i)
+        if (categories.getUnchecked(i)->name.equalsIgnoreCase(name))
+        {
+            index = i;
+            break;
+        }
+    if (index == currentCategoryIndex)
+        return;
+    chooseCategory(*this, index, styleIndex, immediate);
+}
+
+void GenericAppComponent::selectEffect(int styleIndex, bool immediate)
+{
+    if (categories.isEmpty())
+        return;
+    const auto& styles = getCurrentCategory().styles;
+    if (styleIndex >= 0 && styleIndex < styles.size())
+        switchEffect(styles.getUnchecked(styleIndex), immediate);
+}
+
+void GenericAppComponent::restartPresetPreviewTimerSoon()
+{
+    applicationShuttingDown();
+    startTimer(3005, 500);
+}
+
+Layer* GenericAppComponent::createLayerFromPrototype(Layer* prototype)
+{
+    if (prototype == nullptr)
+        return nullptr;
+    Layer* layer = prototype->newInstance();
+    if (layer == nullptr)
+        return nullptr;
+    layer->randomizeParameters();
+    setLayerManagerRecursive(layer, layerManager);
+    setOwnerComponentRecursive(layer, this);
+    layer->releaseRenderCaches(getWorkingImage(), false);
+    layer->setNeedsRender(true);
+    return layer;
+}
+
+//==============================================================================
+// The chosen style in the stack and its controls.
+
+namespace
+{
+juce::String effectTitle(GenericAppComponent& component, Layer& layer)
+{
+    return component.isLayersMode() ? "ADJUST : " + layer.getStyleName() : layer.getStyleName();
+}
+
+// Adds the layer's tab pages to the tab controller and shows its current tab.
+void showTabPages(SxMainTabController& tabs, Layer& layer)
+{
+    for (auto* page : layer.getMainTabs())
+        if (auto* tabPage = dynamic_cast<SxMainTabComponent*>(page))
+            tabs.addPage(tabPage);
+    tabs.layoutTabs();
+    tabs.selectPage(layer.getCurrentTabIndex(), false);
+}
+
+// Puts the tool panel (owned by the holder from now on) centred into the holder.
+void placeToolPanel(juce::Component& holder, juce::Component& panel)
+{
+    holder.addAndMakeVisible(panel);
+    const int width = panel.getWidth();
+    sxSetBounds(panel, juce::String::formatted("((parent.width / 2) - %d), 0, left + %d, top+parent.height",
+                                               width / 2, width));
+}
+}
+
+void GenericAppComponent::switchEffect(Layer* style, bool immediate)
+{
+    // 1. Only over an open photograph, and only for another style.
+    if (style == nullptr || layerManager == nullptr)
+        return;
+    const auto stack = layerManager->getLayers();
+    if (stack.isEmpty() || dynamic_cast<StaticImageLayer*>(stack.getFirst()) == nullptr)
+        return;
+    if (layerManager->getFirstEffectLayer() == style)
+        return;
+
+    // 2. The old controls go.
+    Layer* current = isLayersMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
+    if (current != nullptr && current != stack.getFirst())
+        current->releaseControls();
+
+    // 3. Only the chosen style keeps render memory.
+    for (auto* category : categories)
+        for (auto* registered : category->styles)
+            registered->sourceImageChanged();
+
+    // 4. No document tool.
+    activateLayer(nullptr);
+
+    // 5. The style (or, with layer stacks, a fresh layer of it) goes on top.
+    Layer* layer = style;
+    if (isLayersMode())
+    {
+        layer = style->newInstance();
+        layer->randomizeParameters();
+        setLayerManagerRecursive(layer, layerManager);
+        setOwnerComponentRecursive(layer, this);
+        layer->releaseRenderCaches(getWorkingImage(), false);
+        layerManager->appendLayer(layer);
+    }
+    else
+    {
+        setLayerManagerRecursive(style, layerManager);
+        setOwnerComponentRecursive(style, this);
+        layerManager->replaceEffectLayer(style, false);
+    }
+
+    // 6. Select it and ask for a preview.
+    layerManager->selectLayer(layer, true);
+    layer->setNeedsRender(true);
+    layerManager->layerChanged(layer, immediate);
+
+    // 7. A replayed host action builds no controls.
+    if (pluginActionDataLength != 0)
+        return;
+
+    // 8.
+    layer->willShowControls();
+
+    // 9. The tab controller inside the effect panel.
+    if (mainTabController == nullptr)
+    {
+        mainTabController = new SxMainTabController();
+        if (effectControlComponent != nullptr)
+        {
+            effectControlComponent->addAndMakeVisible(mainTabController);
+            effectControlComponent->setComponentID("effectControlComponent");
+        }
+        sxSetBounds(*mainTabController, "0, 30, left + parent.width, top + parent.height");
+        if (tabSegmentController != nullptr)
+        {
+            mainTabController->tabRow = tabSegmentController;
+            tabSegmentController->owner = mainTabController;
+        }
+    }
+
+    // 10.
+    mainTabController->currentLayer = layer;
+    mainTabController->clearPages();
+
+    // 11.
+    if (effectTitleLabel != nullptr)
+        effectTitleLabel->setText(effectTitle(*this, *layer), juce::dontSendNotification);
+
+    // 12.
+    layer->buildControls();
+    showTabPages(*mainTabController, *layer);
+
+    // 13.
+    if (presetManager != nullptr)
+        presetManager->selectCategoryByName(layer->getStyleName());
+
+    // 14. The style's tool panel under the top bar.
+    if (subToolInsideControlComponent != nullptr)
+        subToolInsideControlComponent->deleteAllChildren();
+    std::unique_ptr<juce::Component> toolPanel(layer->buildToolPanel());
+    if (toolPanel != nullptr)
+    {
+        if (subToolBarComp != nullptr)
+        {
+            const int topBarHeight = topBar != nullptr ? topBar->getHeight() : 33;
+            sxSetBounds(*subToolBarComp, "0, " + juce::String(topBarHeight) + ", effectControlComponent.left, top+30");
+            subToolBarComp->setVisible(true);
+        }
+        if (subToolInsideControlComponent != nullptr)
+        {
+            placeToolPanel(*subToolInsideControlComponent, *toolPanel.release());
+            subToolInsideControlComponent->setVisible(true);
+        }
+    }
+    else
+    {
+        if (subToolBarComp != nullptr)
+        {
+            sxSetBounds(*subToolBarComp, "0, topBar.bottom - 30, effectControlComponent.left, top+30");
+            subToolBarComp->setVisible(false);
+        }
+        if (subToolInsideControlComponent != nullptr)
+            subToolInsideControlComponent->setVisible(false);
+    }
+
+    // 15. The layers panel refreshes with the layer-stack mode's panel.
+
+    // 16.
+    layer->controlsShown();
+}
+
+void GenericAppComponent::showEffectControls(Layer* layer)
+{
+    if (layerManager != nullptr)
+    {
+        const auto stack = layerManager->getLayers();
+        for (int i = 1; i < stack.size(); ++i)
+            stack.getUnchecked(i)->releaseControls();
+    }
+    if (mainTabController != nullptr)
+        mainTabController->clearPages();
+
+    if (layer == nullptr)
+    {
+        if (toolTabController != nullptr)
+            toolTabController->toolActivationChanged(nullptr, false);
+        return;
+    }
+
+    layer->willShowControls();
+    if (effectTitleLabel != nullptr)
+        effectTitleLabel->setText(effectTitle(*this, *layer), juce::dontSendNotification);
+
+    layer->buildControls();
+    if (mainTabController != nullptr)
+    {
+        showTabPages(*mainTabController, *layer);
+        mainTabController->currentLayer = layer;
+    }
+
+    if (subToolInsideControlComponent != nullptr)
+        subToolInsideControlComponent->deleteAllChildren();
+    std::unique_ptr<juce::Component> toolPanel(layer->buildToolPanel());
+    if (toolPanel != nullptr && subToolInsideControlComponent != nullptr)
+        placeToolPanel(*subToolInsideControlComponent, *toolPanel.release());
+
+    layer->controlsShown();
+}

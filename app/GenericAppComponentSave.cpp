@@ -1,0 +1,7 @@
+// Saving and printing images; built with the image writers.
+
+#include "app/GenericAppComponent.h"
+
+void GenericAppComponent::saveOrApplyImage() {}
+
+void GenericAppComponent::printImage() {}

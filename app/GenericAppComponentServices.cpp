@@ -1,0 +1,133 @@
+#include "app/GenericAppComponentServices.h"
+
+#include "app/GenericAppComponent.h"
+#include "app/GenericAppDocument.h"
+
+GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& owner) : component(owner)
+{
+    SxAppServices::setInstance(this);
+    LayerAppServices::setInstance(this);
+    SxMainComponentServices::setInstance(this);
+}
+
+GenericAppComponentServices::~GenericAppComponentServices()
+{
+    if (&SxAppServices::get() == this)
+        SxAppServices::setInstance(nullptr);
+    if (&LayerAppServices::get() == this)
+        LayerAppServices::setInstance(nullptr);
+    if (&SxMainComponentServices::get() == this)
+        SxMainComponentServices::setInstance(nullptr);
+}
+
+juce::String GenericAppComponentServices::getApplicationFolderName() const
+{
+    return component.getApplicationFolderName();
+}
+
+juce::PropertiesFile& GenericAppComponentServices::getSettings()
+{
+    if (auto* settings = component.getMainSettingsFile())
+        return *settings;
+    return SxAppServices::getSettings();
+}
+
+int GenericAppComponentServices::getMaxLayers() const
+{
+    return component.getMaxLayers();
+}
+
+void GenericAppComponentServices::renderPreviewRegion(const float* rect, bool flag)
+{
+    component.renderPreviewRegion(rect, flag);
+}
+
+SxTool* GenericAppComponentServices::getPanTool() const
+{
+    return component.getPanTool();
+}
+
+std::vector<SxTool*> GenericAppComponentServices::getDocumentTools() const
+{
+    return { component.tools.begin(), component.tools.end() };
+}
+
+SxTool* GenericAppComponentServices::getActiveTool() const
+{
+    return component.currentTool;
+}
+
+void GenericAppComponentServices::setActiveTool(SxTool* tool)
+{
+    component.activateLayer(tool);
+}
+
+void GenericAppComponentServices::forgetTool(SxTool* tool)
+{
+    if (tool == nullptr)
+        return;
+    if (component.currentTool == tool)
+        component.currentTool = nullptr;
+    if (auto* document = component.getDocumentView(); document != nullptr && document->currentTool == tool)
+        document->currentTool = nullptr;
+}
+
+juce::Component* GenericAppComponentServices::getMainComponent()
+{
+    return &component;
+}
+
+juce::Component* GenericAppComponentServices::getDocumentView()
+{
+    return component.getDocumentView();
+}
+
+void GenericAppComponentServices::presentModalOverlay(juce::Component* overlay, bool allowAlertSound)
+{
+    component.presentModalOverlay(overlay, allowAlertSound);
+}
+
+void GenericAppComponentServices::dismissModalOverlay(juce::Component* overlay)
+{
+    component.dismissModalOverlay(overlay);
+}
+
+void GenericAppComponentServices::hideActivityIndicator()
+{
+    component.hideActivityIndicator();
+}
+
+void GenericAppComponentServices::buttonClicked(juce::Button* button)
+{
+    component.buttonClicked(button);
+}
+
+juce::Component* GenericAppComponentServices::getMainWindow()
+{
+    return component.getTopLevelComponent();
+}
+
+bool GenericAppComponentServices::isQuitting()
+{
+    return component.isQuitting();
+}
+
+void GenericAppComponentServices::applyTooltipSetting()
+{
+    component.applyTooltipSetting();
+}
+
+void GenericAppComponentServices::removeTooltipWindow()
+{
+    component.removeTooltipWindow();
+}
+
+void GenericAppComponentServices::setUseImageLocation(bool useImageLocation)
+{
+    component.useImageLocation = useImageLocation;
+}
+
+void GenericAppComponentServices::rebuildDefaultPresets()
+{
+    component.rebuildDefaultPresets();
+}

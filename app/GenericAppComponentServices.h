@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/SxAppServices.h"
+#include "layers/LayerAppServices.h"
+#include "ui/SxMainComponentServices.h"
+
+class GenericAppComponent;
+
+// The services the lower libraries ask of the application, answered by the
+// main component: registered by its constructor, withdrawn by its destructor.
+class GenericAppComponentServices : public SxAppServices, public LayerAppServices, public SxMainComponentServices
+{
+public:
+    explicit GenericAppComponentServices(GenericAppComponent& owner);
+    ~GenericAppComponentServices() override;
+
+    // Core services.
+    juce::String getApplicationFolderName() const override;
+    juce::PropertiesFile& getSettings() override;
+
+    // Layer model services.
+    int getMaxLayers() const override;
+    void renderPreviewRegion(const float* rect, bool flag) override;
+    SxTool* getPanTool() const override;
+    std::vector<SxTool*> getDocumentTools() const override;
+    SxTool* getActiveTool() const override;
+    void setActiveTool(SxTool* tool) override;
+    void forgetTool(SxTool* tool) override;
+
+    // Component library services.
+    juce::Component* getMainComponent() override;
+    juce::Component* getDocumentView() override;
+    void presentModalOverlay(juce::Component* component, bool overlay) override;
+    void dismissModalOverlay(juce::Component* component) override;
+    void hideActivityIndicator() override;
+    void buttonClicked(juce::Button* button) override;
+    juce::Component* getMainWindow() override;
+    bool isQuitting() override;
+    void applyTooltipSetting() override;
+    void removeTooltipWindow() override;
+    void setUseImageLocation(bool useImageLocation) override;
+    void rebuildDefaultPresets() override;
+
+private:
+    GenericAppComponent& component;
+};

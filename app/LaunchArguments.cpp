@@ -1,0 +1,26 @@
+#include "app/LaunchArguments.h"
+
+namespace LaunchArguments
+{
+bool isHostWord(const juce::String& argument)
+{
+    static const juce::StringArray words { "Photoshop", "PHOTOS", "lightroom", "paintShop", "Affinity", "Affinity2" };
+    return words.contains(argument);
+}
+
+bool isHostLaunch(const juce::StringArray& arguments)
+{
+    return ! arguments.isEmpty() && isHostWord(arguments[0]);
+}
+
+juce::StringArray filesToOpen(const juce::StringArray& arguments, const juce::File& workingFolder)
+{
+    juce::StringArray files;
+    if (isHostLaunch(arguments))
+        return files;
+    for (const auto& argument : arguments)
+        if (argument.isNotEmpty())
+            files.add(workingFolder.getChildFile(argument).getFullPathName());
+    return files;
+}
+}
