@@ -44,6 +44,17 @@ bool withSocketAddress(const juce::File& socketFile, Use use)
     return result;
 }
 
+// Whether another open description holds the lock file's lock.
+bool isLockHeldElsewhere(const juce::File& lockFile)
+{
+    const int handle = open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool held = flock(handle, LOCK_EX | LOCK_NB) != 0;
+    close(handle);
+    return held;
+}
+
 bool sameUser(int connection)
 {
     ucred credentials {};
@@ -240,6 +251,8 @@ bool SxSingleInstance::sendToFirstInstance(const juce::StringArray& paths)
             return sent == message.getSize();
         }
         close(handle);
+        if (! isLockHeldElsewhere(getLockFile()))
+            return false;
         juce::Thread::sleep(100);
     }
     return false;

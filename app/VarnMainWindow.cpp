@@ -82,10 +82,11 @@ VarnMainWindow::VarnMainWindow()
     static SxMainWindowLookAndFeel* windowLookAndFeel = new SxMainWindowLookAndFeel();
     setLookAndFeel(windowLookAndFeel);
     setUsingNativeTitleBar(true);
+    // The native title bar takes the framework's frame away: the content keeps its size.
+    setContentComponentSize(size.getWidth(), size.getHeight());
 
     // A window that the size rule makes smaller than its limits starts at them.
-    if (getWidth() < minimumWidth || getHeight() < minimumHeight)
-        centreWithSize(juce::jmax(getWidth(), minimumWidth), juce::jmax(getHeight(), minimumHeight));
+    centreWithSize(juce::jmax(getWidth(), minimumWidth), juce::jmax(getHeight(), minimumHeight));
 
     if (auto* settings = mainComponent->getMainSettingsFile())
     {

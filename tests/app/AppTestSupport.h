@@ -1,0 +1,172 @@
+#pragma once
+
+// A fresh home folder per test, a main component that records what the frame
+// asks of the parts built elsewhere, and a test application object that makes
+// it.
+
+#include "app/GenericApplication.h"
+#include "app/SingleAppComponent.h"
+#include "app/StaticImageLayer.h"
+#include "common/TestSupport.h"
+#include "core/SxImageRgbaBytes.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace apptest
+{
+// Points HOME and XDG_CONFIG_HOME at an empty folder for the test's lifetime.
+class FreshHome
+{
+public:
+    explicit FreshHome(const juce::String& name) : home(testsupport::makeScratchFolder(name))
+    {
+        saveVariable("HOME", oldHome);
+        saveVariable("XDG_CONFIG_HOME", oldConfig);
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv("XDG_CONFIG_HOME", configFolder().getFullPathName().toRawUTF8(), 1);
+    }
+    ~FreshHome()
+    {
+        restoreVariable("HOME", oldHome);
+        restoreVariable("XDG_CONFIG_HOME", oldConfig);
+        home.deleteRecursively();
+    }
+
+    juce::File configFolder() const { return home.getChildFile(".config"); }
+    juce::File dataFolder() const { return configFolder().getChildFile("Varn Pack"); }
+
+    juce::File home;
+
+private:
+    struct Saved
+    {
+        bool present = false;
+        std::string value;
+    };
+    static void saveVariable(const char* key, Saved& saved)
+    {
+        if (const char* value = std::getenv(key))
+        {
+            saved.present = true;
+            saved.value = value;
+        }
+    }
+    static void restoreVariable(const char* key, const Saved& saved)
+    {
+        if (saved.present)
+            setenv(key, saved.value.c_str(), 1);
+        else
+            unsetenv(key);
+    }
+    Saved oldHome, oldConfig;
+};
+
+// A style that counts what the frame does with it.
+class CountingStyle : public Layer
+{
+public:
+    explicit CountingStyle(const juce::String& styleName) : name(styleName) {}
+    Layer* newInstance() override { return new CountingStyle(name); }
+    juce::String getStyleName() const override { return name; }
+    juce::String getStyleLongName() const override { return name; }
+    void installFactoryPresets() override { ++factoryInstalls; }
+    void releaseControls() override
+    {
+        ++controlReleases;
+        Layer::releaseControls();
+    }
+    void willShowControls() override { ++controlShows; }
+
+    juce::String name;
+    int factoryInstalls = 0;
+    int controlReleases = 0;
+    int controlShows = 0;
+};
+
+// The main component with the operations of other parts recorded.
+class RecordingComponent : public SingleAppComponent
+{
+public:
+    void buildEffectCategories() override
+    {
+        SingleAppComponent::buildEffectCategories();
+        for (auto& [categoryIndex, style] : extraStyles)
+            categories[categoryIndex]->styles.add(style);
+    }
+    void startPreviewRender(bool, const float*) override { ++previewRenders; }
+    void openImageFile(const juce::File& file, bool) override { openedImages.add(file.getFullPathName()); }
+    void confirmDiscardChanges(const juce::File& file) override { openedProjects.add(file.getFullPathName()); }
+    void applyToPhotos(const juce::StringArray& paths) override { photoLists.push_back(paths); }
+    bool prepareToQuit() override
+    {
+        ++quitQuestions;
+        return answerToQuit;
+    }
+    void appHasStarted() override
+    {
+        ++appStarts;
+        SingleAppComponent::appHasStarted();
+    }
+    SxImageRgbaBytes* getWorkingImage() override { return photograph.get(); }
+
+    // Puts a StaticImageLayer with a small photograph at the bottom of the stack.
+    void openTestPhotograph()
+    {
+        photograph = std::make_unique<SxImageRgbaBytes>(8, 6);
+        auto* bottom = new StaticImageLayer();
+        bottom->image = photograph.get();
+        getLayerManager()->appendLayer(bottom);
+    }
+
+    std::vector<std::pair<int, Layer*>> extraStyles;
+    int previewRenders = 0;
+    juce::StringArray openedImages, openedProjects;
+    std::vector<juce::StringArray> photoLists;
+    bool answerToQuit = false;
+    int quitQuestions = 0;
+    int appStarts = 0;
+    std::unique_ptr<SxImageRgbaBytes> photograph;
+};
+
+// The application object of the tests: the framework allows one per process,
+// so it is made once and kept. Each window asks it for a new RecordingComponent.
+class TestApplication : public GenericApplication
+{
+public:
+    const juce::String getApplicationName() override { return "Varn Pack"; }
+    GenericAppComponent* createMainComponent() override
+    {
+        auto* component = new RecordingComponent();
+        if (prepare)
+            prepare(*component);
+        lastComponent = component;
+        return component;
+    }
+    void openMultipleFiles(const juce::StringArray& paths) override
+    {
+        multipleFiles.push_back(paths);
+        GenericApplication::openMultipleFiles(paths);
+    }
+    void anotherInstanceStarted(const juce::String& text) override
+    {
+        handedOver.add(text);
+        GenericApplication::anotherInstanceStarted(text);
+    }
+
+    static TestApplication& get()
+    {
+        static auto* application = new TestApplication();
+        return *application;
+    }
+
+    std::function<void(RecordingComponent&)> prepare;
+    RecordingComponent* lastComponent = nullptr;
+    std::vector<juce::StringArray> multipleFiles;
+    juce::StringArray handedOver;
+};
+}

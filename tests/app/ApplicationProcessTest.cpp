@@ -1,0 +1,115 @@
+// The application binary itself under the test display: first start, a second
+// launch, and quitting.
+
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace
+{
+class AppProcess
+{
+public:
+    AppProcess(const juce::File& home, const juce::StringArray& arguments)
+    {
+        std::vector<std::string> storage { VARN_APP_BINARY };
+        for (const auto& argument : arguments)
+            storage.push_back(argument.toStdString());
+        std::vector<std::string> environment { "HOME=" + home.getFullPathName().toStdString(),
+                                               "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName().toStdString() };
+        for (const char* key : { "DISPLAY", "PATH", "VARN_RESOURCE_ARCHIVE", "XAUTHORITY" })
+            if (const char* value = std::getenv(key))
+                environment.push_back(std::string(key) + "=" + value);
+
+        std::vector<char*> argv, envp;
+        for (auto& s : storage)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        for (auto& s : environment)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        started = posix_spawn(&pid, VARN_APP_BINARY, nullptr, nullptr, argv.data(), envp.data()) == 0;
+    }
+
+    ~AppProcess()
+    {
+        if (started && ! ended)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // The exit status once the process has ended (-1 when it ended otherwise).
+    int waitForExit()
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ended = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool hasEnded()
+    {
+        int status = 0;
+        return ended || waitpid(pid, &status, WNOHANG) == pid;
+    }
+
+    bool started = false;
+    bool ended = false;
+    pid_t pid = 0;
+};
+
+template <typename Condition>
+bool waitFor(Condition condition)
+{
+    for (int i = 0; i < 600 && ! condition(); ++i)
+        juce::Thread::sleep(50);
+    return condition();
+}
+
+juce::String firstBytes(const juce::File& file, int count)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), juce::jmin(count, (int) bytes.getSize()));
+}
+}
+
+TEST(ApplicationProcess, StartsOncePerUserAndQuitsWithStatusZero)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    const auto home = testsupport::makeScratchFolder("app-process");
+    const auto data = home.getChildFile(".config").getChildFile("Varn Pack");
+
+    AppProcess first(home, {});
+    ASSERT_TRUE(first.started);
+    ASSERT_TRUE(waitFor([&] { return data.getChildFile("Varn Pack.socket").exists(); }));
+
+    // A second launch hands its file to the first and ends by itself.
+    AppProcess second(home, { home.getChildFile("a b.jpg").getFullPathName() });
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.waitForExit(), 0);
+    EXPECT_FALSE(first.hasEnded());
+
+    // The desktop's quit request: settings are written, the process ends with 0.
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0);
+    const auto main = data.getChildFile("Varn Pack.plist");
+    const auto defaults = data.getChildFile("Varn Pack_DefaultLayerSettings.plist");
+    EXPECT_TRUE(firstBytes(main, 5) == "<?xml");
+    EXPECT_TRUE(firstBytes(defaults, 4) == "PROP");
+    EXPECT_TRUE(main.loadFileAsString().contains("windowSavedStateFullScreen"));
+    EXPECT_FALSE(home.getChildFile("Varn Pack").exists());
+    EXPECT_FALSE(data.getChildFile("Varn Pack.socket").exists());
+    home.deleteRecursively();
+}
