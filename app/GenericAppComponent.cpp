@@ -273,6 +273,19 @@ void setEnabledIfPresent(juce::Component* component, bool enabled)
     if (component != nullptr)
         sxSetEnabled(*component, enabled);
 }
+
+// Every main control but the get-photo button, in their order.
+void setMainControlsEnabled(GenericAppComponent& c, bool enabled)
+{
+    for (auto* button : { c.savePhotoButton, c.zoomInButton, c.undoButton, c.cropButton, c.zoomOutButton,
+                          c.redoButton, c.originalButton, c.randomizeButton, c.specialRandomizeButton,
+                          c.newRecipeButton, c.randomizeEffectButton })
+        setEnabledIfPresent(button, enabled);
+    if (c.presetManager != nullptr)
+        setEnabledIfPresent(c.presetManager->getComponent(), enabled);
+    setEnabledIfPresent(c.toolTabController, enabled);
+    c.menuItemsChanged();
+}
 }
 
 void GenericAppComponent::enableControls()
@@ -280,27 +293,14 @@ void GenericAppComponent::enableControls()
     if (getWorkingImage() == nullptr || toolModeActive)
         return;
     controlsEnabled = true;
-    for (auto* button : { getPhotoButton, savePhotoButton, zoomInButton, undoButton, cropButton, zoomOutButton,
-                          redoButton, originalButton, randomizeButton, specialRandomizeButton, newRecipeButton,
-                          randomizeEffectButton })
-        setEnabledIfPresent(button, true);
-    if (presetManager != nullptr)
-        setEnabledIfPresent(presetManager->getComponent(), true);
-    setEnabledIfPresent(toolTabController, true);
-    menuItemsChanged();
+    setEnabledIfPresent(getPhotoButton, true);
+    setMainControlsEnabled(*this, true);
 }
 
 void GenericAppComponent::disableControls()
 {
     controlsEnabled = false;
-    for (auto* button : { savePhotoButton, zoomInButton, undoButton, cropButton, zoomOutButton, redoButton,
-                          originalButton, randomizeButton, specialRandomizeButton, newRecipeButton,
-                          randomizeEffectButton })
-        setEnabledIfPresent(button, false);
-    if (presetManager != nullptr)
-        setEnabledIfPresent(presetManager->getComponent(), false);
-    setEnabledIfPresent(toolTabController, false);
-    menuItemsChanged();
+    setMainControlsEnabled(*this, false);
 }
 
 void GenericAppComponent::enableControlsAndRefresh()

@@ -5,6 +5,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppEndpoints.h"
+#include "app/GenericAppComponentServices.h"
 #include "core/SxLauncher.h"
 
 void GenericAppComponent::paint(juce::Graphics& g)
@@ -27,16 +28,14 @@ void GenericAppComponent::removeTooltipWindow() {}
 
 void GenericAppComponent::applyTooltipSetting() {}
 
-void GenericAppComponent::presentModalOverlay(juce::Component* component, bool)
+void GenericAppComponent::presentModalOverlay(juce::Component* component, bool allowAlertSound)
 {
-    if (component != nullptr && ! component->isCurrentlyModal(false))
-        component->enterModalState(false, nullptr, false);
+    services->SxMainComponentServices::presentModalOverlay(component, allowAlertSound);
 }
 
 void GenericAppComponent::dismissModalOverlay(juce::Component* component)
 {
-    if (component != nullptr && component->isCurrentlyModal(false))
-        component->exitModalState(1);
+    services->SxMainComponentServices::dismissModalOverlay(component);
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
         enableControls();
 }

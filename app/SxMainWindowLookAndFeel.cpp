@@ -1,5 +1,7 @@
 #include "app/SxMainWindowLookAndFeel.h"
 
+#include "ui/PopupMenuItemDrawing.h"
+
 namespace
 {
 const juce::Colour whitesmoke(245, 245, 245);
@@ -46,55 +48,16 @@ void SxMainWindowLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::R
         return;
     }
 
-    auto r = area.reduced(1);
     if (isHighlighted)
     {
         g.setColour(highlightedItem);
-        g.fillRect(r);
+        g.fillRect(area.reduced(1));
     }
     g.setColour(whitesmoke);
     if (! isActive)
         g.setOpacity(0.3f);
 
-    juce::Font font(getPopupMenuFont());
-    const float maxFontHeight = (float) area.getHeight() / 1.3f;
-    if (font.getHeight() > maxFontHeight)
-        font.setHeight(maxFontHeight);
-    g.setFont(font);
-
-    const auto iconArea = r.removeFromLeft((r.getHeight() * 5) / 4).reduced(3).toFloat();
-    if (icon != nullptr)
-    {
-        icon->drawWithin(g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
-                         1.0f);
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape(1.0f);
-        g.fillPath(tick, tick.getTransformToScaleToFit(iconArea, true));
-    }
-
-    if (hasSubMenu)
-    {
-        const float arrowH = 0.6f * getPopupMenuFont().getAscent();
-        const float x = (float) r.removeFromRight((int) arrowH).getX();
-        const float halfH = (float) r.getCentreY();
-        juce::Path arrow;
-        arrow.addTriangle(x, halfH - arrowH * 0.5f, x, halfH + arrowH * 0.5f, x + arrowH * 0.6f, halfH);
-        g.fillPath(arrow);
-    }
-
-    r.removeFromRight(3);
-    g.drawFittedText(text, r, juce::Justification::centredLeft, 1, 0.7f);
-
-    if (shortcutKeyText.isNotEmpty())
-    {
-        juce::Font shortcutFont(font);
-        shortcutFont.setHeight(shortcutFont.getHeight() * 0.75f);
-        shortcutFont.setHorizontalScale(0.95f);
-        g.setFont(shortcutFont);
-        g.drawText(shortcutKeyText, r, juce::Justification::centredRight, true);
-    }
+    drawPopupMenuItemContent(g, *this, area, getPopupMenuFont(), isTicked, hasSubMenu, text, shortcutKeyText, icon);
 }
 
 void SxMainWindowLookAndFeel::drawPopupMenuUpDownArrow(juce::Graphics& g, int width, int height,

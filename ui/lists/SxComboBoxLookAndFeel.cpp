@@ -1,5 +1,7 @@
 #include "ui/lists/SxComboBoxLookAndFeel.h"
 
+#include "ui/PopupMenuItemDrawing.h"
+
 #include <map>
 
 SxComboBoxLookAndFeel::SxComboBoxLookAndFeel(bool chooser) : fontChooser(chooser) {}
@@ -96,42 +98,8 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
     if (! isActive)
         g.setOpacity(0.3f);
 
-    juce::Font font = fontChooser ? installedFont(text) : getPopupMenuFont();
-    const float maxFontHeight = (float) area.getHeight() / 1.3f;
-    if (font.getHeight() > maxFontHeight)
-        font.setHeight(maxFontHeight);
-    g.setFont(font);
-
-    const auto iconArea = r.removeFromLeft((r.getHeight() * 5) / 4).reduced(3).toFloat();
-    if (icon != nullptr)
-    {
-        icon->drawWithin(g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
-                         1.0f);
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape(1.0f);
-        g.fillPath(tick, tick.getTransformToScaleToFit(iconArea, true));
-    }
-    if (hasSubMenu)
-    {
-        const float arrowH = 0.6f * getPopupMenuFont().getAscent();
-        const auto x = (float) r.removeFromRight((int) arrowH).getX();
-        const auto halfH = (float) r.getCentreY();
-        juce::Path p;
-        p.addTriangle(x, halfH - arrowH * 0.5f, x, halfH + arrowH * 0.5f, x + arrowH * 0.6f, halfH);
-        g.fillPath(p);
-    }
-    r.removeFromRight(3);
-    g.drawFittedText(text, r, juce::Justification::centredLeft, 1, 0.7f);
-    if (shortcutKeyText.isNotEmpty())
-    {
-        juce::Font f2(font);
-        f2.setHeight(f2.getHeight() * 0.75f);
-        f2.setHorizontalScale(0.95f);
-        g.setFont(f2);
-        g.drawText(shortcutKeyText, r, juce::Justification::centredRight, true);
-    }
+    drawPopupMenuItemContent(g, *this, area, fontChooser ? installedFont(text) : getPopupMenuFont(), isTicked,
+                             hasSubMenu, text, shortcutKeyText, icon);
 }
 
 void SxComboBoxLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble,

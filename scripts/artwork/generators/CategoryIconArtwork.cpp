@@ -54,6 +54,19 @@ void softBlob(Graphics& g, float cx, float cy, float r, Colour colour)
     g.fillEllipse(cx - r, cy - r, 2.0f * r, 2.0f * r);
 }
 
+// Ground across the tile below a curve from (left, y0) to (right, y1), in
+// units of the 256-pixel tile.
+Path groundBelow(juce::Rectangle<float> t, float s, float y0, float c1x, float c1y, float c2x, float c2y, float y1)
+{
+    Path p;
+    p.startNewSubPath(t.getX(), y0 * s);
+    p.cubicTo(c1x * s, c1y * s, c2x * s, c2y * s, t.getRight(), y1 * s);
+    p.lineTo(t.getRight(), t.getBottom());
+    p.lineTo(t.getX(), t.getBottom());
+    p.closeSubPath();
+    return p;
+}
+
 Path brushStroke(float x0, float y0, float cx, float cy, float x1, float y1, float thickness)
 {
     // A stroke that is thick in the middle and tapers at both ends.
@@ -108,12 +121,7 @@ void drawZingline(Graphics& g, int w, int h)
 {
     drawTile(g, w, h, [](Graphics& g, juce::Rectangle<float> t, float s) {
         verticalGradient(g, t, Colour(80, 200, 250), Colour(40, 140, 230));
-        Path hills;
-        hills.startNewSubPath(t.getX(), 190 * s);
-        hills.cubicTo(80 * s, 150 * s, 150 * s, 215 * s, t.getRight(), 170 * s);
-        hills.lineTo(t.getRight(), t.getBottom());
-        hills.lineTo(t.getX(), t.getBottom());
-        hills.closeSubPath();
+        const Path hills = groundBelow(t, s, 190, 80, 150, 150, 215, 170);
         g.setColour(Colour(120, 210, 80));
         g.fillPath(hills);
         g.setColour(juce::Colours::black);
@@ -233,12 +241,7 @@ void drawStormtone(Graphics& g, int w, int h)
         softBlob(g, 130 * s, 125 * s, 90 * s, juce::Colours::white.withAlpha(0.35f));
         g.setColour(juce::Colours::white);
         g.fillPath(bolt);
-        Path ground;
-        ground.startNewSubPath(t.getX(), 205 * s);
-        ground.cubicTo(70 * s, 190 * s, 170 * s, 215 * s, t.getRight(), 195 * s);
-        ground.lineTo(t.getRight(), t.getBottom());
-        ground.lineTo(t.getX(), t.getBottom());
-        ground.closeSubPath();
+        const Path ground = groundBelow(t, s, 205, 70, 190, 170, 215, 195);
         g.setColour(Colour(12, 12, 12));
         g.fillPath(ground);
     });
@@ -650,12 +653,7 @@ void drawFlurrion(Graphics& g, int w, int h)
 {
     drawTile(g, w, h, [](Graphics& g, juce::Rectangle<float> t, float s) {
         verticalGradient(g, t, Colour(20, 40, 90), Colour(90, 140, 200));
-        Path ground;
-        ground.startNewSubPath(t.getX(), 200 * s);
-        ground.cubicTo(80 * s, 180 * s, 170 * s, 215 * s, t.getRight(), 195 * s);
-        ground.lineTo(t.getRight(), t.getBottom());
-        ground.lineTo(t.getX(), t.getBottom());
-        ground.closeSubPath();
+        const Path ground = groundBelow(t, s, 200, 80, 180, 170, 215, 195);
         g.setColour(Colour(240, 245, 255));
         g.fillPath(ground);
         juce::Random random(1616);
@@ -730,20 +728,10 @@ void drawApplicationTile(Graphics& g, int w, int h)
         softBlob(g, 160 * s, 95 * s, 60 * s, Colour(255, 236, 170).withAlpha(0.9f));
         g.setColour(Colour(255, 236, 170));
         g.fillEllipse(142 * s, 77 * s, 36 * s, 36 * s);
-        Path far;
-        far.startNewSubPath(t.getX(), 160 * s);
-        far.cubicTo(80 * s, 130 * s, 130 * s, 170 * s, t.getRight(), 140 * s);
-        far.lineTo(t.getRight(), t.getBottom());
-        far.lineTo(t.getX(), t.getBottom());
-        far.closeSubPath();
+        const Path far = groundBelow(t, s, 160, 80, 130, 130, 170, 140);
         g.setColour(Colour(70, 58, 92));
         g.fillPath(far);
-        Path near;
-        near.startNewSubPath(t.getX(), 195 * s);
-        near.cubicTo(90 * s, 170 * s, 150 * s, 205 * s, t.getRight(), 180 * s);
-        near.lineTo(t.getRight(), t.getBottom());
-        near.lineTo(t.getX(), t.getBottom());
-        near.closeSubPath();
+        const Path near = groundBelow(t, s, 195, 90, 170, 150, 205, 180);
         g.setColour(Colour(34, 36, 52));
         g.fillPath(near);
         g.setColour(artwork::turquoise.withAlpha(0.95f));
