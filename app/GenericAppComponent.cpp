@@ -68,7 +68,7 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String()
 
 GenericAppComponent::~GenericAppComponent()
 {
-    applicationShuttingDown();
+    stopPresetPreviewThread();
     hideActivityIndicator();
     removeMouseListener(this);
     deleteAllChildren();
@@ -120,12 +120,37 @@ void GenericAppComponent::saveAllSettings()
 
 void GenericAppComponent::applicationShuttingDown()
 {
+    stopPresetPreviewThread();
+}
+
+void GenericAppComponent::stopPresetPreviewThread()
+{
     if (presetPreviewThread != nullptr)
     {
         presetPreviewThread->stopThread(-1);
         delete presetPreviewThread;
         presetPreviewThread = nullptr;
     }
+}
+
+void GenericAppComponent::namingDialogFinished(const juce::String& name, SxNamingDialog* dialog)
+{
+    presetNameEntered(name, dialog);
+}
+
+void GenericAppComponent::openAdvertisementAddress(const juce::String& address)
+{
+    openUrl(address);
+}
+
+void GenericAppComponent::newsBadgeChanged(bool show, int count)
+{
+    setNewsBadge(show, count);
+}
+
+void GenericAppComponent::openNewsAddress(const juce::String& address)
+{
+    openUrl(address);
 }
 
 void GenericAppComponent::startUp()

@@ -268,6 +268,14 @@ public:
     virtual juce::ApplicationCommandManager* getCommandManager();
 
     //==========================================================================
+    // Entries of the callback interfaces that lead to the operations above.
+    void namingDialogFinished(const juce::String& name, SxNamingDialog* dialog) override;
+    bool canShowAdvertisement() override { return true; }
+    void openAdvertisementAddress(const juce::String& address) override;
+    void newsBadgeChanged(bool show, int count) override;
+    void openNewsAddress(const juce::String& address) override;
+
+    //==========================================================================
     // Non-virtual operations.
 
     // The current product (valid once the registry is built).
@@ -381,6 +389,8 @@ public:
 
 private:
     void registerServices();
+    // Stops the preset-preview thread (waiting without a time limit) and deletes it.
+    void stopPresetPreviewThread();
 
     std::unique_ptr<GenericAppComponentServices> services;
     bool loadingMessageSuppressed = false;

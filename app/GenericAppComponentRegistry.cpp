@@ -133,7 +133,7 @@ void GenericAppComponent::selectEffect(int styleIndex, bool immediate)
 
 void GenericAppComponent::restartPresetPreviewTimerSoon()
 {
-    applicationShuttingDown();
+    stopPresetPreviewThread();
     startTimer(3005, 500);
 }
 
@@ -184,8 +184,10 @@ void placeToolPanel(juce::Component& holder, juce::Component& panel)
 
 void GenericAppComponent::switchEffect(Layer* style, bool immediate)
 {
-    // 1. Only over an open photograph, and only for another style.
-    if (style == nullptr || layerManager == nullptr)
+    // 1. Only over an open photograph, and only for another style. A switch
+    // asked for while the stack renders is refused: it would drop caches that
+    // the render uses.
+    if (style == nullptr || layerManager == nullptr || layerManager->isRendering())
         return;
     const auto stack = layerManager->getLayers();
     if (stack.isEmpty() || dynamic_cast<StaticImageLayer*>(stack.getFirst()) == nullptr)

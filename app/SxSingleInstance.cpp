@@ -178,16 +178,18 @@ bool SxSingleInstance::becomeFirstInstance()
 {
     if (listener != nullptr)
         return true;
+    // Without a folder or lock file (a read-only home) the application still
+    // runs, only without the check.
     if (! folder.createDirectory())
-        return false;
+        return true;
     if (lockHandle < 0)
     {
         lockHandle = open(getLockFile().getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (lockHandle < 0)
-            return false;
+            return true;
     }
     if (flock(lockHandle, LOCK_EX | LOCK_NB) != 0)
-        return false;
+        return errno != EWOULDBLOCK;
 
     // The lock is ours: a socket file left by an ended instance is stale.
     const juce::File socketFile = getSocketFile();

@@ -16,7 +16,8 @@ public:
     SxSingleInstance(const juce::File& folder, const juce::String& name);
     ~SxSingleInstance();
 
-    // Takes the lock and starts listening. False when another process holds it.
+    // Takes the lock and starts listening. False only when another instance
+    // holds the lock (true, without listening, when no lock can be made).
     bool becomeFirstInstance();
 
     // Sends paths to the first instance. False when it cannot be reached.

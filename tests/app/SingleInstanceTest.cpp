@@ -40,5 +40,11 @@ TEST(SingleInstance, TheLockIsFreeAgainOnceTheFirstInstanceEnds)
     // Nobody listens in another folder.
     SxSingleInstance elsewhere(folder.getChildFile("other"), "Varn Pack");
     EXPECT_FALSE(elsewhere.sendToFirstInstance({ "/a.jpg" }));
+
+    // Where no lock can be made the application still starts.
+    const auto blocker = folder.getChildFile("a file");
+    ASSERT_TRUE(blocker.create());
+    SxSingleInstance unlockable(blocker.getChildFile("Varn Pack"), "Varn Pack");
+    EXPECT_TRUE(unlockable.becomeFirstInstance());
     folder.deleteRecursively();
 }
