@@ -11,8 +11,10 @@ SxSoftwareUpdater::~SxSoftwareUpdater()
 
 SxSoftwareUpdater& SxSoftwareUpdater::getSharedUpdater()
 {
-    static SxSoftwareUpdater updater;
-    return updater;
+    // Kept until the process ends: a check still waiting for the network then
+    // ends with it instead of holding up the exit.
+    static auto* updater = new SxSoftwareUpdater();
+    return *updater;
 }
 
 void SxSoftwareUpdater::setFeedURL(const juce::String& address)

@@ -2,6 +2,7 @@
 
 #include "app/CategoryIconData.h"
 #include "app/GenericAppDocument.h"
+#include "app/SxSoftwareUpdater.h"
 #include "core/SwapFiles.h"
 #include "ui/controls/SxActivityContainer.h"
 
@@ -73,6 +74,17 @@ TEST(MainComponentStartUp, FirstStartWritesBothSettingsFilesInTheirForms)
     RecordingComponent later;
     later.startUp();
     EXPECT_EQ(later.previousVersionNumber, 66071);
+}
+
+TEST(MainComponentStartUp, UpdateFeedAddressUsesTheConfiguredHost)
+{
+    FreshHome home("update-feed");
+    storeMainSettings(home, [](juce::PropertiesFile& settings) { settings.setValue("updateHost", "updates.test.invalid"); });
+    RecordingComponent component;
+    component.startUp();
+    EXPECT_TRUE(component.updatesEnabled);
+    EXPECT_EQ(SxSoftwareUpdater::getSharedUpdater().getFeedURL(),
+              "https://updates.test.invalid/Updates/grandBundleMac_V2_RSS.xml");
 }
 
 TEST(MainComponentStartUp, RegistryListsTheEighteenProductsWithTheirIcons)
