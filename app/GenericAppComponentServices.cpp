@@ -7,6 +7,7 @@ GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& ow
 {
     SxAppServices::setInstance(this);
     LayerAppServices::setInstance(this);
+    SxToolServices::setInstance(this);
     SxMainComponentServices::setInstance(this);
 }
 
@@ -16,6 +17,8 @@ GenericAppComponentServices::~GenericAppComponentServices()
         SxAppServices::setInstance(nullptr);
     if (&LayerAppServices::get() == this)
         LayerAppServices::setInstance(nullptr);
+    if (&SxToolServices::get() == this)
+        SxToolServices::setInstance(nullptr);
     if (&SxMainComponentServices::get() == this)
         SxMainComponentServices::setInstance(nullptr);
 }

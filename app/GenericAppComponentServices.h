@@ -3,12 +3,16 @@
 #include "core/SxAppServices.h"
 #include "layers/LayerAppServices.h"
 #include "ui/SxMainComponentServices.h"
+#include "ui/SxToolServices.h"
 
 class GenericAppComponent;
 
 // The services the lower libraries ask of the application, answered by the
 // main component: registered by its constructor, withdrawn by its destructor.
-class GenericAppComponentServices : public SxAppServices, public LayerAppServices, public SxMainComponentServices
+class GenericAppComponentServices : public SxAppServices,
+                                    public LayerAppServices,
+                                    public SxToolServices,
+                                    public SxMainComponentServices
 {
 public:
     explicit GenericAppComponentServices(GenericAppComponent& owner);
@@ -21,6 +25,8 @@ public:
     // Layer model services.
     int getMaxLayers() const override;
     void renderPreviewRegion(const float* rect, bool flag) override;
+
+    // Document tool services.
     SxTool* getPanTool() const override;
     std::vector<SxTool*> getDocumentTools() const override;
     SxTool* getActiveTool() const override;
