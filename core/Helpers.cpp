@@ -85,21 +85,46 @@ void setEmptyRect(float* rect)
         rect[i] = kEmptyRect[i];
 }
 
+namespace
+{
+bool isEmptyValue(const float* rect)
+{
+    return rect[0] == kEmptyRect[0] && rect[1] == kEmptyRect[1] && rect[2] == kEmptyRect[2]
+           && rect[3] == kEmptyRect[3];
+}
+
+void copyRect(float* rect, const float* source)
+{
+    for (int i = 0; i < 4; ++i)
+        rect[i] = source[i];
+}
+}
+
 void clipRectToBounds(float* rect, const float* bounds)
 {
-    const bool isEmptyValue = rect[0] == kEmptyRect[0] && rect[1] == kEmptyRect[1]
-                              && rect[2] == kEmptyRect[2] && rect[3] == kEmptyRect[3];
     const bool isZero = rect[0] == 0.0f && rect[1] == 0.0f && rect[2] == 0.0f && rect[3] == 0.0f;
-    if (isEmptyValue || isZero)
+    if (isEmptyValue(rect) || isZero)
     {
-        for (int i = 0; i < 4; ++i)
-            rect[i] = bounds[i];
+        copyRect(rect, bounds);
         return;
     }
     rect[0] = juce::jmin(juce::jmax(rect[0], bounds[0]), bounds[2]);
     rect[2] = juce::jmax(juce::jmin(rect[2], bounds[2]), bounds[0]);
     rect[1] = juce::jmin(juce::jmax(rect[1], bounds[1]), bounds[3]);
     rect[3] = juce::jmax(juce::jmin(rect[3], bounds[3]), bounds[1]);
+}
+
+void unionRect(float* rect, const float* other)
+{
+    if (isEmptyValue(rect))
+    {
+        copyRect(rect, other);
+        return;
+    }
+    rect[0] = juce::jmin(other[0], rect[0]);
+    rect[2] = juce::jmax(other[2], rect[2]);
+    rect[1] = juce::jmin(other[1], rect[1]);
+    rect[3] = juce::jmax(other[3], rect[3]);
 }
 
 void copyGrayFromRgba(SxImageAlphaByte& destination, const SxImageRgbaBytes& source)

@@ -39,6 +39,9 @@ bool detectSubjectMask(SxImageRgbaBytes* image, SxImageAlphaByte* mask, const ju
 // value and four zeros become the bounds; anything else is clamped into them.
 constexpr float kEmptyRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
 void clipRectToBounds(float* rect, const float* bounds);
+// The empty value becomes other; anything else grows to cover other (an empty
+// other changes nothing).
+void unionRect(float* rect, const float* other);
 void setEmptyRect(float* rect);
 
 // Resizes the mask to the image's size and sets every pixel to (R + G + B) / 3.

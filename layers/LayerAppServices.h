@@ -2,6 +2,8 @@
 
 #include "core/SxServiceSlot.h"
 
+class SxImageRgbaBytes;
+
 // The application-frame services the layer model calls. The main component
 // registers its implementation at start-up; until then (and in tests) the
 // default answers: a limit of 10 layers, no region render. The document tools
@@ -17,6 +19,10 @@ public:
     // Renders the stack for the inclusive rectangle at once on the calling
     // thread and shows the result, unless a preview render thread is running.
     virtual void renderPreviewRegion(const float* rect, bool flag) {}
+
+    // The working image (the photograph the stack renders from), or null when
+    // none is open.
+    virtual SxImageRgbaBytes* getWorkingImage() const { return nullptr; }
 
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }

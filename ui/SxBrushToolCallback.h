@@ -3,7 +3,7 @@
 #include "core/SxStrokePoint.h"
 
 class SxImageAlphaByte;
-class SxTool;
+class SxBrushTool;
 
 // The client of a mask brush (an effect layer): where the dabs go and how a
 // stroke is spaced. The defaults suit a layer without a brush mask.
@@ -18,6 +18,6 @@ public:
     virtual SxStrokePoint viewToMaskPoint(const SxStrokePoint& point) { return point; }
     // Distance between two dabs of a brush of that width.
     virtual float getDabSpacing(float brushWidth) { return brushWidth * 0.125f; }
-    // A stroke of the tool has ended.
-    virtual void brushStrokeFinished(SxTool* tool) {}
+    // The last pointer of a stroke was released.
+    virtual void brushStrokeFinished(SxBrushTool* tool) {}
 };

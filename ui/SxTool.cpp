@@ -1,28 +1,90 @@
 #include "ui/SxTool.h"
 
+#include "ui/SxComponent.h"
+#include "ui/SxDocumentViewServices.h"
 #include "ui/SxToolCallback.h"
+#include "ui/SxToolServices.h"
+#include "ui/SxUpdateComponent.h"
 
-SxTool::SxTool(const juce::Image& normal, const juce::Image& over, const juce::Image& down, const juce::String& tooltip)
+SxTool::SxTool(const juce::String& name, const juce::Image& normal, const juce::Image& over,
+               const juce::Image& down)
+    : juce::ImageButton(juce::String()), normalImage(normal), overImage(over), downImage(down)
 {
-    setImages(false, true, true, normal, 1.0f, {}, over, 1.0f, {}, down, 1.0f, {});
-    setTooltip(tooltip);
-    setClickingTogglesState(false);
+    optionPanel = new SxComponent("toolUIComponent");
+    sxSetBounds(*optionPanel, "0, 0, left + parent.width, top + parent.height");
+    setName(name);
+    showImages(false);
+    addListener(this);
 }
 
-SxTool::~SxTool() = default;
-
-void SxTool::setActive(bool shouldBeActive)
+SxTool::~SxTool()
 {
-    if (active == shouldBeActive)
-        return;
-    active = shouldBeActive;
-    setToggleState(active, juce::dontSendNotification);
+    deleteAllChildren();
+    optionPanel->deleteAllChildren();
+    delete optionPanel;
+}
+
+void SxTool::showImages(bool on)
+{
+    const juce::Colour clear = juce::Colours::transparentBlack;
+    if (on)
+        setImages(false, true, true, downImage, 1.0f, clear, downImage, 1.0f, clear, downImage, 1.0f, clear, 0.0f);
+    else
+        setImages(false, true, true, normalImage, 1.0f, clear, overImage, 1.0f, clear, downImage, 1.0f, clear, 0.0f);
+}
+
+void SxTool::buttonClicked(juce::Button*)
+{
+    SxToolServices::get().setActiveTool(active ? nullptr : this);
+}
+
+void SxTool::setActive(bool on)
+{
+    const bool wasOn = active;
+    active = on;
     for (auto* listener : listeners)
         if (listener != nullptr)
-            listener->toolActivationChanged(this, active);
+            listener->toolActivationChanged(this, on);
+    showImages(on);
+    if (document != nullptr)
+    {
+        if (document->currentTool == this && wasOn && ! on)
+            document->currentTool = nullptr;
+        if (! on)
+            document->setNormalCursor();
+    }
 }
 
-void SxTool::setOptionPanel(juce::Component* panel)
+void SxTool::updateOptionPanel()
 {
-    optionPanel.reset(panel);
+    for (auto* child : optionPanel->getChildren())
+        if (auto* updating = dynamic_cast<SxUpdateComponent*>(child))
+            updating->updateFromModel();
+}
+
+void SxTool::repaintDocument()
+{
+    if (document != nullptr)
+        document->repaint();
+}
+
+SxStrokePoint SxTool::viewPointOf(const juce::MouseEvent& event)
+{
+    const auto position = event.getPosition();
+    return SxStrokePoint((float) position.x, (float) position.y);
+}
+
+float SxTool::pressureOf(const juce::MouseEvent& event)
+{
+    return event.pressure > 0.0f ? event.pressure : 1.0f;
+}
+
+SxStrokePoint SxTool::toImage(const SxStrokePoint& viewPoint) const
+{
+    return document != nullptr ? document->viewToImage(viewPoint) : viewPoint;
+}
+
+int SxTool::heldPointerCount() const
+{
+    return document != nullptr ? (int) document->activePointers.size() : 0;
 }

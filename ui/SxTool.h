@@ -1,36 +1,78 @@
 #pragma once
 
-#include "ui/SxUpdateComponent.h"
+#include "core/SxStrokePoint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
-
+class SxComponent;
+class SxDocumentViewServices;
 class SxToolCallback;
 
-// A document tool, itself the image button that stands for it in the tool
-// strip. Switching it on or off is reported to up to two listeners; the first
-// belongs to the tool strip. While the tool is on, the strip shows its option
-// panel, which the tool owns.
-class SxTool : public juce::ImageButton, public SxUpdateComponent
+// A document tool: the image button that stands for it in a tool strip, and
+// the handler of the document view's mouse events, key events and overlay
+// painting while it is the document's current tool and switched on. It owns an
+// option panel into which its owner puts the tool's controls; the tool strip
+// shows the panel of the tool that is on.
+class SxTool : public juce::ImageButton, public juce::Button::Listener, public juce::MultiTimer
 {
 public:
-    SxTool(const juce::Image& normal, const juce::Image& over, const juce::Image& down, const juce::String& tooltip);
+    SxTool(const juce::String& name, const juce::Image& normalImage, const juce::Image& overImage,
+           const juce::Image& downImage);
     ~SxTool() override;
 
-    virtual bool isActive() const { return active; }
+    bool isActive() const { return active; }
 
-    // Switches the tool on or off, shows the state on the button and tells both
-    // listeners; nothing when the state does not change.
-    virtual void setActive(bool shouldBeActive);
+    // Rebuilds the tool's own cursor; nothing here.
+    virtual void refreshCursor() {}
+    // Makes this tool current, or no tool when this one is on.
+    void buttonClicked(juce::Button* button) override;
+    // Switches the tool on or off: tells the listeners (also when nothing
+    // changes), shows the state on the button and, switched off, lets go of the
+    // document (its current tool when it was this one, and the cursor).
+    virtual void setActive(bool on);
+    // Refreshes the option panel's direct children that show bound values.
+    virtual void updateOptionPanel();
+    virtual void repaintDocument();
+    void timerCallback(int timerId) override {}
+    virtual void paintUnderLayers(juce::Graphics& g) {}
+    // imageRect: the shown image in view coordinates {x1, y1, x2, y2}.
+    virtual void paintOverlay(juce::Graphics& g, const float* imageRect) {}
+    virtual bool handleKeyPress(const juce::KeyPress& key) { return false; }
+    virtual bool handleKeyStateChange(bool isKeyDown) { return false; }
+    // A stroke drawn from code at whole view coordinates.
+    virtual void beginStroke(int x, int y) {}
+    virtual void continueStroke(int x, int y) {}
+    virtual void endStroke(int x, int y) {}
+    // The document view's events, in view coordinates.
+    virtual void documentMouseUp(const juce::MouseEvent& event) {}
+    virtual void documentMouseMove(const juce::MouseEvent& event) {}
+    virtual void documentMouseDown(const juce::MouseEvent& event) {}
+    virtual void documentMouseDrag(const juce::MouseEvent& event) {}
+    virtual void documentMouseEnter(const juce::MouseEvent& event) {}
+    virtual void documentMouseExit(const juce::MouseEvent& event) {}
 
-    // Takes ownership of the panel (null removes the current one).
-    void setOptionPanel(juce::Component* panel);
-    juce::Component* getOptionPanel() const { return optionPanel.get(); }
-
+    // Named "toolUIComponent"; fills its parent. Owned.
+    SxComponent* optionPanel = nullptr;
+    juce::Image normalImage;
+    juce::Image overImage;
+    juce::Image downImage;
+    // Told when the tool is switched on or off; the first is the tool strip's.
     SxToolCallback* listeners[2] = { nullptr, nullptr };
+    // The view that hands the tool its events; not owned.
+    SxDocumentViewServices* document = nullptr;
 
 protected:
     bool active = false;
-    std::unique_ptr<juce::Component> optionPanel;
+
+    // The event's whole-pixel position as a stroke point (pressure 1, the rest 0).
+    static SxStrokePoint viewPointOf(const juce::MouseEvent& event);
+    // The event's pressure; a pointer without pressure (0) counts as 1.
+    static float pressureOf(const juce::MouseEvent& event);
+    // A view point in image coordinates (unchanged without a document).
+    SxStrokePoint toImage(const SxStrokePoint& viewPoint) const;
+    // The number of pointers held on the document.
+    int heldPointerCount() const;
+
+private:
+    void showImages(bool on);
 };

@@ -103,7 +103,7 @@ void SxToolTabController::rebuild(bool includeLayerTools, bool showOptions)
     if (currentTool != nullptr)
     {
         services.setActiveTool(currentTool);
-        if (auto* panel = currentTool->getOptionPanel())
+        if (auto* panel = currentTool->optionPanel)
             sxAddAndMakeVisible(*optionArea, panel);
     }
 }
@@ -120,7 +120,7 @@ void SxToolTabController::toolActivationChanged(juce::Component* component, bool
     if (listHolds(SxToolServices::get().getDocumentTools(), tool))
         currentTool = tool;
     if (optionArea != nullptr)
-        if (auto* panel = tool->getOptionPanel())
+        if (auto* panel = tool->optionPanel)
             sxAddAndMakeVisible(*optionArea, panel);
 }
 

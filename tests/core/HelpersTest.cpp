@@ -128,6 +128,23 @@ TEST(Helpers, ClipRectToBounds)
     }
 }
 
+TEST(Helpers, UnionRectIgnoresTheEmptyValue)
+{
+    struct Case { float r[4]; float other[4]; float out[4]; };
+    const Case cases[] = {
+        { { 50000, 50000, -50000, -50000 }, { 3, 4, 5, 6 }, { 3, 4, 5, 6 } },
+        { { 3, 4, 5, 6 }, { 50000, 50000, -50000, -50000 }, { 3, 4, 5, 6 } },
+        { { 0, 0, 10, 10 }, { 5, -5, 20, 8 }, { 0, -5, 20, 10 } },
+    };
+    for (const auto& c : cases)
+    {
+        float r[4] = { c.r[0], c.r[1], c.r[2], c.r[3] };
+        unionRect(r, c.other);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r[i], c.out[i]) << c.r[0] << " " << i;
+    }
+}
+
 TEST(Helpers, CopyGrayFromRgba)
 {
     SxImageRgbaBytes image(2, 1);

@@ -116,8 +116,8 @@ TEST(LayerControls, SliderReleaseReachesControlChangedAndOneRender)
 TEST(LayerControls, ToolsKeysAndBrushDefaults)
 {
     TabbedEffect effect;
-    auto* first = new SxTool({}, {}, {}, "first");
-    auto* second = new SxTool({}, {}, {}, "second");
+    auto* first = new SxTool("first", {}, {}, {});
+    auto* second = new SxTool("second", {}, {}, {});
     effect.addTool(first, true);
     effect.addTool(second, false);
     EXPECT_EQ(effect.getCurrentTool(), first);

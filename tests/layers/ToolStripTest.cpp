@@ -93,17 +93,17 @@ TEST(SxToolTabController, PlacesMainToolsLayerToolsSeparatorAndOptions)
     EXPECT_EQ(f.strip.currentTool, f.services.panTool);
     EXPECT_EQ(f.services.active, f.services.panTool);
     EXPECT_TRUE(f.services.panTool->isActive());
-    EXPECT_EQ(f.services.panTool->getOptionPanel()->getParentComponent(), options);
+    EXPECT_EQ(f.services.panTool->optionPanel->getParentComponent(), options);
 
     // Switching another tool on shows its panel instead; a main tool becomes current.
     f.services.setActiveTool(f.services.mainTools[2]);
     EXPECT_EQ(f.strip.currentTool, f.services.mainTools[2]);
     ASSERT_EQ(options->getNumChildComponents(), 1);
-    EXPECT_EQ(options->getChildComponent(0), f.services.mainTools[2]->getOptionPanel());
+    EXPECT_EQ(options->getChildComponent(0), f.services.mainTools[2]->optionPanel);
     // A layer tool shows its panel but does not become the strip's current tool.
     f.services.setActiveTool(f.first->tools[1]);
     EXPECT_EQ(f.strip.currentTool, f.services.mainTools[2]);
-    EXPECT_EQ(options->getChildComponent(0), f.first->tools[1]->getOptionPanel());
+    EXPECT_EQ(options->getChildComponent(0), f.first->tools[1]->optionPanel);
     f.services.setActiveTool(nullptr);
     EXPECT_EQ(options->getNumChildComponents(), 0);
 

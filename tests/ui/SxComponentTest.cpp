@@ -148,7 +148,7 @@ TEST(SxComponent, BoundsExpressionsFollowParentAndSiblingsAndAreRemembered)
     EXPECT_EQ(body->getBounds(), juce::Rectangle<int>(10, 20, 40, 40));
 }
 
-TEST(SxTool, ReportsSwitchingToBothListeners)
+TEST(SxTool, ReportsEverySwitchToBothListeners)
 {
     struct Listener : SxToolCallback
     {
@@ -157,16 +157,19 @@ TEST(SxTool, ReportsSwitchingToBothListeners)
     } strip, other;
 
     juce::Image image(juce::Image::ARGB, 48, 48, true);
-    SxTool tool(image, image, image, "Brush");
+    SxTool tool("brushOnTool", image, image, image);
     tool.listeners[0] = &strip;
     tool.listeners[1] = &other;
     EXPECT_FALSE(tool.isActive());
     tool.setActive(true);
     tool.setActive(true);
     tool.setActive(false);
-    ASSERT_EQ(strip.calls.size(), 2);
+    // Switching on twice is told twice.
+    ASSERT_EQ(strip.calls.size(), 3);
     EXPECT_EQ(strip.calls[0], std::make_pair((juce::Component*) &tool, true));
-    EXPECT_EQ(strip.calls[1].second, false);
-    EXPECT_EQ(other.calls.size(), 2);
-    EXPECT_EQ(tool.getTooltip(), "Brush");
+    EXPECT_EQ(strip.calls[1], std::make_pair((juce::Component*) &tool, true));
+    EXPECT_EQ(strip.calls[2].second, false);
+    EXPECT_EQ(other.calls.size(), 3);
+    EXPECT_EQ(tool.getName(), "brushOnTool");
+    EXPECT_EQ(tool.getButtonText(), "");
 }

@@ -12,16 +12,14 @@
 
 namespace tooltest
 {
-// A tool whose three button images are w x h in three greys, with an option
-// panel of the given width.
-inline SxTool* makeTool(const juce::String& tooltip, int w = 48, int h = 48, int panelWidth = 120)
+// A tool named after its tooltip whose three button images are w x h in
+// three greys.
+inline SxTool* makeTool(const juce::String& tooltip, int w = 48, int h = 48)
 {
-    auto* tool = new SxTool(uitest::solidImage(w, h, juce::Colour(90, 90, 90)),
+    auto* tool = new SxTool(tooltip, uitest::solidImage(w, h, juce::Colour(90, 90, 90)),
                             uitest::solidImage(w, h, juce::Colour(150, 150, 150)),
-                            uitest::solidImage(w, h, juce::Colour(81, 196, 212)), tooltip);
-    auto* panel = new juce::Component(tooltip + " options");
-    panel->setSize(panelWidth, 24);
-    tool->setOptionPanel(panel);
+                            uitest::solidImage(w, h, juce::Colour(81, 196, 212)));
+    tool->setTooltip(tooltip);
     return tool;
 }
 

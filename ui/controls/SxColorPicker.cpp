@@ -318,7 +318,7 @@ void SxColorPicker::report(juce::Colour reported)
 void SxColorPicker::interceptedMouseUp(const juce::MouseEvent& event)
 {
     auto& document = SxDocumentViewServices::get();
-    const auto imagePoint = document.viewToImage(event.position);
+    const auto imagePoint = document.viewToImage(SxStrokePoint(event.position.x, event.position.y));
     int width = 0, height = 0;
     const bool hasPreview = document.getLastPreviewImageSize(width, height);
     if (! hasPreview || imagePoint.x < 0.0f || imagePoint.y < 0.0f || imagePoint.x >= (float) width
