@@ -182,9 +182,10 @@ struct Pointer
         document.moveHeldPointer(e);
         tool.documentMouseDrag(e);
     }
-    void release(int x, int y, int clicks = 1)
+    void release(int x, int y, int clicks = 1, float pressure = 0.0f)
     {
         Touch t { { x, y }, down, mods, clicks };
+        t.pressure = pressure;
         const auto e = mouseEvent(t);
         document.releaseHeldPointer(e);
         tool.documentMouseUp(e);
