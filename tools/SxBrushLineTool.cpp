@@ -118,13 +118,7 @@ void SxBrushLineTool::documentMouseDown(const juce::MouseEvent& event)
 
 void SxBrushLineTool::documentMouseDrag(const juce::MouseEvent& event)
 {
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        SxTool::documentMouseDrag(event);
-        return;
-    }
-    if (held != 1 || pinchInProgress || strokeRefused || ! strokeAccepted())
+    if (! isSinglePointerDrag(event, pinchInProgress) || strokeRefused || ! strokeAccepted())
         return;
 
     const SxStrokePoint t = toImage(viewPointOf(event));

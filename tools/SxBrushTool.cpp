@@ -113,13 +113,7 @@ void SxBrushTool::documentMouseDown(const juce::MouseEvent& event)
 
 void SxBrushTool::documentMouseDrag(const juce::MouseEvent& event)
 {
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        SxTool::documentMouseDrag(event);
-        return;
-    }
-    if (held != 1 || pinchInProgress)
+    if (! isSinglePointerDrag(event, pinchInProgress))
         return;
 
     const SxStrokePoint t = maskPointOf(event);

@@ -187,10 +187,7 @@ void SxEllipseTool::dragHandleTo(EllipseMask& e, const juce::MouseEvent& event)
 
 void SxEllipseTool::documentMouseDrag(const juce::MouseEvent& event)
 {
-    const int held = heldPointerCount();
-    if (held == 2)
-        SxTool::documentMouseDrag(event);
-    if (held != 1 || pinchInProgress || ! pressed)
+    if (! isSinglePointerDrag(event, pinchInProgress) || ! pressed)
         return;
 
     if (dragMode != none && dragMode != selectionChanged)

@@ -486,6 +486,17 @@ SxStrokePoint SxPlacementTool::minimumSize()
     return callback != nullptr ? callback->getMinimumPlacementSize() : SxStrokePoint(50.0f, 50.0f);
 }
 
+float SxPlacementTool::turnAndScale(SxPlacement& box, const SxStrokePoint& p, bool shift)
+{
+    const SxStrokePoint c = box.center;
+    const float a = atan2f(p.x - c.x, p.y - c.y);
+    const float ratio = cornerRatio(box, c, p);
+    if (! shift)
+        scaleSize(box, ratio);
+    box.orientation = (double) (orientationAtMouseDown - (angleAtMouseDown - a));
+    return ratio;
+}
+
 float SxPlacementTool::cornerRatio(const SxPlacement& box, const SxStrokePoint& centre, const SxStrokePoint& p)
 {
     const float d = pointDistance(p, centre);
@@ -500,13 +511,7 @@ float SxPlacementTool::cornerRatio(const SxPlacement& box, const SxStrokePoint& 
 
 void SxPlacementTool::documentMouseDrag(const juce::MouseEvent& event)
 {
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        SxTool::documentMouseDrag(event);
-        return;
-    }
-    if (held != 1 || pinchInProgress)
+    if (! isSinglePointerDrag(event, pinchInProgress != 0))
         return;
     const auto list = placements();
     const auto selection = getSelectedPlacements();
@@ -538,12 +543,7 @@ void SxPlacementTool::dragSingle(const std::vector<SxPlacement*>& list, const Sx
 
     if (dragMode >= dragCorner0 && dragMode <= dragCorner3)
     {
-        const SxStrokePoint c = P.center;
-        const float a = atan2f(p.x - c.x, p.y - c.y);
-        const float ratio = cornerRatio(P, c, p);
-        if (! shift)
-            scaleSize(P, ratio);
-        P.orientation = (double) (orientationAtMouseDown - (angleAtMouseDown - a));
+        turnAndScale(P, p, shift);
         for (auto* l : listeners)
             if (l->placementTransformed(&P, previous))
                 break;
@@ -599,12 +599,7 @@ void SxPlacementTool::dragGroup(const std::vector<SxPlacement*>& selection, cons
 
     if (dragMode >= dragCorner0 && dragMode <= dragCorner3)
     {
-        const SxStrokePoint c = B.center;
-        const float a = atan2f(p.x - c.x, p.y - c.y);
-        const float ratio = cornerRatio(B, c, p);
-        if (! shift)
-            scaleSize(B, ratio);
-        B.orientation = (double) (orientationAtMouseDown - (angleAtMouseDown - a));
+        const float ratio = turnAndScale(B, p, shift);
         B.updateCorners();
         for (auto* q : selection)
         {

@@ -136,6 +136,10 @@ private:
     // The corner drag's scale step, kept at 1 where it would shrink the larger
     // side below 3 x trunc(15 / zoom); updates lastCentreDistance.
     float cornerRatio(const SxPlacement& box, const SxStrokePoint& centre, const SxStrokePoint& p);
+    // A corner drag step: the box turns so that the grabbed corner keeps its
+    // angle to the pointer and, without Shift, scales by the step's ratio,
+    // which it returns.
+    float turnAndScale(SxPlacement& box, const SxStrokePoint& p, bool shift);
     SxStrokePoint minimumSize();
 
     void finishMarquee(bool commandDown);

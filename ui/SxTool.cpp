@@ -88,3 +88,11 @@ int SxTool::heldPointerCount() const
 {
     return document != nullptr ? (int) document->activePointers.size() : 0;
 }
+
+bool SxTool::isSinglePointerDrag(const juce::MouseEvent& event, bool pinching)
+{
+    const int held = heldPointerCount();
+    if (held == 2)
+        SxTool::documentMouseDrag(event);
+    return held == 1 && ! pinching;
+}

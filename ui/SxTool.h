@@ -72,6 +72,9 @@ protected:
     SxStrokePoint toImage(const SxStrokePoint& viewPoint) const;
     // The number of pointers held on the document.
     int heldPointerCount() const;
+    // Whether a drag event is a step of a one-pointer gesture: not while
+    // pinching; an event of a two-pointer gesture goes to the base.
+    bool isSinglePointerDrag(const juce::MouseEvent& event, bool pinching);
 
 private:
     void showImages(bool on);

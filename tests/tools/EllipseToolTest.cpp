@@ -12,25 +12,6 @@ using namespace tooltest;
 
 namespace
 {
-struct EllipseOwner : SxEllipseToolCallback
-{
-    std::vector<EllipseMask> ellipses;
-    int changes = 0;
-    void ellipsesChanged() override { ++changes; }
-    std::vector<EllipseMask>* getEllipses() override { return &ellipses; }
-};
-
-EllipseMask ellipse(float cx, float cy, float rx, float ry, bool selected, double angle = 0.0)
-{
-    EllipseMask e;
-    e.center = SxStrokePoint(cx, cy);
-    e.radii = SxStrokePoint(rx, ry);
-    e.angle = angle;
-    e.tag = selected ? 1 : 0;
-    updateEllipseCache(e);
-    return e;
-}
-
 // At zoom 1: a selected 100 x 50 ellipse at (200, 200) and an unselected
 // circle of radius 80 at (320, 200) that covers its right handle (300, 200).
 struct EllipseFixture
@@ -43,7 +24,7 @@ struct EllipseFixture
     EllipseFixture()
     {
         tool.callback = &owner;
-        owner.ellipses = { ellipse(200, 200, 100, 50, true), ellipse(320, 200, 80, 80, false) };
+        owner.ellipses = { makeEllipse(200, 200, 100, 50, true), makeEllipse(320, 200, 80, 80, false) };
     }
     EllipseMask& first() { return owner.ellipses[0]; }
 };
@@ -54,13 +35,13 @@ constexpr float pi = 3.14159265f;
 TEST(SxEllipseTool, AddsUpToFourAndDeletesTheSelected)
 {
     EllipseFixture f;
-    f.tool.addEllipse(ellipse(50, 50, 10, 10, false));
-    f.tool.addEllipse(ellipse(60, 60, 10, 10, false));
+    f.tool.addEllipse(makeEllipse(50, 50, 10, 10, false));
+    f.tool.addEllipse(makeEllipse(60, 60, 10, 10, false));
     ASSERT_EQ(f.owner.ellipses.size(), 4u);
     EXPECT_EQ(f.owner.changes, 2);
     EXPECT_EQ(f.owner.ellipses[0].tag, 0);
     EXPECT_EQ(f.owner.ellipses[3].tag, 1);
-    f.tool.addEllipse(ellipse(70, 70, 10, 10, true));
+    f.tool.addEllipse(makeEllipse(70, 70, 10, 10, true));
     EXPECT_EQ(f.owner.ellipses.size(), 4u);
     EXPECT_EQ(f.owner.changes, 2);
 

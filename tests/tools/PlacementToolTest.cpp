@@ -14,10 +14,10 @@ using namespace tooltest;
 
 namespace
 {
-struct PlacementOwner : SxPlacementToolCallback
+// Records the reports; placements in `hidden` have left the list.
+struct PlacementOwner : PlacementList
 {
-    std::deque<SxPlacement> items;
-    std::vector<SxPlacement*> hidden; // placements taken out of the list
+    std::vector<SxPlacement*> hidden;
     struct Move
     {
         SxPlacement* placement;
@@ -28,27 +28,17 @@ struct PlacementOwner : SxPlacementToolCallback
     std::vector<SxPlacement*> selectionReports;
     bool renderWhileDragging = true;
     int deleteKeys = 0, overlayPaints = 0;
-    std::vector<std::pair<int, SxPlacement*>> buttonRequests;
-    SxStrokePoint minimum { 50.0f, 50.0f };
-
-    SxPlacement& add(float cx, float cy, float w, float h, bool selected, double angle = 0.0)
-    {
-        items.emplace_back(SxStrokePoint(cx, cy), angle, SxStrokePoint(w, h));
-        items.back().isSelected = selected;
-        items.back().updateCorners();
-        return items.back();
-    }
 
     void placementMoved(SxPlacementTool*, SxPlacement* p, const SxPlacement& previous, bool final) override
     {
         moves.push_back({ p, previous, *p, final });
     }
-    std::vector<SxPlacement*> getPlacements(SxPlacementTool*) override
+    std::vector<SxPlacement*> getPlacements(SxPlacementTool* tool) override
     {
         std::vector<SxPlacement*> list;
-        for (auto& p : items)
-            if (std::find(hidden.begin(), hidden.end(), &p) == hidden.end())
-                list.push_back(&p);
+        for (auto* p : PlacementList::getPlacements(tool))
+            if (std::find(hidden.begin(), hidden.end(), p) == hidden.end())
+                list.push_back(p);
         return list;
     }
     void placementSelectionChanged(SxPlacementTool*, SxPlacement* p) override { selectionReports.push_back(p); }
@@ -58,13 +48,13 @@ struct PlacementOwner : SxPlacementToolCallback
         ++overlayPaints;
     }
     void deleteSelectedPlacements(SxPlacementTool*) override { ++deleteKeys; }
-    void editPlacementRequested(SxPlacementTool*, SxPlacement* p) override { buttonRequests.push_back({ 1, p }); }
+    std::vector<std::pair<int, SxPlacement*>> buttonRequests;
     void deletePlacementRequested(SxPlacementTool*, SxPlacement* p) override { buttonRequests.push_back({ 0, p }); }
+    void editPlacementRequested(SxPlacementTool*, SxPlacement* p) override { buttonRequests.push_back({ 1, p }); }
     void duplicatePlacementRequested(SxPlacementTool*, SxPlacement* p) override
     {
         buttonRequests.push_back({ 2, p });
     }
-    SxStrokePoint getMinimumPlacementSize() override { return minimum; }
 };
 
 struct Translations : SxPlacementToolListener
@@ -310,17 +300,19 @@ TEST(SxPlacementTool, EdgeDragsResizeOneSideDownToTheOwnersMinimum)
     {
         juce::ModifierKeys mods;
         int toY;
-        float height, top, bottom;
+        float minimum, height, top, bottom;
     };
     const Case cases[] = {
-        { {}, 140, 110, 140, 250 },    // the bottom stays
-        { shift, 140, 120, 140, 260 }, // the bottom moves the other way
-        { {}, 230, 50, 200, 250 },     // held at the minimum
-        { {}, 400, 50, 200, 250 },     // past the bottom: still the minimum, not flipped
+        { {}, 140, 50, 110, 140, 250 },    // the bottom stays
+        { shift, 140, 50, 120, 140, 260 }, // the bottom moves the other way
+        { {}, 230, 50, 50, 200, 250 },     // held at the minimum
+        { {}, 230, 40, 40, 210, 250 },     // the owner's minimum
+        { {}, 400, 50, 50, 200, 250 },     // past the bottom: still the minimum, not flipped
     };
     for (const auto& c : cases)
     {
         PlacementFixture f;
+        f.owner.minimum = SxStrokePoint(c.minimum, c.minimum);
         SxPlacement& p = f.owner.add(200, 200, 100, 100, true);
         f.pointer.press(200, 150, c.mods);
         ASSERT_EQ(f.tool.dragMode, 20);
@@ -496,6 +488,56 @@ TEST(SxPlacementTool, AStaleSelectedIndexSkipsTheDrag)
     f.pointer.drag(240, 240);
     EXPECT_EQ(p.center, SxStrokePoint(200.0f, 200.0f));
     EXPECT_TRUE(f.owner.moves.empty());
+}
+
+TEST(SxPlacementTool, ActionButtonsAnswerAtTheRelease)
+{
+    // With all three shown: delete at the top edge's middle plus 24 along the
+    // edge, edit minus 24, duplicate 24 down into the box.
+    struct Case
+    {
+        juce::Point<int> press;
+        int mode, request;
+    };
+    const Case cases[] = { { { 224, 150 }, 101, 0 }, { { 176, 150 }, 100, 1 }, { { 200, 174 }, 102, 2 } };
+    for (const auto& c : cases)
+    {
+        PlacementFixture f;
+        SxPlacement& p = f.owner.add(200, 200, 100, 100, true);
+        f.tool.deleteButtonEnabled = f.tool.editButtonEnabled = f.tool.duplicateButtonEnabled = 1;
+        f.pointer.press(c.press.x, c.press.y);
+        EXPECT_EQ(f.tool.dragMode, c.mode) << c.press.x << ", " << c.press.y;
+        EXPECT_TRUE(f.owner.buttonRequests.empty());
+        f.pointer.release(c.press.x, c.press.y);
+        ASSERT_EQ(f.owner.buttonRequests.size(), 1u);
+        EXPECT_EQ(f.owner.buttonRequests[0], std::make_pair(c.request, &p));
+        EXPECT_TRUE(f.owner.moves.empty());
+    }
+}
+
+TEST(SxPlacementTool, AMarqueeSelectsWhatItOverlaps)
+{
+    PlacementFixture f;
+    f.tool.marqueeEnabled = 1;
+    SxPlacement& a = f.owner.add(100, 100, 40, 40, false);
+    SxPlacement& b = f.owner.add(200, 100, 40, 40, false);
+    SxPlacement& c = f.owner.add(400, 300, 40, 40, true);
+    f.pointer.press(60, 40);
+    ASSERT_EQ(f.tool.dragMode, 50);
+    f.pointer.drag(190, 130);
+    EXPECT_EQ(f.tool.marqueeCorner, SxStrokePoint(190.0f, 130.0f));
+    // The repaint covers the old and new spans grown by 50 / zoom.
+    EXPECT_EQ(f.document.repaintedAreas.back(), juce::Rectangle<int>(10, -10, 231, 191));
+    f.pointer.release(190, 130);
+    EXPECT_TRUE(a.isSelected && b.isSelected);
+    EXPECT_FALSE(c.isSelected);
+    EXPECT_EQ(f.owner.selectionReports.back(), nullptr);
+
+    // With Command the marquee adds to the selection.
+    f.pointer.press(380, 280, command);
+    f.pointer.drag(390, 290);
+    f.pointer.release(390, 290);
+    EXPECT_TRUE(a.isSelected && b.isSelected && c.isSelected);
 }
 
 TEST(SxPlacementTool, OverlayIsEmptyWithoutPlacements)

@@ -3,7 +3,11 @@
 // A document view and a main component that record what the tools ask of
 // them, and mouse events from the display's one mouse source.
 
+#include "core/EllipseMask.h"
+#include "core/Geometry.h"
 #include "layers/LayerAppServices.h"
+#include "tools/SxEllipseToolCallback.h"
+#include "tools/SxPlacementToolCallback.h"
 #include "ui/SxDocumentViewServices.h"
 #include "ui/SxToolServices.h"
 #include "ui/SxTool.h"
@@ -11,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 namespace tooltest
@@ -202,5 +207,57 @@ inline juce::Image toolImage(juce::Colour colour)
     juce::Image image(juce::Image::ARGB, 48, 48, true);
     image.clear(image.getBounds(), colour);
     return image;
+}
+
+// An ellipse list that counts its change reports.
+struct EllipseOwner : SxEllipseToolCallback
+{
+    std::vector<EllipseMask> ellipses;
+    int changes = 0;
+    void ellipsesChanged() override { ++changes; }
+    std::vector<EllipseMask>* getEllipses() override { return &ellipses; }
+};
+
+// Placements that stay put at a stable address; every report is ignored.
+struct PlacementList : SxPlacementToolCallback
+{
+    std::deque<SxPlacement> items;
+    SxStrokePoint minimum { 50.0f, 50.0f };
+
+    SxPlacement& add(float cx, float cy, float w, float h, bool selected, double angle = 0.0)
+    {
+        items.emplace_back(SxStrokePoint(cx, cy), angle, SxStrokePoint(w, h));
+        items.back().isSelected = selected;
+        items.back().updateCorners();
+        return items.back();
+    }
+
+    void placementMoved(SxPlacementTool*, SxPlacement*, const SxPlacement&, bool) override {}
+    std::vector<SxPlacement*> getPlacements(SxPlacementTool*) override
+    {
+        std::vector<SxPlacement*> list;
+        for (auto& p : items)
+            list.push_back(&p);
+        return list;
+    }
+    void placementSelectionChanged(SxPlacementTool*, SxPlacement*) override {}
+    bool shouldRenderWhileDragging(SxPlacementTool*) override { return true; }
+    void paintPlacementOverlay(SxPlacementTool*, juce::Graphics&, SxDocumentViewServices*) override {}
+    void deleteSelectedPlacements(SxPlacementTool*) override {}
+    void editPlacementRequested(SxPlacementTool*, SxPlacement*) override {}
+    void deletePlacementRequested(SxPlacementTool*, SxPlacement*) override {}
+    void duplicatePlacementRequested(SxPlacementTool*, SxPlacement*) override {}
+    SxStrokePoint getMinimumPlacementSize() override { return minimum; }
+};
+
+inline EllipseMask makeEllipse(float cx, float cy, float rx, float ry, bool selected, double angle = 0.0)
+{
+    EllipseMask e;
+    e.center = SxStrokePoint(cx, cy);
+    e.radii = SxStrokePoint(rx, ry);
+    e.angle = angle;
+    e.tag = selected ? 1 : 0;
+    updateEllipseCache(e);
+    return e;
 }
 }

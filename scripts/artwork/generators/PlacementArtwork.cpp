@@ -4,38 +4,21 @@
 
 #include "ArtworkRegistry.h"
 #include "ArtworkColours.h"
+#include "ArtworkShapes.h"
 
 namespace
 {
-juce::Rectangle<float> drawButtonDisc(juce::Graphics& g, int w, int h, juce::Colour fill)
-{
-    const auto disc = juce::Rectangle<float>(0.0f, 0.0f, (float) w, (float) h).reduced(3.0f);
-    juce::Path circle;
-    circle.addEllipse(disc);
-    juce::DropShadow(juce::Colours::black.withAlpha(0.55f), 3, { 0, 1 }).drawForPath(g, circle);
-    g.setColour(fill);
-    g.fillPath(circle);
-    g.setColour(juce::Colour(225, 225, 225));
-    g.strokePath(circle, juce::PathStrokeType(2.5f));
-    return disc;
-}
+const juce::Colour rim(225, 225, 225);
+const juce::Colour dark(34, 34, 34);
 
 void drawDeleteButton(juce::Graphics& g, int w, int h)
 {
-    const auto disc = drawButtonDisc(g, w, h, juce::Colour(176, 38, 38));
-    const float cx = disc.getCentreX(), cy = disc.getCentreY(), r = disc.getWidth() * 0.21f;
-    juce::Path cross;
-    cross.startNewSubPath(cx - r, cy - r);
-    cross.lineTo(cx + r, cy + r);
-    cross.startNewSubPath(cx + r, cy - r);
-    cross.lineTo(cx - r, cy + r);
-    g.setColour(artwork::lightText);
-    g.strokePath(cross, juce::PathStrokeType(4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+    artwork::drawCross(g, artwork::drawRimmedDisc(g, w, h, juce::Colour(176, 38, 38), rim, 0.55f), 0.21f);
 }
 
 void drawEditButton(juce::Graphics& g, int w, int h)
 {
-    const auto disc = drawButtonDisc(g, w, h, juce::Colour(34, 34, 34));
+    const auto disc = artwork::drawRimmedDisc(g, w, h, dark, rim, 0.55f);
     const float cx = disc.getCentreX(), cy = disc.getCentreY(), s = disc.getWidth();
     // A pencil lying from lower left to upper right: point, wooden cone, body
     // and eraser, turned by -45 degrees about the centre.
@@ -67,13 +50,13 @@ void drawEditButton(juce::Graphics& g, int w, int h)
 
 void drawDuplicateButton(juce::Graphics& g, int w, int h)
 {
-    const auto disc = drawButtonDisc(g, w, h, juce::Colour(34, 34, 34));
+    const auto disc = artwork::drawRimmedDisc(g, w, h, dark, rim, 0.55f);
     const float s = disc.getWidth() * 0.36f, cx = disc.getCentreX(), cy = disc.getCentreY();
     const juce::Rectangle<float> back(cx - s * 0.75f, cy - s * 0.75f, s, s * 1.15f);
     const juce::Rectangle<float> front = back.translated(s * 0.5f, s * 0.35f);
     for (const auto& sheet : { back, front })
     {
-        g.setColour(juce::Colour(34, 34, 34));
+        g.setColour(dark);
         g.fillRoundedRectangle(sheet.expanded(1.5f), 2.5f);
         g.setColour(artwork::lightText);
         g.fillRoundedRectangle(sheet, 2.0f);

@@ -3,6 +3,7 @@
 
 #include "ArtworkRegistry.h"
 #include "ArtworkColours.h"
+#include "ArtworkShapes.h"
 
 namespace
 {
@@ -64,22 +65,8 @@ void drawCustomImageDefault(juce::Graphics& g, int w, int h)
 // A small round close button: a light cross on a dark disc with a light rim.
 void drawCustomImageClose(juce::Graphics& g, int w, int h)
 {
-    const auto disc = juce::Rectangle<float>(0.0f, 0.0f, (float) w, (float) h).reduced(3.0f);
-    juce::Path circle;
-    circle.addEllipse(disc);
-    juce::DropShadow(juce::Colours::black.withAlpha(0.6f), 3, { 0, 1 }).drawForPath(g, circle);
-    g.setColour(juce::Colour(34, 34, 34));
-    g.fillPath(circle);
-    g.setColour(juce::Colour(200, 200, 200));
-    g.strokePath(circle, juce::PathStrokeType(2.5f));
-    const float c = disc.getCentreX(), r = disc.getWidth() * 0.22f;
-    juce::Path cross;
-    cross.startNewSubPath(c - r, c - r);
-    cross.lineTo(c + r, c + r);
-    cross.startNewSubPath(c + r, c - r);
-    cross.lineTo(c - r, c + r);
-    g.setColour(artwork::lightText);
-    g.strokePath(cross, juce::PathStrokeType(4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+    const auto disc = artwork::drawRimmedDisc(g, w, h, juce::Colour(34, 34, 34), juce::Colour(200, 200, 200), 0.6f);
+    artwork::drawCross(g, disc, 0.22f);
 }
 
 // The shade above the bottom bar of a slide panel: dark at the bottom edge,
