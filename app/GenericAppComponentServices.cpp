@@ -45,6 +45,11 @@ void GenericAppComponentServices::renderPreviewRegion(const float* rect, bool fl
     component.renderPreviewRegion(rect, flag);
 }
 
+SxImageRgbaBytes* GenericAppComponentServices::getWorkingImage() const
+{
+    return component.getWorkingImage();
+}
+
 SxTool* GenericAppComponentServices::getPanTool() const
 {
     return component.getPanTool();
