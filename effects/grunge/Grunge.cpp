@@ -1,0 +1,709 @@
+#include "effects/grunge/Grunge.h"
+
+#include "core/Helpers.h"
+#include "core/ResourceArchive.h"
+#include "effects/grunge/GrungeOperations.h"
+#include "imaging/BlendModes.h"
+#include "imaging/Blurs.h"
+#include "imaging/RandomNumbers.h"
+#include "imaging/Toning.h"
+#include "layers/EffectStyleFactory.h"
+#include "layers/FactoryPresets.h"
+#include "ui/BuiltInArtwork.h"
+#include "ui/PackedColour.h"
+#include "ui/SxMainComponentServices.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/controls/SxColorChipImageListSlider.h"
+#include "ui/controls/SxColorChipSelectionSlider.h"
+#include "ui/controls/SxLabelImageListSlider.h"
+#include "ui/controls/SxLabelSlider.h"
+#include "ui/controls/SxSliderBase.h"
+#include "ui/lists/GenericImageList.h"
+
+VARN_REGISTER_EFFECT_STYLE(Grunge);
+
+namespace
+{
+// Entry numbers (1-based) of the overlays and edges that random settings use.
+constexpr int kOverlayTable[49] = { 8,  10, 11, 16, 17, 18, 20, 27, 28, 29, 30, 31, 33, 34, 35, 36, 45,
+                                    46, 47, 48, 50, 51, 52, 53, 54, 55, 56, 60, 61, 62, 64, 67, 68, 69,
+                                    70, 71, 72, 74, 75, 77, 80, 83, 84, 85, 87, 89, 90, 94, 95 };
+constexpr int kBorderTable[14] = { 1, 3, 4, 5, 7, 8, 9, 10, 25, 26, 27, 28, 29, 30 };
+
+// Entry (table[trunc(r x size)] - 1) of the group; the name stays when the
+// group is empty, and an entry past the group's end gives its last entry.
+template <size_t Size>
+void pickFromTable(juce::String& name, const juce::String& group, const int (&table)[Size], float r)
+{
+    const int row = juce::jlimit(0, (int) Size - 1, (int) (r * (float) Size));
+    const juce::StringArray entries = resourceEntryNames(group, false);
+    if (!entries.isEmpty())
+        name = entries[juce::jmin(table[row] - 1, entries.size() - 1)];
+}
+
+int channelOfToken(const juce::String& token)
+{
+    return token.getIntValue() & 0xFF;
+}
+
+// The colour's R, G, B with alpha trunc(strength x 255), held inside 0..255.
+uint32_t withStrengthAlpha(uint32_t colour, float strength)
+{
+    return (colour & 0xFFFFFF00u) | (uint32_t) juce::jlimit(0, 255, (int) (strength * 255.0f));
+}
+}
+
+// ---------------------------------------------------------------------------
+// Shared helpers.
+
+void pickRandomGrungePaper(juce::String& paperName)
+{
+    const float r = randomFloat();
+    const int count = resourceEntryCount(GrungeGroups::backgrounds);
+    const juce::StringArray entries = resourceEntryNames(GrungeGroups::backgrounds, false);
+    if (count > 0 && !entries.isEmpty())
+        paperName = entries[juce::jlimit(0, entries.size() - 1, (int) (r * (float) count))];
+}
+
+uint32_t randomGrungeColour(uint32_t colour, float scale, float offset)
+{
+    const int red = (int) (randomFloat() * scale + offset);
+    const int green = (int) (randomFloat() * scale + offset);
+    const int blue = (int) (randomFloat() * scale + offset);
+    return packedFromChannels(red, green, blue, packedAlpha(colour));
+}
+
+void randomizeGrungePaper(juce::String& paperName, float* paperStrength, float strengthScale, float strengthOffset,
+                          float& tintStrength, uint32_t& tint)
+{
+    pickRandomGrungePaper(paperName);
+    if (paperStrength != nullptr)
+        *paperStrength = randomFloat() * strengthScale + strengthOffset;
+    tintStrength = randomFloat() * 0.35f + 0.1f;
+    tint = randomGrungeColour(tint, 125.0f, 0.0f) | 0xFFu;
+}
+
+void saveGrungePaperKeys(SxPropertySet& set, const float* paperStrength, float tintStrength,
+                         const juce::String& paperName, uint32_t tint)
+{
+    if (paperStrength != nullptr)
+        set.setFloat("agedPaperStrength", *paperStrength);
+    set.setFloat("agedTintPaperStrength", tintStrength);
+    saveGrungeName(set, "papersFileName", paperName);
+    saveGrungeColour(set, "agedPaperColor", tint);
+}
+
+void loadGrungePaperKeys(const SxPropertySet& set, float* paperStrength, float& tintStrength, juce::String& paperName,
+                         uint32_t& tint)
+{
+    if (paperStrength != nullptr)
+        *paperStrength = (float) set.getDoubleValue("agedPaperStrength", 0.0);
+    tintStrength = (float) set.getDoubleValue("agedTintPaperStrength", 0.0);
+    paperName = loadGrungeName(set, "papersFileName");
+    tint = loadGrungeColour(set, "agedPaperColor");
+}
+
+void saveGrungeColour(SxPropertySet& set, const juce::String& name, uint32_t colour)
+{
+    set.setFloat(name + "Red", (float) packedRed(colour));
+    set.setFloat(name + "Green", (float) packedGreen(colour));
+    set.setFloat(name + "Blue", (float) packedBlue(colour));
+    set.setFloat(name + "Alpha", (float) packedAlpha(colour));
+}
+
+uint32_t loadGrungeColour(const SxPropertySet& set, const juce::String& name)
+{
+    const auto channel = [&set, &name](const char* suffix) { return (int) set.getDoubleValue(name + suffix, 0.0); };
+    return packedFromChannels(channel("Red"), channel("Green"), channel("Blue"), channel("Alpha"));
+}
+
+void saveGrungeName(SxPropertySet& set, const juce::String& key, const juce::String& name)
+{
+    if (name.isNotEmpty())
+        set.setString(key, name);
+}
+
+juce::String loadGrungeName(const SxPropertySet& set, const juce::String& key)
+{
+    return bareTextureName(set.getValue(key, juce::String()));
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle and parameters.
+
+Grunge::Grunge()
+{
+    toneColor = 0;
+    grungeFileName = {};
+    grunge2FileName = {};
+    borderFileName = {};
+    resetParameters();
+}
+
+Grunge::~Grunge()
+{
+    dropTextures();
+}
+
+Layer* Grunge::newInstance()
+{
+    return new Grunge();
+}
+
+void Grunge::dropTextures()
+{
+    dropGrungeTexture(grungeTexture);
+    dropGrungeTexture(grunge2Texture);
+    dropGrungeTexture(borderTexture);
+}
+
+void Grunge::resetParameters()
+{
+    dropTextures();
+    toneColor = packedFromChannels(70, 30, 0, 255);
+    toneColorStrength = 0.45f;
+    imageFadeOut = 0.5f;
+    enhance = 0.5f;
+    grungeFileName = "Overlay_01";
+    agedColor = packedFromChannels(170, 130, 0, 255);
+    strength = 0.75f;
+    grunge2FileName = "Overlay_63";
+    grunge2Color = packedFromChannels(70, 30, 0, 255);
+    grunge2Strength = 0.75f;
+    borderFileName = "Border_01";
+    paperColor = packedFromChannels(0, 0, 0, 255);
+    borderStrength = 1.0f;
+    randomizeParameters();
+}
+
+void Grunge::randomizeParameters()
+{
+    dropTextures();
+    pickFromTable(grungeFileName, GrungeGroups::overlays, kOverlayTable, randomFloat());
+    pickFromTable(grunge2FileName, GrungeGroups::overlays, kOverlayTable, randomFloat());
+    randomizeBorder();
+    imageFadeOut = (float) ((double) randomFloat() * 0.55);
+    enhance = (float) ((double) randomFloat() * 0.55 + 0.15);
+    strength = randomFloat() * 0.45f + 0.25f;
+    agedColor = randomGrungeColour(agedColor, 125.0f, 0.0f);
+    grunge2Strength = randomFloat() * 0.45f + 0.25f;
+    grunge2Color = randomGrungeColour(grunge2Color, 125.0f, 0.0f);
+    toneColorStrength = randomFloat() * 0.45f + 0.1f;
+    toneColor = randomGrungeColour(toneColor, 85.0f, 30.0f);
+    if (!mainTabs.isEmpty())
+        syncControls();
+}
+
+void Grunge::randomizeBorder()
+{
+    pickFromTable(borderFileName, GrungeGroups::borders, kBorderTable, randomFloat());
+    paperColor = packedFromChannels(0, 0, 0, 255);
+    borderStrength = randomFloat() > 0.5f ? 1.0f : 0.0f;
+}
+
+void Grunge::renderHook() {}
+
+void Grunge::spareHook() {}
+
+juce::String Grunge::getStyleName() const
+{
+    return "Grunge";
+}
+
+juce::String Grunge::getStyleLongName() const
+{
+    return "Classic";
+}
+
+bool Grunge::usesScrollingTabPages() const
+{
+    return true;
+}
+
+int Grunge::getMainTabCount() const
+{
+    return 1;
+}
+
+juce::Component* Grunge::buildToolPanel()
+{
+    return nullptr;
+}
+
+void Grunge::installFactoryPresets()
+{
+    FactoryPresets::install(*this);
+}
+
+void Grunge::sourceImageChanged()
+{
+    Layer::sourceImageChanged();
+    dropTextures();
+}
+
+void Grunge::beginFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
+
+void Grunge::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+void Grunge::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+{
+    Layer::saveParameters(set, options);
+    set.setFloat("imageFadeOut", imageFadeOut);
+    set.setFloat("enhance", enhance);
+    saveGrungeColour(set, "toneColor", toneColor);
+    set.setFloat("toneColorStrength", toneColorStrength);
+    saveGrungeColour(set, "agedColor", agedColor);
+    set.setFloat("strength", strength);
+    saveGrungeColour(set, "grunge2Color", grunge2Color);
+    set.setFloat("grunge2Strength", grunge2Strength);
+    saveGrungeColour(set, "paperColor", paperColor);
+    set.setFloat("borderStrength", borderStrength);
+    saveGrungeName(set, "grungeFileName", grungeFileName);
+    saveGrungeName(set, "grunge2FileName", grunge2FileName);
+    saveGrungeName(set, "borderFileName", borderFileName);
+}
+
+void Grunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+{
+    dropTextures();
+    imageFadeOut = (float) set.getDoubleValue("imageFadeOut", 0.0);
+    enhance = (float) set.getDoubleValue("enhance", 0.0);
+    toneColor = loadGrungeColour(set, "toneColor");
+    toneColorStrength = (float) set.getDoubleValue("toneColorStrength", 0.0);
+    agedColor = loadGrungeColour(set, "agedColor");
+    strength = (float) set.getDoubleValue("strength", 0.0);
+    grunge2Color = loadGrungeColour(set, "grunge2Color");
+    grunge2Strength = (float) set.getDoubleValue("grunge2Strength", 0.0);
+    paperColor = loadGrungeColour(set, "paperColor");
+    borderStrength = (float) set.getDoubleValue("borderStrength", 1.0);
+    grungeFileName = loadGrungeName(set, "grungeFileName");
+    grunge2FileName = loadGrungeName(set, "grunge2FileName");
+    borderFileName = loadGrungeName(set, "borderFileName");
+    applyNoTextureNames();
+    syncControls();
+    Layer::loadParameters(set, options);
+}
+
+void Grunge::applyNoTextureNames()
+{
+    grungeFileName = bareTextureName(grungeFileName);
+    grunge2FileName = bareTextureName(grunge2FileName);
+    borderFileName = bareTextureName(borderFileName);
+    if (grungeFileName == "a-none")
+        strength = 0.0f;
+    if (grunge2FileName == "a-none")
+        grunge2Strength = 0.0f;
+    if (borderFileName == "0a-none")
+        borderStrength = 0.0f;
+}
+
+void Grunge::loadLegacyFields(const juce::StringArray& tokens, std::initializer_list<LegacyField> fields)
+{
+    dropTextures();
+    const auto has = [&tokens](int position) { return position >= 0 && position < tokens.size(); };
+    for (const auto& field : fields)
+    {
+        if (field.number != nullptr && has(field.position))
+            *field.number = tokens[field.position].getFloatValue();
+        if (field.name != nullptr && has(field.position))
+            *field.name = tokens[field.position].trim();
+        if (field.colour != nullptr)
+        {
+            int channels[4] = { packedRed(*field.colour), packedGreen(*field.colour), packedBlue(*field.colour),
+                                packedAlpha(*field.colour) };
+            for (int c = 0; c < 4; ++c)
+                if (has(field.position + c))
+                    channels[c] = channelOfToken(tokens[field.position + c]);
+            *field.colour = packedFromChannels(channels[0], channels[1], channels[2], channels[3]);
+        }
+    }
+    applyNoTextureNames();
+    Layer::loadLegacyParameters(tokens);
+}
+
+void Grunge::loadLegacyParameters(const juce::StringArray& tokens)
+{
+    loadLegacyFields(tokens, { legacyNumber(0, strength), legacyNumber(2, imageFadeOut),
+                               legacyName(5, grungeFileName), legacyName(6, grunge2FileName),
+                               legacyColour(7, agedColor), legacyColour(11, paperColor),
+                               legacyNumber(15, grunge2Strength), legacyColour(16, grunge2Color),
+                               legacyNumber(20, toneColorStrength), legacyColour(21, toneColor),
+                               legacyName(26, borderFileName) });
+}
+
+void Grunge::loadWashLegacyLayout(const juce::StringArray& tokens, float& wash)
+{
+    loadLegacyFields(tokens, { legacyNumber(0, strength), legacyNumber(2, imageFadeOut), legacyNumber(5, wash),
+                               legacyName(6, grungeFileName), legacyName(7, grunge2FileName),
+                               legacyColour(8, agedColor), legacyColour(12, paperColor),
+                               legacyNumber(16, grunge2Strength), legacyColour(17, grunge2Color),
+                               legacyNumber(21, toneColorStrength), legacyColour(22, toneColor),
+                               legacyName(27, borderFileName) });
+}
+
+// ---------------------------------------------------------------------------
+// Controls.
+
+bool Grunge::isListOf(const GenericImageList* list, const SxColorChipImageListSlider* picker)
+{
+    return list != nullptr && picker != nullptr && picker->imageList == list;
+}
+
+bool Grunge::isListOf(const GenericImageList* list, const SxLabelImageListSlider* picker)
+{
+    return list != nullptr && picker != nullptr && picker->imageList == list;
+}
+
+void Grunge::imageListItemChosen(GenericImageList* list, int index)
+{
+    if (isListOf(list, grungePicker))
+    {
+        dropGrungeTexture(grungeTexture);
+        if (const auto name = grungeEntryAt(GrungeGroups::overlays, index); name.isNotEmpty())
+            grungeFileName = name;
+    }
+    else if (isListOf(list, grunge2Picker))
+    {
+        dropGrungeTexture(grunge2Texture);
+        if (const auto name = grungeEntryAt(GrungeGroups::overlays, index); name.isNotEmpty())
+            grunge2FileName = name;
+    }
+    else if (isListOf(list, borderPicker))
+    {
+        dropGrungeTexture(borderTexture);
+        if (const auto name = grungeEntryAt(GrungeGroups::borders, index); name.isNotEmpty())
+            borderFileName = name;
+        if (borderStrength == 0.0f)
+            borderStrength = 1.0f;
+        syncControls();
+    }
+    if (ownerCallback != nullptr)
+        ownerCallback->layerStackChanged();
+    parametersChanged(nullptr);
+}
+
+void Grunge::chooseWornTexture(GenericImageList* list, int index, SxLabelImageListSlider* grungeRow,
+                               SxLabelImageListSlider* grunge2Row, SxColorChipImageListSlider* paperRow,
+                               juce::String& paperName, SxImageRgbaBytes*& paperSlot)
+{
+    const auto choose = [index](const juce::String& group, juce::String& name)
+    {
+        if (const auto entry = grungeEntryAt(group, index); entry.isNotEmpty())
+            name = entry;
+    };
+    if (isListOf(list, paperRow))
+    {
+        dropGrungeTexture(paperSlot);
+        choose(GrungeGroups::backgrounds, paperName);
+    }
+    else if (isListOf(list, grungeRow))
+    {
+        dropGrungeTexture(grungeTexture);
+        choose(GrungeGroups::overlays, grungeFileName);
+    }
+    else if (isListOf(list, grunge2Row))
+    {
+        dropGrungeTexture(grunge2Texture);
+        choose(GrungeGroups::overlays, grunge2FileName);
+    }
+}
+
+void Grunge::showWornTextures(SxLabelImageListSlider* grungeRow, SxLabelImageListSlider* grunge2Row,
+                              SxColorChipImageListSlider* paperRow, const juce::String& paperName)
+{
+    if (grungeRow != nullptr)
+        grungeRow->selectImageByName(grungeFileName);
+    if (grunge2Row != nullptr)
+        grunge2Row->selectImageByName(grunge2FileName);
+    if (paperRow != nullptr)
+        paperRow->selectImageByName(paperName);
+}
+
+void Grunge::controlChanged(juce::Component*)
+{
+    syncControls();
+    if (ownerCallback != nullptr)
+        ownerCallback->layerStackChanged();
+    parametersChanged(nullptr);
+}
+
+void Grunge::syncControls()
+{
+    Layer::syncControls();
+    if (grungePicker != nullptr)
+        grungePicker->selectImageByName(grungeFileName);
+    if (grunge2Picker != nullptr)
+        grunge2Picker->selectImageByName(grunge2FileName);
+    if (borderPicker != nullptr)
+        borderPicker->selectImageByName(borderFileName);
+}
+
+void Grunge::releaseControls()
+{
+    Layer::releaseControls();
+    grungePicker = nullptr;
+    grunge2Picker = nullptr;
+    borderPicker = nullptr;
+}
+
+SxMainTabComponent* Grunge::setUpAdjustPage()
+{
+    Layer::buildControls();
+    auto* page = dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
+    page->reset(5, 3);
+    page->setName("Adjust");
+    page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
+    page->setTabImages(BuiltInArtwork::getImage("grungeTabNormal"), BuiltInArtwork::getImage("grungeTabSelected"),
+                       BuiltInArtwork::getImage("grungeTabSelected"));
+    return page;
+}
+
+void Grunge::finishAdjustPage(SxMainTabComponent* page)
+{
+    page->layoutControls();
+    syncControls();
+}
+
+void Grunge::addToneRow(SxMainTabComponent* page, const juce::String& sliderTooltip, const juce::String& chipTooltip)
+{
+    auto* row = new SxColorChipSelectionSlider("toneStrengthSlider", nullptr, "Tone", &toneColor, false, false);
+    row->setValuePointer(&toneColorStrength);
+    row->addLayerListener(this);
+    row->controlCallback = this;
+    row->slider->setTooltip(sliderTooltip);
+    row->colourPicker->setTooltip(chipTooltip);
+    page->addControl(row);
+}
+
+SxSlider* Grunge::addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
+                               float* value, const juce::String& tooltip)
+{
+    auto* row = new SxLabelSlider(name, nullptr, label, 0);
+    row->setValuePointer(value);
+    row->addLayerListener(this);
+    row->slider->setTooltip(tooltip);
+    page->addControl(row);
+    return row;
+}
+
+SxColorChipImageListSlider* Grunge::addColourImageRow(SxMainTabComponent* page, const juce::String& name,
+                                                      const juce::String& label, uint32_t* colour, float* value,
+                                                      const juce::String& group, const juce::String& title,
+                                                      const juce::String& sliderTooltip,
+                                                      const juce::String& listTooltip)
+{
+    auto* row = new SxColorChipImageListSlider(name, page, label, colour, group, title, false);
+    row->setValuePointer(value);
+    row->addLayerListener(this);
+    row->controlCallback = this;
+    row->imageList->listener = this;
+    row->slider->setTooltip(sliderTooltip);
+    if (auto* button = row->imageList->getToggleButton())
+        button->setTooltip(listTooltip);
+    page->addControl(row);
+    return row;
+}
+
+SxLabelImageListSlider* Grunge::addImageRow(SxMainTabComponent* page, const juce::String& name,
+                                            const juce::String& label, float* value, juce::String* selectedName,
+                                            const juce::String& group, const juce::String& title,
+                                            const juce::String& sliderTooltip, const juce::String& listTooltip)
+{
+    auto* row = new SxLabelImageListSlider(name, page, label, group, title, false, false,
+                                           "0, 0, left + parent.width, top + parent.height", true, true, false);
+    row->setValuePointer(value);
+    row->addLayerListener(this);
+    row->selectedNamePointer = selectedName;
+    row->imageList->listener = this;
+    row->slider->setTooltip(sliderTooltip);
+    if (auto* button = row->imageList->getToggleButton())
+        button->setTooltip(listTooltip);
+    page->addControl(row);
+    return row;
+}
+
+void Grunge::addGrungeRows(SxMainTabComponent* page)
+{
+    grungePicker = addColourImageRow(page, "grungeStrengthImageSlider", "Grunge 1 Strength", &agedColor, &strength,
+                                     GrungeGroups::overlayThumbnails, "Grunge 1 Texture",
+                                     "Choose a color and texture for Grunge 1. Use slider to adjust color strength.",
+                                     "Choose a texture for Grunge 1");
+    grunge2Picker = addColourImageRow(page, "grunge2StrengthColorImageSlider", "Grunge 2 Strength", &grunge2Color,
+                                      &grunge2Strength, GrungeGroups::overlayThumbnails, "Grunge 2 Texture",
+                                      "Choose a color and texture for Grunge 2. Use slider to adjust color strength.",
+                                      "Choose a texture for Grunge 2");
+}
+
+void Grunge::addBorderRow(SxMainTabComponent* page)
+{
+    borderPicker = addColourImageRow(page, "borderStrengthImageSlider", "Edge Strength", &paperColor, &borderStrength,
+                                     GrungeGroups::borderThumbnails, "Edge",
+                                     "Choose a color and edge. Use slider to adjust edge strength.", "Choose an Edge");
+}
+
+SxLabelImageListSlider* Grunge::addAgedPaperRows(SxMainTabComponent* page, uint32_t* tint, float* tintStrength,
+                                                 float* paperStrength, juce::String* paperName,
+                                                 const juce::String& chipTooltip)
+{
+    auto* tintRow = new SxColorChipSelectionSlider("agedTintStrengthSlider", nullptr, "Paper Tint", tint, false, false);
+    tintRow->setValuePointer(tintStrength);
+    tintRow->addLayerListener(this);
+    tintRow->controlCallback = this;
+    tintRow->slider->setTooltip("Use slider to increase tint strength.");
+    tintRow->colourPicker->setTooltip(chipTooltip);
+    page->addControl(tintRow);
+    return addImageRow(page, "paperStrengthImageSlider", "Paper Strength", paperStrength, paperName,
+                       GrungeGroups::backgroundThumbnails, "Paper",
+                       "Increase the amount of paper seen through the grunge texture and edge.", "Choose a Paper");
+}
+
+void Grunge::addWearRows(SxMainTabComponent* page, SxLabelImageListSlider*& grungeRow,
+                         SxLabelImageListSlider*& grunge2Row)
+{
+    grungeRow = addImageRow(page, "grungeStrengthImageSlider", "Grunge 1 Strength", &strength, &grungeFileName,
+                            GrungeGroups::overlayThumbnails, "Grunge 1 Texture",
+                            "Choose a color and texture for Grunge 1. Use slider to adjust color strength.",
+                            "Choose a texture for Grunge 1");
+    grunge2Row = addImageRow(page, "grungeStrengthImageSlider", "Grunge 2 Strength", &grunge2Strength,
+                             &grunge2FileName, GrungeGroups::overlayThumbnails, "Grunge 2 Texture",
+                             "Choose a color and texture for Grunge 2. Use slider to adjust color strength.",
+                             "Choose a texture for Grunge 2");
+}
+
+SxColorChipImageListSlider* Grunge::addWornPaperRow(SxMainTabComponent* page, uint32_t* tint, float* tintStrength)
+{
+    return addColourImageRow(page, "paperStrengthImageSlider", "Worn Tint", tint, tintStrength,
+                             GrungeGroups::backgroundThumbnails, "Paper",
+                             "Choose a color to tint worn pattern and a paper for worn texture. Move slider right to "
+                             "increase color tint strength.",
+                             "Choose a Paper");
+}
+
+void Grunge::buildControls()
+{
+    auto* page = setUpAdjustPage();
+    addToneRow(page, "Choose a color to tone the image. Move slider right to increase tone strength.", "");
+    addSliderRow(page, "imageFadeOutSlider", "Black Threshold", &imageFadeOut, "Darken the shadows in the image.");
+    addSliderRow(page, "contrastSlider", "Enhance Contrast", &enhance,
+                 "Increase the ambient light and brightness in the image. Move slider right to increase strength.");
+    addGrungeRows(page);
+    addBorderRow(page);
+    finishAdjustPage(page);
+}
+
+// ---------------------------------------------------------------------------
+// Render.
+
+bool Grunge::hasRenderImages(const LayerRenderContext* context) const
+{
+    return context != nullptr && context->inputImage != nullptr && outputImage != nullptr;
+}
+
+void Grunge::pushShadowsToBlack(SxImageRgbaBytes& out)
+{
+    SxImageAlphaByte mask;
+    buildGrungeShadowMask(mask, out, imageFadeOut);
+    out.fillColorThroughMask(packedFromChannels(0, 0, 0, 255), mask);
+}
+
+void Grunge::toneOutput(SxImageRgbaBytes& out)
+{
+    toneWithColor(out, toneColor, nullptr, toneColorStrength * 0.875f + 0.125f);
+}
+
+void Grunge::render(LayerRenderContext* context)
+{
+    Layer::render(context);
+    if (!hasRenderImages(context))
+        return;
+    const SxImageRgbaBytes& source = *context->inputImage;
+    SxImageRgbaBytes& out = *outputImage;
+    sharpenRgba(out, source, (double) (80.0f * context->scale), (double) (0.95f * enhance));
+    pushShadowsToBlack(out);
+    toneOutput(out);
+    renderHook();
+    applyTextures(context);
+    out.multiplyAlphaByImage(source);
+}
+
+void Grunge::applyTextures(LayerRenderContext*)
+{
+    paintGrungeColours(*outputImage);
+    applyEdge(*outputImage);
+}
+
+void Grunge::paintGrungeColours(SxImageRgbaBytes& out)
+{
+    SxImageAlphaByte mask(out.width, out.height);
+    if (fetchGrungeTexture(grungeFileName, GrungeGroups::overlays, grungeTexture))
+    {
+        stretchTextureOver(mask, *grungeTexture);
+        dropGrungeTexture(grungeTexture);
+        out.fillColorThroughMask(withStrengthAlpha(agedColor, strength), mask);
+    }
+    if (fetchGrungeTexture(grunge2FileName, GrungeGroups::overlays, grunge2Texture))
+    {
+        stretchTextureOver(mask, *grunge2Texture);
+        dropGrungeTexture(grunge2Texture);
+        out.fillColorThroughMask(withStrengthAlpha(grunge2Color, grunge2Strength), mask);
+    }
+}
+
+void Grunge::softLightGrungeColours(SxImageRgbaBytes& out)
+{
+    SxImageAlphaByte mask(out.width, out.height);
+    if (fetchGrungeTexture(grungeFileName, GrungeGroups::overlays, grungeTexture))
+    {
+        stretchTextureOver(mask, *grungeTexture);
+        dropGrungeTexture(grungeTexture);
+        softLightColorThroughMask(out, out, mask, withStrengthAlpha(agedColor, strength));
+    }
+    if (fetchGrungeTexture(grunge2FileName, GrungeGroups::overlays, grunge2Texture))
+    {
+        stretchTextureOver(mask, *grunge2Texture);
+        dropGrungeTexture(grunge2Texture);
+        softLightColorThroughMask(out, out, mask, withStrengthAlpha(grunge2Color, grunge2Strength));
+    }
+}
+
+void Grunge::applyEdge(SxImageRgbaBytes& out)
+{
+    if (!fetchGrungeTexture(borderFileName, GrungeGroups::borders, borderTexture))
+        return;
+    SxImageAlphaByte edge(out.width, out.height);
+    stretchTextureOver(edge, *borderTexture);
+    dropGrungeTexture(borderTexture);
+    compositeEdgeTexture(out, edge, paperColor, borderStrength);
+}
+
+void Grunge::wearAway(SxImageRgbaBytes& picture)
+{
+    SxImageAlphaByte mask(picture.width, picture.height);
+    const auto wear = [&](juce::String& name, SxImageAlphaByte*& slot, float amount)
+    {
+        if (!fetchGrungeTexture(name, GrungeGroups::overlays, slot))
+            return;
+        stretchTextureOver(mask, *slot);
+        dropGrungeTexture(slot);
+        invertWearMask(mask, amount);
+        picture.multiplyAlphaByMask(mask);
+    };
+    wear(grungeFileName, grungeTexture, strength);
+    wear(grunge2FileName, grunge2Texture, grunge2Strength);
+}
+
+void Grunge::overlayAgedPaper(SxImageRgbaBytes& out, juce::String& paperName, SxImageRgbaBytes*& paperSlot,
+                              uint32_t tint, float tintStrength, float paperStrength)
+{
+    if (!fetchGrungeTexture(paperName, GrungeGroups::backgrounds, paperSlot))
+        return;
+    SxRef<SxImageRgbaBytes> paper(new SxImageRgbaBytes(out.width, out.height));
+    stretchTextureOver(*paper, *paperSlot);
+    dropGrungeTexture(paperSlot);
+    toneWithColor(*paper, tint, nullptr, tintStrength * 0.75f + 0.25f);
+    paper->fadeAlpha(nullptr, (1.0f - paperStrength) * 0.5f + 0.5f);
+    blendOverlay(out, *paper, out);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "effects/grunge/Grunge.h"
+
+class SxTwoColorChipSelectionSlider;
+
+// Pop grunge: the photo reduced to a few flat colours, its shadows pushed to
+// black and recoloured with a dark and a light colour, under the grunge
+// textures and the edge.
+class PopArtGrunge : public Grunge
+{
+public:
+    PopArtGrunge();
+
+    Layer* newInstance() override;
+    void resetParameters() override;
+    void randomizeParameters() override;
+    juce::String getStyleName() const override;
+    juce::String getStyleLongName() const override;
+    void buildControls() override;
+    void releaseControls() override;
+    void installFactoryPresets() override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options = {}) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options = {}) override;
+    void loadLegacyParameters(const juce::StringArray& tokens) override;
+    void render(LayerRenderContext* context) override;
+
+    void spareHook() override;
+
+    float posterizeColors = 0.0f;
+    float colorDetail = 0.0f;
+    uint32_t toneLightColor = 0;
+    SxTwoColorChipSelectionSlider* twoColorSlider = nullptr;
+
+protected:
+    // Palette reduction of the output (sampled from the document's source
+    // image), then the median of the colour detail.
+    void reduceColours(SxImageRgbaBytes& out, float scale);
+    void addColourRow(SxMainTabComponent* page);
+    SxSlider* addTotalColoursRow(SxMainTabComponent* page);
+};
