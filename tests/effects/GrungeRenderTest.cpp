@@ -1,0 +1,232 @@
+// The grunge renders over a photograph.
+
+#include "StyleRender.h"
+#include "StyleRenderSession.h"
+
+#include "core/ImageCodec.h"
+#include "core/SxImageRgbaBytes.h"
+#include "effects/grunge/GrungeDistressed.h"
+#include "effects/grunge/GrungeGritty.h"
+#include "effects/grunge/GrungeWorn.h"
+#include "effects/grunge/GrungeWornPop.h"
+#include "imaging/Toning.h"
+#include "layers/EffectStyleFactory.h"
+#include "layers/LayerRenderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+SxImageRgbaBytes* loadTestPhoto(const char* name = "chelsea.png")
+{
+    return StyleRender::loadPhoto(juce::File(VARN_TESTDATA_DIR).getChildFile(name));
+}
+
+// The largest difference of any byte of two images of one size.
+int largestDifference(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.byteCount(); ++i)
+        most = std::max(most, std::abs((int) a.data[i] - (int) b.data[i]));
+    return most;
+}
+
+bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
+}
+
+// A render of the style in the single-effect stack (owned by the caller).
+SxImageRgbaBytes* renderInSession(Layer& style, SxImageRgbaBytes& photo)
+{
+    StyleRenderSession session(style, photo);
+    return session.render({});
+}
+
+// A render straight from a context of the given scale (owned by the caller).
+SxImageRgbaBytes* renderAt(Layer& style, SxImageRgbaBytes& photo, float scale, bool fullResolution)
+{
+    LayerRenderContext context;
+    context.scale = scale;
+    context.inputImage = &photo;
+    context.sourceImage = &photo;
+    context.fullResolution = fullResolution;
+    style.setNeedsRender(true);
+    return style.getRenderedImage(&context)->clone();
+}
+
+// Saves a render for a look (VARN_SAVE_RENDERS names the folder).
+void keepForALook(const SxImageRgbaBytes& image, const juce::String& name)
+{
+    if (const char* folder = std::getenv("VARN_SAVE_RENDERS"))
+    {
+        ImageCodec::WriteOptions png;
+        png.format = ImageCodec::Format::png;
+        ImageCodec::writeFile(image, juce::File(folder).getChildFile(name + ".png"), png);
+    }
+}
+
+const char* const kStyles[] = { "Grunge", "Bleach", "GrungeDistressed", "GrungeGritty",
+                                "PopArtGrunge", "GrungeWorn", "GrungeWornPop" };
+
+TEST(GrungeRender, BaseAtZeroIsTheWeakestToneWithinTheDither)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    ASSERT_TRUE(photo);
+    Grunge style;
+    style.enhance = 0.0f;
+    style.imageFadeOut = 0.0f;
+    style.strength = 0.0f;
+    style.grunge2Strength = 0.0f;
+    style.borderStrength = 0.0f;
+    style.toneColorStrength = 0.0f;
+    SxRef<SxImageRgbaBytes> rendered(renderInSession(style, *photo));
+    ASSERT_TRUE(rendered);
+
+    SxRef<SxImageRgbaBytes> expected(photo->clone());
+    toneWithColor(*expected, style.toneColor, nullptr, 0.125f);
+    EXPECT_GT(largestDifference(*expected, *photo), 3) << "the tone shows";
+    // The shadow mask's noise darkens by at most one level before the tone.
+    EXPECT_LE(largestDifference(*rendered, *expected), 2);
+}
+
+TEST(GrungeRender, WornWithoutWearAndEdgeIsTheTonedSource)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    GrungeWorn style;
+    style.strength = 0.0f;
+    style.grunge2Strength = 0.0f;
+    style.borderStrength = 0.0f;
+    SxRef<SxImageRgbaBytes> rendered(renderInSession(style, *photo));
+    SxRef<SxImageRgbaBytes> expected(photo->clone());
+    toneWithColor(*expected, style.toneColor, nullptr, style.toneColorStrength * 0.875f + 0.125f);
+    EXPECT_TRUE(sameBytes(*rendered, *expected));
+
+    // At full wear the paper shows where a texture is light.
+    style.strength = 1.0f;
+    SxRef<SxImageRgbaBytes> worn(renderInSession(style, *photo));
+    EXPECT_GT(largestDifference(*worn, *expected), 40);
+    keepForALook(*worn, "GrungeWorn");
+}
+
+TEST(GrungeRender, PaperStrengthThatDoesNotShow)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    // The worn pop style stores a paper strength but never reads it.
+    GrungeWornPop pop;
+    pop.agedPaperStrength = 0.0f;
+    SxRef<SxImageRgbaBytes> first(renderInSession(pop, *photo));
+    pop.agedPaperStrength = 1.0f;
+    SxRef<SxImageRgbaBytes> second(renderInSession(pop, *photo));
+    EXPECT_TRUE(sameBytes(*first, *second));
+
+    // The distressed style's paper vanishes at strength 0.
+    GrungeDistressed distressed;
+    const auto withPaper = [&](const char* paper, float paperStrength)
+    {
+        distressed.papersFileName = paper;
+        distressed.agedPaperStrength = paperStrength;
+        return renderInSession(distressed, *photo);
+    };
+    SxRef<SxImageRgbaBytes> a(withPaper("Aged-Paper00", 0.0f)), b(withPaper("Aged-Paper05", 0.0f));
+    EXPECT_TRUE(sameBytes(*a, *b));
+    SxRef<SxImageRgbaBytes> c(withPaper("Aged-Paper00", 1.0f)), d(withPaper("Aged-Paper05", 1.0f));
+    EXPECT_FALSE(sameBytes(*c, *d));
+}
+
+TEST(GrungeRender, TransparentSourceStaysTransparent)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 0; x < photo->width / 3; ++x)
+            photo->rowPointer(y)[4 * x] = 0;
+    for (const char* className : kStyles)
+    {
+        std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+        SxRef<SxImageRgbaBytes> rendered(renderInSession(*style, *photo));
+        ASSERT_TRUE(rendered) << className;
+        int clear = 0, kept = 0;
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const uint8_t a = rendered->rowPointer(y)[4 * x];
+                if (x < photo->width / 3)
+                    clear += a == 0;
+                else
+                    kept += a == 255;
+            }
+        EXPECT_EQ(clear, photo->height * (photo->width / 3)) << className;
+        EXPECT_EQ(kept, photo->height * (photo->width - photo->width / 3)) << className;
+        keepForALook(*rendered, className);
+    }
+}
+
+TEST(GrungeRender, FullSizeFollowsThePreviewRecipeAtScaleOne)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    // The styles without noise give the same bytes however they are reached.
+    for (const char* className : { "GrungeDistressed", "GrungeGritty", "GrungeWorn", "GrungeWornPop" })
+    {
+        std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+        SxRef<SxImageRgbaBytes> preview(renderAt(*style, *photo, 1.0f, false));
+        style->beginFullResolution(photo.get(), photo.get());
+        SxRef<SxImageRgbaBytes> full(renderAt(*style, *photo, 1.0f, true));
+        style->endFullResolution(photo.get(), photo.get());
+        EXPECT_TRUE(sameBytes(*preview, *full)) << className;
+    }
+    // Pixel sizes follow the scale.
+    GrungeGritty gritty;
+    SxRef<SxImageRgbaBytes> one(renderAt(gritty, *photo, 1.0f, true));
+    SxRef<SxImageRgbaBytes> quarter(renderAt(gritty, *photo, 0.25f, false));
+    EXPECT_FALSE(sameBytes(*one, *quarter));
+}
+
+TEST(GrungeRender, OldGritPresetsSoften)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    // Sum of the differences between horizontal neighbours: lower when softer.
+    const auto detail = [](const SxImageRgbaBytes& image)
+    {
+        double sum = 0.0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 1; x < image.width; ++x)
+                sum += std::abs((int) image.rowPointer(y)[4 * x + 2] - (int) image.rowPointer(y)[4 * x - 2]);
+        return sum;
+    };
+    GrungeGritty style;
+    juce::StringArray tokens;
+    for (int i = 0; i < 28; ++i)
+        tokens.add(i == 2 ? "-1" : i == 3 ? "0" : i == 5 || i == 6 ? style.grungeFileName : i == 27 ? style.borderFileName : "0.5");
+    style.loadLegacyParameters(tokens);
+    ASSERT_EQ(style.softenSharpen, -1.0f);
+    SxRef<SxImageRgbaBytes> softened(renderInSession(style, *photo));
+    style.softenSharpen = 0.0f;
+    SxRef<SxImageRgbaBytes> plain(renderInSession(style, *photo));
+    style.softenSharpen = 1.0f;
+    SxRef<SxImageRgbaBytes> sharpened(renderInSession(style, *photo));
+    EXPECT_LT(detail(*softened), detail(*plain) * 0.9);
+    EXPECT_GT(detail(*sharpened), detail(*plain) * 1.1);
+}
+
+TEST(GrungeRender, MissingTexturesFallBackToTheFirstEntryAndKeepIt)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    GrungeDistressed style;
+    style.grungeFileName = "Retired_Overlay";
+    style.grunge2FileName = {};
+    style.borderFileName = "Retired_Border";
+    style.papersFileName = "Retired_Paper";
+    SxRef<SxImageRgbaBytes> rendered(renderInSession(style, *photo));
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(style.grungeFileName, "Overlay_01");
+    EXPECT_EQ(style.grunge2FileName, "Overlay_01");
+    EXPECT_EQ(style.borderFileName, "0a-none");
+    EXPECT_EQ(style.papersFileName, "Aged-Paper00");
+    EXPECT_EQ(style.grungeTexture, nullptr) << "textures live only inside a render";
+    EXPECT_EQ(style.paperTexture, nullptr);
+}
+
+}
