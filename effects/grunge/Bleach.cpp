@@ -69,10 +69,10 @@ void Bleach::loadLegacyParameters(const juce::StringArray& tokens)
 
 void Bleach::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (!hasRenderImages(context))
+    const SxImageRgbaBytes* found = startRender(context);
+    if (found == nullptr)
         return;
-    const SxImageRgbaBytes& source = *context->inputImage;
+    const SxImageRgbaBytes& source = *found;
     SxImageRgbaBytes& out = *outputImage;
     renderHook();
     out.copyPixelsFrom(source);

@@ -385,6 +385,13 @@ void Grunge::imageListItemChosen(GenericImageList* list, int index)
     parametersChanged(nullptr);
 }
 
+void Grunge::pickPaper(int index, juce::String& paperName, SxImageRgbaBytes*& paperSlot)
+{
+    dropGrungeTexture(paperSlot);
+    if (const auto name = grungeEntryAt(GrungeGroups::backgrounds, index); name.isNotEmpty())
+        paperName = name;
+}
+
 void Grunge::chooseWornTexture(GenericImageList* list, int index, SxLabelImageListSlider* grungeRow,
                                SxLabelImageListSlider* grunge2Row, SxColorChipImageListSlider* paperRow,
                                juce::String& paperName, SxImageRgbaBytes*& paperSlot)
@@ -395,10 +402,7 @@ void Grunge::chooseWornTexture(GenericImageList* list, int index, SxLabelImageLi
             name = entry;
     };
     if (isListOf(list, paperRow))
-    {
-        dropGrungeTexture(paperSlot);
-        choose(GrungeGroups::backgrounds, paperName);
-    }
+        pickPaper(index, paperName, paperSlot);
     else if (isListOf(list, grungeRow))
     {
         dropGrungeTexture(grungeTexture);
@@ -597,9 +601,12 @@ void Grunge::buildControls()
 // ---------------------------------------------------------------------------
 // Render.
 
-bool Grunge::hasRenderImages(const LayerRenderContext* context) const
+const SxImageRgbaBytes* Grunge::startRender(LayerRenderContext* context)
 {
-    return context != nullptr && context->inputImage != nullptr && outputImage != nullptr;
+    Layer::render(context);
+    if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
+        return nullptr;
+    return context->inputImage;
 }
 
 void Grunge::pushShadowsToBlack(SxImageRgbaBytes& out)
@@ -616,17 +623,16 @@ void Grunge::toneOutput(SxImageRgbaBytes& out)
 
 void Grunge::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (!hasRenderImages(context))
+    const SxImageRgbaBytes* source = startRender(context);
+    if (source == nullptr)
         return;
-    const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
-    sharpenRgba(out, source, (double) (80.0f * context->scale), (double) (0.95f * enhance));
+    sharpenRgba(out, *source, (double) (80.0f * context->scale), (double) (0.95f * enhance));
     pushShadowsToBlack(out);
     toneOutput(out);
     renderHook();
     applyTextures(context);
-    out.multiplyAlphaByImage(source);
+    out.multiplyAlphaByImage(*source);
 }
 
 void Grunge::applyTextures(LayerRenderContext*)
@@ -635,38 +641,32 @@ void Grunge::applyTextures(LayerRenderContext*)
     applyEdge(*outputImage);
 }
 
-void Grunge::paintGrungeColours(SxImageRgbaBytes& out)
+void Grunge::layGrungeTextures(SxImageRgbaBytes& out,
+                               void (*lay)(SxImageRgbaBytes& out, const SxImageAlphaByte& mask, uint32_t colour))
 {
     SxImageAlphaByte mask(out.width, out.height);
-    if (fetchGrungeTexture(grungeFileName, GrungeGroups::overlays, grungeTexture))
+    const auto layOne = [&](juce::String& name, SxImageAlphaByte*& slot, uint32_t colour, float amount)
     {
-        stretchTextureOver(mask, *grungeTexture);
-        dropGrungeTexture(grungeTexture);
-        out.fillColorThroughMask(withStrengthAlpha(agedColor, strength), mask);
-    }
-    if (fetchGrungeTexture(grunge2FileName, GrungeGroups::overlays, grunge2Texture))
-    {
-        stretchTextureOver(mask, *grunge2Texture);
-        dropGrungeTexture(grunge2Texture);
-        out.fillColorThroughMask(withStrengthAlpha(grunge2Color, grunge2Strength), mask);
-    }
+        if (!fetchGrungeTexture(name, GrungeGroups::overlays, slot))
+            return;
+        stretchTextureOver(mask, *slot);
+        dropGrungeTexture(slot);
+        lay(out, mask, withStrengthAlpha(colour, amount));
+    };
+    layOne(grungeFileName, grungeTexture, agedColor, strength);
+    layOne(grunge2FileName, grunge2Texture, grunge2Color, grunge2Strength);
+}
+
+void Grunge::paintGrungeColours(SxImageRgbaBytes& out)
+{
+    layGrungeTextures(out, [](SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
+                      { image.fillColorThroughMask(colour, mask); });
 }
 
 void Grunge::softLightGrungeColours(SxImageRgbaBytes& out)
 {
-    SxImageAlphaByte mask(out.width, out.height);
-    if (fetchGrungeTexture(grungeFileName, GrungeGroups::overlays, grungeTexture))
-    {
-        stretchTextureOver(mask, *grungeTexture);
-        dropGrungeTexture(grungeTexture);
-        softLightColorThroughMask(out, out, mask, withStrengthAlpha(agedColor, strength));
-    }
-    if (fetchGrungeTexture(grunge2FileName, GrungeGroups::overlays, grunge2Texture))
-    {
-        stretchTextureOver(mask, *grunge2Texture);
-        dropGrungeTexture(grunge2Texture);
-        softLightColorThroughMask(out, out, mask, withStrengthAlpha(grunge2Color, grunge2Strength));
-    }
+    layGrungeTextures(out, [](SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
+                      { softLightColorThroughMask(image, image, mask, colour); });
 }
 
 void Grunge::applyEdge(SxImageRgbaBytes& out)

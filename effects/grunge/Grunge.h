@@ -97,10 +97,15 @@ protected:
     void applyNoTextureNames();
 
     // Render steps shared by the family.
-    // Whether the context has a source and the output exists (after Layer::render).
-    bool hasRenderImages(const LayerRenderContext* context) const;
+    // Layer's render body; the context's source image, or null when there is
+    // nothing to render.
+    const SxImageRgbaBytes* startRender(LayerRenderContext* context);
     void pushShadowsToBlack(SxImageRgbaBytes& out);
     void toneOutput(SxImageRgbaBytes& out);
+    // Each loaded grunge texture, stretched into an image-sized mask, laid over
+    // the picture in its colour with the strength as the colour's alpha.
+    void layGrungeTextures(SxImageRgbaBytes& out,
+                           void (*lay)(SxImageRgbaBytes& out, const SxImageAlphaByte& mask, uint32_t colour));
     // The two grunge textures painted in their colours.
     void paintGrungeColours(SxImageRgbaBytes& out);
     // The two grunge textures soft-lighting the picture in their colours.
@@ -140,6 +145,8 @@ protected:
     void addWearRows(SxMainTabComponent* page, SxLabelImageListSlider*& grungeRow,
                      SxLabelImageListSlider*& grunge2Row);
     SxColorChipImageListSlider* addWornPaperRow(SxMainTabComponent* page, uint32_t* tint, float* tintStrength);
+    // A pick of a paper list: drops the loaded paper and takes the entry's name.
+    static void pickPaper(int index, juce::String& paperName, SxImageRgbaBytes*& paperSlot);
     // Picks of the worn styles' lists: the paper, or a wear texture.
     void chooseWornTexture(GenericImageList* list, int index, SxLabelImageListSlider* grungeRow,
                            SxLabelImageListSlider* grunge2Row, SxColorChipImageListSlider* paperRow,

@@ -66,11 +66,7 @@ void GrungeDistressed::installFactoryPresets()
 void GrungeDistressed::imageListItemChosen(GenericImageList* list, int index)
 {
     if (isListOf(list, paperPicker))
-    {
-        dropGrungeTexture(paperTexture);
-        if (const auto name = grungeEntryAt(GrungeGroups::backgrounds, index); name.isNotEmpty())
-            papersFileName = name;
-    }
+        pickPaper(index, papersFileName, paperTexture);
     Grunge::imageListItemChosen(list, index);
 }
 
@@ -138,10 +134,10 @@ void GrungeDistressed::spareHook()
 
 void GrungeDistressed::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (!hasRenderImages(context))
+    const SxImageRgbaBytes* found = startRender(context);
+    if (found == nullptr)
         return;
-    const SxImageRgbaBytes& source = *context->inputImage;
+    const SxImageRgbaBytes& source = *found;
     SxImageRgbaBytes& out = *outputImage;
     renderHook();
     out.copyPixelsFrom(source);

@@ -69,11 +69,7 @@ void GrungeGritty::installFactoryPresets()
 void GrungeGritty::imageListItemChosen(GenericImageList* list, int index)
 {
     if (isListOf(list, paperPicker))
-    {
-        dropGrungeTexture(paperTexture);
-        if (const auto name = grungeEntryAt(GrungeGroups::backgrounds, index); name.isNotEmpty())
-            papersFileName = name;
-    }
+        pickPaper(index, papersFileName, paperTexture);
     Grunge::imageListItemChosen(list, index);
 }
 
@@ -150,10 +146,10 @@ void GrungeGritty::spareHook()
 
 void GrungeGritty::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (!hasRenderImages(context))
+    const SxImageRgbaBytes* found = startRender(context);
+    if (found == nullptr)
         return;
-    const SxImageRgbaBytes& source = *context->inputImage;
+    const SxImageRgbaBytes& source = *found;
     SxImageRgbaBytes& out = *outputImage;
     const float s = context->scale;
     renderHook();

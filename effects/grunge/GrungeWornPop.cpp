@@ -131,10 +131,10 @@ void GrungeWornPop::applyTextures(LayerRenderContext*) {}
 
 void GrungeWornPop::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (!hasRenderImages(context))
+    const SxImageRgbaBytes* found = startRender(context);
+    if (found == nullptr)
         return;
-    const SxImageRgbaBytes& source = *context->inputImage;
+    const SxImageRgbaBytes& source = *found;
     SxImageRgbaBytes& out = *outputImage;
     renderHook();
     out.copyPixelsFrom(source);

@@ -137,10 +137,10 @@ void PopArtGrunge::reduceColours(SxImageRgbaBytes& out, float scale)
 
 void PopArtGrunge::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (!hasRenderImages(context))
+    const SxImageRgbaBytes* found = startRender(context);
+    if (found == nullptr)
         return;
-    const SxImageRgbaBytes& source = *context->inputImage;
+    const SxImageRgbaBytes& source = *found;
     SxImageRgbaBytes& out = *outputImage;
     out.copyPixelsFrom(source);
     SxImageAlphaByte shadows;

@@ -107,6 +107,7 @@ TEST(GrungeRender, WornWithoutWearAndEdgeIsTheTonedSource)
 
     // At full wear the paper shows where a texture is light.
     style.strength = 1.0f;
+    style.grungeFileName = "Overlay_01";
     SxRef<SxImageRgbaBytes> worn(renderInSession(style, *photo));
     EXPECT_GT(largestDifference(*worn, *expected), 40);
     keepForALook(*worn, "GrungeWorn");
@@ -199,7 +200,7 @@ TEST(GrungeRender, OldGritPresetsSoften)
     GrungeGritty style;
     juce::StringArray tokens;
     for (int i = 0; i < 28; ++i)
-        tokens.add(i == 2 ? "-1" : i == 3 ? "0" : i == 5 || i == 6 ? style.grungeFileName : i == 27 ? style.borderFileName : "0.5");
+        tokens.add(i == 2 ? "-1" : i == 3 ? "0" : i == 5 ? "Overlay_06" : i == 6 ? "Overlay_03" : i == 27 ? "0a-none" : "0.5");
     style.loadLegacyParameters(tokens);
     ASSERT_EQ(style.softenSharpen, -1.0f);
     SxRef<SxImageRgbaBytes> softened(renderInSession(style, *photo));

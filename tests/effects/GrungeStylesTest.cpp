@@ -236,6 +236,8 @@ TEST(GrungeStyles, KeysRoundTripInTheirOrder)
         SCOPED_TRACE(className);
         auto style = makeStyle(className);
         style->randomizeParameters();
+        // "0a-none" would switch the edge off on loading.
+        style->borderFileName = "Border_01";
         style->borderStrength = 0.4f;
         SxPropertySet saved;
         style->saveParameters(saved);
@@ -565,5 +567,45 @@ TEST(GrungeStyles, ResourceGroupsHoldTheNamedEntriesAndMatchingThumbnails)
         }
     }
     EXPECT_EQ(resourceEntryNames(kBorders, false)[0], "0a-none");
+}
+}
+
+namespace
+{
+// The page of each style laid out row under row; a snapshot is kept for a
+// look when VARN_SAVE_RENDERS names a folder.
+TEST(GrungeStyles, AdjustPageLaysItsRowsOutOneBelowTheOther)
+{
+    for (const char* className : kStyles)
+    {
+        SCOPED_TRACE(className);
+        auto style = makeStyle(className);
+        style->buildControls();
+        auto* page = dynamic_cast<SxMainTabComponent*>(style->getMainTabs()[0]);
+        page->setSize(256, 700);
+        page->layoutControls();
+        int bottom = 0;
+        for (auto* row : page->getController()->getControls())
+        {
+            EXPECT_GE(row->getY(), bottom) << row->getName();
+            EXPECT_GT(row->getHeight(), 20) << row->getName();
+            bottom = row->getBottom();
+        }
+        const juce::Image snapshot = page->createComponentSnapshot(page->getLocalBounds());
+        EXPECT_TRUE(snapshot.isValid());
+        if (const char* folder = std::getenv("VARN_SAVE_RENDERS"))
+        {
+            juce::Image framed(juce::Image::ARGB, 256, 700, true);
+            juce::Graphics g(framed);
+            g.fillAll(juce::Colour(52, 52, 52));
+            g.drawImageAt(snapshot, 0, 0);
+            juce::PNGImageFormat png;
+            juce::FileOutputStream out(juce::File(folder).getChildFile(juce::String(className) + "Page.png"));
+            out.setPosition(0);
+            out.truncate();
+            png.writeImageToStream(framed, out);
+        }
+        style->releaseControls();
+    }
 }
 }

@@ -6,6 +6,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "Dice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,31 +142,6 @@ inline Cells cells(float x, float y, uint32_t seed)
         }
     return c;
 }
-
-// xorshift64* dice for layouts (positions, sizes, counts).
-class Dice
-{
-public:
-    explicit Dice(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull)
-    {
-        if (state == 0)
-            state = 1;
-    }
-
-    float next()
-    {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return (float) ((state * 0x2545F4914F6CDD1Dull) >> 40) / 16777216.0f;
-    }
-
-    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
-    int below(int n) { return std::min(n - 1, (int) (next() * (float) n)); }
-
-private:
-    uint64_t state;
-};
 
 // A grey picture of floats 0 (black) .. 1 (white).
 struct Field

@@ -3,6 +3,7 @@
 // canvas. Each is drawn dark on white; the passes invert them into height maps.
 #include "../ResourceEncoding.h"
 #include "../ResourceGenerators.h"
+#include "Dice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,30 +13,6 @@
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-
-// Small deterministic generator (xorshift64*), independent of the framework.
-class Dice
-{
-public:
-    explicit Dice(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull)
-    {
-        if (state == 0)
-            state = 1;
-    }
-
-    float next()
-    {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return (float) ((state * 0x2545F4914F6CDD1Dull) >> 40) / 16777216.0f;
-    }
-
-    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
-
-private:
-    uint64_t state;
-};
 
 float smoothstep(float edge0, float edge1, float x)
 {
