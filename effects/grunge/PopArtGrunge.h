@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/grunge/Grunge.h"
+#include "effects/grunge/GrungeOperations.h"
 
 class SxTwoColorChipSelectionSlider;
 
