@@ -20,6 +20,8 @@
 #include "ui/controls/SxSliderBase.h"
 #include "ui/lists/GenericImageList.h"
 
+#include <cmath>
+
 VARN_REGISTER_EFFECT_STYLE(Grunge);
 
 namespace
@@ -41,15 +43,19 @@ void pickFromTable(juce::String& name, const juce::String& group, const int (&ta
         name = entries[juce::jmin(table[row] - 1, entries.size() - 1)];
 }
 
-int channelOfToken(const juce::String& token)
+// The low 8 bits of a number truncated to an integer (0 when not finite).
+int lowByteOfTruncated(double v)
 {
-    return token.getIntValue() & 0xFF;
+    if (!std::isfinite(v))
+        return 0;
+    const double byte = std::fmod(std::trunc(v), 256.0);
+    return (int) (byte < 0.0 ? byte + 256.0 : byte);
 }
 
 // The colour's R, G, B with alpha trunc(strength x 255), held inside 0..255.
 uint32_t withStrengthAlpha(uint32_t colour, float strength)
 {
-    return (colour & 0xFFFFFF00u) | (uint32_t) juce::jlimit(0, 255, (int) (strength * 255.0f));
+    return (colour & 0xFFFFFF00u) | (uint32_t) clampedTrunc(strength * 255.0f, 0, 255);
 }
 }
 
@@ -113,7 +119,8 @@ void saveGrungeColour(SxPropertySet& set, const juce::String& name, uint32_t col
 
 uint32_t loadGrungeColour(const SxPropertySet& set, const juce::String& name)
 {
-    const auto channel = [&set, &name](const char* suffix) { return (int) set.getDoubleValue(name + suffix, 0.0); };
+    const auto channel = [&set, &name](const char* suffix)
+    { return lowByteOfTruncated(set.getDoubleValue(name + suffix, 0.0)); };
     return packedFromChannels(channel("Red"), channel("Green"), channel("Blue"), channel("Alpha"));
 }
 
@@ -316,7 +323,7 @@ void Grunge::loadLegacyFields(const juce::StringArray& tokens, std::initializer_
                                 packedAlpha(*field.colour) };
             for (int c = 0; c < 4; ++c)
                 if (has(field.position + c))
-                    channels[c] = channelOfToken(tokens[field.position + c]);
+                    channels[c] = lowByteOfTruncated(tokens[field.position + c].getDoubleValue());
             *field.colour = packedFromChannels(channels[0], channels[1], channels[2], channels[3]);
         }
     }

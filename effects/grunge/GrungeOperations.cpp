@@ -6,6 +6,7 @@
 #include "core/Resampling.h"
 #include "imaging/RandomNumbers.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -96,7 +97,7 @@ void stretchTextureOver(SxImageRgbaBytes& image, const SxImageRgbaBytes& texture
 void buildGrungeShadowMask(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, float threshold)
 {
     copyGrayFromRgba(mask, image);
-    const float t = (float) (int) (threshold * 100.0f);
+    const float t = std::trunc(threshold * 100.0f);
     // The curve depends only on the grey; the noise is drawn per pixel.
     float curve[256];
     for (int g = 0; g < 256; ++g)
@@ -110,7 +111,7 @@ void buildGrungeShadowMask(SxImageAlphaByte& mask, const SxImageRgbaBytes& image
     for (size_t i = 0; i < n; ++i)
     {
         const float r = randomFloat();
-        m[i] = (uint8_t) clamp255((int) (curve[m[i]] + (r - 0.5f) * 3.0f));
+        m[i] = (uint8_t) clampedTrunc(curve[m[i]] + (r - 0.5f) * 3.0f, 0, 255);
     }
 }
 
@@ -135,7 +136,7 @@ void washTowardsHardLightGrey(SxImageRgbaBytes& image, float weight)
         }
         const int o = (h[0] + h[1] + h[2]) / 3;
         for (int c = 1; c < 4; ++c)
-            p[c] = (uint8_t) clamp255((int) ((float) o * weight + (float) p[c] * keep));
+            p[c] = (uint8_t) clampedTrunc((float) o * weight + (float) p[c] * keep, 0, 255);
     }
 }
 
@@ -145,7 +146,7 @@ void compositeEdgeTexture(SxImageRgbaBytes& image, const SxImageAlphaByte& edge,
         return;
     int coverage[256];
     for (int e = 0; e < 256; ++e)
-        coverage[e] = clamp255((int) ((1.0f - strength) * 255.0f + (float) e * strength));
+        coverage[e] = clampedTrunc((1.0f - strength) * 255.0f + (float) e * strength, 0, 255);
     const size_t n = image.byteCount() / 4;
     uint8_t* p = image.data;
     const uint8_t* e = edge.data;
@@ -162,7 +163,7 @@ void invertWearMask(SxImageAlphaByte& mask, float strength)
     const float factor = 1.0f - (1.0f - strength);
     uint8_t table[256];
     for (int v = 0; v < 256; ++v)
-        table[v] = (uint8_t) (255 - clamp255((int) ((float) v * factor)));
+        table[v] = (uint8_t) (255 - clampedTrunc((float) v * factor, 0, 255));
     const size_t n = mask.byteCount();
     for (size_t i = 0; i < n; ++i)
         mask.data[i] = table[mask.data[i]];
@@ -191,7 +192,7 @@ void popTwoColorMap(SxImageRgbaBytes& image, uint32_t darkColour, uint32_t light
                 const float t = 1.0f - (l - 0.5f) * 2.0f;
                 m = t * (float) ((lightColour >> shift) & 0xFFu) + (1.0f - t) * 255.0f;
             }
-            mapped[sum][c] = (uint8_t) clamp255((int) m);
+            mapped[sum][c] = (uint8_t) clampedTrunc(m, 0, 255);
         }
     }
     const float keep = 1.0f - strength;
@@ -202,7 +203,7 @@ void popTwoColorMap(SxImageRgbaBytes& image, uint32_t darkColour, uint32_t light
         {
             const uint8_t* m = mapped[p[1] + p[2] + p[3]];
             for (int c = 1; c < 4; ++c)
-                p[c] = (uint8_t) clamp255((int) ((float) p[c] * keep + (float) m[c - 1] * strength));
+                p[c] = (uint8_t) clampedTrunc((float) p[c] * keep + (float) m[c - 1] * strength, 0, 255);
         }
     }
 }

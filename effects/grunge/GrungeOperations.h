@@ -10,6 +10,15 @@
 // Image steps and texture handling shared by the grunge styles. Colours are
 // packed A + 256 R + 65536 G + 16777216 B.
 
+// trunc(v) held inside lo..hi; lo for a value that is not a number. Settings
+// come from stored presets, so they may lie far outside their ranges.
+inline int clampedTrunc(float v, int lo, int hi)
+{
+    if (!(v > (float) lo))
+        return lo;
+    return v >= (float) hi ? hi : (int) v;
+}
+
 // Resource groups of the family.
 namespace GrungeGroups
 {

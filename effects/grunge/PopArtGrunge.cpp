@@ -130,9 +130,10 @@ void PopArtGrunge::reduceColours(SxImageRgbaBytes& out, float scale)
 {
     const SxImageRgbaBytes* documentSource = ownerCallback != nullptr ? ownerCallback->getSourceImage() : nullptr;
     std::vector<uint32_t> palette;
-    extractPaletteRefined(palette, out, (int) (posterizeColors * 9.0f + 3.0f), false,
+    extractPaletteRefined(palette, out, clampedTrunc(posterizeColors * 9.0f + 3.0f, 1, 256), false,
                           documentSource != nullptr ? *documentSource : out);
-    medianFilterRgba(out, out, (int) (scale * ((1.0f - colorDetail) * 7.0f)));
+    const int radius = clampedTrunc(scale * ((1.0f - colorDetail) * 7.0f), 0, juce::jmax(out.width, out.height));
+    medianFilterRgba(out, out, radius);
 }
 
 void PopArtGrunge::render(LayerRenderContext* context)

@@ -231,3 +231,28 @@ TEST(GrungeRender, MissingTexturesFallBackToTheFirstEntryAndKeepIt)
 }
 
 }
+
+namespace
+{
+// Stored settings far outside their ranges still give a picture (every number
+// is held inside what its step can take before it becomes a byte or a radius).
+TEST(GrungeRender, SettingsFarOutsideTheirRangesStillRender)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    for (const char* value : { "1e30", "-1e30" })
+        for (const char* className : kStyles)
+        {
+            SCOPED_TRACE(className);
+            std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+            SxPropertySet saved;
+            style->saveParameters(saved);
+            SxPropertySet extreme;
+            for (const auto& key : saved.getAllProperties().getAllKeys())
+                extreme.setValue(key, key.endsWith("FileName") || key == "layerName" ? saved.getValue(key) : value);
+            style->loadParameters(extreme);
+            SxRef<SxImageRgbaBytes> rendered(renderInSession(*style, *photo));
+            ASSERT_TRUE(rendered);
+            EXPECT_EQ(rendered->width, photo->width);
+        }
+}
+}
