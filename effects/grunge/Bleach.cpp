@@ -50,13 +50,13 @@ void Bleach::buildControls()
     finishAdjustPage(page);
 }
 
-void Bleach::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void Bleach::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     set.setFloat("bleach", bleach);
     Grunge::saveParameters(set, options);
 }
 
-void Bleach::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void Bleach::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     bleach = (float) set.getDoubleValue("bleach", 0.0);
     Grunge::loadParameters(set, options);

@@ -16,8 +16,8 @@ public:
     juce::String getStyleLongName() const override;
     void buildControls() override;
     void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options = {}) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options = {}) override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
     void loadLegacyParameters(const juce::StringArray& tokens) override;
     void render(LayerRenderContext* context) override;
 

@@ -255,7 +255,7 @@ void Grunge::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 // ---------------------------------------------------------------------------
 // Keys.
 
-void Grunge::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void Grunge::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
     set.setFloat("imageFadeOut", imageFadeOut);
@@ -273,7 +273,7 @@ void Grunge::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
     saveGrungeName(set, "borderFileName", borderFileName);
 }
 
-void Grunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void Grunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     dropTextures();
     imageFadeOut = (float) set.getDoubleValue("imageFadeOut", 0.0);
@@ -673,7 +673,7 @@ void Grunge::paintGrungeColours(SxImageRgbaBytes& out)
 void Grunge::softLightGrungeColours(SxImageRgbaBytes& out)
 {
     layGrungeTextures(out, [](SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
-                      { softLightColorThroughMask(image, image, mask, colour); });
+                      { softLightColorThroughMask(image, image, &mask, colour); });
 }
 
 void Grunge::applyEdge(SxImageRgbaBytes& out)

@@ -102,14 +102,14 @@ void GrungeDistressed::buildControls()
     finishAdjustPage(page);
 }
 
-void GrungeDistressed::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeDistressed::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Grunge::saveParameters(set, options);
     set.setFloat("imageFadeOut", fade);
     saveGrungePaperKeys(set, &agedPaperStrength, agedTintPaperStrength, papersFileName, agedPaperColor);
 }
 
-void GrungeDistressed::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeDistressed::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     dropGrungeTexture(paperTexture);
     fade = (float) set.getDoubleValue("imageFadeOut", 0.0);

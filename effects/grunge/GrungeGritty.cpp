@@ -107,7 +107,7 @@ void GrungeGritty::buildControls()
     finishAdjustPage(page);
 }
 
-void GrungeGritty::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeGritty::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     set.setFloat("aceStrength", aceStrength);
     set.setFloat("softenSharpen", softenSharpen);
@@ -115,7 +115,7 @@ void GrungeGritty::saveParameters(SxPropertySet& set, const LayerSaveOptions& op
     Grunge::saveParameters(set, options);
 }
 
-void GrungeGritty::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeGritty::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     dropGrungeTexture(paperTexture);
     aceStrength = (float) set.getDoubleValue("aceStrength", 0.0);

@@ -101,13 +101,13 @@ void GrungeWorn::buildControls()
     finishAdjustPage(page);
 }
 
-void GrungeWorn::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeWorn::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Grunge::saveParameters(set, options);
     saveGrungePaperKeys(set, nullptr, agedTintPaperStrength, papersFileName, agedPaperColor);
 }
 
-void GrungeWorn::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeWorn::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     dropGrungeTexture(paperTexture);
     loadGrungePaperKeys(set, nullptr, agedTintPaperStrength, papersFileName, agedPaperColor);

@@ -98,13 +98,13 @@ void GrungeWornPop::buildControls()
     finishAdjustPage(page);
 }
 
-void GrungeWornPop::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeWornPop::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     PopArtGrunge::saveParameters(set, options);
     saveGrungePaperKeys(set, &agedPaperStrength, agedTintPaperStrength, papersFileName, agedPaperColor);
 }
 
-void GrungeWornPop::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void GrungeWornPop::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     dropGrungeTexture(paperTexture);
     loadGrungePaperKeys(set, &agedPaperStrength, agedTintPaperStrength, papersFileName, agedPaperColor);

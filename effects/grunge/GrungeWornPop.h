@@ -21,8 +21,8 @@ public:
     void buildControls() override;
     void releaseControls() override;
     void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options = {}) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options = {}) override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
     void loadLegacyParameters(const juce::StringArray& tokens) override;
     void render(LayerRenderContext* context) override;
 

@@ -99,7 +99,7 @@ void PopArtGrunge::buildControls()
     finishAdjustPage(page);
 }
 
-void PopArtGrunge::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void PopArtGrunge::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     set.setFloat("posterizeColors", posterizeColors);
     set.setFloat("textureStrength", 1.0f - colorDetail);
@@ -107,7 +107,7 @@ void PopArtGrunge::saveParameters(SxPropertySet& set, const LayerSaveOptions& op
     Grunge::saveParameters(set, options);
 }
 
-void PopArtGrunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void PopArtGrunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     posterizeColors = (float) set.getDoubleValue("posterizeColors", 0.0);
     colorDetail = 1.0f - (float) set.getDoubleValue("textureStrength", 0.0);

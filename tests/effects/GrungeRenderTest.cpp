@@ -245,11 +245,11 @@ TEST(GrungeRender, SettingsFarOutsideTheirRangesStillRender)
             SCOPED_TRACE(className);
             std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
             SxPropertySet saved;
-            style->saveParameters(saved);
+            style->saveParameters(saved, nullptr);
             SxPropertySet extreme;
             for (const auto& key : saved.getAllProperties().getAllKeys())
                 extreme.setValue(key, key.endsWith("FileName") || key == "layerName" ? saved.getValue(key) : value);
-            style->loadParameters(extreme);
+            style->loadParameters(extreme, nullptr);
             SxRef<SxImageRgbaBytes> rendered(renderInSession(*style, *photo));
             ASSERT_TRUE(rendered);
             EXPECT_EQ(rendered->width, photo->width);

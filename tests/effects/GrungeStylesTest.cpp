@@ -240,11 +240,11 @@ TEST(GrungeStyles, KeysRoundTripInTheirOrder)
         style->borderFileName = "Border_01";
         style->borderStrength = 0.4f;
         SxPropertySet saved;
-        style->saveParameters(saved);
+        style->saveParameters(saved, nullptr);
         auto fresh = makeStyle(className);
-        fresh->loadParameters(saved);
+        fresh->loadParameters(saved, nullptr);
         SxPropertySet again;
-        fresh->saveParameters(again);
+        fresh->saveParameters(again, nullptr);
         EXPECT_EQ(xmlOf(again), xmlOf(saved));
         EXPECT_EQ(fresh->grungeFileName, style->grungeFileName);
         EXPECT_EQ(fresh->borderStrength, 0.4f);
@@ -270,13 +270,13 @@ TEST(GrungeStyles, MissingKeysAndNoTextureNamesLoadTheirDefaults)
         set.setString("grungeFileName", "a-none");
         set.setString("grunge2FileName", "/Users/old/Grimewell/Overlays/Overlay_80.png");
         set.setString("borderFileName", "0a-none");
-        style->loadParameters(set);
+        style->loadParameters(set, nullptr);
         EXPECT_EQ(style->strength, 0.0f);
         EXPECT_EQ(style->grunge2FileName, "Overlay_80");
         EXPECT_FLOAT_EQ(style->grunge2Strength, 0.7f);
         EXPECT_EQ(style->borderStrength, 0.0f);
 
-        style->loadParameters(SxPropertySet());
+        style->loadParameters(SxPropertySet(), nullptr);
         EXPECT_EQ(style->borderStrength, 1.0f);
         EXPECT_EQ(style->paperColor, 0u) << "edge colour of four zero bytes";
         EXPECT_EQ(style->enhance, 0.0f);
@@ -296,16 +296,16 @@ TEST(GrungeStyles, MissingKeysAndNoTextureNamesLoadTheirDefaults)
     stored.setFloat("softenSharpen", -0.6f);
     stored.setFloat("imageFadeOut", 0.3f);
     GrungeGritty gritty;
-    gritty.loadParameters(stored);
+    gritty.loadParameters(stored, nullptr);
     EXPECT_EQ(gritty.softenSharpen, 0.0f);
     GrungeDistressed distressed;
-    distressed.loadParameters(stored);
+    distressed.loadParameters(stored, nullptr);
     EXPECT_FLOAT_EQ(distressed.fade, 0.3f);
     EXPECT_FLOAT_EQ(distressed.imageFadeOut, 0.3f);
 
     SxPropertySet saved;
     distressed.borderFileName = {};
-    distressed.saveParameters(saved);
+    distressed.saveParameters(saved, nullptr);
     EXPECT_FALSE(saved.containsKey("borderFileName"));
     EXPECT_EQ(saved.getValue("imageFadeOut"), "0.3");
 }
