@@ -6,6 +6,7 @@
 #include "../ResourceEncoding.h"
 #include "../ResourceGenerators.h"
 #include "GrungeNoise.h"
+#include "TexturePairs.h"
 
 using namespace grungenoise;
 
@@ -246,20 +247,28 @@ SxImageRgbaBytes paintBorder(const ResourceEntryDescription& desc)
         Dice dice(desc.seed);
         borderPainters[name.fromLastOccurrenceOf("_", false, false).getIntValue() % 10](field, dice, desc.seed);
     }
-    SxImageRgbaBytes image = field.toGreyImage();
-    if (desc.width == kBorderWidth && desc.height == kBorderHeight)
-        return image;
-    // Thumbnails show the whole edge, squeezed into the square.
+    return field.toGreyImage();
+}
+
+// Thumbnails show the whole edge, squeezed into the square.
+SxImageRgbaBytes borderThumbnail(const SxImageRgbaBytes& image)
+{
     SxImageRgbaBytes squeezed(kBorderHeight, kBorderHeight);
     const float from[4] = { 0.0f, 0.0f, (float) kBorderWidth, (float) kBorderHeight };
     const float to[4] = { 0.0f, 0.0f, (float) kBorderHeight, (float) kBorderHeight };
     squeezed.copyScaledRegion(image, from, to, 3);
-    return squareThumbnail(squeezed, desc.width);
+    return squareThumbnail(squeezed, kThumbnailSize);
 }
 
 juce::MemoryBlock makeBorder(const ResourceEntryDescription& desc)
 {
-    return encodeJpeg(paintBorder(desc), 0.9f);
+    return texturepairs::take("border " + desc.name, desc.width == kThumbnailSize,
+                              [&desc]
+                              {
+                                  const SxImageRgbaBytes image = paintBorder(desc);
+                                  return texturepairs::Encoded { encodeJpeg(image, 0.9f),
+                                                                 encodeJpeg(borderThumbnail(image), 0.9f) };
+                              });
 }
 
 const bool registered = [] {

@@ -19,16 +19,12 @@ constexpr float kPi = 3.14159265358979f;
 
 inline uint32_t hash(int x, int y, uint32_t seed)
 {
-    uint32_t h = seed * 0x9E3779B1u;
-    h ^= (uint32_t) x * 0x85EBCA77u;
-    h = (h << 13) | (h >> 19);
-    h ^= (uint32_t) y * 0xC2B2AE3Du;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
+    uint32_t h = ((uint32_t) x * 0x8DA6B343u) ^ ((uint32_t) y * 0xD8163841u) ^ (seed * 0xCB1AB31Fu);
     h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    return h ^ (h >> 15);
 }
 
 // 0 .. 1.
@@ -71,7 +67,9 @@ inline const Directions& directions()
 // Gradient noise, about -1 .. 1.
 inline float gradient(float x, float y, uint32_t seed)
 {
-    const int x0 = (int) std::floor(x), y0 = (int) std::floor(y);
+    int x0 = (int) x, y0 = (int) y;
+    x0 -= x < (float) x0 ? 1 : 0;
+    y0 -= y < (float) y0 ? 1 : 0;
     const float fx = x - (float) x0, fy = y - (float) y0;
     const Directions& d = directions();
     const auto corner = [seed, &d](int ix, int iy, float dx, float dy)

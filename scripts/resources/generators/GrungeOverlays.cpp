@@ -8,6 +8,7 @@
 #include "../ResourceEncoding.h"
 #include "../ResourceGenerators.h"
 #include "GrungeNoise.h"
+#include "TexturePairs.h"
 
 using namespace grungenoise;
 
@@ -263,16 +264,23 @@ void creases(Field& f, Dice& dice, uint32_t seed)
     // meet along sharp creases.
     struct Fold
     {
-        float nx, ny, offset, height, along;
+        float nx, ny, offset, height;
+        std::vector<float> depth; // along the fold, one value a pixel
     };
+    const int span = f.width + f.height;
     std::vector<Fold> folds;
     const int count = 50 + dice.below(50);
     for (int i = 0; i < count; ++i)
     {
         const float a = dice.range(0.0f, kPi);
         const float px = dice.range(0.0f, (float) f.width), py = dice.range(0.0f, (float) f.height);
-        folds.push_back({ std::cos(a), std::sin(a), -(std::cos(a) * px + std::sin(a) * py),
-                          dice.range(-1.0f, 1.0f) * dice.range(0.03f, 0.15f), dice.range(0.0f, 100.0f) });
+        Fold fold { std::cos(a), std::sin(a), -(std::cos(a) * px + std::sin(a) * py),
+                    dice.range(-1.0f, 1.0f) * dice.range(0.03f, 0.15f), {} };
+        const float along = dice.range(0.0f, 100.0f);
+        fold.depth.resize((size_t) (2 * span + 1));
+        for (int t = -span; t <= span; ++t)
+            fold.depth[(size_t) (t + span)] = smoothstep(-0.2f, 0.5f, gradient((float) t / 260.0f + along, along, seed));
+        folds.push_back(std::move(fold));
     }
     const float la = dice.range(0.0f, 2.0f * kPi);
     const float lx = std::cos(la), ly = std::sin(la);
@@ -286,13 +294,17 @@ void creases(Field& f, Dice& dice, uint32_t seed)
                 if (std::fabs(d) > 400.0f)
                     continue;
                 // Position along the fold decides how deep it is there.
-                const float t = -fold.ny * (float) x + fold.nx * (float) y;
-                const float depth = smoothstep(-0.2f, 0.5f, gradient(t / 260.0f + fold.along, fold.along, seed));
-                const float h = fold.height * depth;
-                const float sign = std::tanh(d / 2.0f);
+                const int t = (int) std::lround(-fold.ny * (float) x + fold.nx * (float) y);
+                const float h = fold.height * fold.depth[(size_t) std::clamp(t + span, 0, 2 * span)];
+                // The slope of |d| flips across the fold, softened over a few pixels.
+                float sign = d > 0.0f ? 1.0f : -1.0f;
+                if (std::fabs(d) < 8.0f)
+                {
+                    sign = std::tanh(d / 2.0f);
+                    crease = std::max(crease, std::fabs(h) * std::exp(-d * d / 2.0f));
+                }
                 gx += h * sign * fold.nx;
                 gy += h * sign * fold.ny;
-                crease = std::max(crease, std::fabs(h) * std::exp(-d * d / 2.0f));
             }
             const float shade = gx * lx + gy * ly;
             const float grain = 0.05f * fbm((float) x / 3.0f, (float) y / 3.0f, 2, 0.5f, seed + 1u);
@@ -382,7 +394,7 @@ const Painter overlayPainters[10] = { grime,  splatter,     scratches, cracks,  
                                       stains, dust,         peelingPaint, creases, corrosion };
 
 // The painter of an entry: by the name's prefix and number.
-SxImageRgbaBytes paintOverlay(const ResourceEntryDescription& desc, int width, int height)
+SxImageRgbaBytes paintOverlay(const ResourceEntryDescription& desc)
 {
     Field field(kOverlayWidth, kOverlayHeight);
     Dice dice(desc.seed);
@@ -405,15 +417,18 @@ SxImageRgbaBytes paintOverlay(const ResourceEntryDescription& desc, int width, i
         horizontalTexture(field, dice, desc.seed);
     else if (name.startsWith("v-scratch_"))
         verticalScratches(field, dice, desc.seed);
-    SxImageRgbaBytes image = field.toGreyImage();
-    if (width == kOverlayWidth && height == kOverlayHeight)
-        return image;
-    return squareThumbnail(image, width);
+    return field.toGreyImage();
 }
 
 juce::MemoryBlock makeOverlay(const ResourceEntryDescription& desc)
 {
-    return encodeJpeg(paintOverlay(desc, desc.width, desc.height), 0.9f);
+    return texturepairs::take("overlay " + desc.name, desc.width == kThumbnailSize,
+                              [&desc]
+                              {
+                                  const SxImageRgbaBytes image = paintOverlay(desc);
+                                  return texturepairs::Encoded { encodeJpeg(image, 0.9f),
+                                                                 encodeJpeg(squareThumbnail(image, kThumbnailSize), 0.9f) };
+                              });
 }
 
 uint32_t seedOf(const juce::String& name)

@@ -5,6 +5,7 @@
 #include "../ResourceEncoding.h"
 #include "../ResourceGenerators.h"
 #include "GrungeNoise.h"
+#include "TexturePairs.h"
 
 using namespace grungenoise;
 
@@ -34,7 +35,7 @@ const Stock stocks[kPaperCount] = {
     { 208, 196, 176, 0.1f, 0.35f, 50, 2, 1 },   { 224, 192, 138, 0.15f, 0.6f, 200, 2, 2 },
 };
 
-juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
+SxImageRgbaBytes paintPaper(const ResourceEntryDescription& desc)
 {
     const int index = desc.name.upToLastOccurrenceOf(".", false, false).getTrailingIntValue();
     const Stock& stock = stocks[juce::jlimit(0, kPaperCount - 1, index)];
@@ -149,9 +150,18 @@ juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
                                                        channel(stock.b, brownB)),
                            x, y);
         }
-    if (desc.width == kPaperWidth && desc.height == kPaperHeight)
-        return encodeJpeg(image, 0.9f);
-    return encodeJpeg(squareThumbnail(image, desc.width), 0.9f);
+    return image;
+}
+
+juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
+{
+    return texturepairs::take("paper " + desc.name, desc.width == kThumbnailSize,
+                              [&desc]
+                              {
+                                  const SxImageRgbaBytes image = paintPaper(desc);
+                                  return texturepairs::Encoded { encodeJpeg(image, 0.9f),
+                                                                 encodeJpeg(squareThumbnail(image, kThumbnailSize), 0.9f) };
+                              });
 }
 
 const bool registered = [] {
