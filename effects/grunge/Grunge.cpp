@@ -500,6 +500,25 @@ SxSlider* Grunge::addSliderRow(SxMainTabComponent* page, const juce::String& nam
     return row;
 }
 
+namespace
+{
+// Binds an image-list row's slider, reports its slider and list to the layer,
+// gives it its tooltips and adds it to the page.
+template <typename Row>
+Row* addImageListRow(Layer& layer, SxMainTabComponent* page, Row* row, float* value, const juce::String& sliderTooltip,
+                     const juce::String& listTooltip)
+{
+    row->setValuePointer(value);
+    row->addLayerListener(&layer);
+    row->imageList->listener = &layer;
+    row->slider->setTooltip(sliderTooltip);
+    if (auto* button = row->imageList->getToggleButton())
+        button->setTooltip(listTooltip);
+    page->addControl(row);
+    return row;
+}
+}
+
 SxColorChipImageListSlider* Grunge::addColourImageRow(SxMainTabComponent* page, const juce::String& name,
                                                       const juce::String& label, uint32_t* colour, float* value,
                                                       const juce::String& group, const juce::String& title,
@@ -507,15 +526,8 @@ SxColorChipImageListSlider* Grunge::addColourImageRow(SxMainTabComponent* page, 
                                                       const juce::String& listTooltip)
 {
     auto* row = new SxColorChipImageListSlider(name, page, label, colour, group, title, false);
-    row->setValuePointer(value);
-    row->addLayerListener(this);
     row->controlCallback = this;
-    row->imageList->listener = this;
-    row->slider->setTooltip(sliderTooltip);
-    if (auto* button = row->imageList->getToggleButton())
-        button->setTooltip(listTooltip);
-    page->addControl(row);
-    return row;
+    return addImageListRow(*this, page, row, value, sliderTooltip, listTooltip);
 }
 
 SxLabelImageListSlider* Grunge::addImageRow(SxMainTabComponent* page, const juce::String& name,
@@ -525,15 +537,8 @@ SxLabelImageListSlider* Grunge::addImageRow(SxMainTabComponent* page, const juce
 {
     auto* row = new SxLabelImageListSlider(name, page, label, group, title, false, false,
                                            "0, 0, left + parent.width, top + parent.height", true, true, false);
-    row->setValuePointer(value);
-    row->addLayerListener(this);
     row->selectedNamePointer = selectedName;
-    row->imageList->listener = this;
-    row->slider->setTooltip(sliderTooltip);
-    if (auto* button = row->imageList->getToggleButton())
-        button->setTooltip(listTooltip);
-    page->addControl(row);
-    return row;
+    return addImageListRow(*this, page, row, value, sliderTooltip, listTooltip);
 }
 
 void Grunge::addGrungeRows(SxMainTabComponent* page)
