@@ -93,7 +93,8 @@ int renderKey(const Arguments& arguments)
 
     const juce::File folder = folderOf(arguments, index);
     folder.deleteRecursively();
-    if (!folder.createDirectory())
+    // Workers start together: the shared parent may appear under another one's hands.
+    if (!folder.createDirectory() && !folder.isDirectory())
         return fail("cannot create " + folder.getFullPathName());
 
     std::map<juce::String, SxRef<SxImageRgbaBytes>> photos;
@@ -268,7 +269,7 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     if (arguments.key.isNotEmpty())
         return renderKey(arguments);
-    if (!arguments.out.createDirectory())
+    if (!arguments.out.getChildFile("files").createDirectory())
         return fail("cannot create " + arguments.out.getFullPathName());
     return renderAll(arguments, juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName());
 }
