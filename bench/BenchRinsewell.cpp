@@ -1,0 +1,143 @@
+#include "BenchToolkitSupport.h"
+
+#include "StyleRenderSession.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "effects/watercolor/RinsewellImaging.h"
+#include "effects/watercolor/TwoTone.h"
+#include "effects/watercolor/Watercolor.h"
+#include "imaging/PainterlyPasses.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/photo.hpp>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+// The two watercolour styles over a photograph at the preview size (1425 x 950)
+// and the full size (4000 x 3000), as the application renders them, beside
+// OpenCV's stylization (sigma_s 60, sigma_r 0.45) and edge-preserving filter
+// of the same photograph, and the painting pass alone, the heaviest block.
+//
+// Thread counts: the styles run on the calling thread, except that the
+// painting pass splits its filter over two threads; the argument of the
+// OpenCV benchmarks is OpenCV's thread count (1, or every core).
+//
+// Style arguments: 0 re-renders with the paper, wash and bloom cached (a
+// slider move), 1 drops the caches first (a new photograph or paper).
+namespace
+{
+constexpr int kPreviewWidth = 1425, kPreviewHeight = 950;
+
+// The archive of the build, unless the caller names another.
+const bool archiveNamed = setenv("VARN_RESOURCE_ARCHIVE", VARN_BENCH_RESOURCE_ARCHIVE, 0) == 0;
+
+const cv::Mat& photoBgr(bool full)
+{
+    static const cv::Mat preview = benchphoto::loadBgr(kPreviewWidth, kPreviewHeight);
+    static const cv::Mat fullSize = benchphoto::loadBgr(benchphoto::kWidth, benchphoto::kHeight);
+    return full ? fullSize : preview;
+}
+
+SxImageRgbaBytes* photo(bool full)
+{
+    const cv::Mat& bgr = photoBgr(full);
+    auto* image = new SxImageRgbaBytes(bgr.cols, bgr.rows);
+    benchphoto::toArgb(bgr, *image);
+    return image;
+}
+
+void setPixelRate(benchmark::State& state, const cv::Mat& image)
+{
+    state.counters["Mpix/s"] =
+        benchmark::Counter((double) image.cols * image.rows, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+template <typename Style>
+void renderStyle(benchmark::State& state, bool full)
+{
+    benchmark::DoNotOptimize(archiveNamed);
+    SxRef<SxImageRgbaBytes> image(photo(full));
+    Style style;
+    StyleRenderSession session(style, *image);
+    StyleRenderSession::Options options;
+    options.fullResolution = full;
+    SxRef<SxImageRgbaBytes>(session.render(options)); // builds the caches
+    for (auto _ : state)
+    {
+        if (state.range(0) == 1)
+            style.sourceImageChanged();
+        SxRef<SxImageRgbaBytes> result(session.render(options));
+        benchmark::DoNotOptimize(result->data);
+    }
+    setPixelRate(state, photoBgr(full));
+    state.SetLabel("2 threads in the painting pass");
+}
+
+void BM_WatercolorPreview(benchmark::State& state) { renderStyle<Watercolor>(state, false); }
+void BM_WatercolorFull(benchmark::State& state) { renderStyle<Watercolor>(state, true); }
+void BM_TwoTonePreview(benchmark::State& state) { renderStyle<TwoTone>(state, false); }
+void BM_TwoToneFull(benchmark::State& state) { renderStyle<TwoTone>(state, true); }
+
+// The painting pass with the octagon at the 1500-pixel reference width.
+void paintingPass(benchmark::State& state, bool full)
+{
+    SxRef<SxImageRgbaBytes> source(photo(full));
+    SxImageRgbaBytes image(*source);
+    SxRef<SxImageAlphaByte> shape(loadShapeImage("Octagon"));
+    const float scale = (float) std::max(image.width, image.height) / 1024.0f;
+    for (auto _ : state)
+    {
+        std::memcpy(image.data, source->data, image.byteCount());
+        SxImageAlphaByte* edges = nullptr;
+        paintWatercolorPass(image, edges, shape.get(), true, 0.75f, 0.5f, 0.5f, scale);
+        benchmark::DoNotOptimize(edges->data);
+        edges->release();
+    }
+    setPixelRate(state, photoBgr(full));
+    state.SetLabel("2 threads");
+}
+
+void BM_PaintWatercolorPassPreview(benchmark::State& state) { paintingPass(state, false); }
+void BM_PaintWatercolorPassFull(benchmark::State& state) { paintingPass(state, true); }
+
+// OpenCV on the same photograph: argument 0 one thread, else every core.
+template <typename Filter>
+void openCv(benchmark::State& state, bool full, Filter filter)
+{
+    const cv::Mat& source = photoBgr(full);
+    const int previous = cv::getNumThreads();
+    const int threads = state.range(0) == 0 ? 1 : (int) std::thread::hardware_concurrency();
+    cv::setNumThreads(threads);
+    cv::Mat result;
+    for (auto _ : state)
+    {
+        filter(source, result);
+        benchmark::DoNotOptimize(result.data);
+    }
+    cv::setNumThreads(previous);
+    setPixelRate(state, source);
+    state.SetLabel(std::to_string(threads) + " OpenCV threads");
+}
+
+void stylization(const cv::Mat& in, cv::Mat& out) { cv::stylization(in, out, 60.0f, 0.45f); }
+void edgePreserving(const cv::Mat& in, cv::Mat& out) { cv::edgePreservingFilter(in, out); }
+
+void BM_CvStylizationPreview(benchmark::State& state) { openCv(state, false, stylization); }
+void BM_CvStylizationFull(benchmark::State& state) { openCv(state, true, stylization); }
+void BM_CvEdgePreservingPreview(benchmark::State& state) { openCv(state, false, edgePreserving); }
+void BM_CvEdgePreservingFull(benchmark::State& state) { openCv(state, true, edgePreserving); }
+}
+
+BENCHMARK(BM_WatercolorPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WatercolorFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_TwoTonePreview)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoToneFull)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PaintWatercolorPassPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintWatercolorPassFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CvStylizationPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvStylizationFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CvEdgePreservingPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvEdgePreservingFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
