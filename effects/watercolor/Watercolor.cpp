@@ -72,6 +72,22 @@ void flipMaskVertically(SxImageAlphaByte& mask)
     }
 }
 
+// A decoded entry resampled to the source size (type 4), or null (and
+// released) when it did not decode to any pixels.
+template <typename Image>
+Image* fittedTo(Image* image, int width, int height)
+{
+    if (image == nullptr)
+        return nullptr;
+    if (image->data == nullptr || image->width <= 0 || image->height <= 0)
+    {
+        image->release();
+        return nullptr;
+    }
+    image->resize(width, height, 4);
+    return image;
+}
+
 // The alpha bytes of an image, to be put back after steps that change only colour.
 std::vector<uint8_t> alphaPlane(const SxImageRgbaBytes& image)
 {
@@ -324,61 +340,33 @@ void Watercolor::adjustColors(SxImageRgbaBytes& image)
 
 SxImageRgbaBytes* Watercolor::loadPaper(int style, int width, int height) const
 {
-    SxImageRgbaBytes* paper = nullptr;
-    if (style >= 0 && style <= 5)
-        paper = loadResourceRgbaImage(texturesGroup, juce::String::formatted("paper-%02d", style + 1));
-    else if (style == 6)
+    if (style == 6)
     {
-        paper = new SxImageRgbaBytes(width, height);
-        paper->fill(SxImageRgbaBytes::packPixel(255, 220, 220, 220));
+        auto* plain = new SxImageRgbaBytes(width, height);
+        plain->fill(SxImageRgbaBytes::packPixel(255, 220, 220, 220));
+        return plain;
     }
-    if (paper == nullptr)
+    if (style < 0 || style > 5)
         return nullptr;
-    if (paper->data == nullptr || paper->width <= 0 || paper->height <= 0)
-    {
-        paper->release();
-        return nullptr;
-    }
-    paper->resize(width, height, 4);
-    return paper;
+    return fittedTo(loadResourceRgbaImage(texturesGroup, juce::String::formatted("paper-%02d", style + 1)), width, height);
 }
 
 SxImageRgbaBytes* Watercolor::loadWash(const juce::String& name, int width, int height) const
 {
-    if (name.isEmpty())
-        return nullptr;
-    SxImageRgbaBytes* wash = loadResourceRgbaImage(washesGroup, name);
-    if (wash == nullptr)
-        return nullptr;
-    if (wash->data == nullptr || wash->width <= 0 || wash->height <= 0)
-    {
-        wash->release();
-        return nullptr;
-    }
-    wash->resize(width, height, 4);
-    if (washFlippedHorizontal)
+    SxImageRgbaBytes* wash = name.isEmpty() ? nullptr : fittedTo(loadResourceRgbaImage(washesGroup, name), width, height);
+    if (wash != nullptr && washFlippedHorizontal)
         wash->flip(true);
-    if (washFlippedVerticle)
+    if (wash != nullptr && washFlippedVerticle)
         wash->flip(false);
     return wash;
 }
 
 SxImageAlphaByte* Watercolor::loadBloom(const juce::String& name, int width, int height) const
 {
-    if (name.isEmpty())
-        return nullptr;
-    SxImageAlphaByte* bloom = loadResourceAlphaImage(bloomsGroup, name);
-    if (bloom == nullptr)
-        return nullptr;
-    if (bloom->data == nullptr || bloom->width <= 0 || bloom->height <= 0)
-    {
-        bloom->release();
-        return nullptr;
-    }
-    bloom->resize(width, height, 4);
-    if (bloomFlippedHorizontal)
+    SxImageAlphaByte* bloom = name.isEmpty() ? nullptr : fittedTo(loadResourceAlphaImage(bloomsGroup, name), width, height);
+    if (bloom != nullptr && bloomFlippedHorizontal)
         flipMaskHorizontally(*bloom);
-    if (bloomFlippedVerticle)
+    if (bloom != nullptr && bloomFlippedVerticle)
         flipMaskVertically(*bloom);
     return bloom;
 }

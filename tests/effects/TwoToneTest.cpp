@@ -1,5 +1,6 @@
 // The duotone watercolour: its colours, keys, ramp and controls.
 
+#include "RinsewellTestSupport.h"
 #include "StyleRender.h"
 #include "StyleRenderSession.h"
 
@@ -20,15 +21,7 @@
 
 namespace
 {
-juce::Component* findByName(juce::Component& root, const juce::String& name)
-{
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findByName(*child, name))
-            return found;
-    return nullptr;
-}
+using rinsewelltest::findByName;
 
 TEST(TwoTone, DefaultsAndName)
 {
@@ -165,13 +158,8 @@ TEST(TwoTone, ControlsAddTheColoursAndRandomiseOnlyThem)
     EXPECT_FLOAT_EQ(style.washStrength, strength);
     EXPECT_EQ(style.washFile, wash);
 
-    page->setSize(256, 900);
     page->layoutControls();
-    const juce::Image snapshot = page->createComponentSnapshot(page->getLocalBounds(), true, 1.0f);
-    const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("twotone-adjust.png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
+    EXPECT_TRUE(rinsewelltest::saveSnapshot(*page, 900, "twotone-adjust.png"));
     style.releaseControls();
     EXPECT_EQ(style.randomColorsButton, nullptr);
 }

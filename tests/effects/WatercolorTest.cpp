@@ -1,6 +1,7 @@
 // The watercolour style: settings, stored keys, load rules, caches, the
 // render over a real photograph, its resources and its control page.
 
+#include "RinsewellTestSupport.h"
 #include "StyleRender.h"
 #include "StyleRenderSession.h"
 
@@ -61,20 +62,6 @@ bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
 }
-
-class ControlFinder
-{
-public:
-    static juce::Component* find(juce::Component& root, const juce::String& name)
-    {
-        if (root.getName() == name)
-            return &root;
-        for (auto* child : root.getChildren())
-            if (auto* found = find(*child, name))
-                return found;
-        return nullptr;
-    }
-};
 
 class WatercolorTest : public ::testing::Test
 {
@@ -600,7 +587,7 @@ TEST(WatercolorControls, AdjustPageHoldsTheRowsAndReportsChoices)
     };
     for (const auto& row : rows)
     {
-        auto* slider = dynamic_cast<SxSlider*>(ControlFinder::find(*page, row.name));
+        auto* slider = dynamic_cast<SxSlider*>(rinsewelltest::findByName(*page, row.name));
         ASSERT_NE(slider, nullptr) << row.name;
         EXPECT_EQ(slider->slider->getTooltip(), row.tooltip) << row.name;
     }
@@ -608,8 +595,8 @@ TEST(WatercolorControls, AdjustPageHoldsTheRowsAndReportsChoices)
                               "flipWashVerticleButton", "washStrengthSlider", "bloomBarLabel",
                               "flipBloomHorizontalButton", "flipBloomVerticleButton", "bloomStrengthSlider",
                               "bloomStyleSegmentController" })
-        EXPECT_NE(ControlFinder::find(*page, name), nullptr) << name;
-    auto* flip = dynamic_cast<juce::Button*>(ControlFinder::find(*page, "flipBloomVerticleButton"));
+        EXPECT_NE(rinsewelltest::findByName(*page, name), nullptr) << name;
+    auto* flip = dynamic_cast<juce::Button*>(rinsewelltest::findByName(*page, "flipBloomVerticleButton"));
     EXPECT_EQ(flip->getTooltip(), "Flip the image vertically.");
     EXPECT_EQ(flip->getBounds(), juce::Rectangle<int>(180, 2, 26, 24));
     EXPECT_EQ(style.paperSegmentController->getSegmentController()->getNumSegments(), 7);
@@ -639,13 +626,8 @@ TEST(WatercolorControls, AdjustPageHoldsTheRowsAndReportsChoices)
     EXPECT_EQ(style.textureStyle, 3);
     EXPECT_EQ(style.paperImage, nullptr);
 
-    page->setSize(256, 760);
     page->layoutControls();
-    const juce::Image snapshot = page->createComponentSnapshot(page->getLocalBounds(), true, 1.0f);
-    const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("watercolor-adjust.png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
+    EXPECT_TRUE(rinsewelltest::saveSnapshot(*page, 760, "watercolor-adjust.png"));
 
     style.releaseControls();
     EXPECT_TRUE(style.washControl == nullptr && style.bloomControl == nullptr && style.paperSegmentController == nullptr
