@@ -12,6 +12,8 @@
 #include "ui/controls/SxLabelColorPicker.h"
 #include "ui/controls/SxThreeImageButton.h"
 
+#include <cmath>
+
 VARN_REGISTER_EFFECT_STYLE(TwoTone);
 
 namespace
@@ -29,9 +31,12 @@ uint32_t randomHue(uint32_t colour)
     return packedFromChannels(h, s, l, packedAlpha(colour));
 }
 
+// A stored channel as a byte; values outside 0..255 (a damaged file) are held
+// at the nearer end, and what is not a number reads as 0.
 int storedChannel(const SxPropertySet& set, const char* key)
 {
-    return (int) juce::jlimit(0.0, 255.0, set.getDoubleValue(key, 0.0));
+    const double value = set.getDoubleValue(key, 0.0);
+    return std::isnan(value) ? 0 : (int) juce::jlimit(0.0, 255.0, value);
 }
 }
 

@@ -12,6 +12,7 @@
 #include "layers/FactoryPresets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +39,13 @@ juce::String normaliseEntryName(juce::String name, const char* group)
     if (name == "a-none" || name.isEmpty())
         name = resourceEntryNames(group, false)[0];
     return name;
+}
+
+// A stored number as an int: truncated, with values no int can hold (from a
+// damaged file) read as -1, which no setting accepts.
+int storedInt(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1.0e9 ? (int) value : -1;
 }
 
 bool hasSize(const SxImageRgbaBytes* image, int width, int height)
@@ -314,13 +322,13 @@ void Watercolor::loadParameters(const SxPropertySet& set, const LayerSaveOptions
     saturation = (float) number("saturation");
     wetEdgeStrength = (float) number("wetEdgeStrength");
     wetEdgeDetail = (float) number("wetEdgeDetail");
-    textureStyle = (int) number("textureStyle");
+    textureStyle = storedInt(number("textureStyle"));
     washHueShift = (float) number("washHueShift");
     washStrength = (float) number("washStrength");
     washFlippedHorizontal = number("washFlippedHorizontal") != 0.0;
     washFlippedVerticle = number("washFlippedVerticle") != 0.0;
     bloomStrength = (float) number("bloomStrength");
-    bloomStyle = (int) number("bloomStyle");
+    bloomStyle = storedInt(number("bloomStyle"));
     bloomFlippedHorizontal = number("bloomFlippedHorizontal") != 0.0;
     bloomFlippedVerticle = number("bloomFlippedVerticle") != 0.0;
     setWashFile(normaliseEntryName(set.getValue("washFile", juce::String()), washesGroup));

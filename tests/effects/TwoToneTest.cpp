@@ -107,6 +107,7 @@ TEST(TwoTone, KeysSaveAndLoadAndMissingColoursAreBlack)
     SxPropertySet without;
     without.setString("washFile", "G22.JPG");
     without.setString("color1.red", "300"); // out of range: held at 255
+    without.setString("color1.green", "nan");
     TwoTone bare;
     bare.loadParameters(without, {});
     EXPECT_EQ(bare.washFile, "G22");

@@ -22,6 +22,7 @@
 #include "ui/lists/SxLabelSegmentController.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 
 #include <atomic>
 #include <cmath>
@@ -241,6 +242,13 @@ TEST_F(WatercolorTest, SameSettingsGiveTheSameBytesAndKeepTheStripeTransparent)
     first.setNeedsRender(true);
     SxRef<SxImageRgbaBytes> again(render(first, *photo));
     EXPECT_TRUE(sameBytes(*a, *again));
+    // One thread gives the bytes of many.
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    Watercolor single;
+    SxRef<SxImageRgbaBytes> oneThread(render(single, *photo));
+    cv::setNumThreads(threads);
+    EXPECT_TRUE(sameBytes(*a, *oneThread));
 
     int changed = 0;
     for (int y = 0; y < a->height; ++y)
@@ -303,6 +311,15 @@ TEST_F(WatercolorTest, MissingPaperWashOrBloomSkipsThatStage)
     ASSERT_TRUE(painted && result);
     EXPECT_TRUE(sameBytes(*painted, *result));
     EXPECT_EQ(fromPreset.paperImage, nullptr);
+    // Numbers no int can hold read as an invalid style.
+    for (const char* stored : { "1e30", "-1e30", "nan", "inf" })
+    {
+        SxPropertySet set;
+        set.setString("textureStyle", stored);
+        Watercolor style;
+        style.loadParameters(set, {});
+        EXPECT_EQ(style.textureStyle, -1) << stored;
+    }
 
     // A wash that is not in the archive leaves the paper alone, and so does
     // a wash of strength 0 (tinted to white) but for the rounding of the multiply.

@@ -101,16 +101,22 @@ void addFibre(std::vector<float>& map, int w, int h, float x, float y, float ang
     }
 }
 
-// A normalised height field (about -1..1) of rounded, irregular bumps of the given size.
-float bumps(float x, float y, float size, uint32_t seed)
+// The felt of the press pushes the bumps of a tooth of that size about:
+// the offsets, slow enough to be read from a coarse grid.
+void feltOffsets(float x, float y, float size, uint32_t seed, float* out)
 {
-    // The felt of the press pushes the bumps about.
-    const float wx = x + 0.45f * size * fbm(x / (5.0f * size), y / (5.0f * size), seed, 2);
-    const float wy = y + 0.45f * size * fbm(x / (5.0f * size) + 7.3f, y / (5.0f * size), seed + 1, 2);
+    out[0] = 0.45f * size * fbm(x / (5.0f * size), y / (5.0f * size), seed, 2);
+    out[1] = 0.45f * size * fbm(x / (5.0f * size) + 7.3f, y / (5.0f * size), seed + 1, 2);
+}
+
+// A normalised height field (about -1..1) of rounded, irregular bumps of the
+// given size at the pushed position (wx, wy).
+float bumps(float wx, float wy, float size, uint32_t seed)
+{
     float n1, n2;
     cellular(wx / size, wy / (size * 0.85f), seed + 2, n1, n2);
     const float cell = 1.0f - 2.0f * smoothstep(0.0f, 0.85f, n1);
-    return 0.6f * cell + 0.4f * fbm(wx / size, wy / size, seed + 3, 3);
+    return 0.6f * cell + 0.4f * fbm(wx / size, wy / size, seed + 3, 2);
 }
 
 // Light on a height field from the upper left: its slope, scaled by the
@@ -133,17 +139,31 @@ juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
     const int w = desc.width, h = desc.height;
     const size_t count = (size_t) w * (size_t) h;
 
-    std::vector<float> tooth(count), coarse(kind.coarseSize > 0.0f ? count : 0);
+    // Slow fields: the felt's offsets of both bump sizes, the laid lines'
+    // wobble and the pulp's formation, which clouds the colour.
+    const procedural::CoarseGrid<6> slow(w, h, 4, [&](float x, float y, float* out) {
+        feltOffsets(x, y, kind.toothSize, seed + 10, out);
+        if (kind.coarseSize > 0.0f)
+            feltOffsets(x, y, kind.coarseSize, seed + 20, out + 2);
+        out[4] = 0.8f * fbm(x / 90.0f, y / 90.0f, seed + 6, 2);
+        out[5] = kind.mottle * (0.7f * fbm(x / 260.0f, y / 260.0f, seed + 9, 3) + 0.3f * fbm(x / 45.0f, y / 45.0f, seed + 10, 2));
+    });
+
+    std::vector<float> tooth(count), coarse(kind.coarseSize > 0.0f ? count : 0), formation(count);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
             const size_t i = (size_t) y * (size_t) w + (size_t) x;
-            float v = bumps((float) x, (float) y, kind.toothSize, seed + 10);
+            float field[6];
+            slow.at(x, y, field);
+            const float fx = (float) x, fy = (float) y;
+            float v = bumps(fx + field[0], fy + field[1], kind.toothSize, seed + 10);
             if (kind.laidContrast > 0.0f)
-                v = 0.5f * v + 0.5f * std::sin(2.0f * kPi * ((float) y + 0.8f * fbm((float) x / 90.0f, (float) y / 90.0f, seed + 6, 2)) / 6.5f);
+                v = 0.5f * v + 0.5f * std::sin(2.0f * kPi * (fy + field[4]) / 6.5f);
             tooth[i] = v;
             if (! coarse.empty())
-                coarse[i] = bumps((float) x, (float) y, kind.coarseSize, seed + 20);
+                coarse[i] = bumps(fx + field[2], fy + field[3], kind.coarseSize, seed + 20);
+            formation[i] = field[5];
         }
 
     // Fibres and flecks, as grey offsets.
@@ -180,7 +200,7 @@ juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
             }
     }
 
-    // The pulp's formation clouds the colour; chain lines show as faint
+    // Light and shade of the bumps, fibres, grain; chain lines show as faint
     // darker bands of laid paper.
     SxImageRgbaBytes paper(w, h);
     for (int y = 0; y < h; ++y)
@@ -197,9 +217,7 @@ juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
                 const float chain = std::fmod(fx + 3.0f * fbm(fy / 200.0f, 0.5f, seed + 7, 2) + 5000.0f, 168.0f);
                 offset -= kind.laidContrast * std::exp(-((chain - 84.0f) * (chain - 84.0f)) / 5.0f);
             }
-            const float formation = kind.mottle * (0.7f * fbm(fx / 260.0f, fy / 260.0f, seed + 9, 3)
-                                                   + 0.3f * fbm(fx / 45.0f, fy / 45.0f, seed + 10, 2));
-            const float k = 1.0f + formation;
+            const float k = 1.0f + formation[i];
             paper.setPixel(SxImageRgbaBytes::packPixel(255, toByte(kind.r * k + offset), toByte(kind.g * k + offset),
                                                        toByte(kind.b * k + offset * 1.05f)),
                            x, y);
@@ -281,74 +299,87 @@ SxImageRgbaBytes drawWash(const juce::String& name, int width, int height)
             drops.push_back({ unit(hash(i, 3, seed)) * aspect, unit(hash(i, 4, seed)),
                               0.004f + 0.035f * std::pow(unit(hash(i, 5, seed)), 3.0f) });
 
+    // The three glazes' densities, without the granulation; they vary slowly
+    // enough to be read from a grid of every other pixel.
+    const auto densities = [&](float px, float py, float* d) {
+        const float u = (px + 0.5f) / (float) height, v = (py + 0.5f) / (float) height;
+        // Water moves the paint: every field is read through a warp.
+        const float wu = u + 0.10f * fbm(u * 2.2f, v * 2.2f, seed + 1, 4);
+        const float wv = v + 0.10f * fbm(u * 2.2f + 5.1f, v * 2.2f, seed + 2, 4);
+        switch (layout)
+        {
+        case 0: // large pools of two colours with a third dropped in
+        {
+            d[0] = 0.9f * pool(fbm(wu * 1.6f, wv * 1.6f, seed + 4, 5), -0.05f, 0.05f, 0.35f);
+            d[1] = 0.8f * pool(fbm(wu * 1.9f + 3.0f, wv * 1.9f, seed + 5, 5), 0.12f, 0.05f, 0.4f);
+            d[2] = 0.7f * pool(fbm(wu * 3.4f, wv * 3.4f + 2.0f, seed + 6, 4), 0.3f, 0.04f, 0.5f);
+            break;
+        }
+        case 1: // graded sky: strong at the top, fading down, a second colour low
+        {
+            const float edge = 0.08f * fbm(wu * 3.0f, 0.0f, seed + 7, 4);
+            const float top = 1.0f - smoothstep(0.05f, 0.75f + edge, wv);
+            d[0] = 0.85f * top * (0.8f + 0.2f * fbm(wu * 5.0f, wv * 5.0f, seed + 8, 3));
+            const float low = smoothstep(0.55f + edge, 0.95f, wv);
+            d[1] = 0.7f * low;
+            d[2] = 0.55f * pool(fbm(wu * 2.5f, wv * 2.5f, seed + 9, 5), 0.28f, 0.05f, 0.45f);
+            break;
+        }
+        case 2: // wet-in-wet: colours bleeding into each other, no hard edges
+        {
+            const float a = 0.5f + 0.5f * fbm(wu * 1.3f, wv * 1.3f, seed + 10, 4);
+            const float b = 0.5f + 0.5f * fbm(wu * 1.3f + 9.0f, wv * 1.3f, seed + 11, 4);
+            d[0] = 0.95f * smoothstep(0.35f, 0.8f, a);
+            d[1] = 0.85f * smoothstep(0.4f, 0.85f, b);
+            d[2] = 0.6f * smoothstep(0.55f, 0.9f, 1.0f - 0.5f * (a + b));
+            break;
+        }
+        case 3: // a light wash with splatters
+        {
+            d[0] = 0.5f * pool(fbm(wu * 1.4f, wv * 1.4f, seed + 12, 5), -0.15f, 0.06f, 0.3f);
+            float splash = 0.0f;
+            for (const auto& drop : drops)
+            {
+                const float du = (u - drop.u) / drop.radius, dv = (v - drop.v) / drop.radius;
+                const float r2 = du * du + dv * dv;
+                if (r2 > 4.0f)
+                    continue;
+                const float wobble = 1.0f + 0.2f * gradient(du * 2.0f, dv * 2.0f, seed + 13);
+                const float s = std::sqrt(r2) / wobble;
+                splash = std::max(splash, pool(1.0f - s, 0.0f, 0.08f, 0.5f));
+            }
+            d[1] = 0.85f * splash;
+            d[2] = 0.55f * pool(fbm(wu * 2.8f, wv * 2.8f, seed + 14, 4), 0.32f, 0.05f, 0.45f);
+            break;
+        }
+        default: // diagonal strokes of a wide brush
+        {
+            const float along = (wu + wv) * 0.7071f, across = (wu - wv) * 0.7071f;
+            const float band = std::sin(across * 9.0f + 2.0f * fbm(along * 2.0f, across, seed + 15, 3));
+            const float stroke = pool(band + 0.3f * fbm(wu * 6.0f, wv * 6.0f, seed + 16, 3), 0.15f, 0.07f, 0.4f);
+            d[0] = 0.8f * stroke;
+            const float band2 = std::sin(across * 6.0f + 1.7f + 2.0f * fbm(along * 2.0f + 4.0f, across, seed + 17, 3));
+            d[1] = 0.6f * pool(band2, 0.45f, 0.07f, 0.45f);
+            d[2] = 0.4f * smoothstep(0.2f, 0.9f, 0.5f + 0.5f * fbm(wu, wv, seed + 18, 3));
+            break;
+        }
+        }
+    };
+    const procedural::CoarseGrid<3> glazes(width, height, 2, densities);
+
     SxImageRgbaBytes wash(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
             const float u = ((float) x + 0.5f) / (float) height, v = ((float) y + 0.5f) / (float) height;
-            // Water moves the paint: every field is read through a warp.
-            const float wu = u + 0.10f * fbm(u * 2.2f, v * 2.2f, seed + 1, 4);
-            const float wv = v + 0.10f * fbm(u * 2.2f + 5.1f, v * 2.2f, seed + 2, 4);
+            // Pigment settles in the paper's valleys.
             const float granulation = 0.78f + 0.22f * (0.5f + 0.5f * fbm(u * 260.0f, v * 260.0f, seed + 3, 2));
+            float d[3];
+            glazes.at(x, y, d);
             Rgb c;
-            switch (layout)
-            {
-            case 0: // large pools of two colours with a third dropped in
-            {
-                c.glaze(first, 0.9f * granulation * pool(fbm(wu * 1.6f, wv * 1.6f, seed + 4, 5), -0.05f, 0.05f, 0.35f));
-                c.glaze(second, 0.8f * granulation * pool(fbm(wu * 1.9f + 3.0f, wv * 1.9f, seed + 5, 5), 0.12f, 0.05f, 0.4f));
-                c.glaze(third, 0.7f * granulation * pool(fbm(wu * 3.4f, wv * 3.4f + 2.0f, seed + 6, 4), 0.3f, 0.04f, 0.5f));
-                break;
-            }
-            case 1: // graded sky: strong at the top, fading down, a second colour low
-            {
-                const float edge = 0.08f * fbm(wu * 3.0f, 0.0f, seed + 7, 4);
-                const float top = 1.0f - smoothstep(0.05f, 0.75f + edge, wv);
-                c.glaze(first, 0.85f * granulation * top * (0.8f + 0.2f * fbm(wu * 5.0f, wv * 5.0f, seed + 8, 3)));
-                const float low = smoothstep(0.55f + edge, 0.95f, wv);
-                c.glaze(second, 0.7f * granulation * low);
-                c.glaze(third, 0.55f * granulation * pool(fbm(wu * 2.5f, wv * 2.5f, seed + 9, 5), 0.28f, 0.05f, 0.45f));
-                break;
-            }
-            case 2: // wet-in-wet: colours bleeding into each other, no hard edges
-            {
-                const float a = 0.5f + 0.5f * fbm(wu * 1.3f, wv * 1.3f, seed + 10, 4);
-                const float b = 0.5f + 0.5f * fbm(wu * 1.3f + 9.0f, wv * 1.3f, seed + 11, 4);
-                c.glaze(first, 0.95f * granulation * smoothstep(0.35f, 0.8f, a));
-                c.glaze(second, 0.85f * granulation * smoothstep(0.4f, 0.85f, b));
-                c.glaze(third, 0.6f * granulation * smoothstep(0.55f, 0.9f, 1.0f - 0.5f * (a + b)));
-                break;
-            }
-            case 3: // a light wash with splatters
-            {
-                c.glaze(first, 0.5f * granulation * pool(fbm(wu * 1.4f, wv * 1.4f, seed + 12, 5), -0.15f, 0.06f, 0.3f));
-                float splash = 0.0f;
-                for (const auto& d : drops)
-                {
-                    const float du = (u - d.u) / d.radius, dv = (v - d.v) / d.radius;
-                    const float r2 = du * du + dv * dv;
-                    if (r2 > 4.0f)
-                        continue;
-                    const float wobble = 1.0f + 0.2f * gradient(du * 2.0f, dv * 2.0f, seed + 13);
-                    const float s = std::sqrt(r2) / wobble;
-                    splash = std::max(splash, pool(1.0f - s, 0.0f, 0.08f, 0.5f));
-                }
-                c.glaze(second, 0.85f * granulation * splash);
-                c.glaze(third, 0.55f * granulation * pool(fbm(wu * 2.8f, wv * 2.8f, seed + 14, 4), 0.32f, 0.05f, 0.45f));
-                break;
-            }
-            default: // diagonal strokes of a wide brush
-            {
-                const float along = (wu + wv) * 0.7071f, across = (wu - wv) * 0.7071f;
-                const float band = std::sin(across * 9.0f + 2.0f * fbm(along * 2.0f, across, seed + 15, 3));
-                const float stroke = pool(band + 0.3f * fbm(wu * 6.0f, wv * 6.0f, seed + 16, 3), 0.15f, 0.07f, 0.4f);
-                c.glaze(first, 0.8f * granulation * stroke);
-                const float band2 = std::sin(across * 6.0f + 1.7f + 2.0f * fbm(along * 2.0f + 4.0f, across, seed + 17, 3));
-                c.glaze(second, 0.6f * granulation * pool(band2, 0.45f, 0.07f, 0.45f));
-                c.glaze(third, 0.4f * granulation * smoothstep(0.2f, 0.9f, 0.5f + 0.5f * fbm(wu, wv, seed + 18, 3)));
-                break;
-            }
-            }
+            c.glaze(first, granulation * d[0]);
+            c.glaze(second, granulation * d[1]);
+            c.glaze(third, granulation * d[2]);
             wash.setPixel(SxImageRgbaBytes::packPixel(255, toByte(255.0f * c.r), toByte(255.0f * c.g), toByte(255.0f * c.b)),
                           x, y);
         }
@@ -393,11 +424,11 @@ SxImageAlphaByte drawBloom(int number, int width, int height)
                     continue;
                 const float body = 1.0f - smoothstep(0.85f, 1.0f, t);
                 // The rim is uneven: heavier where more paint was pushed out.
-                const float rimWeight = 0.55f + 0.45f * fbm(du * 4.0f, dv * 4.0f, s + 3, 2);
+                const float rimWeight = 0.55f + 0.45f * gradient(du * 4.0f, dv * 4.0f, s + 3);
                 const float rim = rimWeight * std::exp(-((t - 0.99f) * (t - 0.99f)) / 0.0007f);
                 // The body is palest near the rim, where the water pushed the paint out,
                 // and mottled where it dried unevenly.
-                const float mottled = 0.75f + 0.25f * fbm(u * 9.0f, v * 9.0f, s + 4, 3);
+                const float mottled = 0.75f + 0.25f * fbm(u * 9.0f, v * 9.0f, s + 4, 2);
                 const float pale = paleness * body * mottled * (0.55f + 0.45f * smoothstep(0.1f, 0.95f, t));
                 at(x, y) = std::min(at(x, y), -pale) + rimDarkness * rim * (t > 0.9f ? 1.0f : 0.0f);
             }
@@ -472,13 +503,16 @@ SxImageAlphaByte drawBloom(int number, int width, int height)
     }
 
     // The paint's own unevenness under the blooms.
+    const procedural::CoarseGrid<1> mottle(width, height, 4, [&](float x, float y, float* out) {
+        out[0] = 12.0f * fbm((x + 0.5f) * pixel * 3.0f, (y + 0.5f) * pixel * 3.0f, seed + 99, 4);
+    });
     SxImageAlphaByte mask(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const float u = ((float) x + 0.5f) * pixel, v = ((float) y + 0.5f) * pixel;
-            const float mottle = 12.0f * fbm(u * 3.0f, v * 3.0f, seed + 99, 4);
-            mask.setPixel(toByte(128.0f + at(x, y) + mottle), x, y);
+            float unevenness;
+            mottle.at(x, y, &unevenness);
+            mask.setPixel(toByte(128.0f + at(x, y) + unevenness), x, y);
         }
     return mask;
 }
