@@ -242,13 +242,15 @@ TEST_F(WatercolorTest, SameSettingsGiveTheSameBytesAndKeepTheStripeTransparent)
     first.setNeedsRender(true);
     SxRef<SxImageRgbaBytes> again(render(first, *photo));
     EXPECT_TRUE(sameBytes(*a, *again));
-    // One thread gives the bytes of many.
+    // One thread gives the bytes of many (on a photograph large enough to be split).
+    SxRef<SxImageRgbaBytes> larger(stripedPhoto(480));
+    Watercolor threaded, single;
+    SxRef<SxImageRgbaBytes> manyThreads(render(threaded, *larger));
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
-    Watercolor single;
-    SxRef<SxImageRgbaBytes> oneThread(render(single, *photo));
+    SxRef<SxImageRgbaBytes> oneThread(render(single, *larger));
     cv::setNumThreads(threads);
-    EXPECT_TRUE(sameBytes(*a, *oneThread));
+    EXPECT_TRUE(sameBytes(*manyThreads, *oneThread));
 
     int changed = 0;
     for (int y = 0; y < a->height; ++y)
