@@ -348,6 +348,51 @@ TEST_F(WatercolorTest, MissingPaperWashOrBloomSkipsThatStage)
     EXPECT_GT(maxDifference(*bare, *strong), 60);
 }
 
+// With an archive that holds none of the groups, picks and loads give empty
+// names and every stage that needs the archive is skipped.
+TEST_F(WatercolorTest, EmptyGroupsSkipTheirStages)
+{
+    Watercolor reference;
+    reference.textureStyle = 99;
+    reference.bloomFile = {};
+    SxRef<SxImageRgbaBytes> painted(render(reference, *photo));
+
+    // An index block of no entries: its offset, its length, a set of 0 pairs.
+    const juce::File scratch = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("empty-archive.bin");
+    {
+        scratch.deleteFile();
+        juce::FileOutputStream out(scratch);
+        out.writeInt64(8);
+        out.writeInt64(4);
+        out.writeInt(0);
+    }
+    const juce::String previous = juce::SystemStats::getEnvironmentVariable("VARN_RESOURCE_ARCHIVE", {});
+    setenv("VARN_RESOURCE_ARCHIVE", scratch.getFullPathName().toRawUTF8(), 1);
+    loadResourceIndex();
+    ASSERT_EQ(resourceEntryCount(Watercolor::washesGroup), 0);
+
+    Watercolor style;
+    style.randomizeParameters();
+    EXPECT_TRUE(style.washFile.isEmpty() && style.bloomFile.isEmpty());
+    SxPropertySet set;
+    set.setString("washFile", "a-none");
+    style.loadParameters(set, {});
+    EXPECT_TRUE(style.washFile.isEmpty() && style.bloomFile.isEmpty());
+    style.buildControls();
+    style.imageListItemChosen(style.washControl->imageList, 0);
+    EXPECT_TRUE(style.washFile.isEmpty());
+    style.releaseControls();
+
+    Watercolor defaults; // paper-01, A10 and bloom-01, none of which is there
+    SxRef<SxImageRgbaBytes> result(render(defaults, *photo));
+
+    setenv("VARN_RESOURCE_ARCHIVE", previous.toRawUTF8(), 1);
+    loadResourceIndex();
+    scratch.deleteFile();
+    ASSERT_TRUE(painted && result);
+    EXPECT_TRUE(sameBytes(*painted, *result));
+}
+
 TEST_F(WatercolorTest, CachesFollowTheControlsThatChangeThem)
 {
     Watercolor style;
