@@ -97,7 +97,7 @@ void TwoTone::randomizeParameters()
     syncControls();
 }
 
-void TwoTone::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void TwoTone::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Watercolor::saveParameters(set, options);
     const uint32_t colours[2] = { color1, color2 };
@@ -111,7 +111,7 @@ void TwoTone::saveParameters(SxPropertySet& set, const LayerSaveOptions& options
     syncControls();
 }
 
-void TwoTone::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void TwoTone::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     Watercolor::loadParameters(set, options);
     uint32_t* colours[2] = { &color1, &color2 };

@@ -25,8 +25,8 @@ public:
     void controlChanged(juce::Component* control) override;
     void releaseControls() override;
     void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options = {}) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options = {}) override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
     void adjustColors(SxImageRgbaBytes& image) override;
 
     // Packed colours (alpha in the low byte, then red, green, blue).

@@ -290,7 +290,7 @@ void Watercolor::randomizeParameters()
     syncControls();
 }
 
-void Watercolor::saveParameters(SxPropertySet& set, const LayerSaveOptions& options)
+void Watercolor::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
     set.setFloat("overallStrength", overallStrength);
@@ -314,7 +314,7 @@ void Watercolor::saveParameters(SxPropertySet& set, const LayerSaveOptions& opti
     set.setFloat("bloomFlippedVerticle", bloomFlippedVerticle ? 1.0f : 0.0f);
 }
 
-void Watercolor::loadParameters(const SxPropertySet& set, const LayerSaveOptions& options)
+void Watercolor::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     const auto number = [&set](const char* key, double fallback = 0.0) { return set.getDoubleValue(key, fallback); };
     overallStrength = (float) number("overallStrength", 1.0);

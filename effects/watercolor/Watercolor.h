@@ -40,8 +40,8 @@ public:
     void controlChanged(juce::Component* control) override;
     void syncControls() override;
     void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options = {}) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options = {}) override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
     void sourceImageChanged() override;
     void beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
     void endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
