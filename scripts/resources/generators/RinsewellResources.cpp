@@ -66,7 +66,7 @@ const PaperKind paperKinds[6] = {
     // cold-pressed: medium tooth
     { 243, 239, 229, 7.0f, 20.0f, 22.0f, 8.0f, 4.0f, 0.020f, 180, 8, 8.0f, 0.0f, 4 },
     // rough: large deep tooth
-    { 240, 237, 230, 10.0f, 27.0f, 30.0f, 14.0f, 4.0f, 0.024f, 120, 6, 8.0f, 0.0f, 6 },
+    { 240, 237, 230, 10.0f, 22.0f, 30.0f, 11.0f, 4.0f, 0.024f, 120, 6, 8.0f, 0.0f, 6 },
     // hot-pressed: smooth with a fine grain
     { 247, 246, 241, 3.0f, 6.0f, 0.0f, 0.0f, 3.0f, 0.014f, 260, 4, 7.0f, 0.0f, 2 },
     // laid: cream with laid and chain lines
