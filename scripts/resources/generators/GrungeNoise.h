@@ -122,23 +122,26 @@ struct Cells
 
 inline Cells cells(float x, float y, uint32_t seed)
 {
-    const int cx = (int) std::floor(x), cy = (int) std::floor(y);
-    Cells c { 10.0f, 10.0f };
+    int cx = (int) x, cy = (int) y;
+    cx -= x < (float) cx ? 1 : 0;
+    cy -= y < (float) cy ? 1 : 0;
+    // Squared distances are compared; only the two kept are rooted.
+    float nearest = 100.0f, second = 100.0f;
     for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i)
         {
             const float px = (float) (cx + i) + hashUnit(cx + i, cy + j, seed);
             const float py = (float) (cy + j) + hashUnit(cx + i, cy + j, seed + 77u);
-            const float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
-            if (d < c.f1)
+            const float d2 = (px - x) * (px - x) + (py - y) * (py - y);
+            if (d2 < nearest)
             {
-                c.f2 = c.f1;
-                c.f1 = d;
+                second = nearest;
+                nearest = d2;
             }
-            else if (d < c.f2)
-                c.f2 = d;
+            else if (d2 < second)
+                second = d2;
         }
-    return c;
+    return { std::sqrt(nearest), std::sqrt(second) };
 }
 
 // A grey picture of floats 0 (black) .. 1 (white).

@@ -16,7 +16,8 @@
 
 #include "../ResourceEncoding.h"
 #include "../ResourceGenerators.h"
-#include "ProceduralNoise.h"
+#include "CoarseGrid.h"
+#include "GrungeNoise.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +26,11 @@
 
 namespace
 {
-using namespace procedural;
+using grungenoise::cells;
+using grungenoise::fbm;
+using grungenoise::gradient;
+using grungenoise::hashUnit;
+using grungenoise::smoothstep;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr int kWashWidth = 1200, kWashHeight = 900;
@@ -105,18 +110,16 @@ void addFibre(std::vector<float>& map, int w, int h, float x, float y, float ang
 // the offsets, slow enough to be read from a coarse grid.
 void feltOffsets(float x, float y, float size, uint32_t seed, float* out)
 {
-    out[0] = 0.45f * size * fbm(x / (5.0f * size), y / (5.0f * size), seed, 2);
-    out[1] = 0.45f * size * fbm(x / (5.0f * size) + 7.3f, y / (5.0f * size), seed + 1, 2);
+    out[0] = 0.45f * size * fbm(x / (5.0f * size), y / (5.0f * size), 2, 0.5f, seed);
+    out[1] = 0.45f * size * fbm(x / (5.0f * size) + 7.3f, y / (5.0f * size), 2, 0.5f, seed + 1);
 }
 
 // A normalised height field (about -1..1) of rounded, irregular bumps of the
 // given size at the pushed position (wx, wy).
 float bumps(float wx, float wy, float size, uint32_t seed)
 {
-    float n1, n2;
-    cellular(wx / size, wy / (size * 0.85f), seed + 2, n1, n2);
-    const float cell = 1.0f - 2.0f * smoothstep(0.0f, 0.85f, n1);
-    return 0.6f * cell + 0.4f * fbm(wx / size, wy / size, seed + 3, 2);
+    const float cell = 1.0f - 2.0f * smoothstep(0.0f, 0.85f, cells(wx / size, wy / (size * 0.85f), seed + 2).f1);
+    return 0.6f * cell + 0.4f * fbm(wx / size, wy / size, 2, 0.5f, seed + 3);
 }
 
 // Light on a height field from the upper left: its slope, scaled by the
@@ -141,12 +144,12 @@ juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
 
     // Slow fields: the felt's offsets of both bump sizes, the laid lines'
     // wobble and the pulp's formation, which clouds the colour.
-    const procedural::CoarseGrid<6> slow(w, h, 4, [&](float x, float y, float* out) {
+    const CoarseGrid<6> slow(w, h, 4, [&](float x, float y, float* out) {
         feltOffsets(x, y, kind.toothSize, seed + 10, out);
         if (kind.coarseSize > 0.0f)
             feltOffsets(x, y, kind.coarseSize, seed + 20, out + 2);
-        out[4] = 0.8f * fbm(x / 90.0f, y / 90.0f, seed + 6, 2);
-        out[5] = kind.mottle * (0.7f * fbm(x / 260.0f, y / 260.0f, seed + 9, 3) + 0.3f * fbm(x / 45.0f, y / 45.0f, seed + 10, 2));
+        out[4] = 0.8f * fbm(x / 90.0f, y / 90.0f, 2, 0.5f, seed + 6);
+        out[5] = kind.mottle * (0.7f * fbm(x / 260.0f, y / 260.0f, 3, 0.5f, seed + 9) + 0.3f * fbm(x / 45.0f, y / 45.0f, 2, 0.5f, seed + 10));
     });
 
     std::vector<float> tooth(count), coarse(kind.coarseSize > 0.0f ? count : 0), formation(count);
@@ -170,7 +173,7 @@ juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
     std::vector<float> fibres(count, 0.0f);
     const float megapixels = (float) count / 1.0e6f;
     uint32_t counter = 0;
-    const auto next = [&] { return unit(hash((int) counter++, 17, seed + 8)); };
+    const auto next = [&] { return hashUnit((int) counter++, 17, seed + 8); };
     const int shortCount = (int) ((float) kind.shortFibres * megapixels);
     for (int i = 0; i < shortCount; ++i)
     {
@@ -211,10 +214,10 @@ juce::MemoryBlock makePaper(const ResourceEntryDescription& desc)
             float offset = kind.toothContrast * lit(tooth, w, h, x, y, kind.toothSize) + 0.3f * kind.toothContrast * tooth[i];
             if (! coarse.empty())
                 offset += kind.coarseContrast * lit(coarse, w, h, x, y, kind.coarseSize) + 0.3f * kind.coarseContrast * coarse[i];
-            offset += kind.grainContrast * fbm(fx / 1.6f, fy / 1.6f, seed + 5, 2) + fibres[i];
+            offset += kind.grainContrast * fbm(fx / 1.6f, fy / 1.6f, 2, 0.5f, seed + 5) + fibres[i];
             if (kind.laidContrast > 0.0f)
             {
-                const float chain = std::fmod(fx + 3.0f * fbm(fy / 200.0f, 0.5f, seed + 7, 2) + 5000.0f, 168.0f);
+                const float chain = std::fmod(fx + 3.0f * fbm(fy / 200.0f, 0.5f, 2, 0.5f, seed + 7) + 5000.0f, 168.0f);
                 offset -= kind.laidContrast * std::exp(-((chain - 84.0f) * (chain - 84.0f)) / 5.0f);
             }
             const float k = 1.0f + formation[i];
@@ -296,39 +299,39 @@ SxImageRgbaBytes drawWash(const juce::String& name, int width, int height)
     std::vector<Drop> drops;
     if (layout == 3)
         for (int i = 0; i < 70; ++i)
-            drops.push_back({ unit(hash(i, 3, seed)) * aspect, unit(hash(i, 4, seed)),
-                              0.004f + 0.035f * std::pow(unit(hash(i, 5, seed)), 3.0f) });
+            drops.push_back({ hashUnit(i, 3, seed) * aspect, hashUnit(i, 4, seed),
+                              0.004f + 0.035f * std::pow(hashUnit(i, 5, seed), 3.0f) });
 
     // The three glazes' densities, without the granulation; they vary slowly
     // enough to be read from a grid of every other pixel.
     const auto densities = [&](float px, float py, float* d) {
         const float u = (px + 0.5f) / (float) height, v = (py + 0.5f) / (float) height;
         // Water moves the paint: every field is read through a warp.
-        const float wu = u + 0.10f * fbm(u * 2.2f, v * 2.2f, seed + 1, 4);
-        const float wv = v + 0.10f * fbm(u * 2.2f + 5.1f, v * 2.2f, seed + 2, 4);
+        const float wu = u + 0.10f * fbm(u * 2.2f, v * 2.2f, 4, 0.5f, seed + 1);
+        const float wv = v + 0.10f * fbm(u * 2.2f + 5.1f, v * 2.2f, 4, 0.5f, seed + 2);
         switch (layout)
         {
         case 0: // large pools of two colours with a third dropped in
         {
-            d[0] = 0.9f * pool(fbm(wu * 1.6f, wv * 1.6f, seed + 4, 5), -0.05f, 0.05f, 0.35f);
-            d[1] = 0.8f * pool(fbm(wu * 1.9f + 3.0f, wv * 1.9f, seed + 5, 5), 0.12f, 0.05f, 0.4f);
-            d[2] = 0.7f * pool(fbm(wu * 3.4f, wv * 3.4f + 2.0f, seed + 6, 4), 0.3f, 0.04f, 0.5f);
+            d[0] = 0.9f * pool(fbm(wu * 1.6f, wv * 1.6f, 5, 0.5f, seed + 4), -0.05f, 0.05f, 0.35f);
+            d[1] = 0.8f * pool(fbm(wu * 1.9f + 3.0f, wv * 1.9f, 5, 0.5f, seed + 5), 0.12f, 0.05f, 0.4f);
+            d[2] = 0.7f * pool(fbm(wu * 3.4f, wv * 3.4f + 2.0f, 4, 0.5f, seed + 6), 0.3f, 0.04f, 0.5f);
             break;
         }
         case 1: // graded sky: strong at the top, fading down, a second colour low
         {
-            const float edge = 0.08f * fbm(wu * 3.0f, 0.0f, seed + 7, 4);
+            const float edge = 0.08f * fbm(wu * 3.0f, 0.0f, 4, 0.5f, seed + 7);
             const float top = 1.0f - smoothstep(0.05f, 0.75f + edge, wv);
-            d[0] = 0.85f * top * (0.8f + 0.2f * fbm(wu * 5.0f, wv * 5.0f, seed + 8, 3));
+            d[0] = 0.85f * top * (0.8f + 0.2f * fbm(wu * 5.0f, wv * 5.0f, 3, 0.5f, seed + 8));
             const float low = smoothstep(0.55f + edge, 0.95f, wv);
             d[1] = 0.7f * low;
-            d[2] = 0.55f * pool(fbm(wu * 2.5f, wv * 2.5f, seed + 9, 5), 0.28f, 0.05f, 0.45f);
+            d[2] = 0.55f * pool(fbm(wu * 2.5f, wv * 2.5f, 5, 0.5f, seed + 9), 0.28f, 0.05f, 0.45f);
             break;
         }
         case 2: // wet-in-wet: colours bleeding into each other, no hard edges
         {
-            const float a = 0.5f + 0.5f * fbm(wu * 1.3f, wv * 1.3f, seed + 10, 4);
-            const float b = 0.5f + 0.5f * fbm(wu * 1.3f + 9.0f, wv * 1.3f, seed + 11, 4);
+            const float a = 0.5f + 0.5f * fbm(wu * 1.3f, wv * 1.3f, 4, 0.5f, seed + 10);
+            const float b = 0.5f + 0.5f * fbm(wu * 1.3f + 9.0f, wv * 1.3f, 4, 0.5f, seed + 11);
             d[0] = 0.95f * smoothstep(0.35f, 0.8f, a);
             d[1] = 0.85f * smoothstep(0.4f, 0.85f, b);
             d[2] = 0.6f * smoothstep(0.55f, 0.9f, 1.0f - 0.5f * (a + b));
@@ -336,7 +339,7 @@ SxImageRgbaBytes drawWash(const juce::String& name, int width, int height)
         }
         case 3: // a light wash with splatters
         {
-            d[0] = 0.5f * pool(fbm(wu * 1.4f, wv * 1.4f, seed + 12, 5), -0.15f, 0.06f, 0.3f);
+            d[0] = 0.5f * pool(fbm(wu * 1.4f, wv * 1.4f, 5, 0.5f, seed + 12), -0.15f, 0.06f, 0.3f);
             float splash = 0.0f;
             for (const auto& drop : drops)
             {
@@ -349,23 +352,23 @@ SxImageRgbaBytes drawWash(const juce::String& name, int width, int height)
                 splash = std::max(splash, pool(1.0f - s, 0.0f, 0.08f, 0.5f));
             }
             d[1] = 0.85f * splash;
-            d[2] = 0.55f * pool(fbm(wu * 2.8f, wv * 2.8f, seed + 14, 4), 0.32f, 0.05f, 0.45f);
+            d[2] = 0.55f * pool(fbm(wu * 2.8f, wv * 2.8f, 4, 0.5f, seed + 14), 0.32f, 0.05f, 0.45f);
             break;
         }
         default: // diagonal strokes of a wide brush
         {
             const float along = (wu + wv) * 0.7071f, across = (wu - wv) * 0.7071f;
-            const float band = std::sin(across * 9.0f + 2.0f * fbm(along * 2.0f, across, seed + 15, 3));
-            const float stroke = pool(band + 0.3f * fbm(wu * 6.0f, wv * 6.0f, seed + 16, 3), 0.15f, 0.07f, 0.4f);
+            const float band = std::sin(across * 9.0f + 2.0f * fbm(along * 2.0f, across, 3, 0.5f, seed + 15));
+            const float stroke = pool(band + 0.3f * fbm(wu * 6.0f, wv * 6.0f, 3, 0.5f, seed + 16), 0.15f, 0.07f, 0.4f);
             d[0] = 0.8f * stroke;
-            const float band2 = std::sin(across * 6.0f + 1.7f + 2.0f * fbm(along * 2.0f + 4.0f, across, seed + 17, 3));
+            const float band2 = std::sin(across * 6.0f + 1.7f + 2.0f * fbm(along * 2.0f + 4.0f, across, 3, 0.5f, seed + 17));
             d[1] = 0.6f * pool(band2, 0.45f, 0.07f, 0.45f);
-            d[2] = 0.4f * smoothstep(0.2f, 0.9f, 0.5f + 0.5f * fbm(wu, wv, seed + 18, 3));
+            d[2] = 0.4f * smoothstep(0.2f, 0.9f, 0.5f + 0.5f * fbm(wu, wv, 3, 0.5f, seed + 18));
             break;
         }
         }
     };
-    const procedural::CoarseGrid<3> glazes(width, height, 2, densities);
+    const CoarseGrid<3> glazes(width, height, 2, densities);
 
     SxImageRgbaBytes wash(width, height);
     for (int y = 0; y < height; ++y)
@@ -373,7 +376,7 @@ SxImageRgbaBytes drawWash(const juce::String& name, int width, int height)
         {
             const float u = ((float) x + 0.5f) / (float) height, v = ((float) y + 0.5f) / (float) height;
             // Pigment settles in the paper's valleys.
-            const float granulation = 0.78f + 0.22f * (0.5f + 0.5f * fbm(u * 260.0f, v * 260.0f, seed + 3, 2));
+            const float granulation = 0.78f + 0.22f * (0.5f + 0.5f * fbm(u * 260.0f, v * 260.0f, 2, 0.5f, seed + 3));
             float d[3];
             glazes.at(x, y, d);
             Rgb c;
@@ -397,7 +400,7 @@ SxImageAlphaByte drawBloom(int number, int width, int height)
     const auto at = [&](int x, int y) -> float& { return value[(size_t) y * (size_t) width + (size_t) x]; };
     const float pixel = 1.0f / (float) height;
     uint32_t counter = 0;
-    const auto next = [&] { return unit(hash((int) counter++, number, seed)); };
+    const auto next = [&] { return hashUnit((int) counter++, number, seed); };
 
     // Adds a bloom: a pale body whose edge is pushed out in cauliflower lobes,
     // and a narrow dark rim where the water stopped.
@@ -416,9 +419,9 @@ SxImageAlphaByte drawBloom(int number, int width, int height)
                 if (d > 1.6f)
                     continue;
                 // The edge wanders: large lobes, smaller lobes on the lobes.
-                const float reach = 1.0f + lobes * (0.26f * fbm(du * 1.6f, dv * 1.6f, s, 3)
-                                                    + 0.11f * fbm(du * 6.0f, dv * 6.0f, s + 1, 3)
-                                                    + 0.04f * fbm(du * 22.0f, dv * 22.0f, s + 2, 2));
+                const float reach = 1.0f + lobes * (0.26f * fbm(du * 1.6f, dv * 1.6f, 3, 0.5f, s)
+                                                    + 0.11f * fbm(du * 6.0f, dv * 6.0f, 3, 0.5f, s + 1)
+                                                    + 0.04f * fbm(du * 22.0f, dv * 22.0f, 2, 0.5f, s + 2));
                 const float t = d / reach;
                 if (t > 1.25f)
                     continue;
@@ -428,7 +431,7 @@ SxImageAlphaByte drawBloom(int number, int width, int height)
                 const float rim = rimWeight * std::exp(-((t - 0.99f) * (t - 0.99f)) / 0.0007f);
                 // The body is palest near the rim, where the water pushed the paint out,
                 // and mottled where it dried unevenly.
-                const float mottled = 0.75f + 0.25f * fbm(u * 9.0f, v * 9.0f, s + 4, 2);
+                const float mottled = 0.75f + 0.25f * fbm(u * 9.0f, v * 9.0f, 2, 0.5f, s + 4);
                 const float pale = paleness * body * mottled * (0.55f + 0.45f * smoothstep(0.1f, 0.95f, t));
                 at(x, y) = std::min(at(x, y), -pale) + rimDarkness * rim * (t > 0.9f ? 1.0f : 0.0f);
             }
@@ -503,8 +506,8 @@ SxImageAlphaByte drawBloom(int number, int width, int height)
     }
 
     // The paint's own unevenness under the blooms.
-    const procedural::CoarseGrid<1> mottle(width, height, 4, [&](float x, float y, float* out) {
-        out[0] = 12.0f * fbm((x + 0.5f) * pixel * 3.0f, (y + 0.5f) * pixel * 3.0f, seed + 99, 4);
+    const CoarseGrid<1> mottle(width, height, 4, [&](float x, float y, float* out) {
+        out[0] = 12.0f * fbm((x + 0.5f) * pixel * 3.0f, (y + 0.5f) * pixel * 3.0f, 4, 0.5f, seed + 99);
     });
     SxImageAlphaByte mask(width, height);
     for (int y = 0; y < height; ++y)
