@@ -517,25 +517,29 @@ TEST_F(ResourceArchive, BuiltArchiveHoldsTheSamples)
 
 TEST(ResourceBuild, PackingIsDeterministic)
 {
+    // One fresh run with the build's arguments gives the build's archive and store byte for byte.
     const juce::File scratch = testsupport::makeScratchFolder("resource-build");
-    const juce::File tree = juce::File(VARN_SOURCE_DIR).getChildFile("scripts/resources/tree");
-    juce::MemoryBlock outputs[2], stores[2];
-    for (int run = 0; run < 2; ++run)
-    {
-        const juce::File archive = scratch.getChildFile("run" + juce::String(run) + ".bin");
-        const juce::File storeFolder = scratch.getChildFile("stores" + juce::String(run));
-        juce::ChildProcess tool;
-        ASSERT_TRUE(tool.start(juce::StringArray { VARN_RESOURCES_TOOL, "--archive", archive.getFullPathName(),
-                                                   "--tree", tree.getFullPathName(), "--generated", "--store-folder",
-                                                   storeFolder.getFullPathName() }));
-        tool.readAllProcessOutput();
-        ASSERT_TRUE(tool.waitForProcessToFinish(20000));
-        ASSERT_EQ(tool.getExitCode(), 0u);
-        ASSERT_TRUE(archive.loadFileAsData(outputs[run]));
-        ASSERT_TRUE(storeFolder.getChildFile("ResourceSamples.db").loadFileAsData(stores[run]));
-    }
-    EXPECT_GT(outputs[0].getSize(), 100u);
-    EXPECT_EQ(outputs[0], outputs[1]);
-    EXPECT_EQ(stores[0], stores[1]);
+    const juce::File sources = juce::File(VARN_SOURCE_DIR).getChildFile("scripts/resources");
+    const juce::File archive = scratch.getChildFile("fresh.bin");
+    const juce::File storeFolder = scratch.getChildFile("stores");
+    juce::StringArray command { VARN_RESOURCES_TOOL, "--archive", archive.getFullPathName(), "--version", "1",
+                                "--index", "compressed", "--store-folder", storeFolder.getFullPathName(),
+                                "--tree", sources.getChildFile("tree").getFullPathName(), "--generated" };
+    if (sources.getChildFile("store-tree").isDirectory())
+        command.addArray({ "--store-tree", sources.getChildFile("store-tree").getFullPathName() });
+    juce::ChildProcess tool;
+    ASSERT_TRUE(tool.start(command));
+    tool.readAllProcessOutput();
+    ASSERT_TRUE(tool.waitForProcessToFinish(300000));
+    ASSERT_EQ(tool.getExitCode(), 0u);
+
+    juce::MemoryBlock fresh, built, freshStore, builtStore;
+    ASSERT_TRUE(archive.loadFileAsData(fresh));
+    ASSERT_TRUE(juce::File(VARN_DEFAULT_RESOURCE_ARCHIVE).loadFileAsData(built));
+    ASSERT_TRUE(storeFolder.getChildFile("ResourceSamples.db").loadFileAsData(freshStore));
+    ASSERT_TRUE(juce::File(VARN_RESOURCE_STORE_FOLDER).getChildFile("ResourceSamples.db").loadFileAsData(builtStore));
+    EXPECT_GT(fresh.getSize(), 100u);
+    EXPECT_EQ(fresh, built);
+    EXPECT_EQ(freshStore, builtStore);
     scratch.deleteRecursively();
 }
