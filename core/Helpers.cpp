@@ -138,3 +138,134 @@ void copyGrayFromRgba(SxImageAlphaByte& destination, const SxImageRgbaBytes& sou
     for (size_t i = 0; i < n; ++i)
         dst[i] = (uint8_t) (((int) src[4 * i + 1] + (int) src[4 * i + 2] + (int) src[4 * i + 3]) / 3);
 }
+
+namespace
+{
+// R + G + B of a packed pixel (alpha in the low byte); 0 outside the image.
+int channelSum(const SxImageRgbaBytes& image, int x, int y)
+{
+    const uint32_t p = image.getPixel(x, y);
+    return (int) ((p >> 8) & 0xff) + (int) ((p >> 16) & 0xff) + (int) (p >> 24);
+}
+
+uint8_t greyOf(const SxImageRgbaBytes& image, int x, int y)
+{
+    return (uint8_t) (int) ((double) channelSum(image, x, y) / 3.0);
+}
+
+void copySameSize(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* src, const float* dst)
+{
+    const int spanX = (int) (dst[2] - dst[0]);
+    const int spanY = (int) (dst[3] - dst[1]);
+    const int sx0 = (int) src[0], sy0 = (int) src[1];
+    const int dx0 = (int) dst[0], dy0 = (int) dst[1];
+    for (int dy = 0; dy <= spanY; ++dy)
+    {
+        const int y = dy0 + dy;
+        if (y < 0 || y >= mask.height)
+            continue;
+        uint8_t* row = mask.rowPointer(y);
+        for (int dx = 0; dx <= spanX; ++dx)
+        {
+            const int x = dx0 + dx;
+            if (x >= 0 && x < mask.width)
+                row[x] = greyOf(image, sx0 + dx, sy0 + dy);
+        }
+    }
+}
+
+void areaAverage(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* src, const float* dst, int row0,
+                 int row1, int col0, int col1)
+{
+    const float sw = src[2] - src[0];
+    const float sh = src[3] - src[1];
+    const float dw = dst[2] - dst[0];
+    const float dh = dst[3] - dst[1];
+    for (int i = row0; i <= row1; ++i)
+    {
+        const float yA = src[1] + sh * ((float) i - dst[1]) / dh;
+        const float yB = src[1] + sh * ((float) (i + 1) - dst[1]) / dh;
+        const float yEnd = juce::jmin(yB > yA ? yB : yA + 1.0f, (float) image.height);
+        const int k0 = (int) yA;
+        if (yEnd <= (float) k0)
+            continue;
+        uint8_t* row = mask.rowPointer(i);
+        for (int j = col0; j <= col1; ++j)
+        {
+            const float xA = src[0] + sw * ((float) j - dst[0]) / dw;
+            const float xB = src[0] + sw * ((float) (j + 1) - dst[0]) / dw;
+            const float xEnd = juce::jmin(xB > xA ? xB : xA + 1.0f, (float) image.width);
+            const int l0 = (int) xA;
+            if (xEnd <= (float) l0)
+            {
+                row[j] = 0;
+                continue;
+            }
+            float sum = 0.0f;
+            int count = 0;
+            for (int k = k0; (float) k < yEnd; ++k)
+                for (int l = l0; (float) l < xEnd; ++l)
+                {
+                    sum += (float) channelSum(image, l, k) / 3.0f;
+                    ++count;
+                }
+            row[j] = (uint8_t) (int) (sum / (float) count);
+        }
+    }
+}
+}
+
+void resampleRgbaToAlphaImage(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* src,
+                              const float* dst, unsigned int mode)
+{
+    if (mask.data == nullptr)
+        return;
+    if ((int) (src[2] - src[0]) == (int) (dst[2] - dst[0]) && (int) (src[3] - src[1]) == (int) (dst[3] - dst[1]))
+    {
+        copySameSize(mask, image, src, dst);
+        return;
+    }
+
+    const int row0 = juce::jmax((int) dst[1], 0);
+    const int row1 = juce::jmin((int) dst[3], mask.height - 1);
+    const int col0 = juce::jmax((int) dst[0], 0);
+    const int col1 = juce::jmin((int) dst[2], mask.width - 1);
+    if (row1 < row0 || col1 < col0)
+        return;
+    const int hi = juce::jmax((int) (dst[3] - dst[1]), 1);
+    const int wi = juce::jmax((int) (dst[2] - dst[0]), 1);
+    const float sw = src[2] - src[0];
+    const float sh = src[3] - src[1];
+
+    if (mode == 4)
+        mode = dst[2] - dst[0] > src[2] - src[0] ? 1u : 3u;
+    if (mode > 3)
+        return;
+    if (mode == 3)
+    {
+        areaAverage(mask, image, src, dst, row0, row1, col0, col1);
+        return;
+    }
+
+    const float inverseW = 1.0f / (float) wi;
+    const float inverseH = 1.0f / (float) hi;
+    for (int i = row0; i <= row1; ++i)
+    {
+        uint8_t* row = mask.rowPointer(i);
+        for (int j = col0; j <= col1; ++j)
+        {
+            if (mode == 0)
+            {
+                const int y = (int) (sh * ((float) i - dst[1]) / (float) hi + src[1]);
+                const int x = (int) (sw * ((float) j - dst[0]) / (float) wi + src[0]);
+                row[j] = greyOf(image, x, y);
+                continue;
+            }
+            const float x = sw * ((float) j - dst[0]) * inverseW + src[0];
+            const float y = sh * ((float) i - dst[1]) * inverseH + src[1];
+            const uint32_t p = image.samplePixel((int) mode, x, y);
+            const int sum = (int) ((p >> 8) & 0xff) + (int) ((p >> 16) & 0xff) + (int) (p >> 24);
+            row[j] = mode == 1 ? (uint8_t) (int) ((float) sum / 3.0f) : (uint8_t) (int) ((double) sum / 3.0);
+        }
+    }
+}

@@ -46,3 +46,11 @@ void setEmptyRect(float* rect);
 
 // Resizes the mask to the image's size and sets every pixel to (R + G + B) / 3.
 void copyGrayFromRgba(SxImageAlphaByte& destination, const SxImageRgbaBytes& source);
+
+// Draws sourceRect of the image into destRect of the mask as grey values
+// (R + G + B) / 3; the mask keeps its size and nothing outside destRect (or the
+// mask) is written. Rectangles of the same whole-pixel size are copied pixel
+// for pixel; otherwise mode 0 nearest, 1 bilinear, 2 bicubic, 3 area average,
+// 4 bilinear when enlarging across else area average; other modes draw nothing.
+void resampleRgbaToAlphaImage(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* sourceRect,
+                              const float* destRect, unsigned int mode);
