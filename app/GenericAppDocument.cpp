@@ -1,19 +1,849 @@
 #include "app/GenericAppDocument.h"
 
-GenericAppDocument* GenericAppDocument::mainInstance = nullptr;
+#include "core/Helpers.h"
+#include "core/ImageBridges.h"
+#include "core/SxAppServices.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPlacement.h"
+#include "ui/BuiltInArtwork.h"
+#include "ui/Easing.h"
+#include "ui/GenericAppDocumentMouseInterceptCallback.h"
+#include "ui/GenericAppDocumentPaintCallback.h"
+#include "ui/SxComponentOperations.h"
+#include "ui/SxDocumentViewServices.h"
+#include "ui/SxTool.h"
 
-GenericAppDocument::GenericAppDocument(bool isMainInstance) : juce::Component("GenericAppDocument")
+#include <cmath>
+
+GenericAppDocument* GenericAppDocument::mainInstance = nullptr;
+juce::Point<int> GenericAppDocument::previousViewSize;
+
+namespace
 {
-    if (isMainInstance)
-        mainInstance = this;
+constexpr int kScrollMargin = 45;
+constexpr int kAnimationDuration = 400;
+constexpr int kAnimationInterval = 30;
+// Alpha 89, red 255: the mask shows as translucent red.
+constexpr juce::uint32 kMaskColour = 65369;
+
+// The eight drop-shadow pieces, in the order paintShadow draws them.
+const char* const kShadowNames[8] = { "documentShadowTopLeft",   "documentShadowTopRight",
+                                      "documentShadowBottomLeft", "documentShadowBottomRight",
+                                      "documentShadowTop",        "documentShadowBottom",
+                                      "documentShadowLeft",       "documentShadowRight" };
+
+const std::array<juce::Image, 8>& shadowPieces()
+{
+    static const std::array<juce::Image, 8> pieces = [] {
+        std::array<juce::Image, 8> loaded;
+        for (size_t i = 0; i < loaded.size(); ++i)
+            loaded[i] = BuiltInArtwork::getImage(kShadowNames[i]);
+        return loaded;
+    }();
+    return pieces;
+}
+
+// Whether the application was started without a host (FRAME1: main component).
+bool runsWithoutHost()
+{
+    return true;
+}
+
+std::array<float, 4> wholeRect(const SxImageRgbaBytes& image)
+{
+    return { 0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1) };
+}
+
+// Copies a rectangle (null: all) of the image into its framework copy, or makes
+// a new copy when there is none of the image's size.
+void refreshJuceCopy(SxImageRgbaBytes& image, juce::Image& copy, const float* rect)
+{
+    if (copy.isValid() && copy.getWidth() == image.width && copy.getHeight() == image.height)
+    {
+        auto area = wholeRect(image);
+        if (rect != nullptr)
+            std::copy(rect, rect + 4, area.begin());
+        image.drawIntoJuceImage(copy, area.data(), true);
+        return;
+    }
+    wrapAsJuceImage(image, copy);
+}
+}
+
+// What the component library asks of the main view.
+class GenericAppDocument::ViewServices : public SxDocumentViewServices
+{
+public:
+    explicit ViewServices(GenericAppDocument& owner) : document(owner) {}
+
+    void setMouseInterceptor(GenericAppDocumentMouseInterceptCallback* interceptor) override
+    {
+        document.mouseInterceptCallback = interceptor;
+    }
+
+    juce::Point<float> viewToImage(juce::Point<float> viewPoint) override
+    {
+        const auto p = document.viewToImage(SxStrokePoint(viewPoint.x, viewPoint.y));
+        return { p.x, p.y };
+    }
+
+    juce::uint32 getPixelAtViewPoint(juce::Point<float> viewPoint) override
+    {
+        return document.viewPointToImageClamped(SxStrokePoint(viewPoint.x, viewPoint.y));
+    }
+
+    bool getLastPreviewImageSize(int& width, int& height) override
+    {
+        if (document.displayedImage == nullptr)
+            return false;
+        width = document.displayedImage->width;
+        height = document.displayedImage->height;
+        return true;
+    }
+
+private:
+    GenericAppDocument& document;
+};
+
+GenericAppDocument::GenericAppDocument(bool isMainInstance)
+    : juce::Component("GenericAppDocument"), liveness(std::make_shared<std::atomic<GenericAppDocument*>>(this))
+{
+    if (!isMainInstance)
+        return;
+    mainInstance = this;
+    viewServices = std::make_unique<ViewServices>(*this);
+    SxDocumentViewServices::setInstance(viewServices.get());
+
+    if (runsWithoutHost())
+    {
+        placeholder = std::make_unique<juce::ImageComponent>();
+        placeholder->setImage(BuiltInArtwork::getImage("documentStartPicture"), juce::RectanglePlacement::stretchToFit);
+        placeholder->setInterceptsMouseClicks(false, false);
+        placeholder->setSize(273, 273);
+        addAndMakeVisible(*placeholder);
+        sxSetBounds(*placeholder,
+                    "(parent.width / 2) - (width / 2), (parent.height / 2) - (height / 2), left + 273, top + 273");
+    }
 }
 
 GenericAppDocument::~GenericAppDocument()
 {
+    liveness->store(nullptr);
+    stopTimer(animationTimerId);
+    if (substituteImage != nullptr)
+        substituteImage->release();
+    if (overlayImage != nullptr)
+        overlayImage->release();
+    maskJuceImage = juce::Image();
+    maskRendering.reset();
+    if (viewServices != nullptr && &SxDocumentViewServices::get() == viewServices.get())
+        SxDocumentViewServices::setInstance(nullptr);
     if (mainInstance == this)
         mainInstance = nullptr;
 }
 
-void GenericAppDocument::buttonClicked(juce::Button*) {}
+//==============================================================================
+// Image planes.
 
-void GenericAppDocument::timerCallback(int) {}
+void GenericAppDocument::withPlaneLock(std::function<void(GenericAppDocument&)> apply)
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->isThisTheMessageThread() || messages->currentThreadHasLockedMessageManager())
+    {
+        apply(*this);
+        return;
+    }
+    if (auto* thread = juce::Thread::getCurrentThread())
+    {
+        const juce::MessageManagerLock lock(thread);
+        if (lock.lockWasGained())
+        {
+            apply(*this);
+            return;
+        }
+    }
+    juce::MessageManager::callAsync([alive = liveness, apply] {
+        if (auto* document = alive->load())
+            apply(*document);
+    });
+}
+
+namespace
+{
+// One reference held by a posted call, released when the call is gone.
+template <typename T>
+std::shared_ptr<T> holdFor(T* object)
+{
+    if (object != nullptr)
+        object->retain();
+    return std::shared_ptr<T>(object, [](T* held) {
+        if (held != nullptr)
+            held->release();
+    });
+}
+
+// A posted call of a plane that the document does not retain applies only
+// while another holder still keeps the object alive.
+template <typename T>
+bool stillHeldElsewhere(const std::shared_ptr<T>& held)
+{
+    return held == nullptr || held->getReferenceCount() > 1;
+}
+
+std::array<float, 4> rectOrWhole(const float* rect)
+{
+    if (rect == nullptr)
+        return { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    return { rect[0], rect[1], rect[2], rect[3] };
+}
+}
+
+void GenericAppDocument::setSubstituteImage(SxImageRgbaBytes* image)
+{
+    withPlaneLock([held = holdFor(image)](GenericAppDocument& d) { d.applySubstituteImage(held.get()); });
+}
+
+void GenericAppDocument::setOverlayImage(SxImageRgbaBytes* image, const float* rect)
+{
+    const bool hasRect = rect != nullptr;
+    withPlaneLock([held = holdFor(image), area = rectOrWhole(rect), hasRect](GenericAppDocument& d) {
+        d.applyOverlayImage(held.get(), hasRect ? area.data() : nullptr);
+    });
+}
+
+void GenericAppDocument::setMaskOverlay(SxImageAlphaByte* newMask, const float* rect)
+{
+    const bool hasRect = rect != nullptr;
+    withPlaneLock([held = holdFor(newMask), area = rectOrWhole(rect), hasRect](GenericAppDocument& d) {
+        if (stillHeldElsewhere(held))
+            d.applyMaskOverlay(held.get(), hasRect ? area.data() : nullptr);
+    });
+}
+
+void GenericAppDocument::setImage(SxImageRgbaBytes* image)
+{
+    withPlaneLock([held = holdFor(image)](GenericAppDocument& d) {
+        if (stillHeldElsewhere(held))
+            d.applyImage(held.get());
+    });
+}
+
+void GenericAppDocument::updateImageRegion(const float* rect)
+{
+    withPlaneLock([area = rectOrWhole(rect)](GenericAppDocument& d) { d.applyImageRegion(area.data()); });
+}
+
+void GenericAppDocument::applySubstituteImage(SxImageRgbaBytes* image)
+{
+    if (image == nullptr)
+    {
+        if (substituteImage == nullptr)
+            return;
+        substituteImage->release();
+        substituteImage = nullptr;
+        substituteJuceImage = juce::Image();
+        repaint();
+        return;
+    }
+    if (image != substituteImage)
+    {
+        image->retain();
+        if (substituteImage != nullptr)
+            substituteImage->release();
+        substituteImage = image;
+    }
+    refreshJuceCopy(*image, substituteJuceImage, nullptr);
+    repaint();
+}
+
+void GenericAppDocument::applyOverlayImage(SxImageRgbaBytes* image, const float* rect)
+{
+    if (image == nullptr)
+    {
+        if (overlayImage == nullptr)
+            return;
+        overlayImage->release();
+        overlayImage = nullptr;
+        overlayJuceImage = juce::Image();
+        repaint();
+        return;
+    }
+    if (image != overlayImage)
+    {
+        image->retain();
+        if (overlayImage != nullptr)
+            overlayImage->release();
+        overlayImage = image;
+        wrapAsJuceImage(*image, overlayJuceImage);
+    }
+    else
+        refreshJuceCopy(*image, overlayJuceImage, rect);
+    repaint();
+}
+
+void GenericAppDocument::applyMaskOverlay(SxImageAlphaByte* newMask, const float* rect)
+{
+    // The framework copy holds a reference to the rendering: it goes first.
+    if (newMask == nullptr)
+    {
+        mask = nullptr;
+        maskJuceImage = juce::Image();
+        maskRendering.reset();
+        repaint();
+        return;
+    }
+    const bool sameMask = newMask == mask && maskRendering != nullptr && maskRendering->width == newMask->width
+                          && maskRendering->height == newMask->height;
+    if (sameMask && rect != nullptr)
+    {
+        auto area = rectOrWhole(rect);
+        maskRendering->fillRect(area.data(), 0);
+        maskRendering->fillColorThroughMask(kMaskColour, *newMask, area.data());
+        refreshJuceCopy(*maskRendering, maskJuceImage, area.data());
+        repaint();
+        return;
+    }
+    mask = newMask;
+    if (maskRendering == nullptr || maskRendering->width != newMask->width || maskRendering->height != newMask->height)
+    {
+        maskJuceImage = juce::Image();
+        maskRendering = std::make_unique<SxImageRgbaBytes>(newMask->width, newMask->height);
+    }
+    maskRendering->clear();
+    maskRendering->fillColorThroughMask(kMaskColour, *newMask);
+    refreshJuceCopy(*maskRendering, maskJuceImage, nullptr);
+    repaint();
+}
+
+void GenericAppDocument::applyImage(SxImageRgbaBytes* image)
+{
+    applySubstituteImage(nullptr);
+    placeholder.reset();
+    if (image == nullptr)
+    {
+        displayedImage = nullptr;
+        displayedJuceImage = juce::Image();
+        repaint();
+        return;
+    }
+    displayedImage = image;
+    refreshJuceCopy(*image, displayedJuceImage, nullptr);
+    repaint();
+}
+
+void GenericAppDocument::applyImageRegion(const float* rect)
+{
+    if (displayedImage == nullptr)
+        return;
+    applySubstituteImage(nullptr);
+    auto clipped = rectOrWhole(rect);
+    const auto bounds = wholeRect(*displayedImage);
+    clipRectToBounds(clipped.data(), bounds.data());
+    refreshJuceCopy(*displayedImage, displayedJuceImage, clipped.data());
+
+    // The view rectangle of the unclipped region, whole pixels outward.
+    const auto region = rectOrWhole(rect);
+    const float left = std::floor(region[0]) * zoom + offsetX;
+    const float top = std::floor(region[1]) * zoom + offsetY;
+    const float right = std::ceil(std::ceil(region[2] + 1.0f) * zoom + offsetX);
+    const float bottom = std::ceil(std::ceil(region[3] + 1.0f) * zoom + offsetY);
+    repaint((int) left, (int) top, (int) (right - left), (int) (bottom - top));
+}
+
+//==============================================================================
+// Geometry queries.
+
+std::array<float, 4> GenericAppDocument::getImageBounds()
+{
+    if (displayedImage == nullptr)
+        return { 0.0f, 0.0f, 0.0f, 0.0f };
+    return wholeRect(*displayedImage);
+}
+
+std::array<int, 4> GenericAppDocument::drawnRectAtOrigin() const
+{
+    const int w = displayedImage->width, h = displayedImage->height;
+    if (w - 1 == 0 || h - 1 == 0)
+        return { 0, 0, w - 1, h - 1 };
+    const juce::int64 sw = (juce::int64) ((float) w * zoom) - 1;
+    const juce::int64 sh = (juce::int64) ((float) h * zoom) - 1;
+    juce::int64 fw = sw;
+    juce::int64 fh = sw * (h - 1) / (w - 1);
+    if (fh > sh)
+    {
+        fw = sh * (w - 1) / (h - 1);
+        fh = sh;
+    }
+    const juce::int64 dx = (sw - fw) / 2, dy = (sh - fh) / 2;
+    return { (int) dx, (int) dy, (int) (dx + fw), (int) (dy + fh) };
+}
+
+std::array<float, 4> GenericAppDocument::getVisibleImageArea()
+{
+    if (displayedImage == nullptr)
+        return { 0.0f, 0.0f, 0.0f, 0.0f };
+    const auto r = drawnRectAtOrigin();
+    return { (float) r[0] + offsetX, (float) r[1] + offsetY, (float) r[2] + offsetX, (float) r[3] + offsetY };
+}
+
+float GenericAppDocument::getImageScaleFactor()
+{
+    return (float) juce::jmax(displayedImage->width, displayedImage->height) / 1024.0f;
+}
+
+SxStrokePoint GenericAppDocument::getImageSize()
+{
+    if (displayedImage == nullptr)
+        return SxStrokePoint(0.0f, 0.0f);
+    return SxStrokePoint((float) displayedImage->width, (float) displayedImage->height);
+}
+
+SxStrokePoint GenericAppDocument::imageToView(const SxStrokePoint& point) const
+{
+    SxStrokePoint view = point;
+    view.x = zoom * point.x + offsetX;
+    view.y = zoom * point.y + offsetY;
+    return view;
+}
+
+SxStrokePoint GenericAppDocument::viewToImage(const SxStrokePoint& point) const
+{
+    SxStrokePoint image = point;
+    image.x = point.x / zoom - offsetX / zoom;
+    image.y = point.y / zoom - offsetY / zoom;
+    return image;
+}
+
+std::array<float, 4> GenericAppDocument::imageRectToView(const float* rect) const
+{
+    return { zoom * rect[0] + offsetX, zoom * rect[1] + offsetY, zoom * rect[2] + offsetX, zoom * rect[3] + offsetY };
+}
+
+std::array<float, 4> GenericAppDocument::viewRectToImage(const float* rect) const
+{
+    return { rect[0] / zoom - offsetX / zoom, rect[1] / zoom - offsetY / zoom, rect[2] / zoom - offsetX / zoom,
+             rect[3] / zoom - offsetY / zoom };
+}
+
+juce::uint32 GenericAppDocument::viewPointToImageClamped(const SxStrokePoint& point) const
+{
+    if (displayedImage == nullptr)
+        return 0;
+    const auto p = viewToImage(point);
+    if (p.x < 0.0f || p.y < 0.0f || p.x >= (float) displayedImage->width || p.y >= (float) displayedImage->height)
+        return 0;
+    return displayedImage->getPixel((int) p.x, (int) p.y);
+}
+
+juce::AffineTransform GenericAppDocument::getPlacementTransform(const SxPlacement& placement,
+                                                                const SxImageRgbaBytes& itemImage) const
+{
+    const float w = placement.scale.x, h = placement.scale.y;
+    const float cx = placement.center.x, cy = placement.center.y;
+    const float angle = (float) placement.orientation;
+    const float iw = (float) itemImage.width, ih = (float) itemImage.height;
+    const float sx = w / iw * zoom, sy = h / ih * zoom;
+    return juce::AffineTransform::scale(sx, sy)
+        .translated(sx * -0.5f * iw, sy * -0.5f * ih)
+        .rotated(-angle)
+        .translated(sx * 0.5f * iw, sy * 0.5f * ih)
+        .translated(offsetX, offsetY)
+        .translated((cx - 0.5f * w) * zoom, (cy - 0.5f * h) * zoom);
+}
+
+std::vector<juce::MouseEvent> GenericAppDocument::getMouseInterceptCallbacks() const
+{
+    return activePointers;
+}
+
+//==============================================================================
+// Zoom and scrolling.
+
+float GenericAppDocument::zoomStepUp(float z)
+{
+    if (z >= 4.0f) return 8.0f;
+    if (z >= 2.0f) return 4.0f;
+    if (z >= 1.0f) return 2.0f;
+    if (z >= 0.75f) return 1.0f;
+    if (z >= 0.5f) return 0.75f;
+    if (z >= 0.25f) return 0.5f;
+    if (z >= 0.125f) return 0.25f;
+    return 0.125f;
+}
+
+float GenericAppDocument::zoomStepDown(float z)
+{
+    if (z <= 0.25f) return 0.125f;
+    if (z <= 0.5f) return 0.25f;
+    if (z <= 0.75f) return 0.5f;
+    if (z <= 1.0f) return 0.75f;
+    if (z <= 2.0f) return 1.0f;
+    if (z <= 4.0f) return 2.0f;
+    if (z <= 8.0f) return 4.0f;
+    if (z <= 16.0f) return 8.0f;
+    return 16.0f;
+}
+
+void GenericAppDocument::viewChanged()
+{
+    repaint();
+    if (currentTool != nullptr)
+        currentTool->refreshCursor();
+}
+
+void GenericAppDocument::zoomIn()
+{
+    const float halfW = (float) getWidth() * 0.5f, halfH = (float) getHeight() * 0.5f;
+    const float mx = (offsetX - halfW) / zoom, my = (offsetY - halfH) / zoom;
+    zoom = zoomStepUp(zoom);
+    offsetX = halfW + mx * zoom;
+    offsetY = halfH + my * zoom;
+    viewChanged();
+}
+
+void GenericAppDocument::zoomOut()
+{
+    const float halfW = (float) getWidth() * 0.5f, halfH = (float) getHeight() * 0.5f;
+    const float mx = (offsetX - halfW) / zoom, my = (offsetY - halfH) / zoom;
+    zoom = zoomStepDown(zoom);
+    offsetX = halfW + mx * zoom;
+    offsetY = halfH + my * zoom;
+    viewChanged();
+}
+
+void GenericAppDocument::setZoom(bool animate, float newZoom)
+{
+    const float stepped = zoomStepUp(newZoom);
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float imageW = displayedImage != nullptr ? (float) displayedImage->width : 0.0f;
+    const float imageH = displayedImage != nullptr ? (float) displayedImage->height : 0.0f;
+    if (animate)
+    {
+        startAnimation(stepped, (w - imageW * stepped) * 0.5f, (h - imageH * stepped) * 0.5f);
+        return;
+    }
+    const float mx = (offsetX - w * 0.5f) / zoom, my = (offsetY - h * 0.5f) / zoom;
+    zoom = stepped;
+    offsetX = w * 0.5f + mx * zoom;
+    offsetY = h * 0.5f + my * zoom;
+    const float limitX = w - (float) kScrollMargin, limitY = h - (float) kScrollMargin;
+    if (offsetX >= limitX)
+        offsetX = limitX;
+    if (offsetX + imageW * zoom <= (float) kScrollMargin)
+        offsetX = (float) kScrollMargin - imageW * zoom;
+    if (offsetY >= limitY)
+        offsetY = limitY;
+    if (offsetY + imageH * zoom <= (float) kScrollMargin)
+        offsetY = (float) kScrollMargin - imageH * zoom;
+    viewChanged();
+}
+
+SxStrokePoint GenericAppDocument::getImageToViewTransform(float newZoom)
+{
+    const float halfW = (float) getWidth() * 0.5f, halfH = (float) getHeight() * 0.5f;
+    return SxStrokePoint(halfW + newZoom * (offsetX - halfW) / zoom, halfH + newZoom * (offsetY - halfH) / zoom);
+}
+
+void GenericAppDocument::zoomAtPoint(const SxStrokePoint& viewPoint, bool animate, float newZoom)
+{
+    if (!animate)
+    {
+        setZoom(false, newZoom);
+        return;
+    }
+    const SxStrokePoint centred = getImageToViewTransform(newZoom);
+    const float halfW = (float) (getWidth() / 2), halfH = (float) (getHeight() / 2);
+    const float k = newZoom / zoom * 0.5f;
+    startAnimation(newZoom, centred.x + k * (halfW - viewPoint.x), centred.y + k * (halfH - viewPoint.y));
+}
+
+void GenericAppDocument::fitInWindow(bool animate)
+{
+    if (displayedImage == nullptr)
+        return;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float imageW = (float) displayedImage->width, imageH = (float) displayedImage->height;
+    const float fitted = juce::jmin(0.95f * w / imageW, 0.95f * h / imageH);
+    const float targetX = (w - imageW * fitted) * 0.5f, targetY = (h - imageH * fitted) * 0.5f;
+    if (animate)
+    {
+        startAnimation(fitted, targetX, targetY);
+        return;
+    }
+    zoom = fitted;
+    offsetX = targetX;
+    offsetY = targetY;
+    viewChanged();
+}
+
+void GenericAppDocument::showActualSize()
+{
+    zoom = 1.0f;
+    offsetX = ((float) getWidth() - (float) displayedImage->width) * 0.5f;
+    offsetY = ((float) getHeight() - (float) displayedImage->height) * 0.5f;
+    viewChanged();
+}
+
+void GenericAppDocument::clampScrollOffset(SxStrokePoint& delta)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float scaledW = (float) displayedImage->width * zoom, scaledH = (float) displayedImage->height * zoom;
+    const float margin = (float) kScrollMargin;
+    if (offsetX + delta.x >= w - margin)
+    {
+        offsetX = w - margin;
+        delta.x = 0.0f;
+    }
+    if (offsetX + delta.x + scaledW <= margin)
+    {
+        offsetX = margin - scaledW;
+        delta.x = 0.0f;
+    }
+    if (offsetY + delta.y >= h - margin)
+    {
+        offsetY = h - margin;
+        delta.y = 0.0f;
+    }
+    if (offsetY + delta.y + scaledH <= margin)
+    {
+        offsetY = margin - scaledH;
+        delta.y = 0.0f;
+    }
+    offsetX += delta.x;
+    offsetY += delta.y;
+    repaint();
+}
+
+void GenericAppDocument::resized()
+{
+    const juce::Point<int> size(getWidth(), getHeight());
+    if (previousViewSize != juce::Point<int>())
+    {
+        offsetX += (float) (size.x - previousViewSize.x) * 0.5f;
+        offsetY += (float) (size.y - previousViewSize.y) * 0.5f;
+    }
+    previousViewSize = size;
+}
+
+void GenericAppDocument::startAnimation(float targetZoom, float targetX, float targetY)
+{
+    animationStartZoom = zoom;
+    animationStartX = offsetX;
+    animationStartY = offsetY;
+    animationChangeZoom = targetZoom - zoom;
+    animationChangeX = targetX - offsetX;
+    animationChangeY = targetY - offsetY;
+    animationStartTime = 0;
+    animationElapsed = 0;
+    animationDuration = kAnimationDuration;
+    startTimer(animationTimerId, kAnimationInterval);
+}
+
+void GenericAppDocument::timerCallback(int timerId)
+{
+    if (timerId != animationTimerId)
+        return;
+    stopTimer(animationTimerId);
+    const juce::uint32 now = juce::Time::getMillisecondCounter();
+    if (animationStartTime == 0)
+        animationStartTime = now;
+    animationElapsed = juce::jmin(animationElapsed + (int) (now - animationStartTime), animationDuration);
+    const float t = (float) animationElapsed, d = (float) animationDuration;
+    zoom = evaluateEasing(1, t, animationStartZoom, animationChangeZoom, d);
+    offsetX = (float) (int) evaluateEasing(1, t, animationStartX, animationChangeX, d);
+    offsetY = (float) (int) evaluateEasing(1, t, animationStartY, animationChangeY, d);
+    viewChanged();
+    if (animationElapsed < animationDuration)
+        startTimer(animationTimerId, kAnimationInterval);
+}
+
+//==============================================================================
+// Buttons and mouse routing.
+
+void GenericAppDocument::buttonClicked(juce::Button* button)
+{
+    zoomButtonClicked(button);
+}
+
+void GenericAppDocument::zoomButtonClicked(juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    const auto name = button->getName();
+    if (name == "zoomOutButton")
+        zoomOut();
+    else if (name == "zoomInButton")
+        zoomIn();
+}
+
+void GenericAppDocument::forwardToTool(void (SxTool::*handler)(const juce::MouseEvent&), const juce::MouseEvent& event)
+{
+    if (displayedImage != nullptr && currentTool != nullptr && currentTool->isActive())
+        (currentTool->*handler)(event);
+}
+
+void GenericAppDocument::mouseDown(const juce::MouseEvent& event)
+{
+    if (mouseInterceptCallback != nullptr)
+    {
+        mouseInterceptCallback->interceptedMouseDown(event);
+        return;
+    }
+    activePointers.push_back(event);
+    forwardToTool(&SxTool::documentMouseDown, event);
+}
+
+void GenericAppDocument::mouseDrag(const juce::MouseEvent& event)
+{
+    if (mouseInterceptCallback != nullptr)
+    {
+        mouseInterceptCallback->interceptedMouseDrag(event);
+        return;
+    }
+    const int source = event.source.getIndex();
+    std::vector<juce::MouseEvent> updated;
+    updated.reserve(activePointers.size());
+    bool replaced = false;
+    for (const auto& pointer : activePointers)
+    {
+        if (!replaced && pointer.source.getIndex() == source)
+        {
+            updated.push_back(event);
+            replaced = true;
+        }
+        else
+            updated.push_back(pointer);
+    }
+    activePointers.swap(updated);
+    forwardToTool(&SxTool::documentMouseDrag, event);
+}
+
+void GenericAppDocument::mouseUp(const juce::MouseEvent& event)
+{
+    if (mouseInterceptCallback != nullptr)
+    {
+        mouseInterceptCallback->interceptedMouseUp(event);
+        return;
+    }
+    if (activePointers.size() >= 2)
+    {
+        const int source = event.source.getIndex();
+        std::vector<juce::MouseEvent> others;
+        for (const auto& pointer : activePointers)
+            if (pointer.source.getIndex() != source)
+                others.push_back(pointer);
+        activePointers.swap(others);
+    }
+    else
+        activePointers.clear();
+    forwardToTool(&SxTool::documentMouseUp, event);
+}
+
+void GenericAppDocument::mouseMove(const juce::MouseEvent& event)
+{
+    if (mouseInterceptCallback != nullptr)
+        mouseInterceptCallback->interceptedMouseMove(event);
+    else
+        forwardToTool(&SxTool::documentMouseMove, event);
+}
+
+void GenericAppDocument::mouseEnter(const juce::MouseEvent& event)
+{
+    if (mouseInterceptCallback != nullptr)
+        mouseInterceptCallback->interceptedMouseEnter(event);
+    else
+        forwardToTool(&SxTool::documentMouseEnter, event);
+}
+
+void GenericAppDocument::mouseExit(const juce::MouseEvent& event)
+{
+    if (mouseInterceptCallback != nullptr)
+        mouseInterceptCallback->interceptedMouseExit(event);
+    else
+        forwardToTool(&SxTool::documentMouseExit, event);
+}
+
+//==============================================================================
+// Painting.
+
+void GenericAppDocument::paintShadow(juce::Graphics& g, int l, int t, int r, int b)
+{
+    const auto& pieces = shadowPieces();
+    const int x1 = l + 5, x2 = r - 3, y1 = t + 5, y2 = b - 3;
+    constexpr int half = 22;
+    constexpr int centre = half / 2;
+    const juce::Rectangle<int> areas[8] = {
+        { x1 - centre, y1 - centre, half, half }, // top-left corner
+        { x2, y1 - centre, half, half },          // top-right corner
+        { x1 - centre, y2, half, half },          // bottom-left corner
+        { x2, y2, half, half },                   // bottom-right corner
+        { x1, y1 - centre, x2 - x1, half },       // top edge
+        { x1, y2, x2 - x1, half },                // bottom edge
+        { x1 - centre, y1, half, y2 - y1 },       // left edge
+        { x2, y1, half, y2 - y1 },                // right edge
+    };
+    g.setOpacity(0.7f);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        const auto& piece = pieces[i];
+        const auto& area = areas[i];
+        if (piece.isValid() && area.getWidth() > 0 && area.getHeight() > 0)
+            g.drawImage(piece, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, piece.getWidth(),
+                        piece.getHeight());
+    }
+    g.setOpacity(1.0f);
+}
+
+void GenericAppDocument::paint(juce::Graphics& g)
+{
+    if (displayedImage == nullptr)
+        return;
+    const bool toolPaints = currentTool != nullptr && currentTool->isActive() && !suspendToolPaint;
+    if (toolPaints)
+        currentTool->paintUnderLayers(g);
+
+    const auto origin = drawnRectAtOrigin();
+    const int ox = (int) offsetX, oy = (int) offsetY;
+    const int l = origin[0] + ox, t = origin[1] + oy, r = origin[2] + ox, b = origin[3] + oy;
+    const juce::Rectangle<int> area(l, t, r - l + 1, b - t + 1);
+
+    paintShadow(g, l, t, r, b);
+
+    {
+        const juce::Graphics::ScopedSaveState saved(g);
+        auto& settings = SxAppServices::get().getSettings();
+        const int red = settings.getIntValue("backgroundColor.red", 255);
+        const int green = settings.getIntValue("backgroundColor.green", 255);
+        const int blue = settings.getIntValue("backgroundColor.blue", 255);
+        const int alpha = settings.getIntValue("backgroundColor.alpha", 0);
+        g.setColour(juce::Colour(120, 120, 120));
+        g.fillRect(area);
+        g.fillCheckerBoard(area.toFloat(), 8.0f, 8.0f, juce::Colour::fromFloatRGBA(0.9f, 0.9f, 0.9f, 0.4f),
+                           juce::Colour::fromFloatRGBA(0.5f, 0.5f, 0.5f, 0.4f));
+        g.setColour(juce::Colour::fromFloatRGBA((float) red / 255.0f, (float) green / 255.0f, (float) blue / 255.0f,
+                                                (float) alpha / 255.0f));
+        g.fillRect(area);
+    }
+
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    const auto drawPlane = [&](const juce::Image& plane) {
+        if (plane.isValid())
+            g.drawImage(plane, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, plane.getWidth(),
+                        plane.getHeight());
+    };
+    drawPlane(substituteImage != nullptr ? substituteJuceImage : displayedJuceImage);
+    if (overlayImage != nullptr)
+        drawPlane(overlayJuceImage);
+    if (maskRendering != nullptr)
+        drawPlane(maskJuceImage);
+
+    if (toolPaints)
+    {
+        const float drawn[4] = { (float) l, (float) t, (float) r, (float) b };
+        currentTool->paintOverlay(g, drawn);
+    }
+    if (paintCallback != nullptr)
+        paintCallback->paintOverDocument(this, g);
+}

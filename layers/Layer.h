@@ -163,6 +163,11 @@ public:
     virtual void prepareSubLayers(SxImageRgbaBytes* image);
     virtual void renderSubLayersBelow(LayerRenderContext* context, SxImageRgbaBytes* image);
     virtual void renderSubLayersAbove(LayerRenderContext* context, SxImageRgbaBytes* image);
+    // Drawn by the document view over the image when this is the one selected
+    // top-level layer; imageRect is the drawn image and viewBounds the whole
+    // view {0, 0, width - 1, height - 1}, both in view pixels. Nothing here.
+    virtual void paintOnDocument(juce::Graphics& g, juce::Component* document, const float* imageRect,
+                                 const float* viewBounds) {}
 
     // The plain class name stored in layer stacks ("Watercolor").
     juce::String getClassName() const;
