@@ -1,11 +1,15 @@
 #include "app/GenericAppDocument.h"
 
+#include "app/GenericAppComponent.h"
+
 #include "core/Helpers.h"
 #include "core/ImageBridges.h"
 #include "core/SxAppServices.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPlacement.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/Easing.h"
 #include "ui/GenericAppDocumentMouseInterceptCallback.h"
@@ -44,10 +48,22 @@ const std::array<juce::Image, 8>& shadowPieces()
     return pieces;
 }
 
-// Whether the application was started without a host (FRAME1: main component).
+// Whether the application was started without a host (and so shows the start
+// picture); true before the main component exists.
 bool runsWithoutHost()
 {
-    return true;
+    auto* app = GenericAppComponent::getInstance();
+    return app == nullptr || app->isHostedBy(0);
+}
+
+// The one selected top-level layer, or null.
+Layer* singleSelectedLayer()
+{
+    auto* app = GenericAppComponent::getInstance();
+    if (app == nullptr || app->getLayerManager() == nullptr)
+        return nullptr;
+    const auto selected = app->getLayerManager()->getSelectedLayers();
+    return selected.size() == 1 ? selected.getFirst() : nullptr;
 }
 
 std::array<float, 4> wholeRect(const SxImageRgbaBytes& image)
@@ -71,49 +87,13 @@ void refreshJuceCopy(SxImageRgbaBytes& image, juce::Image& copy, const float* re
 }
 }
 
-// What the component library asks of the main view.
-class GenericAppDocument::ViewServices : public SxDocumentViewServices
-{
-public:
-    explicit ViewServices(GenericAppDocument& owner) : document(owner) {}
-
-    void setMouseInterceptor(GenericAppDocumentMouseInterceptCallback* interceptor) override
-    {
-        document.mouseInterceptCallback = interceptor;
-    }
-
-    juce::Point<float> viewToImage(juce::Point<float> viewPoint) override
-    {
-        const auto p = document.viewToImage(SxStrokePoint(viewPoint.x, viewPoint.y));
-        return { p.x, p.y };
-    }
-
-    juce::uint32 getPixelAtViewPoint(juce::Point<float> viewPoint) override
-    {
-        return document.viewPointToImageClamped(SxStrokePoint(viewPoint.x, viewPoint.y));
-    }
-
-    bool getLastPreviewImageSize(int& width, int& height) override
-    {
-        if (document.displayedImage == nullptr)
-            return false;
-        width = document.displayedImage->width;
-        height = document.displayedImage->height;
-        return true;
-    }
-
-private:
-    GenericAppDocument& document;
-};
-
 GenericAppDocument::GenericAppDocument(bool isMainInstance)
     : juce::Component("GenericAppDocument"), liveness(std::make_shared<std::atomic<GenericAppDocument*>>(this))
 {
     if (!isMainInstance)
         return;
     mainInstance = this;
-    viewServices = std::make_unique<ViewServices>(*this);
-    SxDocumentViewServices::setInstance(viewServices.get());
+    SxDocumentViewServices::setInstance(this);
 
     if (runsWithoutHost())
     {
@@ -137,7 +117,7 @@ GenericAppDocument::~GenericAppDocument()
         overlayImage->release();
     maskJuceImage = juce::Image();
     maskRendering.reset();
-    if (viewServices != nullptr && &SxDocumentViewServices::get() == viewServices.get())
+    if (&SxDocumentViewServices::get() == this)
         SxDocumentViewServices::setInstance(nullptr);
     if (mainInstance == this)
         mainInstance = nullptr;
@@ -392,32 +372,11 @@ float GenericAppDocument::getImageScaleFactor()
     return (float) juce::jmax(displayedImage->width, displayedImage->height) / 1024.0f;
 }
 
-SxStrokePoint GenericAppDocument::getImageSize()
+SxStrokePoint GenericAppDocument::getImageSize() const
 {
     if (displayedImage == nullptr)
         return SxStrokePoint(0.0f, 0.0f);
     return SxStrokePoint((float) displayedImage->width, (float) displayedImage->height);
-}
-
-SxStrokePoint GenericAppDocument::imageToView(const SxStrokePoint& point) const
-{
-    SxStrokePoint view = point;
-    view.x = zoom * point.x + offsetX;
-    view.y = zoom * point.y + offsetY;
-    return view;
-}
-
-SxStrokePoint GenericAppDocument::viewToImage(const SxStrokePoint& point) const
-{
-    SxStrokePoint image = point;
-    image.x = point.x / zoom - offsetX / zoom;
-    image.y = point.y / zoom - offsetY / zoom;
-    return image;
-}
-
-std::array<float, 4> GenericAppDocument::imageRectToView(const float* rect) const
-{
-    return { zoom * rect[0] + offsetX, zoom * rect[1] + offsetY, zoom * rect[2] + offsetX, zoom * rect[3] + offsetY };
 }
 
 std::array<float, 4> GenericAppDocument::viewRectToImage(const float* rect) const
@@ -450,11 +409,6 @@ juce::AffineTransform GenericAppDocument::getPlacementTransform(const SxPlacemen
         .translated(sx * 0.5f * iw, sy * 0.5f * ih)
         .translated(offsetX, offsetY)
         .translated((cx - 0.5f * w) * zoom, (cy - 0.5f * h) * zoom);
-}
-
-std::vector<juce::MouseEvent> GenericAppDocument::getMouseInterceptCallbacks() const
-{
-    return activePointers;
 }
 
 //==============================================================================
@@ -659,6 +613,38 @@ void GenericAppDocument::timerCallback(int timerId)
 }
 
 //==============================================================================
+// Cursor, interceptor and the colour under the pointer.
+
+void GenericAppDocument::setNormalCursor()
+{
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+}
+
+void GenericAppDocument::setImageCursor(const juce::Image& image, int hotSpotX, int hotSpotY, float scaleFactor)
+{
+    setMouseCursor(juce::MouseCursor(image, hotSpotX, hotSpotY, scaleFactor));
+}
+
+void GenericAppDocument::setMouseInterceptor(GenericAppDocumentMouseInterceptCallback* interceptor)
+{
+    mouseInterceptCallback = interceptor;
+}
+
+juce::uint32 GenericAppDocument::getPixelAtViewPoint(juce::Point<float> viewPoint)
+{
+    return viewPointToImageClamped(SxStrokePoint(viewPoint.x, viewPoint.y));
+}
+
+bool GenericAppDocument::getLastPreviewImageSize(int& width, int& height)
+{
+    if (displayedImage == nullptr)
+        return false;
+    width = displayedImage->width;
+    height = displayedImage->height;
+    return true;
+}
+
+//==============================================================================
 // Buttons and mouse routing.
 
 void GenericAppDocument::buttonClicked(juce::Button* button)
@@ -680,7 +666,10 @@ void GenericAppDocument::zoomButtonClicked(juce::Button* button)
 void GenericAppDocument::forwardToTool(void (SxTool::*handler)(const juce::MouseEvent&), const juce::MouseEvent& event)
 {
     if (displayedImage != nullptr && currentTool != nullptr && currentTool->isActive())
+    {
+        currentTool->document = this;
         (currentTool->*handler)(event);
+    }
 }
 
 void GenericAppDocument::mouseDown(const juce::MouseEvent& event)
@@ -690,7 +679,7 @@ void GenericAppDocument::mouseDown(const juce::MouseEvent& event)
         mouseInterceptCallback->interceptedMouseDown(event);
         return;
     }
-    activePointers.push_back(event);
+    holdPointer(event);
     forwardToTool(&SxTool::documentMouseDown, event);
 }
 
@@ -701,21 +690,7 @@ void GenericAppDocument::mouseDrag(const juce::MouseEvent& event)
         mouseInterceptCallback->interceptedMouseDrag(event);
         return;
     }
-    const int source = event.source.getIndex();
-    std::vector<juce::MouseEvent> updated;
-    updated.reserve(activePointers.size());
-    bool replaced = false;
-    for (const auto& pointer : activePointers)
-    {
-        if (!replaced && pointer.source.getIndex() == source)
-        {
-            updated.push_back(event);
-            replaced = true;
-        }
-        else
-            updated.push_back(pointer);
-    }
-    activePointers.swap(updated);
+    moveHeldPointer(event);
     forwardToTool(&SxTool::documentMouseDrag, event);
 }
 
@@ -726,17 +701,7 @@ void GenericAppDocument::mouseUp(const juce::MouseEvent& event)
         mouseInterceptCallback->interceptedMouseUp(event);
         return;
     }
-    if (activePointers.size() >= 2)
-    {
-        const int source = event.source.getIndex();
-        std::vector<juce::MouseEvent> others;
-        for (const auto& pointer : activePointers)
-            if (pointer.source.getIndex() != source)
-                others.push_back(pointer);
-        activePointers.swap(others);
-    }
-    else
-        activePointers.clear();
+    releaseHeldPointer(event);
     forwardToTool(&SxTool::documentMouseUp, event);
 }
 
@@ -800,7 +765,10 @@ void GenericAppDocument::paint(juce::Graphics& g)
 {
     if (displayedImage == nullptr)
         return;
-    const bool toolPaints = currentTool != nullptr && currentTool->isActive() && !suspendToolPaint;
+    const bool toolActive = currentTool != nullptr && currentTool->isActive();
+    if (toolActive)
+        currentTool->document = this;
+    const bool toolPaints = toolActive && !suspendToolPaint;
     if (toolPaints)
         currentTool->paintUnderLayers(g);
 
@@ -839,11 +807,14 @@ void GenericAppDocument::paint(juce::Graphics& g)
     if (maskRendering != nullptr)
         drawPlane(maskJuceImage);
 
-    if (toolPaints)
+    const float drawn[4] = { (float) l, (float) t, (float) r, (float) b };
+    if (auto* layer = singleSelectedLayer())
     {
-        const float drawn[4] = { (float) l, (float) t, (float) r, (float) b };
-        currentTool->paintOverlay(g, drawn);
+        const float view[4] = { 0.0f, 0.0f, (float) (getWidth() - 1), (float) (getHeight() - 1) };
+        layer->paintOnDocument(g, this, drawn, view);
     }
+    if (toolPaints)
+        currentTool->paintOverlay(g, drawn);
     if (paintCallback != nullptr)
         paintCallback->paintOverDocument(this, g);
 }

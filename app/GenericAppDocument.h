@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SxStrokePoint.h"
+#include "ui/SxDocumentViewServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,8 +30,16 @@ class SxTool;
 // while it waits for the lock (the message thread is joining it) hands its call
 // to the message thread instead, as do threads that are not juce::Threads.
 //
+// The view state (current tool, zoom, offset, held pointers) and the plain
+// coordinate conversions are those of SxDocumentViewServices, through which
+// the component library and the tools see the view; the main instance
+// registers itself there.
+//
 // Rectangles are {x0, y0, x1, y1}, both corners inclusive.
-class GenericAppDocument : public juce::Component, public juce::Button::Listener, public juce::MultiTimer
+class GenericAppDocument : public juce::Component,
+                           public juce::Button::Listener,
+                           public juce::MultiTimer,
+                           public SxDocumentViewServices
 {
 public:
     explicit GenericAppDocument(bool isMainInstance);
@@ -64,7 +73,7 @@ public:
     // max(width, height) / 1024 of the displayed image (only while one is shown).
     virtual float getImageScaleFactor();
     // (width, height, 1, 0) of the displayed image, or (0, 0, 1, 0).
-    virtual SxStrokePoint getImageSize();
+    SxStrokePoint getImageSize() const override;
     // Makes the image (not owned) the displayed one; null clears it.
     virtual void setImage(SxImageRgbaBytes* image);
     // Refreshes a rectangle of the displayed image after the pipeline wrote into it.
@@ -75,22 +84,32 @@ public:
     virtual void zoomOut();
     virtual void zoomIn();
     // Zooms to the step that follows newZoom.
-    virtual void setZoom(bool animate, float newZoom);
+    void setZoom(bool animate, float newZoom) override;
     // The offset the view would have at newZoom with the view centre kept.
     virtual SxStrokePoint getImageToViewTransform(float newZoom);
-    virtual void zoomAtPoint(const SxStrokePoint& viewPoint, bool animate, float newZoom);
+    void zoomAtPoint(const SxStrokePoint& viewPoint, bool animate, float newZoom) override;
     // Fits the image into 95 % of the view, centred.
-    virtual void fitInWindow(bool animate);
+    void fitInWindow(bool animate) override;
     virtual void showActualSize();
     // Pans by delta (view pixels), keeping 45 pixels of the image in view; a
     // component that hit the limit comes back as 0.
-    virtual void clampScrollOffset(SxStrokePoint& delta);
+    void clampScrollOffset(SxStrokePoint& delta) override;
 
     //==========================================================================
-    // Coordinates; these never round. The other four point values are copied.
-    SxStrokePoint imageToView(const SxStrokePoint& point) const;
-    SxStrokePoint viewToImage(const SxStrokePoint& point) const;
-    std::array<float, 4> imageRectToView(const float* rect) const;
+    // The rest of the view as the library and the tools see it.
+    int getViewWidth() const override { return getWidth(); }
+    int getViewHeight() const override { return getHeight(); }
+    void repaint() override { juce::Component::repaint(); }
+    void repaint(int x, int y, int width, int height) override { juce::Component::repaint(x, y, width, height); }
+    void setNormalCursor() override;
+    void setImageCursor(const juce::Image& image, int hotSpotX, int hotSpotY, float scaleFactor) override;
+    void setMouseInterceptor(GenericAppDocumentMouseInterceptCallback* interceptor) override;
+    juce::uint32 getPixelAtViewPoint(juce::Point<float> viewPoint) override;
+    bool getLastPreviewImageSize(int& width, int& height) override;
+
+    //==========================================================================
+    // Coordinates (imageToView, viewToImage and imageRectToView are the
+    // services' own); these never round.
     std::array<float, 4> viewRectToImage(const float* rect) const;
 
     // The displayed image's packed pixel (alpha in the low byte) under a view
@@ -99,9 +118,6 @@ public:
 
     // Draws an item image where the placement puts it on the view.
     juce::AffineTransform getPlacementTransform(const SxPlacement& placement, const SxImageRgbaBytes& itemImage) const;
-
-    // A copy of the pressed pointers, oldest first (two: a two-finger gesture).
-    std::vector<juce::MouseEvent> getMouseInterceptCallbacks() const;
 
     // The next zoom step up (setZoom, zoomIn) or down (zoomOut).
     static float zoomStepUp(float value);
@@ -115,11 +131,6 @@ public:
 
     // While true the current tool's two paint hooks are skipped.
     bool suspendToolPaint = false;
-    // Receives mouse events and paints; not owned.
-    SxTool* currentTool = nullptr;
-    float zoom = 1.0f;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
     // Not owned.
     SxImageRgbaBytes* displayedImage = nullptr;
     juce::Image displayedJuceImage;
@@ -141,7 +152,6 @@ public:
     juce::uint32 animationStartTime = 0;
     int animationElapsed = 0;
     int animationDuration = 0;
-    std::vector<juce::MouseEvent> activePointers;
     GenericAppDocumentMouseInterceptCallback* mouseInterceptCallback = nullptr;
     GenericAppDocumentPaintCallback* paintCallback = nullptr;
 
@@ -162,8 +172,6 @@ private:
     // Runs apply under the message-thread lock, or posts it (see above).
     void withPlaneLock(std::function<void(GenericAppDocument&)> apply);
 
-    class ViewServices;
-    std::unique_ptr<ViewServices> viewServices;
     // Cleared by the destructor; posted calls check it.
     std::shared_ptr<std::atomic<GenericAppDocument*>> liveness;
 

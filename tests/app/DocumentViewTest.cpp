@@ -57,7 +57,7 @@ struct Recorder
 class RecordingTool : public SxTool
 {
 public:
-    explicit RecordingTool(Recorder& r) : SxTool({}, {}, {}, {}), recorder(r) {}
+    explicit RecordingTool(Recorder& r) : SxTool("recordingTool", {}, {}, {}), recorder(r) {}
     void refreshCursor() override { recorder.calls.add("cursor"); }
     void paintUnderLayers(juce::Graphics&) override { recorder.calls.add("under"); }
     void paintOverlay(juce::Graphics&, const float* rect) override
@@ -370,6 +370,7 @@ TEST(DocumentView, MouseRoutingAndPointerList)
     EXPECT_TRUE(recorder.calls.isEmpty());
     d.mouseUp(eventAt(d, 5, 5));
     tool.setActive(true);
+    d.currentTool = &tool; // switching off let go of the document
     d.setImage(nullptr);
     d.mouseDown(eventAt(d, 5, 5));
     EXPECT_TRUE(recorder.calls.isEmpty());

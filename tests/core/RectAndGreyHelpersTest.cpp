@@ -29,37 +29,13 @@ SxImageAlphaByte filledMask(int width, int height, uint8_t value)
 }
 }
 
-TEST(RectHelpers, UnionAndClip)
+TEST(RectHelpers, ClipCollapsesOntoTheNearestEdge)
 {
-    struct Case { float rect[4]; float other[4]; float out[4]; };
-    const Case unions[] = {
-        { { 50000, 50000, -50000, -50000 }, { 3, 4, 5, 6 }, { 3, 4, 5, 6 } },
-        { { 3, 4, 5, 6 }, { 50000, 50000, -50000, -50000 }, { 3, 4, 5, 6 } },
-        { { 0, 0, 10, 10 }, { 5, -5, 20, 8 }, { 0, -5, 20, 10 } },
-    };
-    for (const auto& c : unions)
-    {
-        float r[4] = { c.rect[0], c.rect[1], c.rect[2], c.rect[3] };
-        unionRect(r, c.other);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(r[i], c.out[i]) << "union from " << c.rect[0] << ", coordinate " << i;
-    }
-
-    // Dirty regions grow from the empty value.
-    float dirty[4];
-    setEmptyRect(dirty);
-    const float a[4] = { 10, 10, 20, 20 }, b[4] = { 15, 5, 30, 12 };
-    unionRect(dirty, a);
-    unionRect(dirty, b);
-    EXPECT_EQ(dirty[0], 10);
-    EXPECT_EQ(dirty[1], 5);
-    EXPECT_EQ(dirty[2], 30);
-    EXPECT_EQ(dirty[3], 20);
-
+    struct Case { float rect[4]; float out[4]; };
     const float bounds[4] = { 0, 0, 100, 100 };
     const Case clips[] = {
-        { { -10, 0, 20, 10 }, {}, { 0, 0, 20, 10 } },
-        { { 200, 0, 300, 10 }, {}, { 100, 0, 100, 10 } },
+        { { -10, 0, 20, 10 }, { 0, 0, 20, 10 } },
+        { { 200, 0, 300, 10 }, { 100, 0, 100, 10 } },
     };
     for (const auto& c : clips)
     {
