@@ -3,8 +3,11 @@
 #include "app/AppEndpoints.h"
 #include "app/GenericAppComponentServices.h"
 #include "app/GenericAppDocument.h"
+#include "app/RenderThread.h"
 #include "app/SxSoftwareUpdater.h"
 #include "core/SxAppServices.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
@@ -43,6 +46,7 @@ GenericAppComponent* GenericAppComponent::getInstance()
 
 GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String())
 {
+    currentPreviewRender = nullptr;
     instance = this;
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
@@ -69,6 +73,14 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String()
 GenericAppComponent::~GenericAppComponent()
 {
     stopPresetPreviewThread();
+    if (currentPreviewRender != nullptr && currentPreviewRender->owner == this)
+    {
+        delete currentPreviewRender; // joins it
+        currentPreviewRender = nullptr;
+    }
+    delete hostMask;
+    delete hostImageMask;
+    hostMask = hostImageMask = nullptr;
     hideActivityIndicator();
     removeMouseListener(this);
     deleteAllChildren();
@@ -77,6 +89,12 @@ GenericAppComponent::~GenericAppComponent()
     commandManager.reset();
     setLookAndFeel(nullptr);
     services.reset();
+    for (auto** image : { &sourceImage, &workingImage })
+        if (*image != nullptr)
+        {
+            (*image)->release();
+            *image = nullptr;
+        }
     if (instance == this)
         instance = nullptr;
 }

@@ -27,6 +27,7 @@ class GenericAppDocument;
 class Layer;
 class LayerManager;
 class PresetManagerInterface;
+class RenderThread;
 class SxActivityContainer;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
@@ -39,6 +40,7 @@ class SxPropertySet;
 class SxTabSegmentController;
 class SxTool;
 class SxToolTabController;
+class StaticImageLayer;
 
 // The main component: content of the main window, owner of the document view,
 // the layer stack, the product registry and the two settings files, command
@@ -174,8 +176,11 @@ public:
     virtual bool keepsHostProfile() { return false; }
     virtual void resetToFirstEffect();
     virtual bool isPluginSession();
-    virtual void convertHostProfileToWorking(SxImageRgbaBytes* image);
-    virtual void convertWorkingToHostProfile(SxImageRgbaBytes* image);
+    // Host profile to sRGB and back (host sessions with a profile only): the
+    // image is replaced by a converted copy, alpha kept; unchanged when no
+    // transform can be made.
+    virtual void convertHostProfileToWorking(SxImageRgbaBytes*& image);
+    virtual void convertWorkingToHostProfile(SxImageRgbaBytes*& image);
     virtual void setUpDocumentForNewImage(bool replacing);
     SxImageRgbaBytes* getSourceImage() override;
     SxImageRgbaBytes* getWorkingImage() override;
@@ -269,6 +274,10 @@ public:
 
     //==========================================================================
     // Entries of the callback interfaces that lead to the operations above.
+    // The render scale while the layer stack renders (getImageScaleFactor).
+    float layerManagerRenderScale() override;
+    // The rendering flag.
+    bool isRendering() override { return rendering; }
     void namingDialogFinished(const juce::String& name, SxNamingDialog* dialog) override;
     bool canShowAdvertisement() override { return true; }
     void openAdvertisementAddress(const juce::String& address) override;
@@ -299,6 +308,24 @@ public:
     // Saves both settings files now (before the process ends).
     void saveAllSettings();
 
+    // Rendering (GenericAppComponentRender.cpp). On the message thread: when a
+    // preview render thread runs, joins it and completes the render at once
+    // (the catch-up render, the overlay, renderComplete), so that the stack and
+    // the styles' caches can change safely. Nothing otherwise.
+    void waitForPreviewRender();
+    // The end of a preview render: the steps of its completion message.
+    void completePreviewRender();
+    // The bottom layer of the stack, or null.
+    StaticImageLayer* getStaticImageLayer() const;
+
+    // Undo store entries of the layer-stack changes.
+    void pushUndoSnapshot(const SxPropertySet& snapshot);
+    void resetUndoStore();
+
+    // The working-image size of a width x height photograph fitted into the
+    // box {x0, y0, x1, y1} (integer arithmetic; the fitted extent plus one).
+    static juce::Point<int> workingImageSizeFor(int width, int height, const std::array<float, 4>& box);
+
     // Works out the host code from the parent process and the command line.
     void detectPluginHost();
     // Installs the factory presets of every style that has none yet.
@@ -327,6 +354,44 @@ public:
     LayerManager* layerManager = nullptr;
     GenericAppDocument* documentView = nullptr;
     SxUndo undoStore;
+
+    // The open photograph. Images are reference counted and released, never
+    // deleted: the document view's framework copies hold references too.
+    // The photograph at full resolution (owned); null while none is open.
+    SxImageRgbaBytes* sourceImage = nullptr;
+    // The photograph fitted into the fit box, on which previews render (owned).
+    SxImageRgbaBytes* workingImage = nullptr;
+    // The flattened image of the last preview render (the layer stack's).
+    SxImageRgbaBytes* previewImage = nullptr;
+    // Stored by the full-size render's thread for renderFullSize to return.
+    SxImageRgbaBytes* fullSizeResult = nullptr;
+    // A host's selection mask at the host image's size, and its working-size
+    // copy laid over the previews (owned; only in host sessions).
+    SxImageAlphaByte* hostImageMask = nullptr;
+    SxImageAlphaByte* hostMask = nullptr;
+    juce::String imagePath;
+    float horizontalResolution = 72.0f;
+    float verticalResolution = 72.0f;
+    // The opened file's EXIF block (TIFF structured), empty when it had none.
+    juce::MemoryBlock exifData;
+    // The ICC profile a host sent with its image; empty when none.
+    juce::MemoryBlock hostProfile;
+    bool controlsEnabledOnce = false;
+
+    // Render state. rendering: from the start of a preview render until its
+    // completion, and for the whole of a full-size render.
+    bool rendering = false;
+    bool previewBlocked = false;
+    bool photosSettingsScheduled = false;
+    bool fullSizeRenderRunning = false;
+    // A preview request that arrived during a full-size render; it runs when
+    // renderFullSize returns.
+    bool previewRequestPending = false;
+    bool pendingRequestShowsOverlay = false;
+    float pendingRequestRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    double renderStartMs = 0.0;
+    // The one running preview render thread, or null (message thread only).
+    static RenderThread* currentPreviewRender;
 
     // Settings files.
     std::unique_ptr<SxApplicationProperties> mainSettings;

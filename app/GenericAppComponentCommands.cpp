@@ -4,6 +4,8 @@
 
 #include "app/GenericAppComponent.h"
 
+#include "app/CallbackFileChooserStart.h"
+
 #include "app/GenericAppDocument.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
@@ -27,6 +29,9 @@ bool GenericAppComponent::keyStateChanged(bool)
 void GenericAppComponent::timerCallback(int timerId)
 {
     stopTimer(timerId);
+    // 8200: the photograph opened from outside is fitted once the window has its size.
+    if (timerId == 8200 && documentView != nullptr)
+        documentView->fitInWindow(false);
 }
 
 void GenericAppComponent::startAdvertisementCheck() {}
@@ -72,7 +77,14 @@ void GenericAppComponent::mainMenuButtonClicked(juce::Button* button)
     buttonClicked(button);
 }
 
-void GenericAppComponent::buttonClicked(juce::Button*) {}
+void GenericAppComponent::buttonClicked(juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    // The panel opens after the click has been handled.
+    if (button->getName() == "getPhotoButton")
+        (new CallbackFileChooserStart(this))->post();
+}
 
 void GenericAppComponent::selectAll() {}
 

@@ -1,25 +1,309 @@
-// Opening images. The opener is built with the document view; until then no
-// image is ever open.
+// Opening images: the photo panel, file drops, reading a file into the source
+// image, the working image and the layer stack of a new document, and the
+// colour-profile conversions of host sessions.
 
 #include "app/GenericAppComponent.h"
 
 #include "app/AppGlobals.h"
+#include "app/EffectCategory.h"
+#include "app/GenericAppDocument.h"
+#include "app/StaticImageLayer.h"
+#include "core/ImageBridges.h"
+#include "core/ImageCodec.h"
+#include "core/Resampling.h"
+#include "core/SwapFiles.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "presets/PresetManagerInterface.h"
+#include "ui/lists/SxAlertComponent.h"
 
-void GenericAppComponent::chooseImageToOpen() {}
+#include <lcms2.h>
 
-bool GenericAppComponent::isInterestedInFileDrag(const juce::StringArray&)
+namespace
 {
+// The unedited copy of the opened photograph in the application's folder.
+const char* const kOriginalSwapFile = "origBeforeEdit.tmp";
+
+void releaseImage(SxImageRgbaBytes*& image)
+{
+    if (image != nullptr)
+        image->release();
+    image = nullptr;
+}
+
+float resolutionOrDefault(double dpi)
+{
+    return dpi > 0.0 ? (float) dpi : 72.0f;
+}
+
+// Host profile to sRGB (toWorking) or back, keeping the alpha bytes; the image
+// is replaced by the converted copy. False, leaving it as it was, when no
+// transform can be made from the profile.
+bool convertWithProfile(SxImageRgbaBytes*& image, const juce::MemoryBlock& profile, bool toWorking)
+{
+    if (image == nullptr || image->data == nullptr)
+        return false;
+    SxImageRgbaBytes* copy = image->clone();
+    cmsHPROFILE host = cmsOpenProfileFromMem(profile.getData(), (cmsUInt32Number) profile.getSize());
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = nullptr;
+    if (host != nullptr && srgb != nullptr)
+        transform = toWorking ? cmsCreateTransform(host, TYPE_ARGB_8, srgb, TYPE_ARGB_8, INTENT_PERCEPTUAL, 0)
+                              : cmsCreateTransform(srgb, TYPE_ARGB_8, host, TYPE_ARGB_8, INTENT_PERCEPTUAL, 0);
+    if (host != nullptr)
+        cmsCloseProfile(host);
+    if (srgb != nullptr)
+        cmsCloseProfile(srgb);
+    if (transform == nullptr)
+    {
+        copy->release();
+        return false;
+    }
+    cmsDoTransform(transform, image->data, copy->data, (cmsUInt32Number) ((size_t) image->width * (size_t) image->height));
+    cmsDeleteTransform(transform);
+    image->release();
+    image = copy;
+    return true;
+}
+}
+
+//==============================================================================
+// Choosing and dropping files.
+
+void GenericAppComponent::chooseImageToOpen()
+{
+    juce::File chosen;
+    chooseImagePathWithPanel(chosen);
+    if (chosen.existsAsFile())
+        openImageFile(chosen, false);
+    // Only a file the panel returned, and that opened, is remembered.
+    if (useImageLocation && chosen != juce::File() && imagePath == chosen.getFullPathName())
+        if (auto* settings = getMainSettingsFile())
+            settings->setValue("ImagePath", chosen.getFullPathName());
+}
+
+bool GenericAppComponent::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    if (isPluginSession())
+        return false;
+    juce::StringArray endings { "JPG", "PNG", "JPEG", "TIF", "TIFF", "NEF", "CR2", "PSD", "BMP", "vnp" };
+    endings.add(getProjectFileExtension());
+    for (const auto& path : files)
+        for (const auto& ending : endings)
+            if (path.endsWithIgnoreCase(ending))
+                return true;
     return false;
 }
 
-void GenericAppComponent::filesDropped(const juce::StringArray&, int, int) {}
+void GenericAppComponent::filesDropped(const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+    if (toolModeActive)
+        endToolMode();
+    openImageFile(juce::File(files[0]), false);
+}
+
+//==============================================================================
+// Reading a photograph.
 
 int GenericAppComponent::getMaxImageSize()
 {
     return (int) (2.0f * (float) maxTextureSize);
 }
 
-void GenericAppComponent::openImageFile(const juce::File&, bool) {}
+void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
+{
+    // The file is decoded before anything of the open document changes: a file
+    // that does not decode leaves document, settings and title as they were.
+    ImageCodec::Metadata metadata;
+    SxImageRgbaBytes* decoded = ImageCodec::readFile(file, &metadata);
+    if (decoded == nullptr)
+    {
+        new SxAlertComponent("unreadablePhotoAlert", "Cannot Open Photo",
+                             "\"" + file.getFileName()
+                                 + "\" could not be read as a photo. Please choose a JPEG, PNG, TIFF, PSD or camera "
+                                   "raw file.",
+                             nullptr);
+        return;
+    }
+
+    // 1-3. Nothing renders from the old images while they go.
+    waitForPreviewRender();
+    stopPresetPreviewThread();
+    releaseImage(sourceImage);
+    releaseImage(workingImage);
+
+    // 4. Settings of a new document.
+    if (auto* settings = getMainSettingsFile())
+    {
+        settings->setValue("ImagePath", file.getFullPathName());
+        settings->setValue("freshProject", true);
+        settings->removeValue("freshProjectUndoCount");
+        settings->setValue("NeedsToLoadImagePath", juce::String());
+    }
+
+    // 5. The window is named after the file and represents it.
+    imagePath = file.getFullPathName();
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+    {
+        window->setName(file.getFileName());
+        if (auto* peer = window->getPeer())
+            peer->setRepresentedFile(file);
+    }
+
+    // 6. Resolution and EXIF data.
+    exifData = metadata.exif;
+    horizontalResolution = resolutionOrDefault(metadata.dpiX);
+    verticalResolution = resolutionOrDefault(metadata.dpiY);
+
+    // 7. The pixels at the file's full size.
+    sourceImage = decoded;
+    if (limitsOpenedImageSize())
+    {
+        const int limit = getMaxImageSize();
+        const int longer = juce::jmax(sourceImage->width, sourceImage->height);
+        if (limit > 0 && longer > limit)
+        {
+            const double scale = (double) limit / (double) longer;
+            sourceImage->resize(juce::jmax(1, (int) (sourceImage->width * scale)),
+                                juce::jmax(1, (int) (sourceImage->height * scale)), 4);
+        }
+    }
+
+    // 8-10.
+    swapImageToDisk(*sourceImage, kOriginalSwapFile);
+    setUpDocumentForNewImage(false);
+    if (fitLater)
+        startTimer(8200, 1500);
+}
+
+juce::Point<int> GenericAppComponent::workingImageSizeFor(int width, int height, const std::array<float, 4>& box)
+{
+    const juce::int64 sw = width - 1, sh = height - 1;
+    const juce::int64 bw = (juce::int64) (box[2] - box[0]), bh = (juce::int64) (box[3] - box[1]);
+    if (sw == 0 || sh == 0)
+        return { width, height };
+    juce::int64 fittedW = bw, fittedH = bw * sh / sw;
+    if (fittedH > bh)
+    {
+        fittedW = bh * sw / sh;
+        fittedH = bh;
+    }
+    return { (int) fittedW + 1, (int) fittedH + 1 };
+}
+
+void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
+{
+    if (sourceImage == nullptr || layerManager == nullptr)
+        return;
+    // Styles drop their caches below: no render may run meanwhile.
+    waitForPreviewRender();
+
+    // 1-3.
+    if (!replacing)
+    {
+        stopTimer(8400);
+        hideRandomizeHint();
+    }
+    if (presetManager != nullptr)
+        presetManager->discardRenderedPreviews();
+    const auto box = getWorkingImageFitBox();
+    if (replacing)
+        if (auto* settings = getMainSettingsFile())
+            settings->setValue("feshProject", true);
+
+    // 4-5. The working image, filled from the whole source.
+    const auto size = workingImageSizeFor(sourceImage->width, sourceImage->height, box);
+    auto* fitted = new SxImageRgbaBytes(size.x, size.y);
+    const float sourceRect[4] = { 0.0f, 0.0f, (float) (sourceImage->width - 1), (float) (sourceImage->height - 1) };
+    const float destRect[4] = { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) };
+    fitted->copyScaledRegion(*sourceImage, sourceRect, destRect, usesAreaResampling() ? 3 : 1);
+    SxImageRgbaBytes* previousWorking = workingImage;
+    workingImage = fitted;
+
+    // 6. A host's selection at working size.
+    if (isPluginSession() && hostImageMask != nullptr && hostImageMask->width == sourceImage->width
+        && hostImageMask->height == sourceImage->height)
+    {
+        delete hostMask;
+        hostMask = new SxImageAlphaByte(size.x, size.y);
+        float maskSource[4] = { sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3] };
+        float maskDest[4] = { destRect[0], destRect[1], destRect[2], destRect[3] };
+        resampleAlphaImage(*hostMask, *hostImageMask, maskSource, maskDest, 1);
+    }
+
+    if (!isLayersMode())
+    {
+        // 7.1-7.2. The photograph at the bottom of the stack.
+        auto* bottom = getStaticImageLayer();
+        if (bottom == nullptr)
+        {
+            bottom = new StaticImageLayer();
+            layerManager->appendLayer(bottom);
+        }
+        bottom->image = workingImage;
+
+        // 7.3. Every style forgets what it made of the old photograph.
+        for (auto* category : categories)
+            for (auto* style : category->styles)
+            {
+                setOwnerComponentRecursive(style, this);
+                style->releaseRenderCaches(workingImage, replacing);
+            }
+
+        // 7.4.
+        if (Layer* effect = layerManager->getFirstEffectLayer())
+            effect->setNeedsRender(true);
+        else
+            selectEffect(0, false);
+
+        // 7.5-7.6.
+        setDocumentImage(workingImage);
+        if (documentView != nullptr)
+            documentView->fitInWindow(false);
+        if (!replacing)
+            startTimer(8400, 1500);
+
+        // 7.7-7.8.
+        resetUndoStore();
+        layerStackChanged();
+        renderPreviewNow();
+    }
+    else
+    {
+        // 8. Layer stacks start again from the photograph and the first style.
+        for (auto* layer : layerManager->getLayers())
+            layer->releaseControls();
+        layerManager->clearLayers(true, true);
+        auto* bottom = new StaticImageLayer();
+        bottom->image = workingImage;
+        layerManager->appendLayer(bottom);
+        for (auto* category : categories)
+            for (auto* style : category->styles)
+                setOwnerComponentRecursive(style, this);
+        setDocumentImage(workingImage);
+        if (documentView != nullptr)
+            documentView->fitInWindow(false);
+        resetToFirstEffect();
+        resetUndoStore();
+        layerStackChanged();
+    }
+    if (!controlsEnabledOnce)
+    {
+        enableControlsAndRefresh();
+        controlsEnabledOnce = true;
+    }
+    if (previousWorking != nullptr)
+        previousWorking->release();
+
+    // 9-10.
+    if (auto* settings = getMainSettingsFile(); settings != nullptr && settings->getIntValue("currentSaveCount_v2", 0) > 5)
+        startAdvertisementCheck();
+    startTimer(3005, 100);
+}
 
 void GenericAppComponent::resetToFirstEffect()
 {
@@ -32,18 +316,24 @@ bool GenericAppComponent::isPluginSession()
     return isHostedBy(1);
 }
 
-void GenericAppComponent::convertHostProfileToWorking(SxImageRgbaBytes*) {}
+void GenericAppComponent::convertHostProfileToWorking(SxImageRgbaBytes*& image)
+{
+    if (isPluginSession() && hostProfile.getSize() != 0 && hostProfile.getData() != nullptr)
+        convertWithProfile(image, hostProfile, true);
+}
 
-void GenericAppComponent::convertWorkingToHostProfile(SxImageRgbaBytes*) {}
-
-void GenericAppComponent::setUpDocumentForNewImage(bool) {}
+void GenericAppComponent::convertWorkingToHostProfile(SxImageRgbaBytes*& image)
+{
+    if (isPluginSession() && hostProfile.getSize() != 0 && hostProfile.getData() != nullptr)
+        convertWithProfile(image, hostProfile, false);
+}
 
 SxImageRgbaBytes* GenericAppComponent::getSourceImage()
 {
-    return nullptr;
+    return sourceImage;
 }
 
 SxImageRgbaBytes* GenericAppComponent::getWorkingImage()
 {
-    return nullptr;
+    return workingImage;
 }

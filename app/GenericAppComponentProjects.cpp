@@ -2,11 +2,47 @@
 
 #include "app/GenericAppComponent.h"
 
+#include "core/SxPropertySet.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerSaveOptions.h"
+
 void GenericAppComponent::undo() {}
 
 void GenericAppComponent::redo() {}
 
-void GenericAppComponent::layerStackChanged() {}
+void GenericAppComponent::layerStackChanged()
+{
+    if (getWorkingImage() == nullptr || layerManager == nullptr)
+        return;
+    const LayerSaveOptions undoOptions { 1, 0, 0, 0 };
+    SxPropertySet snapshot;
+    if (!isLayersMode())
+    {
+        if (Layer* effect = layerManager->getFirstEffectLayer())
+        {
+            effect->saveParameters(snapshot, &undoOptions);
+            snapshot.setString("currentEffectName", effect->getStyleName());
+        }
+    }
+    else
+    {
+        layerManager->saveLayerStack(snapshot, &undoOptions);
+        const auto selected = layerManager->getSelectedLayers();
+        if (selected.size() == 1)
+            snapshot.setInt("ActiveUndoLayer", layerManager->findLayer(selected.getFirst()));
+    }
+    pushUndoSnapshot(snapshot);
+
+    // The first recorded change after opening or saving leaves the document fresh.
+    if (auto* settings = getMainSettingsFile())
+    {
+        const int changes = settings->getIntValue("freshProjectUndoCount", 0);
+        settings->setValue("freshProjectUndoCount", changes + 1);
+        if (changes > 0)
+            settings->setValue("freshProject", false);
+    }
+}
 
 void GenericAppComponent::readDocumentProperties(const SxPropertySet&) {}
 

@@ -184,9 +184,10 @@ void placeToolPanel(juce::Component& holder, juce::Component& panel)
 
 void GenericAppComponent::switchEffect(Layer* style, bool immediate)
 {
-    // 1. Only over an open photograph, and only for another style. A switch
-    // asked for while the stack renders is refused: it would drop caches that
-    // the render uses.
+    // 1. Only over an open photograph, and only for another style. A running
+    // preview render ends first; a switch asked for while the full-size render
+    // runs is refused: it would drop caches that the render uses.
+    waitForPreviewRender();
     if (style == nullptr || layerManager == nullptr || layerManager->isRendering())
         return;
     const auto stack = layerManager->getLayers();

@@ -1,17 +1,60 @@
-// Preview and full-size rendering. The render pipeline is built with the
-// document view; until then a render request draws nothing.
+// Preview and full-size rendering: the background preview render with its
+// catch-up on the message thread, region renders for the tools, and the
+// full-resolution render under the activity window.
 
 #include "app/GenericAppComponent.h"
 
 #include "app/GenericAppDocument.h"
+#include "app/RenderHiResActivityThread.h"
+#include "app/RenderThread.h"
+#include "app/StaticImageLayer.h"
+#include "core/Helpers.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "layers/LayerManager.h"
+#include "ui/controls/SxActivityContainer.h"
+
+RenderThread* GenericAppComponent::currentPreviewRender = nullptr;
+
+namespace
+{
+std::array<float, 4> boundsOf(const SxImageRgbaBytes& image)
+{
+    return { 0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1) };
+}
+
+bool isMessageThread()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages == nullptr || messages->isThisTheMessageThread();
+}
+}
+
+StaticImageLayer* GenericAppComponent::getStaticImageLayer() const
+{
+    if (layerManager == nullptr || layerManager->layers.isEmpty())
+        return nullptr;
+    return dynamic_cast<StaticImageLayer*>(layerManager->layers.getFirst());
+}
 
 float GenericAppComponent::getImageScaleFactor()
 {
-    return 1.0f;
+    const auto* bottom = getStaticImageLayer();
+    if (getSourceImage() == nullptr || bottom == nullptr || bottom->image == nullptr)
+        return 1.0f;
+    return (float) juce::jmax(bottom->image->width, bottom->image->height) * 0.0009765625f;
+}
+
+float GenericAppComponent::layerManagerRenderScale()
+{
+    return getImageScaleFactor();
 }
 
 void GenericAppComponent::requestPreviewRender(bool showOverlay, const float* region)
 {
+    const auto* settings = getMainSettingsFile();
+    if (settings != nullptr && settings->getBoolValue("manualRedraw", false) && supportsManualRedraw())
+        return;
     startPreviewRender(showOverlay, region);
 }
 
@@ -20,13 +63,139 @@ void GenericAppComponent::renderPreviewNow()
     startPreviewRender(true, nullptr);
 }
 
-void GenericAppComponent::startPreviewRender(bool, const float*) {}
+void GenericAppComponent::startPreviewRender(bool showOverlay, const float* region)
+{
+    // 1-2.
+    renderStartMs = juce::Time::getMillisecondCounterHiRes();
+    stopTimer(300);
+    stopTimer(302);
 
-void GenericAppComponent::finishPreviewRender() {}
+    // 3. The rectangle, clipped to the working image.
+    SxImageRgbaBytes* working = getWorkingImage();
+    if (working == nullptr || layerManager == nullptr)
+        return;
+    float rect[4];
+    if (region != nullptr)
+        std::copy(region, region + 4, rect);
+    else
+        setEmptyRect(rect);
+    const auto bounds = boundsOf(*working);
+    clipRectToBounds(rect, bounds.data());
 
-void GenericAppComponent::renderPreviewRegion(const float*, bool) {}
+    // A request during a full-size render waits until renderFullSize returns.
+    if (fullSizeRenderRunning)
+    {
+        if (!previewRequestPending)
+            setEmptyRect(pendingRequestRect);
+        unionRect(pendingRequestRect, rect);
+        pendingRequestShowsOverlay = pendingRequestShowsOverlay || showOverlay;
+        previewRequestPending = true;
+        return;
+    }
 
-void GenericAppComponent::renderComplete() {}
+    // 4. One render at a time; a request meanwhile is dropped (the catch-up
+    // render shows it).
+    if (previewBlocked || currentPreviewRender != nullptr)
+        return;
+
+    // 5-7.
+    rendering = true;
+    repaintDocument();
+    const bool visible = shouldShowLoadingMessage() && showOverlay;
+    showActivityIndicator("Rendering...", true, visible);
+    if (activityIndicator != nullptr && juce::Component::getCurrentlyModalComponent() != activityIndicator)
+        presentModalOverlay(activityIndicator, false);
+
+    // 8-9.
+    layerManager->fullSizeRender = false;
+    auto* thread = new RenderThread(this, rect);
+    currentPreviewRender = thread;
+    thread->startThread();
+}
+
+void GenericAppComponent::finishPreviewRender()
+{
+    layerManager->fullSizeRender = false;
+    previewImage = layerManager->renderLayersFlattened(nullptr, false, false);
+    if (previewImage != nullptr && hostMask != nullptr && workingImage != nullptr
+        && (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11))
+        previewImage->compositeOverThroughMask(*workingImage, *hostMask);
+    setDocumentImage(previewImage);
+}
+
+void GenericAppComponent::completePreviewRender()
+{
+    auto* thread = currentPreviewRender;
+    if (thread == nullptr)
+        return;
+    // The thread has rendered (or is joined here first): the catch-up render
+    // below never runs beside it.
+    thread->stopThread(-1);
+    finishPreviewRender();
+    if (activityIndicator != nullptr)
+        dismissModalOverlay(activityIndicator);
+    hideActivityIndicator();
+    rendering = false;
+    delete thread;
+    currentPreviewRender = nullptr;
+    renderComplete();
+}
+
+void GenericAppComponent::waitForPreviewRender()
+{
+    if (currentPreviewRender == nullptr || !isMessageThread())
+        return;
+    // Asked to exit, the thread gives up waiting for the message-thread lock
+    // (image setters then post their work), so the join cannot deadlock.
+    currentPreviewRender->stopThread(-1);
+    completePreviewRender();
+}
+
+void GenericAppComponent::renderComplete()
+{
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - renderStartMs;
+    juce::Logger::writeToLog(formatElapsedLine(elapsed, "Render Complete"));
+    if (hostCode == 8 && !photosSettingsScheduled)
+    {
+        photosSettingsScheduled = true;
+        startTimer(304, 100);
+    }
+}
+
+void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
+{
+    if (currentPreviewRender != nullptr || layerManager == nullptr || workingImage == nullptr)
+        return;
+    float region[4];
+    if (rect != nullptr)
+        std::copy(rect, rect + 4, region);
+    else
+        setEmptyRect(region);
+    if (fullSizeRenderRunning)
+    {
+        startPreviewRender(false, region);
+        return;
+    }
+
+    layerManager->fullSizeRender = false;
+    previewImage = layerManager->renderLayersFlattened(region, flag, false);
+    if (previewImage == nullptr)
+        return;
+    if (hostMask != nullptr && (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11))
+    {
+        float clipped[4] = { region[0], region[1], region[2], region[3] };
+        const auto bounds = boundsOf(*workingImage);
+        clipRectToBounds(clipped, bounds.data());
+        previewImage->compositeOverThroughMask(*workingImage, *hostMask, clipped);
+    }
+    if (documentView == nullptr)
+        return;
+    // The stack may hand back a new image: that one is shown whole.
+    if (documentView->displayedImage != previewImage)
+        setDocumentImage(previewImage);
+    else
+        documentView->updateImageRegion(region);
+}
 
 void GenericAppComponent::repaintDocument()
 {
@@ -34,9 +203,91 @@ void GenericAppComponent::repaintDocument()
         documentView->repaint();
 }
 
-void GenericAppComponent::setDocumentImage(SxImageRgbaBytes*) {}
+void GenericAppComponent::setDocumentImage(SxImageRgbaBytes* image)
+{
+    if (documentView != nullptr)
+        documentView->setImage(image);
+}
 
 SxImageRgbaBytes* GenericAppComponent::renderFullSize(int)
 {
-    return nullptr;
+    SxImageRgbaBytes* source = getSourceImage();
+    auto* bottom = getStaticImageLayer();
+    if (source == nullptr || bottom == nullptr || layerManager == nullptr)
+        return nullptr;
+    // A running preview render ends first: the two never share the stack.
+    waitForPreviewRender();
+
+    // 1-2. The view keeps a private copy of the last preview.
+    rendering = true;
+    fullSizeRenderRunning = true;
+    SxImageRgbaBytes* privateCopy = nullptr;
+    if (documentView != nullptr)
+    {
+        documentView->suspendToolPaint = true;
+        documentView->repaint();
+        if (documentView->displayedImage != nullptr)
+        {
+            privateCopy = documentView->displayedImage->clone();
+            documentView->displayedImage = privateCopy;
+        }
+    }
+
+    // 3-4.
+    layerManager->fullSizeRender = true;
+    Layer* effect = layerManager->getFirstEffectLayer();
+    SxImageRgbaBytes* prepared = effect != nullptr ? effect->prepareSourceImage(source) : source;
+    if (prepared == nullptr)
+        prepared = source;
+    bottom->image = prepared;
+    layerManager->beginFullResolution(getWorkingImage(), prepared);
+
+    // 5-6.
+    SxImageRgbaBytes* result = nullptr;
+    {
+        RenderHiResActivityThread window("Rendering...", 10000, this, layerManager);
+        window.rerenderPreview = true;
+        window.setStatusMessage("Saving...");
+        window.runModal(5);
+
+        // 7-9.
+        result = fullSizeResult;
+        fullSizeResult = nullptr;
+        if (prepared != source)
+            prepared->release();
+        bottom->image = getWorkingImage();
+        if (documentView != nullptr)
+            documentView->suspendToolPaint = false;
+        setDocumentImage(previewImage);
+        if (privateCopy != nullptr)
+            privateCopy->release();
+
+        // 10.
+        rendering = false;
+        fullSizeRenderRunning = false;
+        renderComplete();
+    }
+
+    // Requests that came in meanwhile.
+    if (previewRequestPending)
+    {
+        previewRequestPending = false;
+        float region[4];
+        std::copy(pendingRequestRect, pendingRequestRect + 4, region);
+        startPreviewRender(pendingRequestShowsOverlay, region);
+        pendingRequestShowsOverlay = false;
+    }
+
+    // 11.
+    return result;
+}
+
+void GenericAppComponent::pushUndoSnapshot(const SxPropertySet& snapshot)
+{
+    undoStore.push(snapshot);
+}
+
+void GenericAppComponent::resetUndoStore()
+{
+    undoStore.reset();
 }

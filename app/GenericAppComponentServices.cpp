@@ -45,6 +45,11 @@ void GenericAppComponentServices::renderPreviewRegion(const float* rect, bool fl
     component.renderPreviewRegion(rect, flag);
 }
 
+void GenericAppComponentServices::waitForPreviewRender()
+{
+    component.waitForPreviewRender();
+}
+
 SxImageRgbaBytes* GenericAppComponentServices::getWorkingImage() const
 {
     return component.getWorkingImage();

@@ -25,6 +25,7 @@ public:
     // Layer model services.
     int getMaxLayers() const override;
     void renderPreviewRegion(const float* rect, bool flag) override;
+    void waitForPreviewRender() override;
     SxImageRgbaBytes* getWorkingImage() const override;
 
     // Document tool services.

@@ -137,6 +137,7 @@ int Layer::getMainTabCount() const { return 0; }
 
 void Layer::buttonClicked(juce::Button* button)
 {
+    LayerAppServices::get().waitForPreviewRender();
     controlChanged(button);
 }
 
@@ -149,11 +150,13 @@ void Layer::segmentChanged(int, SegmentController*) {}
 
 void Layer::sliderValueChanged(juce::Slider* slider)
 {
+    LayerAppServices::get().waitForPreviewRender();
     controlChanged(slider);
 }
 
 void Layer::comboBoxItemChosen(juce::Component* comboBox)
 {
+    LayerAppServices::get().waitForPreviewRender();
     controlChanged(comboBox);
 }
 

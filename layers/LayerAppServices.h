@@ -24,6 +24,10 @@ public:
     // none is open.
     virtual SxImageRgbaBytes* getWorkingImage() const { return nullptr; }
 
+    // Lets a running preview render end before a control change drops caches
+    // the render uses (message thread). Nothing by default.
+    virtual void waitForPreviewRender() {}
+
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }
 

@@ -1,0 +1,25 @@
+#include "app/RenderHiResActivityThread.h"
+
+#include "app/GenericAppComponent.h"
+#include "app/StaticImageLayer.h"
+#include "layers/LayerManager.h"
+
+RenderHiResActivityThread::RenderHiResActivityThread(const juce::String& message, int stopTimeoutMs,
+                                                     GenericAppComponent* renderOwner, LayerManager* stack)
+    : ThreadedActivityWindow(message, stopTimeoutMs), owner(renderOwner), layerManager(stack)
+{
+}
+
+void RenderHiResActivityThread::run()
+{
+    owner->fullSizeResult = layerManager->renderLayersFlattened(nullptr, false, true);
+    auto* bottom = owner->getStaticImageLayer();
+    layerManager->endFullResolution(owner->getWorkingImage(), bottom != nullptr ? bottom->image : nullptr);
+    if (rerenderPreview)
+    {
+        layerManager->fullSizeRender = false;
+        if (bottom != nullptr)
+            bottom->image = owner->getWorkingImage();
+        owner->previewImage = layerManager->renderLayersFlattened(nullptr, false, false);
+    }
+}

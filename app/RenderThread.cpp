@@ -1,0 +1,24 @@
+#include "app/RenderThread.h"
+
+#include "app/GenericAppComponent.h"
+#include "layers/LayerManager.h"
+
+RenderThread::RenderThread(GenericAppComponent* renderOwner, const float* rect)
+    : juce::Thread("Rendering..."), owner(renderOwner), completionMessage(new RenderPreviewCompleteMessage(this))
+{
+    for (int i = 0; i < 4; ++i)
+        renderRect[i] = rect[i];
+}
+
+RenderThread::~RenderThread()
+{
+    stopThread(-1);
+    completionMessage->thread = nullptr;
+}
+
+void RenderThread::run()
+{
+    if (auto* stack = owner->getLayerManager())
+        stack->renderLayersFlattened(renderRect, false, false);
+    completionMessage->post();
+}
