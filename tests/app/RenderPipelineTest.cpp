@@ -1,0 +1,203 @@
+#include "PipelineTestSupport.h"
+
+#include "app/StaticImageLayer.h"
+#include "core/SxImageAlphaByte.h"
+
+#include <gtest/gtest.h>
+
+using apptest::FreshHome;
+using pipelinetest::MarkingEffect;
+using pipelinetest::PipelineComponent;
+using pipelinetest::gradientPhotograph;
+using pipelinetest::redOf;
+
+TEST(RenderPipeline, RenderScaleFollowsTheImageOfTheBottomLayer)
+{
+    FreshHome home("render-scale");
+    PipelineComponent component;
+    EXPECT_EQ(component.getImageScaleFactor(), 1.0f); // nothing open
+
+    component.setUpPhotograph(gradientPhotograph(4000, 3000));
+    ASSERT_TRUE(component.deliverCompletion());
+    EXPECT_EQ(component.getImageScaleFactor(), 1.3916015625f); // 1425 / 1024
+    EXPECT_EQ(component.styleA->lastScale.load(), 1.3916015625f);
+    EXPECT_FALSE(component.styleA->lastFullResolution.load());
+
+    // The full-size render sees the source; the preview is rendered again after it.
+    component.styleA->level = 77;
+    component.styleA->setNeedsRender(true);
+    float fullSizeScale = 0.0f;
+    component.styleA->onRender = [&](LayerRenderContext& context) {
+        if (context.fullResolution)
+            fullSizeScale = context.scale;
+    };
+    SxRef<SxImageRgbaBytes> result(component.renderFullSize(0));
+    component.styleA->onRender = nullptr;
+    ASSERT_NE(result.get(), nullptr);
+    EXPECT_EQ(fullSizeScale, 3.90625f);
+    EXPECT_EQ(result->width, 4000);
+    EXPECT_EQ(result->height, 3000);
+    EXPECT_EQ(redOf(result->getPixel(3999, 2999)), 77);
+    EXPECT_EQ(component.getImageScaleFactor(), 1.3916015625f);
+    EXPECT_FALSE(component.rendering);
+    EXPECT_FALSE(component.getDocumentView()->suspendToolPaint);
+    EXPECT_EQ(component.getDocumentView()->displayedImage, component.previewImage);
+    EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 77);
+}
+
+TEST(RenderPipeline, RequestDuringARenderIsDroppedAndShownByTheCatchUp)
+{
+    FreshHome home("render-catch-up");
+    PipelineComponent component;
+    auto& effect = *component.styleA;
+    effect.holdRenders = true;
+    component.setUpPhotograph(gradientPhotograph(64, 48));
+    effect.entered.wait(-1);
+
+    RenderThread* running = GenericAppComponent::currentPreviewRender;
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getThreadName(), "Rendering...");
+    EXPECT_TRUE(component.rendering);
+    EXPECT_TRUE(component.isRendering());
+
+    // A change while the thread renders: its request is dropped, and so is a
+    // region render of a tool.
+    effect.level = 200;
+    component.getLayerManager()->layerChanged(&effect, true);
+    const float region[4] = { 0, 0, 10, 10 };
+    component.renderPreviewRegion(region, false);
+    EXPECT_EQ(GenericAppComponent::currentPreviewRender, running);
+    EXPECT_EQ(effect.renders.load(), 1);
+
+    // The thread finishes; the catch-up on the message thread renders the
+    // changed layer once more and shows it.
+    effect.holdRenders = false;
+    effect.release.signal();
+    ASSERT_TRUE(component.deliverCompletion());
+    EXPECT_EQ(effect.renders.load(), 2);
+    EXPECT_FALSE(component.rendering);
+    EXPECT_EQ(component.activityIndicator, nullptr);
+    auto* document = component.getDocumentView();
+    EXPECT_EQ(document->displayedImage, component.previewImage);
+    EXPECT_EQ(redOf(document->displayedImage->getPixel(5, 5)), 200);
+
+    // Nothing changed: the catch-up returns the cached output.
+    component.finishPreviewRender();
+    EXPECT_EQ(effect.renders.load(), 2);
+}
+
+TEST(RenderPipeline, ChangesWaitForARunningRender)
+{
+    FreshHome home("render-wait");
+    PipelineComponent component;
+    auto& effect = *component.styleA;
+    effect.holdRenders = true;
+    component.setUpPhotograph(gradientPhotograph(64, 48));
+    effect.entered.wait(-1);
+    effect.holdRenders = false;
+    effect.release.signal();
+
+    // A control change first completes the render.
+    juce::Slider slider;
+    effect.sliderValueChanged(&slider);
+    EXPECT_FALSE(effect.renderRunningAtControlChange);
+    EXPECT_EQ(GenericAppComponent::currentPreviewRender, nullptr);
+    EXPECT_FALSE(component.rendering);
+
+    // A style switch too, and it keeps the prototypes with their settings.
+    effect.release.reset();
+    effect.holdRenders = true;
+    effect.level = 31;
+    effect.setNeedsRender(true);
+    component.renderPreviewNow();
+    effect.entered.wait(-1);
+    effect.holdRenders = false;
+    effect.release.signal();
+    component.selectEffect(1, false);
+    EXPECT_EQ(GenericAppComponent::currentPreviewRender, nullptr);
+    EXPECT_EQ(component.getLayerManager()->getFirstEffectLayer(), component.styleB);
+    component.selectEffect(0, false);
+    EXPECT_EQ(component.getLayerManager()->getFirstEffectLayer(), component.styleA);
+    EXPECT_EQ(component.styleA->level.load(), 31);
+}
+
+TEST(RenderPipeline, PreviewRequestDuringAFullSizeRenderWaits)
+{
+    FreshHome home("render-full-size");
+    PipelineComponent component;
+    component.setUpPhotograph(gradientPhotograph(300, 200));
+    ASSERT_TRUE(component.deliverCompletion());
+
+    // While the full-size render runs, the message thread asks for a preview.
+    auto* document = component.getDocumentView();
+    bool startedDuring = true, suspendedDuring = false, privateCopyShown = false;
+    juce::WaitableEvent asked;
+    component.styleA->setNeedsRender(true);
+    component.styleA->onRender = [&](LayerRenderContext& context) {
+        if (!context.fullResolution)
+            return;
+        juce::MessageManager::callAsync([&] {
+            component.renderPreviewNow();
+            startedDuring = GenericAppComponent::currentPreviewRender != nullptr;
+            suspendedDuring = document->suspendToolPaint;
+            privateCopyShown = document->displayedImage != component.previewImage;
+            asked.signal();
+        });
+        asked.wait(-1);
+    };
+    SxRef<SxImageRgbaBytes> result(component.renderFullSize(0));
+    component.styleA->onRender = nullptr;
+    ASSERT_NE(result.get(), nullptr);
+    EXPECT_FALSE(startedDuring);
+    EXPECT_TRUE(suspendedDuring);
+    EXPECT_TRUE(privateCopyShown);
+
+    // The request runs once renderFullSize has returned.
+    EXPECT_NE(GenericAppComponent::currentPreviewRender, nullptr);
+    EXPECT_TRUE(component.deliverCompletion());
+}
+
+TEST(RenderPipeline, RegionRenderRefreshesOnlyItsRectangle)
+{
+    FreshHome home("render-region");
+    PipelineComponent component;
+    component.setUpPhotograph(gradientPhotograph(64, 48));
+    ASSERT_TRUE(component.deliverCompletion());
+    auto* document = component.getDocumentView();
+    const juce::Image& shown = document->displayedJuceImage;
+    ASSERT_EQ(shown.getPixelAt(30, 30).getRed(), 0);
+
+    component.styleA->level = 255;
+    component.styleA->setNeedsRender(true);
+    const float region[4] = { 2, 3, 12, 13 };
+    component.renderPreviewRegion(region, false);
+    EXPECT_EQ(GenericAppComponent::currentPreviewRender, nullptr); // synchronous
+    EXPECT_GE(shown.getPixelAt(5, 5).getRed(), 254);
+    EXPECT_EQ(shown.getPixelAt(30, 30).getRed(), 0); // outside the rectangle the view keeps its copy
+}
+
+TEST(RenderPipeline, BottomLayerHandsOverItsImageWithACoverageMask)
+{
+    StaticImageLayer layer;
+    SxRef<SxImageRgbaBytes> small(gradientPhotograph(20, 10)), large(gradientPhotograph(30, 25));
+    layer.image = small.get();
+    LayerRenderContext context;
+    EXPECT_EQ(layer.getRenderedImage(&context), small.get());
+    ASSERT_NE(context.mask, nullptr);
+    EXPECT_EQ(context.mask->width, 20);
+    EXPECT_EQ(context.dirtyRect[2], 19.0f); // the empty rectangle becomes the bounds
+    EXPECT_FALSE(layer.needsRender());
+
+    layer.image = large.get();
+    LayerRenderContext next;
+    next.dirtyRect[0] = -5;
+    next.dirtyRect[1] = 2;
+    next.dirtyRect[2] = 100;
+    next.dirtyRect[3] = 4;
+    layer.getRenderedImage(&next);
+    EXPECT_EQ(next.mask->width, 30);
+    EXPECT_EQ(next.mask->height, 25);
+    EXPECT_EQ(next.dirtyRect[0], 0.0f);
+    EXPECT_EQ(next.dirtyRect[2], 29.0f);
+    EXPECT_EQ(layer.getStyleName(), "Layer");
+}
