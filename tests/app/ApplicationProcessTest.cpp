@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -18,7 +19,8 @@ namespace
 class AppProcess
 {
 public:
-    AppProcess(const juce::File& home, const juce::StringArray& arguments)
+    // With a log file, the process's standard error (the log) goes there.
+    AppProcess(const juce::File& home, const juce::StringArray& arguments, const juce::File& log = {})
     {
         std::vector<std::string> storage { VARN_APP_BINARY };
         for (const auto& argument : arguments)
@@ -36,7 +38,13 @@ public:
         for (auto& s : environment)
             envp.push_back(s.data());
         envp.push_back(nullptr);
-        started = posix_spawn(&pid, VARN_APP_BINARY, nullptr, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string logPath = log.getFullPathName().toStdString();
+        if (log != juce::File())
+            posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        started = posix_spawn(&pid, VARN_APP_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
     }
 
     ~AppProcess()
@@ -111,5 +119,26 @@ TEST(ApplicationProcess, StartsOncePerUserAndQuitsWithStatusZero)
     EXPECT_TRUE(main.loadFileAsString().contains("windowSavedStateFullScreen"));
     EXPECT_FALSE(home.getChildFile("Varn Pack").exists());
     EXPECT_FALSE(data.getChildFile("Varn Pack.socket").exists());
+    home.deleteRecursively();
+}
+
+TEST(ApplicationProcess, OpensAPhotographNamedOnTheCommandLine)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    const auto home = testsupport::makeScratchFolder("app-photo");
+    const auto data = home.getChildFile(".config").getChildFile("Varn Pack");
+    const auto log = home.getChildFile("log.txt");
+    const auto photo = testsupport::testDataFolder().getChildFile("chelsea.png");
+
+    AppProcess app(home, { photo.getFullPathName() }, log);
+    ASSERT_TRUE(app.started);
+    // The photograph is read, fitted and its first preview rendered.
+    ASSERT_TRUE(waitFor([&] { return log.loadFileAsString().contains("Render Complete"); }));
+    EXPECT_TRUE(data.getChildFile("origBeforeEdit.tmp").existsAsFile());
+
+    kill(app.pid, SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_TRUE(data.getChildFile("Varn Pack.plist").loadFileAsString().contains(photo.getFullPathName()));
     home.deleteRecursively();
 }
