@@ -23,6 +23,22 @@ std::array<float, 4> boundsOf(const SxImageRgbaBytes& image)
     return { 0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1) };
 }
 
+// The given rectangle, or the empty value for none.
+void copyOrEmpty(float* out, const float* rect)
+{
+    if (rect != nullptr)
+        std::copy(rect, rect + 4, out);
+    else
+        setEmptyRect(out);
+}
+
+// Photoshop, PaintShop and Affinity Photo 1 and 2 sessions lay the photograph
+// back over previews through the host's mask.
+bool laysPhotographBack(int hostCode)
+{
+    return hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11;
+}
+
 bool isMessageThread()
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
@@ -75,10 +91,7 @@ void GenericAppComponent::startPreviewRender(bool showOverlay, const float* regi
     if (working == nullptr || layerManager == nullptr)
         return;
     float rect[4];
-    if (region != nullptr)
-        std::copy(region, region + 4, rect);
-    else
-        setEmptyRect(rect);
+    copyOrEmpty(rect, region);
     const auto bounds = boundsOf(*working);
     clipRectToBounds(rect, bounds.data());
 
@@ -117,8 +130,7 @@ void GenericAppComponent::finishPreviewRender()
 {
     layerManager->fullSizeRender = false;
     previewImage = layerManager->renderLayersFlattened(nullptr, false, false);
-    if (previewImage != nullptr && hostMask != nullptr && workingImage != nullptr
-        && (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11))
+    if (previewImage != nullptr && hostMask != nullptr && workingImage != nullptr && laysPhotographBack(hostCode))
         previewImage->compositeOverThroughMask(*workingImage, *hostMask);
     setDocumentImage(previewImage);
 }
@@ -167,10 +179,7 @@ void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
     if (currentPreviewRender != nullptr || layerManager == nullptr || workingImage == nullptr)
         return;
     float region[4];
-    if (rect != nullptr)
-        std::copy(rect, rect + 4, region);
-    else
-        setEmptyRect(region);
+    copyOrEmpty(region, rect);
     if (fullSizeRenderRunning)
     {
         startPreviewRender(false, region);
@@ -181,7 +190,7 @@ void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
     previewImage = layerManager->renderLayersFlattened(region, flag, false);
     if (previewImage == nullptr)
         return;
-    if (hostMask != nullptr && (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11))
+    if (hostMask != nullptr && laysPhotographBack(hostCode))
     {
         float clipped[4] = { region[0], region[1], region[2], region[3] };
         const auto bounds = boundsOf(*workingImage);

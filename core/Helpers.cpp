@@ -174,37 +174,43 @@ void copySameSize(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const f
     }
 }
 
+// The source span of destination index i along one axis of the area mode: from
+// the first whole source index to an end (exclusive, at most limit).
+struct AreaSpan
+{
+    int first;
+    float end;
+};
+
+AreaSpan areaSpan(float source0, float source1, float dest0, float dest1, int i, int limit)
+{
+    const float length = source1 - source0, destLength = dest1 - dest0;
+    const float a = source0 + length * ((float) i - dest0) / destLength;
+    const float b = source0 + length * ((float) (i + 1) - dest0) / destLength;
+    return { (int) a, juce::jmin(b > a ? b : a + 1.0f, (float) limit) };
+}
+
 void areaAverage(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* src, const float* dst, int row0,
                  int row1, int col0, int col1)
 {
-    const float sw = src[2] - src[0];
-    const float sh = src[3] - src[1];
-    const float dw = dst[2] - dst[0];
-    const float dh = dst[3] - dst[1];
     for (int i = row0; i <= row1; ++i)
     {
-        const float yA = src[1] + sh * ((float) i - dst[1]) / dh;
-        const float yB = src[1] + sh * ((float) (i + 1) - dst[1]) / dh;
-        const float yEnd = juce::jmin(yB > yA ? yB : yA + 1.0f, (float) image.height);
-        const int k0 = (int) yA;
-        if (yEnd <= (float) k0)
+        const AreaSpan rows = areaSpan(src[1], src[3], dst[1], dst[3], i, image.height);
+        if (rows.end <= (float) rows.first)
             continue;
         uint8_t* row = mask.rowPointer(i);
         for (int j = col0; j <= col1; ++j)
         {
-            const float xA = src[0] + sw * ((float) j - dst[0]) / dw;
-            const float xB = src[0] + sw * ((float) (j + 1) - dst[0]) / dw;
-            const float xEnd = juce::jmin(xB > xA ? xB : xA + 1.0f, (float) image.width);
-            const int l0 = (int) xA;
-            if (xEnd <= (float) l0)
+            const AreaSpan columns = areaSpan(src[0], src[2], dst[0], dst[2], j, image.width);
+            if (columns.end <= (float) columns.first)
             {
                 row[j] = 0;
                 continue;
             }
             float sum = 0.0f;
             int count = 0;
-            for (int k = k0; (float) k < yEnd; ++k)
-                for (int l = l0; (float) l < xEnd; ++l)
+            for (int k = rows.first; (float) k < rows.end; ++k)
+                for (int l = columns.first; (float) l < columns.end; ++l)
                 {
                     sum += (float) channelSum(image, l, k) / 3.0f;
                     ++count;

@@ -228,18 +228,8 @@ TEST(DocumentView, CoordinateConversions)
     d.offsetX = 13.5f;
     d.offsetY = -7.25f;
 
-    const SxStrokePoint p(33.3f, 71.9f, 0.4f, 0.2f, 0.3f, 0.7f);
-    const SxStrokePoint v = d.imageToView(p);
-    EXPECT_EQ(v.x, 2.5f * 33.3f + 13.5f);
-    EXPECT_EQ(v.y, 2.5f * 71.9f - 7.25f);
-    const SxStrokePoint back = d.viewToImage(v);
-    EXPECT_NEAR(back.x, p.x, 1e-4);
-    EXPECT_NEAR(back.y, p.y, 1e-4);
-    EXPECT_EQ(back.pressure, 0.4f);
-    EXPECT_EQ(back.orientation, 0.2f);
-    EXPECT_EQ(back.tiltX, 0.3f);
-    EXPECT_EQ(back.tiltY, 0.7f);
-
+    // imageToView and viewToImage are the view services' own; the rectangle
+    // forms round-trip.
     const float rect[4] = { 1, 2, 3, 4 };
     const auto viewRect = d.imageRectToView(rect);
     EXPECT_EQ(viewRect[0], 16.0f);

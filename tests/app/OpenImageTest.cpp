@@ -71,8 +71,7 @@ TEST(OpenImage, WorkingImageSizes)
     for (int y = 0; y < 3000; ++y)
         for (int x = 0; x < 4000; ++x)
             ramp->setPixel(SxImageRgbaBytes::packPixel(255, (uint32_t) (x * 255 / 3999), 0, 0), x, y);
-    component.setUpPhotograph(ramp);
-    ASSERT_TRUE(component.deliverCompletion());
+    ASSERT_TRUE(component.openAndRender(ramp));
     auto* working = component.getWorkingImage();
     ASSERT_NE(working, nullptr);
     EXPECT_EQ(working->width, 1425);

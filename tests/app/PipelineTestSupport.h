@@ -106,6 +106,13 @@ public:
         setUpDocumentForNewImage(false);
     }
 
+    // setUpPhotograph, then the first render completes.
+    bool openAndRender(SxImageRgbaBytes* photograph)
+    {
+        setUpPhotograph(photograph);
+        return deliverCompletion();
+    }
+
     // Lets a running preview render finish through its completion message.
     bool deliverCompletion()
     {

@@ -17,8 +17,7 @@ TEST(RenderPipeline, RenderScaleFollowsTheImageOfTheBottomLayer)
     PipelineComponent component;
     EXPECT_EQ(component.getImageScaleFactor(), 1.0f); // nothing open
 
-    component.setUpPhotograph(gradientPhotograph(4000, 3000));
-    ASSERT_TRUE(component.deliverCompletion());
+    ASSERT_TRUE(component.openAndRender(gradientPhotograph(4000, 3000)));
     EXPECT_EQ(component.getImageScaleFactor(), 1.3916015625f); // 1425 / 1024
     EXPECT_EQ(component.styleA->lastScale.load(), 1.3916015625f);
     EXPECT_FALSE(component.styleA->lastFullResolution.load());
@@ -125,8 +124,7 @@ TEST(RenderPipeline, PreviewRequestDuringAFullSizeRenderWaits)
 {
     FreshHome home("render-full-size");
     PipelineComponent component;
-    component.setUpPhotograph(gradientPhotograph(300, 200));
-    ASSERT_TRUE(component.deliverCompletion());
+    ASSERT_TRUE(component.openAndRender(gradientPhotograph(300, 200)));
 
     // While the full-size render runs, the message thread asks for a preview.
     auto* document = component.getDocumentView();
@@ -161,8 +159,7 @@ TEST(RenderPipeline, RegionRenderRefreshesOnlyItsRectangle)
 {
     FreshHome home("render-region");
     PipelineComponent component;
-    component.setUpPhotograph(gradientPhotograph(64, 48));
-    ASSERT_TRUE(component.deliverCompletion());
+    ASSERT_TRUE(component.openAndRender(gradientPhotograph(64, 48)));
     auto* document = component.getDocumentView();
     const juce::Image& shown = document->displayedJuceImage;
     ASSERT_EQ(shown.getPixelAt(30, 30).getRed(), 0);
