@@ -2,8 +2,8 @@
 
 #include "ui/SxComponent.h"
 
-// A container that presents itself modally when made and, asked to close,
-// ends its modal state and deletes itself.
+// A container that presents itself modally when made and, asked to close or
+// clicked outside, ends its modal state and deletes itself.
 class SxInputCloseComponent : public SxComponent
 {
 public:
@@ -12,4 +12,5 @@ public:
 
     void updateFromModel() override {}
     void dismiss() override;
+    void inputAttemptWhenModal() override { dismiss(); }
 };

@@ -38,6 +38,10 @@ public:
     // component that was never presented.
     virtual void dismissModalOverlay(juce::Component* component);
 
+    // Whether a click outside a modal overlay may beep now (the main
+    // component's alert-sound flag); silent without a main component.
+    virtual bool allowsAlertSound() { return false; }
+
     // Removes the main component's own busy indicator when one is shown.
     virtual void hideActivityIndicator() {}
 
