@@ -26,15 +26,19 @@ class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
 class LayerManager;
+class CropControllerInterface;
 class PresetManagerInterface;
 class RenderThread;
 class SxActivityContainer;
+class SxCallOutBox;
+class SxGlobalRandomizeHintGlow;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 class SxLabel;
 class SxMainLookAndFeel;
 class SxMainTabController;
 class SxNamingDialog;
+class SxPanTool;
 class SxPopoverComboBox;
 class SxPropertySet;
 class SxTabSegmentController;
@@ -283,6 +287,8 @@ public:
     void openAdvertisementAddress(const juce::String& address) override;
     void newsBadgeChanged(bool show, int count) override;
     void openNewsAddress(const juce::String& address) override;
+    // Call-out boxes, alerts and dialogs report here: buttons go to buttonClicked.
+    void controlChanged(juce::Component* control) override;
 
     //==========================================================================
     // Non-virtual operations.
@@ -304,6 +310,9 @@ public:
     void hideActivityIndicator();
     // The next shouldShowLoadingMessage answers false.
     void suppressNextLoadingMessage() { loadingMessageSuppressed = true; }
+
+    // The 400 x 197 about box over the document area (command 16392).
+    void showAboutBox();
 
     // Saves both settings files now (before the process ends).
     void saveAllSettings();
@@ -451,9 +460,39 @@ public:
     juce::Component* subToolBarComp = nullptr;
     juce::Component* subToolInsideControlComponent = nullptr;
     SxToolTabController* toolTabController = nullptr;
+    juce::Component* topBarShadow = nullptr;
+    juce::Button* infoButton = nullptr;
+    juce::Button* productsButton = nullptr;
+    juce::Button* arrowRightButton = nullptr;
+    juce::Button* leftArrowButton = nullptr;
+    SxPanTool* panTool = nullptr;
+    juce::Component* advertisementController = nullptr;
+    juce::Component* newsController = nullptr;
+    juce::Array<SxGlobalRandomizeHintGlow*> randomizeHintGlows;
+
+    // Overlays, tooltips and the tool mode.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool alertSoundAllowed = false;
+    juce::Component* toolModeComponent = nullptr;
+
+    // Crop and the held original.
+    SxImageRgbaBytes* preEditImage = nullptr;
+    CropControllerInterface* cropController = nullptr;
+    SxCallOutBox* cropCallOut = nullptr;
+    // Fractions of the unedited image; no crop yet: 50000, 50000, -50000, -50000.
+    float cropRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    int cropAspect = 0;
+    bool showingOriginal = false;
 
 private:
     void registerServices();
+    // The crop sequence of the button dispatch.
+    void startCrop();
+    void applyCrop();
+    void closeCrop();
+    void releasePreEditImage();
+    // Slides the effect panel out (false) or in (true); nothing while it moves.
+    bool slideEffectPanel(bool show);
     // Stops the preset-preview thread (waiting without a time limit) and deletes it.
     void stopPresetPreviewThread();
 

@@ -1,55 +1,284 @@
-// Commands, menus, buttons, keys and timers. The command table and the menus
-// are built with the main window's commands; until then the window's menus
-// hold only the about item that the window itself adds.
+// Commands, menus, buttons, keys and timers of the main component, with the
+// crop sequence, the sliding effect panel, the held original, the current
+// tool and the news hooks.
 
 #include "app/GenericAppComponent.h"
 
 #include "app/CallbackFileChooserStart.h"
-
 #include "app/GenericAppDocument.h"
+#include "app/SxSoftwareUpdater.h"
+#include "core/SwapFiles.h"
+#include "core/SxAppServices.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxLauncher.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "outreach/OutreachServices.h"
+#include "presets/CropControllerInterface.h"
+#include "presets/PresetManagerInterface.h"
+#include "tools/SxPanTool.h"
+#include "ui/SxComponentOperations.h"
 #include "ui/SxTool.h"
+#include "ui/controls/SxNotifyButton.h"
+#include "ui/lists/SxAlertComponent.h"
+#include "ui/lists/SxCallOutBox.h"
 
 namespace
 {
-constexpr juce::CommandID aboutCommand = 16392;
+namespace Command
+{
+enum : juce::CommandID
+{
+    savePreset = 8192,
+    saveOrApply = 8193,
+    undo = 8194,
+    redo = 8195,
+    cut = 8196,
+    copy = 8197,
+    paste = 8198,
+    pasteAndMatchStyle = 8199,
+    del = 8200,
+    selectAll = 8201,
+    preferences = 8208,
+    getPhoto = 8209,
+    print = 8210,
+    zoomIn = 12289,
+    zoomOut = 12290,
+    fitInWindow = 12291,
+    actualSize = 12292,
+    tab = 12293,
+    info = 16385,
+    products = 16386,
+    productTips = 16388,
+    checkForUpdates = 16389,
+    revealPresetFolder = 16390,
+    productTipsAgain = 16391,
+    about = 16392,
+    pluginInstaller = 16640,
+    defineDefaults = 16641,
+    resetDefaults = 16642,
+    openProject = 20480,
+    saveProject = 20481,
+    newProject = 20482,
+    penGesture = 69889,
+};
 }
 
-bool GenericAppComponent::keyPressed(const juce::KeyPress&)
+constexpr int command = juce::ModifierKeys::commandModifier;
+constexpr int shift = juce::ModifierKeys::shiftModifier;
+constexpr int alt = juce::ModifierKeys::altModifier;
+
+// The tool that was current before the space bar switched to the pan tool.
+SxTool* rememberedTool = nullptr;
+bool toolRemembered = false;
+
+bool documentShowsImage(GenericAppComponent& c)
 {
+    return c.getDocumentView() != nullptr && c.getWorkingImage() != nullptr;
+}
+
+bool anyModal()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+}
+
+// Single-effect mode: the effect layer; layer-stack mode: the selected layer.
+Layer* currentLayer(GenericAppComponent& c)
+{
+    if (c.getLayerManager() == nullptr)
+        return nullptr;
+    return c.isLayersMode() ? c.getLayerManager()->getSelectedLayer() : c.getLayerManager()->getFirstEffectLayer();
+}
+
+bool toolTakesKeys(GenericAppComponent& c)
+{
+    return c.currentTool != nullptr && c.currentTool->isActive() && ! c.isRendering();
+}
+
+// The preferences panel while it is shown.
+juce::Component* preferencesPanel(GenericAppComponent& c)
+{
+    for (auto* child : c.getChildren())
+        if (child->getName() == "preferenceDialog" || child->getComponentID() == "preferenceDialog")
+            return child;
+    return nullptr;
+}
+
+void saveSetting(GenericAppComponent& c, const juce::String& key, const juce::var& value)
+{
+    if (auto* settings = c.getMainSettingsFile())
+    {
+        settings->setValue(key, value);
+        settings->save();
+    }
+}
+
+// The answer of a user's update check.
+void showUpdateAnswer(const SxSoftwareUpdater::CheckResult& result)
+{
+    auto* component = GenericAppComponent::getInstance();
+    if (component == nullptr)
+        return;
+    const juce::String name = component->getApplicationFolderName();
+    juce::String message;
+    if (! result.feedRead)
+        message = "The update information could not be loaded. Please check your internet connection and try again.";
+    else if (result.newerVersionAvailable)
+        message = name + " " + result.latestVersion + " is available. You have version " + result.currentVersion + ".";
+    else
+        message = "You have the newest version of " + name + " (" + result.currentVersion + ").";
+    new SxAlertComponent("updateAlert", "Check for Updates", message, nullptr);
+}
+}
+
+//==============================================================================
+// Keys.
+
+bool GenericAppComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (! documentShowsImage(*this))
+        return false;
+    if (auto* modal = juce::Component::getCurrentlyModalComponent();
+        modal != nullptr && ! modal->canModalEventBeSentToComponent(documentView))
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+        return true;
+
+    Layer* layer = currentLayer(*this);
+    if (layer == nullptr)
+        return false;
+    if (layer->handleKeyPress(key))
+        return true;
+    if (toolTakesKeys(*this))
+        return currentTool->handleKeyPress(key);
     return false;
 }
 
-bool GenericAppComponent::keyStateChanged(bool)
+bool GenericAppComponent::keyStateChanged(bool isKeyDown)
 {
-    return false;
+    if (anyModal())
+        return false;
+    if (! documentShowsImage(*this) || (! controlsEnabled && ! toolModeActive))
+        return true;
+
+    const bool spaceDown = juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey);
+    if (spaceDown && dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) == nullptr)
+    {
+        if (panTool != nullptr && ! panTool->isActive())
+        {
+            rememberedTool = currentTool;
+            activateLayer(panTool);
+            toolRemembered = true;
+        }
+        return true;
+    }
+    if (! spaceDown && toolRemembered && rememberedTool != nullptr)
+    {
+        activateLayer(rememberedTool);
+        rememberedTool = nullptr;
+        toolRemembered = false;
+        return true;
+    }
+
+    Layer* layer = currentLayer(*this);
+    if (layer == nullptr)
+        return false;
+    if (! layer->handleKeyStateChange(isKeyDown) && toolTakesKeys(*this))
+        currentTool->handleKeyStateChange(isKeyDown);
+    return true;
 }
+
+//==============================================================================
+// Timers: one-shot each.
 
 void GenericAppComponent::timerCallback(int timerId)
 {
     stopTimer(timerId);
-    // 8200: the photograph opened from outside is fitted once the window has its size.
-    if (timerId == 8200 && documentView != nullptr)
-        documentView->fitInWindow(false);
+    switch (timerId)
+    {
+        case 100:
+            if (effectControlComponent != nullptr)
+                sxSetBounds(*effectControlComponent, "parent.width, topBar.height, left + 256, presetControlComponent.top");
+            if (leftArrowButton != nullptr)
+            {
+                panelAnimator.fadeIn(leftArrowButton, 300);
+                leftArrowButton->setEnabled(true);
+                sxSetBounds(*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
+            }
+            break;
+        case 101:
+            if (effectControlComponent != nullptr)
+                sxSetBounds(*effectControlComponent,
+                            "parent.width - 256, topBar.height, left + 256, presetControlComponent.top");
+            break;
+        case 300:
+            // The chosen preset loads once no preview render runs.
+            if (presetPreviewThread != nullptr || isRendering())
+                return;
+            break;
+        case 500:
+            if (presetManager != nullptr)
+                presetManager->buildUI();
+            break;
+        case 601:
+            if (auto* panel = preferencesPanel(*this))
+            {
+                dismissModalOverlay(panel);
+                removeChildComponent(panel);
+                delete panel;
+            }
+            break;
+        case 4001:
+            new SxAlertComponent("defaultSettingsAlert", "Default Settings",
+                                 "Your current layers and effects have been saved as a default setting. The next time "
+                                 "you open an image these settings will be applied automatically",
+                                 nullptr);
+            break;
+        case 8200:
+            if (documentView != nullptr)
+                documentView->fitInWindow(false);
+            break;
+        case 8300:
+            loadPluginImage();
+            break;
+        case 8400:
+            showRandomizeHint();
+            break;
+        case 9000:
+            if (documentView != nullptr && documentView->isShowing())
+                documentView->grabKeyboardFocus();
+            break;
+        default:
+            // 3005 (preset previews, off here), 8100 and unknown ids only stop.
+            break;
+    }
 }
 
-void GenericAppComponent::startAdvertisementCheck() {}
+//==============================================================================
+// The held original, the current tool and select all.
 
-void GenericAppComponent::startNewsFeed() {}
+void GenericAppComponent::showOriginal(bool show)
+{
+    // The unprocessed image at the preview's size, so the comparison keeps the
+    // view's zoom and position.
+    if (show)
+        setDocumentImage(getWorkingImage());
+    else if (layerManager != nullptr)
+        setDocumentImage(layerManager->renderLayersFlattened(nullptr, false, false));
+    showingOriginal = show;
+}
 
-void GenericAppComponent::setNewsBadge(bool, int) {}
+bool GenericAppComponent::isShowingOriginal()
+{
+    return showingOriginal;
+}
 
 void GenericAppComponent::activateLayer(SxTool* tool)
 {
     if (tool == currentTool)
         return;
-    if (layerManager != nullptr)
-    {
-        Layer* layer = isLayersMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
-        if (layer != nullptr && ! layer->allowToolChange(tool))
-            return;
-    }
+    if (Layer* layer = currentLayer(*this); layer != nullptr && ! layer->allowToolChange(tool))
+        return;
     if (currentTool != nullptr)
         currentTool->setActive(false);
     currentTool = tool;
@@ -65,40 +294,380 @@ void GenericAppComponent::activateLayer(SxTool* tool)
         documentView->repaint();
 }
 
-void GenericAppComponent::showOriginal(bool) {}
-
-bool GenericAppComponent::isShowingOriginal()
+void GenericAppComponent::selectAll()
 {
-    return false;
+    if (documentShowsImage(*this) && toolTakesKeys(*this) && ! anyModal())
+        currentTool->handleKeyPress(juce::KeyPress('a', command, 0));
 }
+
+//==============================================================================
+// News and notifications.
+
+void GenericAppComponent::startAdvertisementCheck()
+{
+    if (advertisementController != nullptr)
+        OutreachServices::get().startAdvertisementCheck(advertisementController);
+}
+
+void GenericAppComponent::startNewsFeed()
+{
+    if (newsController != nullptr)
+        OutreachServices::get().startNewsFeed(newsController);
+}
+
+void GenericAppComponent::setNewsBadge(bool show, int count)
+{
+    if (newsButton == nullptr)
+        return;
+    newsButton->setVisible(show);
+    if (auto* badge = dynamic_cast<SxNotifyButton*>(newsButton))
+        badge->setCount(count);
+}
+
+//==============================================================================
+// Buttons.
 
 void GenericAppComponent::mainMenuButtonClicked(juce::Button* button)
 {
     buttonClicked(button);
 }
 
+void GenericAppComponent::controlChanged(juce::Component* control)
+{
+    if (auto* button = dynamic_cast<juce::Button*>(control))
+    {
+        buttonClicked(button);
+        return;
+    }
+    // The crop call-out closed without an apply.
+    if (control != nullptr && control == cropCallOut)
+        closeCrop();
+}
+
+void GenericAppComponent::releasePreEditImage()
+{
+    if (preEditImage != nullptr)
+        preEditImage->release();
+    preEditImage = nullptr;
+}
+
+void GenericAppComponent::startCrop()
+{
+    releasePreEditImage();
+    preEditImage = new SxImageRgbaBytes();
+    if (! swapImageFromDisk(*preEditImage, "origBeforeEdit.tmp", false))
+    {
+        releasePreEditImage();
+        return;
+    }
+
+    cropController = CropControllerInterface::create(preEditImage, this);
+    if (cropController == nullptr)
+    {
+        releasePreEditImage();
+        return;
+    }
+    auto* panel = cropController->getComponent();
+    const auto* window = getTopLevelComponent();
+    const int side = (int) ((float) juce::jmin(window->getWidth(), window->getHeight()) / 1.5f);
+    panel->setBounds(0, 0, side, side);
+    cropController->buildUI();
+
+    const bool noCrop = cropRect[0] == 50000.0f && cropRect[1] == 50000.0f && cropRect[2] == -50000.0f
+                        && cropRect[3] == -50000.0f;
+    const bool zeros = cropRect[0] == 0.0f && cropRect[1] == 0.0f && cropRect[2] == 0.0f && cropRect[3] == 0.0f;
+    if (! noCrop && ! zeros)
+        cropController->selectAspect(cropRect, cropAspect);
+
+    cropCallOut = new SxCallOutBox(*panel, cropButton->getBounds(), this);
+    cropCallOut->callback = this;
+    presentModalOverlay(cropCallOut, false);
+}
+
+void GenericAppComponent::applyCrop()
+{
+    if (preEditImage == nullptr || cropController == nullptr)
+        return;
+
+    float rect[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+    int aspect = 0;
+    cropController->getCropRect(rect, aspect);
+    std::copy(rect, rect + 4, cropRect);
+    cropAspect = aspect;
+    const float left = juce::jmax(0.0f, rect[0]);
+    const float top = juce::jmax(0.0f, rect[1]);
+    const float right = juce::jmin(1.0f, rect[2]);
+    const float bottom = juce::jmin(1.0f, rect[3]);
+
+    const int w = preEditImage->width;
+    const int h = preEditImage->height;
+    const int newWidth = (int) ((float) w * (right - left));
+    const int newHeight = (int) ((float) h * (bottom - top));
+    // Less than one pixel would leave no image: the crop stays open instead.
+    if (newWidth < 1 || newHeight < 1)
+        return;
+
+    stopPresetPreviewThread();
+    waitForPreviewRender();
+
+    // The cropped area becomes the source; the new-document set-up makes the
+    // working image from it and lets the old one go.
+    auto* cropped = new SxImageRgbaBytes(newWidth, newHeight);
+    const float x0 = left * (float) w;
+    const float y0 = top * (float) h;
+    const float area[4] = { x0, y0, x0 + (float) newWidth, y0 + (float) newHeight };
+    const float origin[2] = { 0.0f, 0.0f };
+    cropped->copyRegion(*preEditImage, area, origin);
+    if (sourceImage != nullptr)
+        sourceImage->release();
+    sourceImage = cropped;
+
+    releasePreEditImage();
+    if (cropCallOut != nullptr)
+        cropCallOut->dismiss();
+    closeCrop();
+    setUpDocumentForNewImage(true);
+}
+
+void GenericAppComponent::closeCrop()
+{
+    releasePreEditImage();
+    if (cropCallOut != nullptr)
+    {
+        auto* box = cropCallOut;
+        cropCallOut = nullptr;
+        if (auto* parent = box->getParentComponent())
+            parent->removeChildComponent(box);
+        delete box;
+    }
+    if (cropController != nullptr)
+    {
+        // The panel may be the sender of the report that got here.
+        auto* controller = cropController;
+        cropController = nullptr;
+        if (auto* panel = controller->getComponent(); panel->getParentComponent() != nullptr)
+            panel->getParentComponent()->removeChildComponent(panel);
+        juce::MessageManager::callAsync([controller] { delete controller; });
+    }
+}
+
+bool GenericAppComponent::slideEffectPanel(bool show)
+{
+    auto* panel = effectControlComponent;
+    if (panel == nullptr || linkedPanelAnimator.isAnimating(panel))
+        return false;
+    auto* strip = presetManager != nullptr ? presetManager->getComponent() : nullptr;
+    const juce::String arrowBounds = "parent.width - 256 - 33, 33, left + 41, top + 30";
+
+    sxSetPositioner(*panel, nullptr);
+    const auto target = panel->getBounds().translated(show ? -panel->getWidth() : panel->getWidth(), 0);
+    linkedPanelAnimator.animateLinked(panel, target, 150, false, show ? 1 : 0, 1.0f, strip);
+
+    if (! show)
+    {
+        if (arrowRightButton != nullptr)
+        {
+            panelAnimator.fadeOut(arrowRightButton, 150);
+            sxSetBounds(*arrowRightButton, arrowBounds);
+            arrowRightButton->setEnabled(false);
+        }
+        startTimer(100, 150);
+        saveSetting(*this, "effectControlComponentOpened", false);
+        return true;
+    }
+
+    saveSetting(*this, "effectControlComponentOpened", true);
+    if (arrowRightButton != nullptr)
+    {
+        sxSetBounds(*arrowRightButton, arrowBounds);
+        // Reachable again, as before the first hide.
+        arrowRightButton->setVisible(true);
+    }
+    startTimer(101, 150);
+    if (arrowRightButton != nullptr)
+        arrowRightButton->setEnabled(true);
+    if (leftArrowButton != nullptr)
+    {
+        leftArrowButton->setAlpha(0.0f);
+        leftArrowButton->setEnabled(false);
+        sxSetBounds(*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
+    }
+    return true;
+}
+
 void GenericAppComponent::buttonClicked(juce::Button* button)
 {
     if (button == nullptr)
         return;
-    // The panel opens after the click has been handled.
-    if (button->getName() == "getPhotoButton")
+    if (button == cropButton)
+    {
+        startCrop();
+        return;
+    }
+    if (cropController != nullptr && button == cropController->getApplyButton())
+    {
+        applyCrop();
+        return;
+    }
+
+    const juce::String name = button->getName();
+    if (name == "randomizeEffectButton")
+    {
+        if (presetManager != nullptr)
+            presetManager->buttonClicked(button);
+    }
+    else if (name == "getPhotoButton")
+    {
+        // The panel opens after the click has been handled.
         (new CallbackFileChooserStart(this))->post();
+    }
+    else if (name == "arrowRightButton" || name == "leftArrowButton")
+    {
+        if (! slideEffectPanel(name == "leftArrowButton"))
+            return;
+    }
+    else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
+    {
+        auto* panel = preferencesPanel(*this);
+        if (panel == nullptr || panelAnimator.isAnimating(panel))
+            return;
+        sxSetPositioner(*panel, nullptr);
+        const auto b = panel->getBounds();
+        panelAnimator.animateComponent(panel, b.withY(b.getY() - b.getHeight() - 47), 300, false, 9, 1.0f);
+        startTimer(601, 300);
+    }
+    else if (name == "savePhotoButton")
+    {
+        saveOrApplyImage();
+    }
+    else if (name == "originalButton")
+    {
+        auto* image = getWorkingImage();
+        if (image == nullptr || (image->width == 0 && image->height == 0))
+            return;
+        showOriginal(button->isDown());
+    }
+    else if (name == "randomizeButton")
+    {
+        hideRandomizeHint();
+        randomizeStyleAndSettings();
+    }
+    else if (name == "undoButton")
+    {
+        undo();
+    }
+    else if (name == "redoButton")
+    {
+        redo();
+    }
+    else if (name == "infoButton")
+    {
+        if (hasProductTips())
+            showProductTips();
+        else
+            showInfoPage();
+    }
+    else if (name == "newsButton")
+    {
+        if (newsController != nullptr)
+            OutreachServices::get().newsButtonClicked(newsController, button);
+    }
+    else if (name == "productsButton")
+    {
+        showProductsPage();
+    }
+
+    // The quit alert of a plug-in session.
+    if (isPluginSession())
+    {
+        if (name == "pluginQuitAlertApplyButton")
+            saveOrApplyImage();
+        else if (name == "pluginQuitAlertQuitButton")
+            juce::JUCEApplicationBase::quit();
+    }
 }
 
-void GenericAppComponent::selectAll() {}
+//==============================================================================
+// Menus.
 
 juce::StringArray GenericAppComponent::getMenuBarNames()
 {
     return { "File", "Edit", "Window", "Help" };
 }
 
-juce::PopupMenu GenericAppComponent::getMenuForIndex(int, const juce::String&)
+juce::PopupMenu GenericAppComponent::getMenuForIndex(int, const juce::String& menuName)
 {
-    return {};
+    auto* commands = commandManager.get();
+    juce::PopupMenu menu;
+    if (menuName == "File")
+    {
+        menu.addCommandItem(commands, Command::getPhoto);
+        menu.addCommandItem(commands, Command::saveOrApply);
+        menu.addSeparator();
+        if (hasProjectMenuItems())
+        {
+            menu.addCommandItem(commands, Command::openProject);
+            menu.addCommandItem(commands, Command::saveProject);
+        }
+        if (hasNewProjectMenuItem())
+            menu.addCommandItem(commands, Command::newProject);
+        menu.addSeparator();
+        menu.addCommandItem(commands, Command::savePreset);
+        menu.addSeparator();
+        if (hasPluginInstaller())
+        {
+            menu.addCommandItem(commands, Command::pluginInstaller);
+            menu.addSeparator();
+        }
+        menu.addCommandItem(commands, Command::preferences);
+        menu.addSeparator();
+        menu.addCommandItem(commands, Command::print);
+    }
+    else if (menuName == "Edit")
+    {
+        menu.addCommandItem(commands, Command::undo);
+        menu.addCommandItem(commands, Command::redo);
+        menu.addSeparator();
+        // The framework's standard items show only where a target registers them.
+        menu.addCommandItem(commands, juce::StandardApplicationCommandIDs::cut);
+        menu.addCommandItem(commands, juce::StandardApplicationCommandIDs::copy);
+        menu.addCommandItem(commands, juce::StandardApplicationCommandIDs::paste);
+        if (isLayersMode())
+            menu.addCommandItem(commands, Command::selectAll);
+        menu.addCommandItem(commands, juce::StandardApplicationCommandIDs::deselectAll);
+    }
+    else if (menuName == "Window")
+    {
+        menu.addCommandItem(commands, Command::zoomIn);
+        menu.addCommandItem(commands, Command::zoomOut);
+        menu.addCommandItem(commands, Command::fitInWindow);
+        menu.addCommandItem(commands, Command::actualSize);
+    }
+    else if (menuName == "Help")
+    {
+        if (isLayersMode() || hasRevealPresetFolderMenuItem())
+        {
+            menu.addCommandItem(commands, Command::revealPresetFolder);
+            menu.addSeparator();
+        }
+        if (hasDefaultSettingsMenuItems())
+        {
+            menu.addCommandItem(commands, Command::defineDefaults);
+            menu.addCommandItem(commands, Command::resetDefaults);
+            menu.addSeparator();
+        }
+        menu.addCommandItem(commands, Command::info);
+        if (updatesEnabled)
+            menu.addCommandItem(commands, Command::checkForUpdates);
+        menu.addCommandItem(commands, Command::products);
+    }
+    return menu;
 }
 
 void GenericAppComponent::menuItemSelected(int, int) {}
+
+//==============================================================================
+// The command target.
 
 juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget()
 {
@@ -107,16 +676,236 @@ juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget()
 
 void GenericAppComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    commands.add(aboutCommand);
+    commands.addArray({ Command::getPhoto, Command::openProject, Command::savePreset, Command::saveOrApply,
+                        Command::saveProject, Command::newProject, Command::preferences, Command::print });
+    for (juce::CommandID id = Command::undo; id <= Command::selectAll; ++id)
+        commands.add(id);
+    for (juce::CommandID id = Command::zoomIn; id <= Command::tab; ++id)
+        commands.add(id);
+    commands.addArray({ Command::about, Command::info, Command::productTips, Command::productTipsAgain,
+                        Command::products, Command::checkForUpdates, Command::revealPresetFolder,
+                        Command::pluginInstaller, Command::defineDefaults, Command::resetDefaults,
+                        Command::penGesture });
 }
 
 void GenericAppComponent::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    if (commandID == aboutCommand)
-        result.setInfo("About " + getApplicationFolderName(), {}, "General", 0);
+    const bool controls = controlsEnabled;
+    const bool plugin = isPluginSession();
+    const bool zoomable = controls || toolModeActive;
+    auto set = [&result](const juce::String& text, const juce::String& description, bool enabled) {
+        result.setInfo(text, description, "General", 0);
+        result.setActive(enabled);
+    };
+
+    switch (commandID)
+    {
+        case Command::savePreset:
+            set("Save Preset", "Saves your current effect into a preset", controls);
+            result.addDefaultKeypress('s', command | shift);
+            break;
+        case Command::saveOrApply:
+        {
+            juce::String text = "Apply to Photo...", description;
+            if (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11)
+                description = "Save your changes and go back to Host.";
+            else if (hostCode == 4)
+                description = "Save your changes and go back to Lightroom.";
+            else if (hostCode == 3)
+                description = "Save your changes and go back to Aperture.";
+            else if (hostCode == 8)
+                description = "Save your changes and go back to Photos.";
+            else
+            {
+                text = "Save Photo...";
+                description = "Saves your current photo";
+            }
+            set(text, description, controls);
+            result.addDefaultKeypress('s', command);
+            break;
+        }
+        case Command::undo:
+            set("Undo", "This will revert your last change", controls);
+            result.addDefaultKeypress('z', command);
+            break;
+        case Command::redo:
+            set("Redo", "This will Apply your last change back", controls);
+            result.addDefaultKeypress('z', command | shift);
+            break;
+        case Command::cut:
+            set("Cut", {}, controls);
+            result.addDefaultKeypress('x', command);
+            break;
+        case Command::copy:
+            set("Copy", {}, controls);
+            result.addDefaultKeypress('c', command);
+            break;
+        case Command::paste:
+            set("Paste", {}, controls);
+            result.addDefaultKeypress('v', command);
+            break;
+        case Command::pasteAndMatchStyle:
+            set("Past and Match Style", {}, controls);
+            result.addDefaultKeypress('v', command | alt | shift);
+            break;
+        case Command::del:
+            set("Delete", {}, controls);
+            break;
+        case Command::selectAll:
+            set("Select All", "Selects All", controls);
+            result.addDefaultKeypress('a', command);
+            break;
+        case Command::preferences:
+            set("Preferences", "Preferences", true);
+            break;
+        case Command::getPhoto:
+            set("Get Photo...", {}, (documentView == nullptr || getWorkingImage() == nullptr || controls) && ! plugin);
+            result.addDefaultKeypress('o', command);
+            break;
+        case Command::print:
+            set("Print", "Print", controls);
+            result.addDefaultKeypress('p', command);
+            break;
+        case Command::zoomIn:
+            set("Zoom In", {}, zoomable);
+            result.addDefaultKeypress('=', command);
+            break;
+        case Command::zoomOut:
+            set("Zoom Out", {}, zoomable);
+            result.addDefaultKeypress('-', command);
+            break;
+        case Command::fitInWindow:
+            set("Fit In Window", {}, zoomable);
+            result.addDefaultKeypress('0', command);
+            break;
+        case Command::actualSize:
+            set("Actual Size", {}, zoomable);
+            result.addDefaultKeypress('1', command);
+            break;
+        case Command::tab:
+            set("Tab", "Reserved for app-specific Tab handling", true);
+            result.flags |= juce::ApplicationCommandInfo::hiddenFromKeyEditor;
+            result.addDefaultKeypress(juce::KeyPress::tabKey, 0);
+            break;
+        case Command::info:
+            set("Varnolt Info", {}, true);
+            break;
+        case Command::products:
+            set("Varnolt Products", {}, true);
+            break;
+        case Command::productTips:
+        case Command::productTipsAgain:
+            set("Product Tips", {}, true);
+            break;
+        case Command::checkForUpdates:
+            set("Check for Updates", {}, true);
+            break;
+        case Command::revealPresetFolder:
+            set("Reveal Preset Folder", {}, true);
+            break;
+        case Command::about:
+            set("About " + getApplicationFolderName(), {}, true);
+            break;
+        case Command::pluginInstaller:
+            set("Photoshop/Affinity Plugin...", "Install or locate the included plugin", hasPluginInstaller() && ! plugin);
+            break;
+        case Command::defineDefaults:
+            set("Define Current Settings as Defaults", {}, controls);
+            break;
+        case Command::resetDefaults:
+            set("Reset Default Settings", {}, controls);
+            break;
+        case Command::openProject:
+            set("Open Project", "Opens a Project File", ! plugin);
+            break;
+        case Command::saveProject:
+            set("Save Project", "Saves your current effect into a project", controls && ! plugin);
+            break;
+        case Command::newProject:
+            set("New Project", "Start a new workspace", ! plugin);
+            result.addDefaultKeypress('n', command);
+            break;
+        case Command::penGesture:
+            set("Pen Gesture", {}, true);
+            break;
+        default:
+            result.categoryName = "General";
+            break;
+    }
 }
 
 bool GenericAppComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo& info)
 {
-    return info.commandID == aboutCommand;
+    switch (info.commandID)
+    {
+        case Command::savePreset: showSavePresetDialog(); break;
+        case Command::saveOrApply: saveOrApplyImage(); break;
+        case Command::undo: undo(); break;
+        case Command::redo: redo(); break;
+        case Command::cut:
+        case Command::copy:
+        case Command::paste:
+        case Command::pasteAndMatchStyle:
+        case Command::del:
+        case Command::tab:
+        case Command::productTips:
+        case Command::productTipsAgain:
+        case Command::penGesture:
+            break;
+        case Command::selectAll: selectAll(); break;
+        case Command::preferences: showPreferences(); break;
+        case Command::getPhoto: chooseImageToOpen(); break;
+        case Command::print: printImage(); break;
+        case Command::zoomIn:
+            if (documentView != nullptr)
+                documentView->zoomIn();
+            break;
+        case Command::zoomOut:
+            if (documentView != nullptr)
+                documentView->zoomOut();
+            break;
+        case Command::fitInWindow:
+            if (documentView != nullptr)
+                documentView->fitInWindow(false);
+            break;
+        case Command::actualSize:
+            if (documentView != nullptr)
+                documentView->showActualSize();
+            break;
+        case Command::info: showInfoPage(); break;
+        case Command::products: showProductsPage(); break;
+        case Command::checkForUpdates:
+            SxSoftwareUpdater::getSharedUpdater().checkForUpdates(showUpdateAnswer);
+            break;
+        case Command::revealPresetFolder:
+        {
+            const juce::File root = presetManager != nullptr
+                                        ? presetManager->getEffectPresetsRoot()
+                                        : SxAppServices::get().getApplicationDataFolder().getChildFile("EffectPresets");
+            root.createDirectory();
+            SxLauncher::revealInFileManager(root);
+            break;
+        }
+        case Command::about: showAboutBox(); break;
+        case Command::pluginInstaller:
+            if (hasPluginInstaller())
+                openPluginInstaller();
+            break;
+        case Command::defineDefaults: saveCurrentSettingsAsDefaults(); break;
+        case Command::resetDefaults:
+            if (auto* settings = getMainSettingsFile())
+                settings->removeValue("startupLayerSettings");
+            if (auto* defaults = getDefaultLayerSettingsFile())
+            {
+                defaults->removeValue("startupLayerSettings");
+                defaults->save();
+            }
+            break;
+        case Command::openProject: openProject(); break;
+        case Command::saveProject: saveProject(false); break;
+        case Command::newProject: newProject(1); break;
+        default:
+            return false;
+    }
+    return true;
 }

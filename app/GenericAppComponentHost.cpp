@@ -5,6 +5,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "core/SwapFiles.h"
+#include "presets/PresetManagerInterface.h"
 
 void GenericAppComponent::detectPluginHost() {}
 
@@ -22,8 +23,14 @@ void GenericAppComponent::readPluginRequest()
 
 void GenericAppComponent::appHasStarted()
 {
+    // The focus; the preset strip slides up and the effect panel slides in
+    // when they still lie outside the window.
     if (isShowing())
         grabKeyboardFocus();
+    if (presetManager != nullptr && presetManager->getComponent()->getY() >= getHeight())
+        presetManager->showPresetStrip();
+    if (effectControlComponent != nullptr && leftArrowButton != nullptr && effectControlComponent->getX() >= getWidth())
+        mainMenuButtonClicked(leftArrowButton);
 }
 
 void GenericAppComponent::loadPluginImage() {}

@@ -22,6 +22,16 @@ void GenericAppComponentLayers::timerCallback(int timerId)
         GenericAppComponent::appHasStarted();
         return;
     }
+    if (timerId == 1100)
+    {
+        saveOrApplyImage();
+        return;
+    }
+    if (timerId == 1101)
+    {
+        saveProject(false);
+        return;
+    }
     GenericAppComponent::timerCallback(timerId);
 }
 

@@ -1,62 +1,484 @@
-// The main layout, the modal-overlay bookkeeping, the tool mode and the web
-// links. The layout itself is built with the main window's user interface;
-// until then the window shows the grey background and the document view.
+// The main layout: the top bar with its buttons, the preset strip, the effect
+// panel with its slide arrows, the sub-tool bar, the document view, the
+// outreach controllers and the pan tool; the tooltips, the background, the
+// modal-overlay bookkeeping, the tool mode, the about box, the web links and
+// the randomize hint.
 
 #include "app/GenericAppComponent.h"
 
 #include "app/AppEndpoints.h"
 #include "app/GenericAppComponentServices.h"
+#include "app/GenericAppDocument.h"
+#include "app/SxGlobalRandomizeHintGlow.h"
 #include "core/SxLauncher.h"
+#include "outreach/OutreachServices.h"
+#include "presets/PresetManagerInterface.h"
+#include "presets/PresetStripStandIn.h"
+#include "tools/SxPanTool.h"
+#include "ui/BuiltInArtwork.h"
+#include "ui/PackedColour.h"
+#include "ui/SxColorComponent.h"
+#include "ui/SxComponentOperations.h"
+#include "ui/SxInputCloseComponent.h"
+#include "ui/SxLabel.h"
+#include "ui/SxMainLookAndFeel.h"
+#include "ui/SxMainTabController.h"
+#include "ui/SxRoundedComponent.h"
+#include "ui/SxTabSegmentController.h"
+#include "ui/controls/SxImageComponent.h"
+#include "ui/controls/SxMainMenuButton.h"
+#include "ui/controls/SxNotifyButton.h"
+#include "ui/controls/SxRoundRectangleButton.h"
+
+namespace
+{
+juce::uint32 opaque(int red, int green, int blue)
+{
+    return packedFromChannels(red, green, blue, 255);
+}
+
+SxColorComponent* makeColourPanel(const juce::String& id, juce::uint32 colour)
+{
+    auto* panel = new SxColorComponent();
+    panel->setComponentID(id);
+    panel->setFillColour(colour);
+    return panel;
+}
+
+// A top-bar button: added, placed and (unless it reports by itself) listened to.
+template <typename ButtonType>
+ButtonType* addBarButton(juce::Component& parent, ButtonType* button, const juce::String& bounds,
+                         juce::Button::Listener* listener)
+{
+    button->setComponentID(button->getName());
+    sxAddAndMakeVisible(parent, button);
+    sxSetBounds(*button, bounds);
+    if (listener != nullptr)
+        button->addListener(listener);
+    return button;
+}
+
+SxMainMenuButton* makeMenuButton(const juce::String& name, const juce::String& icon, const juce::String& tooltip)
+{
+    return new SxMainMenuButton(name, BuiltInArtwork::getImage(icon), tooltip);
+}
+
+// One image for every state of a framework image button, at full opacity.
+juce::ImageButton* makeArrowButton(const juce::String& name, const juce::String& image, const juce::String& tooltip)
+{
+    auto* button = new juce::ImageButton(name);
+    button->setComponentID(name);
+    const auto picture = BuiltInArtwork::getImage(image);
+    const auto clear = juce::Colours::transparentBlack;
+    button->setImages(false, true, true, picture, 1.0f, clear, picture, 1.0f, clear, picture, 1.0f, clear);
+    button->setTooltip(tooltip);
+    button->setAlpha(0.0f);
+    return button;
+}
+
+// The bounds of one of the seven centre buttons, 62 pixels apart, the group
+// centred 5 pixels left of the middle of the window.
+juce::String centreButtonBounds(const char* offset)
+{
+    return juce::String("(parent.width - 256 - 130)/2 ") + offset + ", 1, left + 50, top + 30";
+}
+
+juce::Component* findByID(juce::Component& root, const juce::String& id)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+        if (auto* inner = findByID(*child, id))
+            return inner;
+    }
+    return nullptr;
+}
+
+void enablePresetImageList(PresetManagerInterface* presets, bool enabled)
+{
+    if (presets == nullptr)
+        return;
+    if (auto* list = findByID(*presets->getComponent(), "presetImageList"))
+        list->setEnabled(enabled);
+}
+}
 
 void GenericAppComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(120, 120, 120));
 }
 
-void GenericAppComponent::resized() {}
+void GenericAppComponent::resized()
+{
+    // The relative bounds expressions lay the children out.
+    for (auto* glow : randomizeHintGlows)
+        if (glow->isVisible())
+        {
+            positionRandomizeHint();
+            break;
+        }
+}
 
 void GenericAppComponent::componentMovedOrResized(juce::Component&, bool, bool) {}
 
-void GenericAppComponent::buildUserInterface() {}
+void GenericAppComponent::buildUserInterface()
+{
+    // 1. The design size.
+    setSize(1024, 768);
+    setWantsKeyboardFocus(true);
+
+    // 2. A new document is a fresh project.
+    if (auto* settings = getMainSettingsFile())
+    {
+        settings->setValue("freshProject", true);
+        settings->save();
+    }
+
+    // 3. Tooltips.
+    const bool showTips = getMainSettingsFile() == nullptr || getMainSettingsFile()->getBoolValue("showToolTips", true);
+    if (showTips)
+        applyTooltipSetting();
+    else
+        removeTooltipWindow();
+
+    // 4. The top bar, its shadow and its buttons.
+    topBar = makeColourPanel("topBar", opaque(65, 65, 65));
+    sxAddAndMakeVisible(*this, topBar);
+    sxSetBounds(*topBar, "0, 0, left+parent.width, top+33");
+
+    auto* shadow = new juce::ImageComponent("topBarShadow");
+    shadow->setComponentID("topBarShadow");
+    shadow->setImage(BuiltInArtwork::getImage("topBarShadow"), juce::RectanglePlacement::stretchToFit);
+    shadow->setEnabled(false);
+    shadow->setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(shadow);
+    sxSetBounds(*shadow, "0, " + juce::String(topBar->getHeight()) + ", topBar.width, top+8");
+    shadow->toBehind(topBar);
+    topBarShadow = shadow;
+
+    const bool standAlone = isHostedBy(0) || isHostedBy(7);
+    if (standAlone)
+        getPhotoButton = addBarButton(*this, makeMenuButton("getPhotoButton", "mainIconGetPhoto", "Load a photo or project"),
+                                      "16, 1, left + 50, top + 30", this);
+
+    if (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11 || hostCode == 3 || hostCode == 4
+        || hostCode == 8)
+    {
+        const int corner = (hostCode == 3 || hostCode == 4 || hostCode == 8) ? 1 : 0;
+        savePhotoButton = addBarButton(*this,
+                                       new SxRoundRectangleButton("savePhotoButton", "Apply to Photo",
+                                                                  "Save your image or project", corner,
+                                                                  opaque(212, 195, 79), opaque(129, 129, 129),
+                                                                  opaque(39, 39, 39), opaque(49, 49, 49)),
+                                       "15, 5, left + 130, top + 24", this);
+    }
+    else
+    {
+        savePhotoButton = addBarButton(*this, makeMenuButton("savePhotoButton", "mainIconSavePhoto", "Save your image or project"),
+                                       "82, 1, left + 50, top + 30", this);
+    }
+
+    if (standAlone && hasCropButton())
+    {
+        cropButton = addBarButton(*this,
+                                  makeMenuButton("cropButton", "mainIconCrop", "Cut out an area of your image hiding the rest"),
+                                  centreButtonBounds("- 188 + 165"), this);
+        cropButton->setEnabled(false);
+    }
+    undoButton = addBarButton(*this, makeMenuButton("undoButton", "mainIconUndo", "Undo the last edit"),
+                              centreButtonBounds("- 146 + 165 + 20"), this);
+    zoomInButton = addBarButton(*this,
+                                makeMenuButton("zoomInButton", "mainIconZoomIn",
+                                               "Zoom in to examine small details : keyboard (+)"),
+                                centreButtonBounds("- 104 + 165 + 40"), documentView);
+    zoomOutButton = addBarButton(*this,
+                                 makeMenuButton("zoomOutButton", "mainIconZoomOut",
+                                                "Zoom Out to view a larger proportion of your image : keyboard (-)"),
+                                 centreButtonBounds("- 20 + 165 + 80"), documentView);
+    redoButton = addBarButton(*this, makeMenuButton("redoButton", "mainIconRedo", "Redo the last edit that was undone"),
+                              centreButtonBounds("+ 22 + 165 + 100"), this);
+    if (hasOriginalButton())
+    {
+        // Press-and-hold: it reports on press, release and leaving by itself.
+        auto* original = makeMenuButton("originalButton", "mainIconOriginal",
+                                        "Hold down to view the original image for a quick comparison");
+        original->reportsPressAndRelease = true;
+        originalButton = addBarButton(*this, original, centreButtonBounds("+ 64 + 165 + 120"), nullptr);
+    }
+    infoButton = addBarButton(*this, makeMenuButton("infoButton", "mainIconInfo", "Opens up the Product Tips dialog"),
+                              "parent.width - 180, 1, left + 50, top + 30", this);
+    productsButton = addBarButton(*this, makeMenuButton("productsButton", "mainIconProducts", "Takes you to our website"),
+                                  "parent.width - 126, 1, left + 50, top + 30", this);
+    newsButton = addBarButton(*this,
+                              new SxNotifyButton("newsButton", BuiltInArtwork::getImage("mainIconNews"),
+                                                 "Shows the Latest News."),
+                              "parent.width - 234, 1, left + 50, top + 30", this);
+    newsButton->setVisible(false);
+    randomizeButton = addBarButton(
+        *this,
+        makeMenuButton("randomizeButton", "mainIconRandomize",
+                       "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' "
+                       "and adjusting their settings."),
+        "parent.width - 68, 1, left + 50, top + 30", this);
+
+    // 5. The preset strip, just below the bottom edge.
+    auto* strip = new PresetStripStandIn(this);
+    presetManager = strip;
+    auto* stripComponent = presetManager->getComponent();
+    stripComponent->setComponentID("presetControlComponent");
+    addAndMakeVisible(stripComponent);
+    const bool narrowStrip = categories.size() <= 1 || hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11;
+    const juce::String stripWidth = hasPresetPanelBesideControls() ? "left + parent.width - 256" : "left + parent.width";
+    sxSetBounds(*stripComponent, "0, parent.height, " + stripWidth + (narrowStrip ? ", top + 155" : ", top + 185"));
+    presetManager->buildUI();
+    if (categories.size() > 1)
+    {
+        presetManager->setCategoryTitle(getCurrentCategoryName());
+        presetManager->selectCategoryTab(getCurrentCategoryIndex());
+    }
+
+    // 6. The effect panel: title bar, title label, tab row and tab pages.
+    effectControlComponent = makeColourPanel("effectControlComponent", opaque(52, 52, 52));
+    sxAddAndMakeVisible(*this, effectControlComponent);
+    sxSetBounds(*effectControlComponent, hasPresetPanelBesideControls()
+                                             ? "parent.width, topBar.height, left + 256, parent.height"
+                                             : "parent.width, topBar.height, left + 256, presetControlComponent.top");
+    auto* titleBar = makeColourPanel({}, opaque(77, 77, 77));
+    sxAddAndMakeVisible(*effectControlComponent, titleBar);
+    sxSetBounds(*titleBar, "0,0,parent.width, 30");
+    effectTitleLabel = new SxLabel({}, {});
+    effectTitleLabel->setFont(juce::Font(13.0f));
+    effectTitleLabel->setJustificationType(juce::Justification::centred);
+    effectTitleLabel->setColour(juce::Label::textColourId, juce::Colours::white);
+    sxAddAndMakeVisible(*titleBar, effectTitleLabel);
+    sxSetBounds(*effectTitleLabel, "0,5, parent.width, top + 23");
+    tabSegmentController = new SxTabSegmentController();
+    sxAddAndMakeVisible(*titleBar, tabSegmentController);
+    sxSetBounds(*tabSegmentController, "40, 0, parent.width, parent.height");
+    mainTabController = new SxMainTabController();
+    sxAddAndMakeVisible(*effectControlComponent, mainTabController);
+    sxSetBounds(*mainTabController, "0, 30, left + parent.width, parent.height");
+    mainTabController->tabRow = tabSegmentController;
+    tabSegmentController->owner = mainTabController;
+
+    // 7. The slide arrows, both transparent.
+    arrowRightButton = makeArrowButton("arrowRightButton", "effectPanelHideArrow", "Click to hide the Adjust Tab.");
+    addAndMakeVisible(arrowRightButton);
+    sxSetBounds(*arrowRightButton, "parent.width - 256 - 33, 33, left + 41, top + 30");
+    arrowRightButton->addListener(this);
+    leftArrowButton = makeArrowButton("leftArrowButton", "effectPanelShowArrow",
+                                      "Click to hide/show layers and settings");
+    addAndMakeVisible(leftArrowButton);
+    sxSetBounds(*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
+    leftArrowButton->setEnabled(true);
+    leftArrowButton->addListener(this);
+    stripComponent->toFront(false);
+
+    // 8. The sub-tool bar and its panel holder, behind the top bar.
+    subToolBarComp = makeColourPanel("subToolBarComp", opaque(77, 77, 77));
+    sxAddAndMakeVisible(*this, subToolBarComp);
+    sxSetBounds(*subToolBarComp, "0, 0, effectControlComponent.left, top+30");
+    subToolBarComp->toBehind(topBar);
+    subToolInsideControlComponent = new juce::Component("subToolInsideControlComponent");
+    subToolInsideControlComponent->setComponentID("subToolInsideControlComponent");
+    addChildComponent(subToolInsideControlComponent);
+    sxSetBounds(*subToolInsideControlComponent,
+                "0, 1+" + juce::String(topBar->getHeight()) + ", left + effectControlComponent.left - left, top+29");
+    subToolInsideControlComponent->toBehind(topBar);
+
+    // 9. The document view between the bars and panels.
+    if (documentView != nullptr)
+        sxSetBounds(*documentView, "0, subToolBarComp.height + subToolBarComp.top, left + effectControlComponent.left - "
+                                   "left + 1, top + presetControlComponent.top - top + 1");
+    topBarShadow->toFront(false);
+    presetManager->bringExpandTabToFront();
+
+    // 10. The notification and news controllers, invisible.
+    auto& outreach = OutreachServices::get();
+    if ((advertisementController = outreach.createAdvertisementController(this)) != nullptr)
+    {
+        addAndMakeVisible(advertisementController);
+        sxSetBounds(*advertisementController, "0, 0, 0, 0");
+    }
+    if ((newsController = outreach.createNewsController(this)) != nullptr)
+    {
+        addAndMakeVisible(newsController);
+        sxSetBounds(*newsController, "0, 0, 0, 0");
+    }
+    startNewsFeed();
+
+    // 11. The pan tool, current from the start.
+    panTool = new SxPanTool("panTool", BuiltInArtwork::getImage("panToolNormal"), BuiltInArtwork::getImage("panToolOver"),
+                            BuiltInArtwork::getImage("panToolDown"));
+    panTool->setComponentID("panTool");
+    addAndMakeVisible(panTool);
+    tools.add(panTool);
+    sxSetBounds(*panTool, centreButtonBounds("- 62 + 165 + 60"));
+    panTool->setTooltip("Use this to move the image within the app.");
+    activateLayer(panTool);
+    disableControls();
+
+    // 12. The keyboard focus, given to the document view again in 600 ms.
+    if (isShowing())
+    {
+        grabKeyboardFocus();
+        if (documentView != nullptr)
+            documentView->grabKeyboardFocus();
+    }
+    startTimer(9000, 600);
+}
 
 SxTool* GenericAppComponent::getPanTool()
 {
-    return nullptr;
+    return panTool;
 }
 
-void GenericAppComponent::removeTooltipWindow() {}
+void GenericAppComponent::removeTooltipWindow()
+{
+    tooltipWindow.reset();
+}
 
-void GenericAppComponent::applyTooltipSetting() {}
+void GenericAppComponent::applyTooltipSetting()
+{
+    if (tooltipWindow != nullptr)
+        return;
+    if (auto* settings = getMainSettingsFile(); settings != nullptr && ! settings->getBoolValue("showToolTips", true))
+        return;
+    tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, 800);
+    tooltipWindow->setLookAndFeel(mainLookAndFeel);
+}
 
 void GenericAppComponent::presentModalOverlay(juce::Component* component, bool allowAlertSound)
 {
-    services->SxMainComponentServices::presentModalOverlay(component, allowAlertSound);
+    if (component == nullptr)
+        return;
+    alertSoundAllowed = allowAlertSound;
+    if (presetManager != nullptr)
+        presetManager->collapseOnOutsideClick(component);
+    if (! component->isCurrentlyModal(false))
+        component->enterModalState(false, nullptr, false);
+    disableControls();
 }
 
 void GenericAppComponent::dismissModalOverlay(juce::Component* component)
 {
-    services->SxMainComponentServices::dismissModalOverlay(component);
-    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
-        enableControls();
+    if (component != nullptr && component->isCurrentlyModal(false))
+        component->exitModalState(1);
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+    {
+        alertSoundAllowed = false;
+        return;
+    }
+    alertSoundAllowed = true;
+    enableControls();
 }
 
-void GenericAppComponent::beginToolMode(juce::Component*)
+void GenericAppComponent::beginToolMode(juce::Component* component)
 {
+    if (presetManager != nullptr)
+        presetManager->collapseOnOutsideClick(component);
     disableControls();
+    alertSoundAllowed = false;
     toolModeActive = true;
+    toolModeComponent = component;
+    enablePresetImageList(presetManager, false);
 }
 
 void GenericAppComponent::endToolMode()
 {
+    alertSoundAllowed = false;
     toolModeActive = false;
+    toolModeComponent = nullptr;
     enableControls();
+    enablePresetImageList(presetManager, true);
 }
 
-void GenericAppComponent::showRandomizeHint() {}
+void GenericAppComponent::showAboutBox()
+{
+    // It presents itself as a modal overlay without alert sound and closes on
+    // a click outside it.
+    auto* box = new SxInputCloseComponent("aboutBox");
+    box->setComponentID("aboutBox");
+    sxAddAndMakeVisible(*this, box);
+    sxSetBounds(*box, "((effectControlComponent.left) / 2) - 200, ((presetControlComponent.top) / 2) - 98, left + 400, "
+                      "top + 197");
 
-void GenericAppComponent::hideRandomizeHint() {}
+    auto* rounded = new SxRoundedComponent("aboutBoxRounded", false, false, 1, false, 4.5f);
+    sxAddAndMakeVisible(*box, rounded);
+    sxSetBounds(*rounded, "0, 0, left + parent.width, top + parent.height");
 
-void GenericAppComponent::positionRandomizeHint() {}
+    auto* icon = new SxImageComponent("aboutBoxIcon");
+    icon->setImage(BuiltInArtwork::getImage("icon_png"), juce::RectanglePlacement::stretchToFit);
+    sxAddAndMakeVisible(*rounded, icon);
+    sxSetBounds(*icon, "34, 33, left + 130, top + 130");
+
+    const int version = applicationVersionNumber;
+    const juce::String versionText = juce::String(version >> 16) + "." + juce::String((version >> 8) & 255) + "."
+                                     + juce::String(version & 255);
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        const char* bounds;
+    } labels[] = {
+        { "AboutBoxNameLabel", getApplicationFolderName() + " Linux", "174, 53, left + 190, top + 20" },
+        { "AboutBoxCompanyLabel", "Varnolt Software", "174, 71, left + 190, top + 20" },
+        { "AboutBoxVersionLabel", "Version : " + versionText, "174, 89, left + 190, top + 20" },
+    };
+    for (const auto& entry : labels)
+    {
+        auto* label = new SxLabel(entry.name, entry.text);
+        label->setComponentID(entry.name);
+        label->setFont(juce::Font(15.0f));
+        label->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
+        label->setJustificationType(juce::Justification::left);
+        sxAddAndMakeVisible(*box, label);
+        sxSetBounds(*label, entry.bounds);
+    }
+}
+
+void GenericAppComponent::showRandomizeHint()
+{
+    if (! wantsRandomizeHint())
+        return;
+    for (auto* button : { randomizeButton, specialRandomizeButton })
+    {
+        if (button == nullptr || ! button->isVisible() || button->getAlpha() <= 0.0f)
+            continue;
+        SxGlobalRandomizeHintGlow* glow = nullptr;
+        for (auto* existing : randomizeHintGlows)
+            if (&existing->button == button)
+                glow = existing;
+        if (glow == nullptr)
+        {
+            glow = new SxGlobalRandomizeHintGlow(*button);
+            randomizeHintGlows.add(glow);
+            addChildComponent(glow);
+        }
+        glow->setVisible(true);
+        positionRandomizeHint();
+        glow->toBehind(button);
+        glow->start();
+    }
+}
+
+void GenericAppComponent::positionRandomizeHint()
+{
+    for (auto* glow : randomizeHintGlows)
+        glow->setBounds(glow->button.getBounds().expanded(12));
+}
+
+void GenericAppComponent::hideRandomizeHint()
+{
+    stopTimer(8400);
+    for (auto* glow : randomizeHintGlows)
+    {
+        glow->stopTimer();
+        glow->restoreButton();
+        glow->setVisible(false);
+    }
+}
 
 void GenericAppComponent::showProductsPage()
 {

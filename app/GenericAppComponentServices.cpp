@@ -105,6 +105,11 @@ void GenericAppComponentServices::dismissModalOverlay(juce::Component* overlay)
     component.dismissModalOverlay(overlay);
 }
 
+bool GenericAppComponentServices::allowsAlertSound()
+{
+    return component.alertSoundAllowed;
+}
+
 void GenericAppComponentServices::hideActivityIndicator()
 {
     component.hideActivityIndicator();

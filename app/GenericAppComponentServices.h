@@ -40,6 +40,7 @@ public:
     juce::Component* getDocumentView() override;
     void presentModalOverlay(juce::Component* component, bool overlay) override;
     void dismissModalOverlay(juce::Component* component) override;
+    bool allowsAlertSound() override;
     void hideActivityIndicator() override;
     void buttonClicked(juce::Button* button) override;
     juce::Component* getMainWindow() override;

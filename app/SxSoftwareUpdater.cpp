@@ -1,5 +1,9 @@
 #include "app/SxSoftwareUpdater.h"
 
+#include "core/SxURL.h"
+
+#include <juce_events/juce_events.h>
+
 SxSoftwareUpdater::SxSoftwareUpdater() : juce::Thread("SoftwareUpdateCheck")
 {
 }
@@ -35,17 +39,37 @@ void SxSoftwareUpdater::resetUpdateCycle()
     lastCheckTime = 0;
 }
 
+SxSoftwareUpdater::CheckResult SxSoftwareUpdater::getLastResult() const
+{
+    const juce::ScopedLock guard(lock);
+    return lastResult;
+}
+
 void SxSoftwareUpdater::checkForUpdatesInBackground()
 {
     if (isThreadRunning())
         return;
     // A finished thread is joined before it is started again.
     stopThread(-1);
+    {
+        const juce::ScopedLock guard(lock);
+        finishing = false;
+    }
     startThread();
 }
 
-void SxSoftwareUpdater::checkForUpdates()
+void SxSoftwareUpdater::checkForUpdates(Report report)
 {
+    bool ending = false;
+    {
+        const juce::ScopedLock guard(lock);
+        if (report != nullptr)
+            pendingReports.add(std::move(report));
+        ending = finishing;
+    }
+    // A check past its last look at the pending reports ends first.
+    if (ending)
+        waitForThreadToExit(-1);
     checkForUpdatesInBackground();
 }
 
@@ -54,29 +78,74 @@ void SxSoftwareUpdater::waitForCheck()
     waitForThreadToExit(-1);
 }
 
+bool SxSoftwareUpdater::isNewerVersion(const juce::String& a, const juce::String& b)
+{
+    juce::StringArray left, right;
+    left.addTokens(a, ".", {});
+    right.addTokens(b, ".", {});
+    for (int i = 0; i < juce::jmax(left.size(), right.size()); ++i)
+    {
+        const int x = left[i].getIntValue();
+        const int y = right[i].getIntValue();
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+juce::String SxSoftwareUpdater::findLatestVersion(const juce::String& feed)
+{
+    // Attribute (name="1.2.3") or element (<name>1.2.3</...>) values of a key.
+    const auto newestOf = [&feed](const juce::String& key) {
+        juce::String newest;
+        for (int at = feed.indexOf(key); at >= 0; at = feed.indexOf(at + key.length(), key))
+        {
+            auto rest = feed.substring(at + key.length()).trimStart();
+            if (rest.startsWith("="))
+                rest = rest.substring(1).trimStart().trimCharactersAtStart("\"'");
+            else if (rest.startsWith(">"))
+                rest = rest.substring(1).trimStart();
+            else
+                continue;
+            const auto value = rest.initialSectionContainingOnly("0123456789.");
+            if (value.containsAnyOf("0123456789") && (newest.isEmpty() || isNewerVersion(value, newest)))
+                newest = value;
+        }
+        return newest;
+    };
+    const auto shortVersion = newestOf("shortVersionString");
+    return shortVersion.isNotEmpty() ? shortVersion : newestOf(":version");
+}
+
 void SxSoftwareUpdater::run()
 {
-    const juce::URL url(getFeedURL());
-    if (url.getScheme() == "https")
+    // A user check asked for while this one finishes gets a check of its own.
+    for (bool again = true; again && ! threadShouldExit();)
     {
-        auto options = juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
-                           .withConnectionTimeoutMs(timeoutMs);
-        if (auto stream = url.createInputStream(options))
+        CheckResult result;
+        result.currentVersion = currentVersion;
+        const SxURL url(getFeedURL());
+        if (url.getAddress().startsWithIgnoreCase("https://"))
         {
-            juce::MemoryBlock feed;
-            char buffer[8192];
-            while (! threadShouldExit() && feed.getSize() < (size_t) maxFeedBytes)
-            {
-                const int read = stream->read(buffer, (int) juce::jmin(sizeof(buffer), (size_t) maxFeedBytes - feed.getSize()));
-                if (read <= 0)
-                    break;
-                feed.append(buffer, (size_t) read);
-            }
+            const auto feed = url.withLimits(timeoutMs, maxFeedBytes).readEntireTextStream(false);
+            result.latestVersion = findLatestVersion(feed);
+            result.feedRead = result.latestVersion.isNotEmpty();
+            result.newerVersionAvailable = result.feedRead && isNewerVersion(result.latestVersion, currentVersion);
         }
-    }
-    {
+
+        juce::Array<Report> reports;
+        {
+            const juce::ScopedLock guard(lock);
+            lastCheckTime = juce::Time::currentTimeMillis();
+            lastResult = result;
+            reports.swapWith(pendingReports);
+        }
+        ++completedChecks;
+        for (auto& report : reports)
+            juce::MessageManager::callAsync([report, result] { report(result); });
+
         const juce::ScopedLock guard(lock);
-        lastCheckTime = juce::Time::currentTimeMillis();
+        again = ! pendingReports.isEmpty();
+        finishing = ! again;
     }
-    ++completedChecks;
 }

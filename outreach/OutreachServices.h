@@ -1,10 +1,14 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SxAdvertisementCallback;
+class SxNewsControllerCallback;
 
 // The outreach features the main component starts: the filter plug-in
-// installer. The outreach library registers its implementation at start-up;
-// until then the defaults apply: no plug-ins to install and no dialog.
+// installer and the invisible news and notification controllers. The outreach
+// library registers its implementation at start-up; until then the defaults
+// apply: no plug-ins to install, no dialog and no controllers.
 class OutreachServices
 {
 public:
@@ -16,6 +20,17 @@ public:
 
     // Shows the dialog that installs or updates the listed plug-ins.
     virtual void showPluginInstaller(const juce::String& applicationName, const juce::Array<juce::var>& plugins) {}
+
+    // The news controller reporting to callback (owned by the caller), or null.
+    virtual juce::Component* createNewsController(SxNewsControllerCallback* callback) { return nullptr; }
+    // Starts the news download.
+    virtual void startNewsFeed(juce::Component* newsController) {}
+    // The news button was clicked: opens the news pop-over at it.
+    virtual void newsButtonClicked(juce::Component* newsController, juce::Button* newsButton) {}
+    // The notification controller reporting to callback (owned by the caller), or null.
+    virtual juce::Component* createAdvertisementController(SxAdvertisementCallback* callback) { return nullptr; }
+    // Shows a pending reminder or starts the notification download.
+    virtual void startAdvertisementCheck(juce::Component* advertisementController) {}
 
     // The registered services, or the default ones. Never null.
     static OutreachServices& get()

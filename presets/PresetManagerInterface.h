@@ -27,4 +27,6 @@ public:
     virtual void discardRenderedPreviews() = 0;
     virtual juce::File getEffectPresetFolder() = 0;
     virtual juce::File getEffectPresetsRoot() = 0;
+    // The strip's button handler; "randomizeEffectButton" acts as its randomize button.
+    virtual void buttonClicked(juce::Button* button) = 0;
 };
