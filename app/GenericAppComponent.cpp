@@ -11,6 +11,7 @@
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "presets/CropControllerInterface.h"
 #include "presets/PresetManagerInterface.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxMainLookAndFeel.h"
@@ -83,7 +84,11 @@ GenericAppComponent::~GenericAppComponent()
     hostMask = hostImageMask = nullptr;
     hideActivityIndicator();
     removeMouseListener(this);
+    tooltipWindow.reset();
     deleteAllChildren();
+    cropCallOut = nullptr;
+    delete cropController;
+    releasePreEditImage();
     documentView = nullptr;
     setApplicationCommandManagerToWatch(nullptr);
     commandManager.reset();

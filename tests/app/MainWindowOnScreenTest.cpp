@@ -1,0 +1,188 @@
+// The running main window on an X display: its layout and menus on screen
+// (screenshots beside the test binary, in "screenshots/"), and the space bar
+// held and released through real X key events.
+
+#include "AppTestSupport.h"
+
+#include "app/AppGlobals.h"
+#include "app/VarnMainWindow.h"
+#include "presets/PresetManagerInterface.h"
+#include "tools/SxPanTool.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using apptest::FreshHome;
+using apptest::RecordingComponent;
+using apptest::TestApplication;
+
+namespace
+{
+template <typename Condition>
+bool dispatchUntil(Condition condition)
+{
+    for (int i = 0; i < 500 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
+juce::File screenshotFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+}
+
+// The whole screen, saved under the name and read back.
+juce::Image takeScreenshot(const juce::String& name)
+{
+    // Let everything that is due paint first.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
+    screenshotFolder().createDirectory();
+    const auto file = screenshotFolder().getChildFile(name + ".png");
+    juce::ChildProcess import;
+    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
+        || ! import.waitForProcessToFinish(20000))
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
+}
+
+class MainWindowOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! testsupport::hasDisplay())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        application.prepare = nullptr;
+        application.initialise({});
+        component = application.lastComponent;
+        ASSERT_TRUE(dispatchUntil([&] { return component->appStarts == 1; }));
+        // Started: the strip and the effect panel come in (their slides finished by hand).
+        component->timerCallback(1000);
+        component->linkedPanelAnimator.cancelAllAnimations(true);
+        component->timerCallback(101);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        application.mainWindow.reset();
+        mainWindowGLContext.detach();
+    }
+
+    // A screen pixel at a point of the main component.
+    juce::Colour pixelAt(const juce::Image& screen, juce::Point<int> local) const
+    {
+        const auto p = component->localPointToGlobal(local);
+        return screen.getPixelAt(p.x, p.y);
+    }
+
+    FreshHome home { "on-screen" };
+    TestApplication& application = TestApplication::get();
+    RecordingComponent* component = nullptr;
+};
+
+// Sends a key press or release of the keysym to the window as the X server would.
+void sendKey(juce::Component& window, KeySym keysym, bool press)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto target = (::Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+    XEvent event {};
+    event.xkey.type = press ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = target;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = 0;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, keysym);
+    XSendEvent(display, target, True, press ? KeyPressMask : KeyReleaseMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+// A second document tool to come back to.
+class PlainTool : public SxTool
+{
+public:
+    PlainTool() : SxTool("plainTool", {}, {}, {}) {}
+};
+}
+
+TEST_F(MainWindowOnScreen, TopBarEffectPanelAndPresetStripAreInView)
+{
+    auto* window = application.mainWindow.get();
+    ASSERT_NE(window, nullptr);
+    const int w = component->getWidth();
+    const int h = component->getHeight();
+    const auto strip = component->presetManager->getComponent()->getBounds();
+    EXPECT_EQ(strip.getBottom(), h);
+    EXPECT_EQ(component->effectControlComponent->getBounds(), juce::Rectangle<int>(w - 256, 33, 256, strip.getY() - 33));
+
+    const auto screen = takeScreenshot("main-window");
+    ASSERT_TRUE(screen.isValid());
+    EXPECT_EQ(pixelAt(screen, { 6, 16 }), juce::Colour(65, 65, 65));
+    EXPECT_EQ(pixelAt(screen, { w - 100, 300 }), juce::Colour(52, 52, 52));
+    EXPECT_EQ(pixelAt(screen, { w - 100, 45 }), juce::Colour(77, 77, 77));
+    EXPECT_LT(pixelAt(screen, { w / 2, strip.getY() + strip.getHeight() / 2 }).getBrightness(), 0.3f);
+    // The pan tool's pressed face: it is the current tool.
+    const auto pan = component->getPanTool()->getBounds();
+    EXPECT_NE(pixelAt(screen, pan.getTopLeft() + juce::Point<int>(3, 3)), juce::Colour(65, 65, 65));
+}
+
+TEST_F(MainWindowOnScreen, EachMenuOpensFromTheMenuBar)
+{
+    auto* bar = dynamic_cast<juce::MenuBarComponent*>(application.mainWindow->getMenuBarComponent());
+    ASSERT_NE(bar, nullptr);
+    const juce::StringArray names { "File", "Edit", "Window", "Help" };
+    for (int i = 0; i < names.size(); ++i)
+    {
+        bar->showMenu(i);
+        ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }))
+            << names[i];
+        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+        ASSERT_NE(menu, nullptr);
+        const auto screen = takeScreenshot("menu-" + names[i]);
+        ASSERT_TRUE(screen.isValid());
+        // The menu window lies under the bar, in the window look's grey.
+        const auto area = menu->getScreenBounds();
+        EXPECT_GT(area.getHeight(), 40) << names[i];
+        EXPECT_EQ(screen.getPixelAt(area.getRight() - 3, area.getY() + 2), juce::Colour(64, 64, 64)) << names[i];
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    }
+}
+
+TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
+{
+    auto& c = *component;
+    c.openTestPhotograph();
+    c.enableControls();
+    PlainTool other;
+    c.activateLayer(&other);
+    ASSERT_EQ(c.currentTool, &other);
+    c.grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([&] { return c.hasKeyboardFocus(false); }));
+
+    sendKey(*application.mainWindow, XK_space, true);
+    EXPECT_TRUE(dispatchUntil([&] { return c.currentTool == c.getPanTool(); }));
+    EXPECT_TRUE(c.getPanTool()->isActive());
+    sendKey(*application.mainWindow, XK_space, false);
+    EXPECT_TRUE(dispatchUntil([&] { return c.currentTool == &other; }));
+    EXPECT_TRUE(other.isActive());
+
+    // In a text field the space bar types: the tool stays.
+    juce::TextEditor field;
+    c.addAndMakeVisible(field);
+    field.setBounds(10, 100, 100, 24);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([&] { return field.hasKeyboardFocus(false); }));
+    sendKey(*application.mainWindow, XK_space, true);
+    sendKey(*application.mainWindow, XK_space, false);
+    EXPECT_TRUE(dispatchUntil([&] { return field.getText() == " "; }));
+    EXPECT_EQ(c.currentTool, &other);
+    c.removeChildComponent(&field);
+    c.activateLayer(c.getPanTool());
+}
