@@ -229,8 +229,8 @@ void GenericAppComponent::buildUserInterface()
     stripComponent->setComponentID("presetControlComponent");
     addAndMakeVisible(stripComponent);
     const bool narrowStrip = categories.size() <= 1 || hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11;
-    const juce::String stripWidth = hasPresetPanelBesideControls() ? "left + parent.width - 256" : "left + parent.width";
-    sxSetBounds(*stripComponent, "0, parent.height, " + stripWidth + (narrowStrip ? ", top + 155" : ", top + 185"));
+    sxSetBounds(*stripComponent, narrowStrip ? "0, parent.height, left + parent.width, top + 155"
+                                             : "0, parent.height, left + parent.width, top + 185");
     presetManager->buildUI();
     if (categories.size() > 1)
     {
@@ -241,9 +241,7 @@ void GenericAppComponent::buildUserInterface()
     // 6. The effect panel: title bar, title label, tab row and tab pages.
     effectControlComponent = makeColourPanel("effectControlComponent", opaque(52, 52, 52));
     sxAddAndMakeVisible(*this, effectControlComponent);
-    sxSetBounds(*effectControlComponent, hasPresetPanelBesideControls()
-                                             ? "parent.width, topBar.height, left + 256, parent.height"
-                                             : "parent.width, topBar.height, left + 256, presetControlComponent.top");
+    sxSetBounds(*effectControlComponent, "parent.width, topBar.height, left + 256, presetControlComponent.top");
     auto* titleBar = makeColourPanel({}, opaque(77, 77, 77));
     sxAddAndMakeVisible(*effectControlComponent, titleBar);
     sxSetBounds(*titleBar, "0,0,parent.width, 30");
