@@ -139,19 +139,28 @@ TEST_F(MainWindowOnScreen, EachMenuOpensFromTheMenuBar)
     const juce::StringArray names { "File", "Edit", "Window", "Help" };
     for (int i = 0; i < names.size(); ++i)
     {
-        bar->showMenu(i);
-        ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }))
-            << names[i];
-        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent(0);
-        ASSERT_NE(menu, nullptr);
-        const auto screen = takeScreenshot("menu-" + names[i]);
-        ASSERT_TRUE(screen.isValid());
+        // A menu that closes before the picture is taken (the process lost the
+        // display's focus) is opened again.
+        juce::Image screen;
+        juce::Rectangle<int> area;
+        for (int attempt = 0; attempt < 5 && ! screen.isValid(); ++attempt)
+        {
+            bar->showMenu(i);
+            ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }))
+                << names[i];
+            juce::Component::SafePointer<juce::Component> menu(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+            ASSERT_NE(menu, nullptr);
+            area = menu->getScreenBounds();
+            auto picture = takeScreenshot("menu-" + names[i]);
+            if (menu != nullptr && menu->isShowing())
+                screen = picture;
+            juce::PopupMenu::dismissAllActiveMenus();
+            ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+        }
+        ASSERT_TRUE(screen.isValid()) << names[i];
         // The menu window lies under the bar, in the window look's grey.
-        const auto area = menu->getScreenBounds();
         EXPECT_GT(area.getHeight(), 40) << names[i];
         EXPECT_EQ(screen.getPixelAt(area.getRight() - 3, area.getY() + 2), juce::Colour(64, 64, 64)) << names[i];
-        juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     }
 }
 
