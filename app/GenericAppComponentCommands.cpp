@@ -264,7 +264,11 @@ void GenericAppComponent::showOriginal(bool show)
     if (show)
         setDocumentImage(getWorkingImage());
     else if (layerManager != nullptr)
+    {
+        // The stack renders here, never beside a running preview render.
+        waitForPreviewRender();
         setDocumentImage(layerManager->renderLayersFlattened(nullptr, false, false));
+    }
     showingOriginal = show;
 }
 
