@@ -22,11 +22,11 @@
 #include <array>
 #include <memory>
 
+class CropControllerInterface;
 class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
 class LayerManager;
-class CropControllerInterface;
 class PresetManagerInterface;
 class RenderThread;
 class SxActivityContainer;

@@ -21,6 +21,8 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+
 namespace
 {
 // The unedited copy of the opened photograph in the application's folder.
@@ -130,9 +132,13 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
         return;
     }
 
-    // 1-3. Nothing renders from the old images while they go.
+    // 1-3. Nothing renders from the old images while they go; crop mode ends
+    // and the next crop starts from the crop panel's own default.
     waitForPreviewRender();
     stopPresetPreviewThread();
+    closeCrop();
+    std::fill(cropRect, cropRect + 4, 0.0f);
+    cropAspect = 0;
     releaseImage(sourceImage);
     releaseImage(workingImage);
 

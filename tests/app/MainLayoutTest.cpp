@@ -397,6 +397,12 @@ TEST(MainLayout, CropAppliesClampedFractionsOfTheUneditedPhotograph)
         EXPECT_EQ(FakeCropPanel::last->givenAspect, 2);
         c.cropCallOut->dismiss();
         EXPECT_EQ(c.cropCallOut, nullptr);
+
+        // A newly opened photograph forgets the crop.
+        c.GenericAppComponent::openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
+        EXPECT_EQ(c.getSourceImage()->width, 600);
+        EXPECT_EQ(std::vector<float>(c.cropRect, c.cropRect + 4), std::vector<float>(4, 0.0f));
+        EXPECT_EQ(c.cropAspect, 0);
     }
     CropControllerInterface::setFactory(nullptr);
 }
