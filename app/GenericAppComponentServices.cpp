@@ -55,6 +55,11 @@ SxImageRgbaBytes* GenericAppComponentServices::getWorkingImage() const
     return component.getWorkingImage();
 }
 
+bool GenericAppComponentServices::isHostedBy(int kind) const
+{
+    return component.isHostedBy(kind);
+}
+
 SxTool* GenericAppComponentServices::getPanTool() const
 {
     return component.getPanTool();

@@ -27,6 +27,7 @@ public:
     void renderPreviewRegion(const float* rect, bool flag) override;
     void waitForPreviewRender() override;
     SxImageRgbaBytes* getWorkingImage() const override;
+    bool isHostedBy(int kind) const override;
 
     // Document tool services.
     SxTool* getPanTool() const override;

@@ -28,6 +28,10 @@ public:
     // the render uses (message thread). Nothing by default.
     virtual void waitForPreviewRender() {}
 
+    // Whether the application runs for a host of that kind (GenericAppComponent::isHostedBy);
+    // false without a main component.
+    virtual bool isHostedBy(int kind) const { return false; }
+
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }
 

@@ -20,6 +20,28 @@ void setSelected(EllipseMask& e, bool selected)
 {
     e.tag = selected ? 1 : 0;
 }
+
+// The owner's list lock, held for the life of the object.
+class ListLock
+{
+public:
+    explicit ListLock(SxEllipseToolCallback* callback)
+        : lock(callback != nullptr ? callback->getEllipsesLock() : nullptr)
+    {
+        if (lock != nullptr)
+            lock->enter();
+    }
+    ~ListLock()
+    {
+        if (lock != nullptr)
+            lock->exit();
+    }
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
+
+private:
+    juce::CriticalSection* lock;
+};
 }
 
 SxEllipseTool::SxEllipseTool(const juce::String& name, const juce::Image& normal, const juce::Image& over,
@@ -53,27 +75,33 @@ SxStrokePoint SxEllipseTool::handleInView(const EllipseMask& e, int k) const
 void SxEllipseTool::addEllipse(const EllipseMask& e)
 {
     auto* list = ellipses();
-    if (list == nullptr || (int) list->size() >= maxEllipses)
-        return;
-    for (auto& other : *list)
-        setSelected(other, false);
-    list->push_back(e);
-    setSelected(list->back(), true);
+    {
+        const ListLock lock(callback);
+        if (list == nullptr || (int) list->size() >= maxEllipses)
+            return;
+        for (auto& other : *list)
+            setSelected(other, false);
+        list->push_back(e);
+        setSelected(list->back(), true);
+    }
     callback->ellipsesChanged();
 }
 
 void SxEllipseTool::deleteSelectedEllipses(bool force)
 {
     auto* list = ellipses();
-    if (list == nullptr || list->empty() || (! force && list->size() < 2))
-        return;
-    std::vector<EllipseMask> kept;
-    for (const auto& e : *list)
-        if (! isSelected(e))
-            kept.push_back(e);
-    *list = kept;
-    if (! list->empty())
-        setSelected(list->front(), true);
+    {
+        const ListLock lock(callback);
+        if (list == nullptr || list->empty() || (! force && list->size() < 2))
+            return;
+        std::vector<EllipseMask> kept;
+        for (const auto& e : *list)
+            if (! isSelected(e))
+                kept.push_back(e);
+        *list = kept;
+        if (! list->empty())
+            setSelected(list->front(), true);
+    }
     callback->ellipsesChanged();
 }
 
@@ -102,6 +130,7 @@ void SxEllipseTool::documentMouseDown(const juce::MouseEvent& event)
     auto* list = ellipses();
     if (list == nullptr)
         return;
+    const ListLock lock(callback);
 
     for (const auto& e : *list)
     {
@@ -193,6 +222,7 @@ void SxEllipseTool::documentMouseDrag(const juce::MouseEvent& event)
     if (dragMode != none && dragMode != selectionChanged)
         if (auto* e = lastSelected())
         {
+            const ListLock lock(callback);
             if (dragMode == move)
             {
                 const SxStrokePoint p = toImage(viewPointOf(event));
@@ -239,6 +269,8 @@ void SxEllipseTool::paintOverlay(juce::Graphics& g, const float* imageRect)
     auto* list = ellipses();
     if (overlayHidden || list == nullptr || document == nullptr)
         return;
+    // The handles refresh the cache of the selected ellipses.
+    const ListLock lock(callback);
     const float zoom = document->zoom;
     for (auto& e : *list)
     {

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "effects/grunge/GrungeOperations.h"
+#include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/RandomNumbers.h"
@@ -43,15 +44,6 @@ void pickFromTable(juce::String& name, const juce::String& group, const int (&ta
         name = entries[juce::jmin(table[row] - 1, entries.size() - 1)];
 }
 
-// The low 8 bits of a number truncated to an integer (0 when not finite).
-int lowByteOfTruncated(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    const double byte = std::fmod(std::trunc(v), 256.0);
-    return (int) (byte < 0.0 ? byte + 256.0 : byte);
-}
-
 // The colour's R, G, B with alpha trunc(strength x 255), held inside 0..255.
 uint32_t withStrengthAlpha(uint32_t colour, float strength)
 {
@@ -71,14 +63,6 @@ void pickRandomGrungePaper(juce::String& paperName)
         paperName = entries[juce::jlimit(0, entries.size() - 1, (int) (r * (float) count))];
 }
 
-uint32_t randomGrungeColour(uint32_t colour, float scale, float offset)
-{
-    const int red = (int) (randomFloat() * scale + offset);
-    const int green = (int) (randomFloat() * scale + offset);
-    const int blue = (int) (randomFloat() * scale + offset);
-    return packedFromChannels(red, green, blue, packedAlpha(colour));
-}
-
 void randomizeGrungePaper(juce::String& paperName, float* paperStrength, float strengthScale, float strengthOffset,
                           float& tintStrength, uint32_t& tint)
 {
@@ -86,7 +70,7 @@ void randomizeGrungePaper(juce::String& paperName, float* paperStrength, float s
     if (paperStrength != nullptr)
         *paperStrength = randomFloat() * strengthScale + strengthOffset;
     tintStrength = randomFloat() * 0.35f + 0.1f;
-    tint = randomGrungeColour(tint, 125.0f, 0.0f) | 0xFFu;
+    tint = randomStyleColour(tint, 125.0f, 0.0f) | 0xFFu;
 }
 
 void saveGrungePaperKeys(SxPropertySet& set, const float* paperStrength, float tintStrength,
@@ -96,7 +80,7 @@ void saveGrungePaperKeys(SxPropertySet& set, const float* paperStrength, float t
         set.setFloat("agedPaperStrength", *paperStrength);
     set.setFloat("agedTintPaperStrength", tintStrength);
     saveGrungeName(set, "papersFileName", paperName);
-    saveGrungeColour(set, "agedPaperColor", tint);
+    saveColourKeys(set, "agedPaperColor", tint);
 }
 
 void loadGrungePaperKeys(const SxPropertySet& set, float* paperStrength, float& tintStrength, juce::String& paperName,
@@ -106,22 +90,7 @@ void loadGrungePaperKeys(const SxPropertySet& set, float* paperStrength, float& 
         *paperStrength = (float) set.getDoubleValue("agedPaperStrength", 0.0);
     tintStrength = (float) set.getDoubleValue("agedTintPaperStrength", 0.0);
     paperName = loadGrungeName(set, "papersFileName");
-    tint = loadGrungeColour(set, "agedPaperColor");
-}
-
-void saveGrungeColour(SxPropertySet& set, const juce::String& name, uint32_t colour)
-{
-    set.setFloat(name + "Red", (float) packedRed(colour));
-    set.setFloat(name + "Green", (float) packedGreen(colour));
-    set.setFloat(name + "Blue", (float) packedBlue(colour));
-    set.setFloat(name + "Alpha", (float) packedAlpha(colour));
-}
-
-uint32_t loadGrungeColour(const SxPropertySet& set, const juce::String& name)
-{
-    const auto channel = [&set, &name](const char* suffix)
-    { return lowByteOfTruncated(set.getDoubleValue(name + suffix, 0.0)); };
-    return packedFromChannels(channel("Red"), channel("Green"), channel("Blue"), channel("Alpha"));
+    tint = loadColourKeys(set, "agedPaperColor");
 }
 
 void saveGrungeName(SxPropertySet& set, const juce::String& key, const juce::String& name)
@@ -192,11 +161,11 @@ void Grunge::randomizeParameters()
     imageFadeOut = (float) ((double) randomFloat() * 0.55);
     enhance = (float) ((double) randomFloat() * 0.55 + 0.15);
     strength = randomFloat() * 0.45f + 0.25f;
-    agedColor = randomGrungeColour(agedColor, 125.0f, 0.0f);
+    agedColor = randomStyleColour(agedColor, 125.0f, 0.0f);
     grunge2Strength = randomFloat() * 0.45f + 0.25f;
-    grunge2Color = randomGrungeColour(grunge2Color, 125.0f, 0.0f);
+    grunge2Color = randomStyleColour(grunge2Color, 125.0f, 0.0f);
     toneColorStrength = randomFloat() * 0.45f + 0.1f;
-    toneColor = randomGrungeColour(toneColor, 85.0f, 30.0f);
+    toneColor = randomStyleColour(toneColor, 85.0f, 30.0f);
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -260,13 +229,13 @@ void Grunge::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
     Layer::saveParameters(set, options);
     set.setFloat("imageFadeOut", imageFadeOut);
     set.setFloat("enhance", enhance);
-    saveGrungeColour(set, "toneColor", toneColor);
+    saveColourKeys(set, "toneColor", toneColor);
     set.setFloat("toneColorStrength", toneColorStrength);
-    saveGrungeColour(set, "agedColor", agedColor);
+    saveColourKeys(set, "agedColor", agedColor);
     set.setFloat("strength", strength);
-    saveGrungeColour(set, "grunge2Color", grunge2Color);
+    saveColourKeys(set, "grunge2Color", grunge2Color);
     set.setFloat("grunge2Strength", grunge2Strength);
-    saveGrungeColour(set, "paperColor", paperColor);
+    saveColourKeys(set, "paperColor", paperColor);
     set.setFloat("borderStrength", borderStrength);
     saveGrungeName(set, "grungeFileName", grungeFileName);
     saveGrungeName(set, "grunge2FileName", grunge2FileName);
@@ -278,13 +247,13 @@ void Grunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions* op
     dropTextures();
     imageFadeOut = (float) set.getDoubleValue("imageFadeOut", 0.0);
     enhance = (float) set.getDoubleValue("enhance", 0.0);
-    toneColor = loadGrungeColour(set, "toneColor");
+    toneColor = loadColourKeys(set, "toneColor");
     toneColorStrength = (float) set.getDoubleValue("toneColorStrength", 0.0);
-    agedColor = loadGrungeColour(set, "agedColor");
+    agedColor = loadColourKeys(set, "agedColor");
     strength = (float) set.getDoubleValue("strength", 0.0);
-    grunge2Color = loadGrungeColour(set, "grunge2Color");
+    grunge2Color = loadColourKeys(set, "grunge2Color");
     grunge2Strength = (float) set.getDoubleValue("grunge2Strength", 0.0);
-    paperColor = loadGrungeColour(set, "paperColor");
+    paperColor = loadColourKeys(set, "paperColor");
     borderStrength = (float) set.getDoubleValue("borderStrength", 1.0);
     grungeFileName = loadGrungeName(set, "grungeFileName");
     grunge2FileName = loadGrungeName(set, "grunge2FileName");

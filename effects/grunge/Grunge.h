@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/shared/StyleColours.h"
 #include "layers/Layer.h"
 #include "ui/SxBrushToolCallback.h"
 
@@ -162,9 +163,6 @@ protected:
 // the name stays when the group is empty.
 void pickRandomGrungePaper(juce::String& paperName);
 
-// Opaque colour whose R, G, B are each trunc(r x scale + offset), one draw per
-// channel in that order; keeps the colour's alpha.
-uint32_t randomGrungeColour(uint32_t colour, float scale, float offset);
 
 // The paper settings of the aged-paper and worn styles. A random paper takes
 // its name, then the strength (when the style has one) r x strengthScale +
@@ -179,10 +177,6 @@ void saveGrungePaperKeys(SxPropertySet& set, const float* paperStrength, float t
 void loadGrungePaperKeys(const SxPropertySet& set, float* paperStrength, float& tintStrength, juce::String& paperName,
                          uint32_t& tint);
 
-// Colour keys: name + "Red", "Green", "Blue", "Alpha", each a byte written as
-// a number and read back truncated to its low 8 bits (0 when missing).
-void saveGrungeColour(SxPropertySet& set, const juce::String& name, uint32_t colour);
-uint32_t loadGrungeColour(const SxPropertySet& set, const juce::String& name);
 // A name key: written only when not empty, read back as its bare entry name.
 void saveGrungeName(SxPropertySet& set, const juce::String& key, const juce::String& name);
 juce::String loadGrungeName(const SxPropertySet& set, const juce::String& key);

@@ -1,6 +1,7 @@
 #include "effects/grunge/PopArtGrunge.h"
 
 #include "effects/grunge/GrungeOperations.h"
+#include "effects/shared/StyleColours.h"
 #include "imaging/Median.h"
 #include "imaging/Palette.h"
 #include "imaging/RandomNumbers.h"
@@ -36,7 +37,7 @@ void PopArtGrunge::resetParameters()
 void PopArtGrunge::randomizeParameters()
 {
     posterizeColors = randomFloat() * 0.75f + 0.25f;
-    toneLightColor = randomGrungeColour(toneLightColor, 155.0f, 50.0f);
+    toneLightColor = randomStyleColour(toneLightColor, 155.0f, 50.0f);
     colorDetail = randomFloat() * 0.55f + 0.125f;
     Grunge::randomizeParameters();
 }
@@ -103,7 +104,7 @@ void PopArtGrunge::saveParameters(SxPropertySet& set, const LayerSaveOptions* op
 {
     set.setFloat("posterizeColors", posterizeColors);
     set.setFloat("textureStrength", 1.0f - colorDetail);
-    saveGrungeColour(set, "toneLightColor", toneLightColor);
+    saveColourKeys(set, "toneLightColor", toneLightColor);
     Grunge::saveParameters(set, options);
 }
 
@@ -111,7 +112,7 @@ void PopArtGrunge::loadParameters(const SxPropertySet& set, const LayerSaveOptio
 {
     posterizeColors = (float) set.getDoubleValue("posterizeColors", 0.0);
     colorDetail = 1.0f - (float) set.getDoubleValue("textureStrength", 0.0);
-    toneLightColor = loadGrungeColour(set, "toneLightColor");
+    toneLightColor = loadColourKeys(set, "toneLightColor");
     Grunge::loadParameters(set, options);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace tooltest;
 
@@ -214,4 +215,43 @@ TEST(SxEllipseTool, PaintsOutlinesAndTheSelectedHandles)
         f.tool.paintOverlay(g, nullptr);
     }
     EXPECT_EQ(hidden.getPixelAt(200, 200).getAlpha(), 0);
+}
+
+// An owner that guards its list with a lock reads it from another thread: the
+// tool reports every change after letting go of the lock, so the owner's
+// handler may wait for that thread without a deadlock.
+TEST(SxEllipseTool, ReportsChangesWithoutHoldingTheOwnersLock)
+{
+    struct LockedOwner : EllipseOwner
+    {
+        juce::CriticalSection lock;
+        int lockedReports = 0;
+        juce::CriticalSection* getEllipsesLock() override { return &lock; }
+        void ellipsesChanged() override
+        {
+            EllipseOwner::ellipsesChanged();
+            bool free = false;
+            std::thread reader([&] {
+                free = lock.tryEnter();
+                if (free)
+                    lock.exit();
+            });
+            reader.join();
+            lockedReports += free ? 0 : 1;
+        }
+    };
+    FakeDocument document;
+    LockedOwner owner;
+    SxEllipseTool tool { "spotlightTool", {}, {}, {} };
+    Pointer pointer { document, tool };
+    tool.callback = &owner;
+    owner.ellipses = { makeEllipse(200, 200, 100, 50, true) };
+
+    pointer.press(230, 210);
+    pointer.drag(260, 250);
+    pointer.release(260, 250);
+    tool.addEllipse(makeEllipse(50, 50, 10, 10, false));
+    tool.deleteSelectedEllipses(true);
+    EXPECT_EQ(owner.changes, 3);
+    EXPECT_EQ(owner.lockedReports, 0);
 }
