@@ -4,7 +4,7 @@
 #include "effects/grunge/PopArtGrunge.h"
 #include "layers/LayerRenderContext.h"
 
-#include "BenchToolkitSupport.h"
+#include "BenchStyleSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -26,46 +26,7 @@
 // width, height, OpenCV thread count (both sides run under it).
 namespace
 {
-struct Frame
-{
-    cv::Mat bgr;
-    SxRef<SxImageRgbaBytes> argb;
-};
-
-const Frame& frameOf(int w, int h)
-{
-    static std::map<std::pair<int, int>, std::unique_ptr<Frame>> frames;
-    auto& frame = frames[{ w, h }];
-    if (!frame)
-    {
-        setenv("VARN_RESOURCE_ARCHIVE", VARN_BENCH_RESOURCE_ARCHIVE, 0);
-        frame = std::make_unique<Frame>();
-        frame->bgr = benchphoto::loadBgr(w, h);
-        frame->argb.reset(new SxImageRgbaBytes(w, h));
-        benchphoto::toArgb(frame->bgr, *frame->argb);
-    }
-    return *frame;
-}
-
-float scaleOf(int w)
-{
-    return (float) w / (float) benchphoto::kWidth;
-}
-
-// Sets the OpenCV thread count for one benchmark and restores it afterwards.
-class OpenCvThreads
-{
-public:
-    explicit OpenCvThreads(benchmark::State& state) : previous(cv::getNumThreads())
-    {
-        cv::setNumThreads((int) state.range(2));
-        state.SetLabel("threads " + std::to_string(cv::getNumThreads()));
-    }
-    ~OpenCvThreads() { cv::setNumThreads(previous); }
-
-private:
-    int previous;
-};
+using namespace benchstyle;
 
 // A fixed setting of a style: the random draws of its constructor, then the
 // strengths that make every step run.
@@ -94,16 +55,7 @@ void renderStyle(benchmark::State& state)
         style.posterizeColors = 0.5f;
         style.colorDetail = 0.5f;
     }
-    LayerRenderContext context;
-    context.scale = scaleOf(w);
-    context.inputImage = frame.argb.get();
-    context.sourceImage = frame.argb.get();
-    context.fullResolution = w == benchphoto::kWidth;
-    for (auto _ : state)
-    {
-        style.setNeedsRender(true);
-        benchmark::DoNotOptimize(style.getRenderedImage(&context));
-    }
+    renderRepeatedly(state, style, frame);
 }
 
 void BM_GrungeRender(benchmark::State& state)
@@ -177,13 +129,6 @@ void BM_OpenCvTextureDecodes(benchmark::State& state)
         }
 }
 
-void sizesAndThreads(benchmark::internal::Benchmark* b)
-{
-    const int threads = std::max(1, cv::getNumberOfCPUs());
-    for (const auto& [w, h] : { std::pair { 1425, 950 }, std::pair { 4000, 3000 } })
-        for (int t : { 1, threads })
-            b->Args({ w, h, t });
-}
 }
 
 BENCHMARK(BM_GrungeRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

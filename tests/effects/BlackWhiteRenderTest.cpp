@@ -1,7 +1,6 @@
 // The black-and-white renders over the test photographs.
 
 #include "BlackWhiteTestSupport.h"
-#include "StyleRender.h"
 #include "StyleRenderSession.h"
 
 #include "core/ImageCodec.h"
@@ -23,39 +22,25 @@
 #include <memory>
 
 using namespace blackwhitetest;
+using namespace styletest;
 
 namespace
 {
-const char* const kStyles[] = { "BlackWhite", "StormtoneBlackWhite", "StormtoneInfrared" };
-
-SxImageRgbaBytes* loadTestPhoto(const char* name = "chelsea.png")
-{
-    return StyleRender::loadPhoto(juce::File(VARN_TESTDATA_DIR).getChildFile(name));
-}
-
-std::unique_ptr<BlackWhite> makeStyle(const juce::String& className)
-{
-    Layer* layer = EffectStyleFactory::create(className);
-    auto* style = dynamic_cast<BlackWhite*>(layer);
-    if (style == nullptr)
-        delete layer;
-    return std::unique_ptr<BlackWhite>(style);
-}
-
-bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-{
-    return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
-}
+const auto& kStyles = styleClasses;
 
 int channel(const SxImageRgbaBytes& image, int x, int y, int c)
 {
     return image.rowPointer(y)[4 * x + c];
 }
 
-// Settings under which only the grey mix acts: full strength, no tone, no
-// brightness, contrast, softening, grain or spotlight darkening.
-void plainGrey(BlackWhite& style)
+// Settings under which only the grey mix (of the given weights) acts: full
+// strength, no tone, no brightness, contrast, softening, grain or spotlight
+// darkening.
+void plainGrey(BlackWhite& style, float red = 0.3f, float green = 0.4f, float blue = 0.3f)
 {
+    style.redColorOutsideStrength = red;
+    style.greenColorOutsideStrength = green;
+    style.blueColorOutsideStrength = blue;
     style.saturationOutsideStrength = 1.0f;
     style.toneColorStrength = 0.0f;
     style.brightnessStrength = 0.0f;
@@ -79,29 +64,6 @@ SxImageRgbaBytes* renderInSession(BlackWhite& style, SxImageRgbaBytes& photo,
     return session.render(options);
 }
 
-// A render straight from a context of the given scale (owned by the caller).
-SxImageRgbaBytes* renderAt(Layer& style, SxImageRgbaBytes& photo, float scale, bool fullResolution)
-{
-    LayerRenderContext context;
-    context.scale = scale;
-    context.inputImage = &photo;
-    context.sourceImage = &photo;
-    context.fullResolution = fullResolution;
-    style.setNeedsRender(true);
-    return style.getRenderedImage(&context)->clone();
-}
-
-// Saves a render for a look (VARN_SAVE_RENDERS names the folder).
-void keepForALook(const SxImageRgbaBytes& image, const juce::String& name)
-{
-    if (const char* folder = std::getenv("VARN_SAVE_RENDERS"))
-    {
-        ImageCodec::WriteOptions png;
-        png.format = ImageCodec::Format::png;
-        ImageCodec::writeFile(image, juce::File(folder).getChildFile(name + ".png"), png);
-    }
-}
-
 const std::vector<EllipseMask> none;
 }
 
@@ -110,10 +72,7 @@ TEST(BlackWhiteRender, FullStrengthWithoutToneIsTheWeightedGrey)
     SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
     ASSERT_TRUE(photo);
     BlackWhite style;
-    plainGrey(style);
-    style.redColorOutsideStrength = 0.5f;
-    style.greenColorOutsideStrength = 0.3f;
-    style.blueColorOutsideStrength = 0.2f;
+    plainGrey(style, 0.5f, 0.3f, 0.2f);
     SxRef<SxImageRgbaBytes> rendered(renderInSession(style, *photo, &none));
     ASSERT_TRUE(rendered);
     int wrong = 0;
@@ -186,9 +145,6 @@ TEST(BlackWhiteRender, SpotlightsDarkenTheSurroundings)
     const int w = photo->width, h = photo->height;
     BlackWhite style;
     plainGrey(style);
-    style.redColorOutsideStrength = 0.3f;
-    style.greenColorOutsideStrength = 0.4f;
-    style.blueColorOutsideStrength = 0.3f;
 
     // Without a spotlight nothing is darkened, whatever "Spotlight" says.
     SxRef<SxImageRgbaBytes> plain(renderInSession(style, *photo, &none));
@@ -325,9 +281,6 @@ TEST(BlackWhiteRender, GrainIsTheStretchedTexture)
     SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
     BlackWhite style;
     plainGrey(style);
-    style.redColorOutsideStrength = 0.3f;
-    style.greenColorOutsideStrength = 0.4f;
-    style.blueColorOutsideStrength = 0.3f;
     SxRef<SxImageRgbaBytes> plain(renderInSession(style, *photo, &none));
 
     // A texture at strength 0 adds nothing.
@@ -391,10 +344,7 @@ TEST(BlackWhiteRender, InfraredGlowAndStretchedMix)
     // Weights of 0.2 stretch to 0: with 0.2, 0.2, 0.6 the grey is the blue of
     // the glowing, screened mix.
     StormtoneInfrared style;
-    plainGrey(style);
-    style.redColorOutsideStrength = 0.2f;
-    style.greenColorOutsideStrength = 0.2f;
-    style.blueColorOutsideStrength = 0.6f;
+    plainGrey(style, 0.2f, 0.2f, 0.6f);
     SxRef<SxImageRgbaBytes> rendered(renderInSession(style, *photo, &none));
     SxRef<SxImageRgbaBytes> expected(photo->clone());
     glowChannels(*expected, 0.2f, 0.2f, 0.6f, 5.5f * (float) photo->width / 1024.0f);

@@ -35,16 +35,7 @@ int green(uint32_t c) { return (int) ((c >> 16) & 0xFF); }
 int blue(uint32_t c) { return (int) (c >> 24); }
 int alpha(uint32_t c) { return (int) (c & 0xFF); }
 
-const char* const kStyles[] = { "BlackWhite", "StormtoneBlackWhite", "StormtoneInfrared" };
-
-std::unique_ptr<BlackWhite> makeStyle(const juce::String& className)
-{
-    Layer* layer = EffectStyleFactory::create(className);
-    auto* style = dynamic_cast<BlackWhite*>(layer);
-    if (style == nullptr)
-        delete layer;
-    return std::unique_ptr<BlackWhite>(style);
-}
+const auto& kStyles = styleClasses;
 
 // The shared list emptied around a test, so that tests do not see each other's spotlights.
 struct SharedSpotlights
@@ -532,17 +523,7 @@ TEST(BlackWhiteStyles, AdjustPageRows)
         {
             page->setSize(256, 620);
             page->layoutControls();
-            // Over the dark control column, as the application shows it.
-            juce::Image snapshot(juce::Image::ARGB, page->getWidth(), page->getHeight(), true);
-            {
-                juce::Graphics g(snapshot);
-                g.fillAll(juce::Colour(48, 48, 50));
-                g.drawImageAt(page->createComponentSnapshot(page->getLocalBounds(), true, 1.0f), 0, 0);
-            }
-            const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("BlackWhitePage.png");
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
+            EXPECT_TRUE(styletest::saveSnapshot(*page, 620, "blackwhite-adjust.png"));
         }
         style->releaseControls();
         EXPECT_EQ(style->grainList, nullptr);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "StyleTestSupport.h"
+
 #include "core/Geometry.h"
 #include "core/SxImageRgbaBytes.h"
+#include "effects/blackwhite/BlackWhite.h"
+#include "layers/EffectStyleFactory.h"
 #include "layers/LayerCallback.h"
 #include "ui/SxTool.h"
 #include "ui/SxToolServices.h"
@@ -10,6 +14,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 // Helpers of the black-and-white style tests.
 namespace blackwhitetest
@@ -102,16 +107,18 @@ private:
     uint64_t state = 0;
 };
 
-// The component of that name in the tree below root (root included), or null.
-inline juce::Component* findByName(juce::Component& root, const juce::String& name)
+using styletest::findByName;
+
+inline std::unique_ptr<BlackWhite> makeStyle(const juce::String& className)
 {
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findByName(*child, name))
-            return found;
-    return nullptr;
+    Layer* layer = EffectStyleFactory::create(className);
+    auto* style = dynamic_cast<BlackWhite*>(layer);
+    if (style == nullptr)
+        delete layer;
+    return std::unique_ptr<BlackWhite>(style);
 }
+
+inline const char* const styleClasses[] = { "BlackWhite", "StormtoneBlackWhite", "StormtoneInfrared" };
 
 // The texts of every label in the tree below root, in tree order.
 inline juce::StringArray labelTexts(juce::Component& root)

@@ -1,7 +1,7 @@
 // The grunge renders over a photograph.
 
-#include "StyleRender.h"
 #include "StyleRenderSession.h"
+#include "StyleTestSupport.h"
 
 #include "core/ImageCodec.h"
 #include "core/SxImageRgbaBytes.h"
@@ -18,13 +18,10 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace styletest;
+
 namespace
 {
-SxImageRgbaBytes* loadTestPhoto(const char* name = "chelsea.png")
-{
-    return StyleRender::loadPhoto(juce::File(VARN_TESTDATA_DIR).getChildFile(name));
-}
-
 // The largest difference of any byte of two images of one size.
 int largestDifference(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
@@ -34,39 +31,11 @@ int largestDifference(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
     return most;
 }
 
-bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-{
-    return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
-}
-
 // A render of the style in the single-effect stack (owned by the caller).
 SxImageRgbaBytes* renderInSession(Layer& style, SxImageRgbaBytes& photo)
 {
     StyleRenderSession session(style, photo);
     return session.render({});
-}
-
-// A render straight from a context of the given scale (owned by the caller).
-SxImageRgbaBytes* renderAt(Layer& style, SxImageRgbaBytes& photo, float scale, bool fullResolution)
-{
-    LayerRenderContext context;
-    context.scale = scale;
-    context.inputImage = &photo;
-    context.sourceImage = &photo;
-    context.fullResolution = fullResolution;
-    style.setNeedsRender(true);
-    return style.getRenderedImage(&context)->clone();
-}
-
-// Saves a render for a look (VARN_SAVE_RENDERS names the folder).
-void keepForALook(const SxImageRgbaBytes& image, const juce::String& name)
-{
-    if (const char* folder = std::getenv("VARN_SAVE_RENDERS"))
-    {
-        ImageCodec::WriteOptions png;
-        png.format = ImageCodec::Format::png;
-        ImageCodec::writeFile(image, juce::File(folder).getChildFile(name + ".png"), png);
-    }
 }
 
 const char* const kStyles[] = { "Grunge", "Bleach", "GrungeDistressed", "GrungeGritty",

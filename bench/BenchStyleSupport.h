@@ -1,0 +1,91 @@
+#pragma once
+
+// Shared pieces of the style render benchmarks: the test photograph at the
+// preview size (1425 x 950, scale 1425 / 4000) or the full size (4000 x 3000,
+// scale 1), the OpenCV thread count of a run (both sides of a pair run under
+// it), and the argument sets: width, height, OpenCV thread count.
+
+#include "BenchToolkitSupport.h"
+
+#include "core/SxImageRgbaBytes.h"
+#include "layers/LayerRenderContext.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace benchstyle
+{
+struct Frame
+{
+    cv::Mat bgr;
+    SxRef<SxImageRgbaBytes> argb;
+};
+
+inline const Frame& frameOf(int w, int h)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Frame>> frames;
+    auto& frame = frames[{ w, h }];
+    if (!frame)
+    {
+        setenv("VARN_RESOURCE_ARCHIVE", VARN_BENCH_RESOURCE_ARCHIVE, 0);
+        frame = std::make_unique<Frame>();
+        frame->bgr = benchphoto::loadBgr(w, h);
+        frame->argb.reset(new SxImageRgbaBytes(w, h));
+        benchphoto::toArgb(frame->bgr, *frame->argb);
+    }
+    return *frame;
+}
+
+inline float scaleOf(int w)
+{
+    return (float) w / (float) benchphoto::kWidth;
+}
+
+// Sets the OpenCV thread count for one benchmark and restores it afterwards.
+class OpenCvThreads
+{
+public:
+    explicit OpenCvThreads(benchmark::State& state) : previous(cv::getNumThreads())
+    {
+        cv::setNumThreads((int) state.range(2));
+        state.SetLabel("threads " + std::to_string(cv::getNumThreads()));
+    }
+    ~OpenCvThreads() { cv::setNumThreads(previous); }
+
+private:
+    int previous;
+};
+
+// Renders the style over the frame at its size's scale (the full-size render
+// at 4000 pixels) once per iteration.
+template <typename Style>
+void renderRepeatedly(benchmark::State& state, Style& style, const Frame& frame)
+{
+    SxImageRgbaBytes& image = *frame.argb;
+    LayerRenderContext context;
+    context.scale = scaleOf(image.width);
+    context.inputImage = &image;
+    context.sourceImage = &image;
+    context.fullResolution = image.width == benchphoto::kWidth;
+    for (auto _ : state)
+    {
+        style.setNeedsRender(true);
+        benchmark::DoNotOptimize(style.getRenderedImage(&context));
+    }
+}
+
+inline void sizesAndThreads(benchmark::internal::Benchmark* b)
+{
+    const int threads = std::max(1, cv::getNumberOfCPUs());
+    for (const auto& [w, h] : { std::pair { 1425, 950 }, std::pair { 4000, 3000 } })
+        for (int t : { 1, threads })
+            b->Args({ w, h, t });
+}
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "StyleRender.h"
+
+#include "core/ImageCodec.h"
+#include "core/SxImageRgbaBytes.h"
+#include "layers/Layer.h"
+#include "layers/LayerRenderContext.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Helpers of the style tests.
+namespace styletest
+{
+// A photograph of the test data (owned by the caller), or null.
+inline SxImageRgbaBytes* loadTestPhoto(const char* name = "chelsea.png")
+{
+    return StyleRender::loadPhoto(juce::File(VARN_TESTDATA_DIR).getChildFile(name));
+}
+
+inline bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
+}
+
+// A render straight from a context of the given scale (owned by the caller).
+inline SxImageRgbaBytes* renderAt(Layer& style, SxImageRgbaBytes& photo, float scale, bool fullResolution)
+{
+    LayerRenderContext context;
+    context.scale = scale;
+    context.inputImage = &photo;
+    context.sourceImage = &photo;
+    context.fullResolution = fullResolution;
+    style.setNeedsRender(true);
+    return style.getRenderedImage(&context)->clone();
+}
+
+// Saves a render for a look (VARN_SAVE_RENDERS names the folder).
+inline void keepForALook(const SxImageRgbaBytes& image, const juce::String& name)
+{
+    if (const char* folder = std::getenv("VARN_SAVE_RENDERS"))
+    {
+        ImageCodec::WriteOptions png;
+        png.format = ImageCodec::Format::png;
+        ImageCodec::writeFile(image, juce::File(folder).getChildFile(name + ".png"), png);
+    }
+}
+
+// The component of that name in the tree below root (root included), or null.
+inline juce::Component* findByName(juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findByName(*child, name))
+            return found;
+    return nullptr;
+}
+
+// Lays the page out at the width of the control column and writes a picture
+// of it, over the column's dark grey, into the temporary folder, to be looked at.
+inline bool saveSnapshot(juce::Component& page, int height, const juce::String& fileName)
+{
+    page.setSize(256, height);
+    juce::Image snapshot(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+    {
+        juce::Graphics g(snapshot);
+        g.fillAll(juce::Colour(48, 48, 50));
+        g.drawImageAt(page.createComponentSnapshot(page.getLocalBounds(), true, 1.0f), 0, 0);
+    }
+    const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(fileName);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    return juce::PNGImageFormat().writeImageToStream(snapshot, out);
+}
+}
