@@ -43,6 +43,7 @@ void addPanelLabel(juce::Component& panel, const juce::String& name, const juce:
     auto* label = new SxLabel(name, text);
     label->setFont(juce::Font(12.0f));
     label->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
+    label->setBorderSize(juce::BorderSize<int>(1, 0, 1, 0));
     label->setBounds(x, 2, width, 23);
     panel.addAndMakeVisible(label);
 }

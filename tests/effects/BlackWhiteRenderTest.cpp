@@ -15,7 +15,9 @@
 #include "layers/LayerRenderContext.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -359,4 +361,23 @@ TEST(BlackWhiteRender, InfraredGlowAndStretchedMix)
         }
     EXPECT_EQ(off, 0);
     keepForALook(*rendered, "StormtoneInfrared");
+}
+
+TEST(BlackWhiteRender, ThreadedRendersGiveTheBytesOfOneThread)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("astronaut.png"));
+    const int threads = cv::getNumThreads();
+    for (const char* className : kStyles)
+    {
+        auto style = makeStyle(className);
+        style->grainFileName = "Grain-09";
+        style->grainStrength = 0.5f;
+        style->blurOutsideStrength = -0.7f;
+        cv::setNumThreads(1);
+        SxRef<SxImageRgbaBytes> single(renderInSession(*style, *photo, &none));
+        cv::setNumThreads(std::max(4, threads));
+        SxRef<SxImageRgbaBytes> many(renderInSession(*style, *photo, &none));
+        EXPECT_TRUE(sameBytes(*single, *many)) << className;
+    }
+    cv::setNumThreads(threads);
 }

@@ -519,12 +519,8 @@ TEST(BlackWhiteStyles, AdjustPageRows)
         EXPECT_EQ(style->grainList->imageList->getToggleButton()->getTooltip(), "Choose a darkroom-style grain");
         EXPECT_EQ(static_cast<juce::Component*>(style->blurSlider), findByName(*page, "blurOutsideSlider"));
 
-        if (juce::String(className) == "BlackWhite")
-        {
-            page->setSize(256, 620);
-            page->layoutControls();
-            EXPECT_TRUE(styletest::saveSnapshot(*page, 620, "blackwhite-adjust.png"));
-        }
+        page->layoutControls();
+        EXPECT_TRUE(styletest::saveSnapshot(*page, 560, juce::String(className) + "-adjust.png"));
         style->releaseControls();
         EXPECT_EQ(style->grainList, nullptr);
         EXPECT_EQ(style->rgbSlider, nullptr);

@@ -43,10 +43,11 @@ void drawTabIcon(juce::Graphics& g, int w, int h, juce::Colour light, juce::Colo
     g.drawRect(juce::Rectangle<float>(left0, top, stepWidth * 5.0f, (float) h * 0.08f), 1.0f);
 }
 
-// The pill-shaped face of a tool-bar button.
-juce::Rectangle<float> drawFace(juce::Graphics& g, int w, int h, Look look)
+// The pill-shaped face of a tool-bar button, in the part of the picture right
+// of left: the caption before the button reaches into its left part.
+juce::Rectangle<float> drawFace(juce::Graphics& g, int w, int h, Look look, float left)
 {
-    const auto face = juce::Rectangle<float>(0.0f, 0.0f, (float) w, (float) h).reduced(3.0f);
+    const auto face = juce::Rectangle<float>(left, 0.0f, (float) w - left, (float) h).reduced(3.0f);
     const float corner = face.getHeight() * 0.5f;
     const juce::uint8 lift = look == Look::over ? 16 : 0;
     const juce::Colour top = look == Look::down
@@ -92,14 +93,14 @@ void drawSpotlight(juce::Graphics& g, juce::Point<float> centre, float rx, float
 
 void drawToolButton(juce::Graphics& g, int w, int h, Look look)
 {
-    const auto face = drawFace(g, w, h, look);
+    const auto face = drawFace(g, w, h, look, (float) w * 0.22f);
     drawSpotlight(g, face.getCentre(), face.getWidth() * 0.3f, face.getHeight() * 0.3f, look, true);
 }
 
 // A spotlight on the left and a plus (or a minus) on the right.
 void drawSpotlightButton(juce::Graphics& g, int w, int h, Look look, bool plus)
 {
-    const auto face = drawFace(g, w, h, look);
+    const auto face = drawFace(g, w, h, look, (float) w * 0.18f);
     const float cy = face.getCentreY();
     drawSpotlight(g, { face.getX() + face.getWidth() * 0.36f, cy }, face.getWidth() * 0.2f, face.getHeight() * 0.26f,
                   look, false);
