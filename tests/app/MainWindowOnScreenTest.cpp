@@ -121,8 +121,17 @@ TEST_F(MainWindowOnScreen, TopBarEffectPanelAndPresetStripAreInView)
     EXPECT_EQ(strip.getBottom(), h);
     EXPECT_EQ(component->effectControlComponent->getBounds(), juce::Rectangle<int>(w - 256, 33, 256, strip.getY() - 33));
 
-    const auto screen = takeScreenshot("main-window");
-    ASSERT_TRUE(screen.isValid());
+    // A loaded display may show the window a moment after it is due: look again
+    // until the top bar is on screen.
+    juce::Image screen;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        screen = takeScreenshot("main-window");
+        ASSERT_TRUE(screen.isValid());
+        if (pixelAt(screen, { 6, 16 }) == juce::Colour(65, 65, 65))
+            break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(250);
+    }
     EXPECT_EQ(pixelAt(screen, { 6, 16 }), juce::Colour(65, 65, 65));
     EXPECT_EQ(pixelAt(screen, { w - 100, 300 }), juce::Colour(52, 52, 52));
     EXPECT_EQ(pixelAt(screen, { w - 100, 45 }), juce::Colour(77, 77, 77));
