@@ -268,7 +268,8 @@ TEST(BlackWhiteRender, FullSizeFollowsThePreviewRecipeAtScaleOne)
     SxRef<SxImageRgbaBytes> full(renderAt(style, *large, 1.0f, true));
     style.endFullResolution(photo.get(), large.get());
     EXPECT_GT(channel(*full, 200, 240, 1), 0);
-    EXPECT_EQ(channel(*full, 200, 240, 1), channel(*unlit, 200, 240, 1));
+    // The mask's edge carries the generator's dither: one level either way.
+    EXPECT_NEAR(channel(*full, 200, 240, 1), channel(*unlit, 200, 240, 1), 1);
     EXPECT_EQ(channel(*full, 200 + 100, 240, 1), 0) << "beyond 1.15 x the doubled radius";
     EXPECT_GT(channel(*unlit, 200 + 100, 240, 1), 0);
     const auto& after = style.getSpotlights()->front();
