@@ -252,9 +252,9 @@ public:
     juce::Array<juce::Image> getCategoryIcons() override;
     juce::StringArray getCategoryNames() override;
     virtual const juce::OwnedArray<EffectCategory>& getCategories();
-    void selectCategoryByName(const juce::String& name, int styleIndex, bool immediate) override;
+    virtual void selectCategoryByName(const juce::String& name, int styleIndex, bool immediate);
     void selectCategory(int index, int styleIndex, bool immediate) override;
-    void restartPresetPreviewTimerSoon() override;
+    virtual void restartPresetPreviewTimerSoon();
     void buildEffectMenu(SxPopoverComboBox* popover) override;
     void showAddLayerMenu(const juce::String& item) override;
     void showEffectControls(Layer* layer) override;
@@ -283,6 +283,10 @@ public:
     // The rendering flag.
     bool isRendering() override { return rendering; }
     void namingDialogFinished(const juce::String& name, SxNamingDialog* dialog) override;
+    // The preset panel's entries: the first style of the named product, and
+    // the preview timer restarted soon.
+    void selectCategoryByName(const juce::String& name) override { selectCategoryByName(name, 0, true); }
+    void restartPresetPreviewTimerSoon(int, int, int) override { restartPresetPreviewTimerSoon(); }
     bool canShowAdvertisement() override { return true; }
     void openAdvertisementAddress(const juce::String& address) override;
     void newsBadgeChanged(bool show, int count) override;
