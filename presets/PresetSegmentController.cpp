@@ -25,7 +25,9 @@ PresetSegmentController::~PresetSegmentController()
         tab->deleteAllChildren();
         delete tab;
     }
-    delete innerStrip;
+    // A viewport that shows the row may have deleted the row's children already.
+    if (getIndexOfChildComponent(innerStrip) >= 0)
+        delete innerStrip;
 }
 
 void PresetSegmentController::setEnabled(bool shouldBeEnabled)
