@@ -27,7 +27,7 @@ class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
 class LayerManager;
-class PresetManagerInterface;
+class PresetManager;
 class RenderThread;
 class SxActivityContainer;
 class SxCallOutBox;
@@ -142,8 +142,9 @@ public:
     virtual bool hasNewProjectMenuItem() { return false; }
     virtual void rebuildLayerPresets(bool rebuild) {}
     virtual bool usesCategoryPresetPanel() { return false; }
-    virtual bool usesWidePresetStrip() { return false; }
-    virtual bool usesCentredTopBar() { return false; }
+    // The preset panel's "Projects" group and its dock with the expand tab.
+    virtual bool usesProjectPresetGroup() { return false; }
+    virtual bool usesExpandablePresetStrip() { return false; }
     virtual int getMaxLayers() { return 10; }
     virtual bool hasCropButton() { return true; }
     virtual void imageSavedHook() {}
@@ -456,7 +457,7 @@ public:
     juce::Button* newRecipeButton = nullptr;
     juce::Button* randomizeEffectButton = nullptr;
     juce::Button* newsButton = nullptr;
-    PresetManagerInterface* presetManager = nullptr;
+    PresetManager* presetManager = nullptr;
     juce::Component* effectControlComponent = nullptr;
     SxTabSegmentController* tabSegmentController = nullptr;
     SxMainTabController* mainTabController = nullptr;

@@ -335,20 +335,25 @@ void PresetManager::fillStyleTabs(PresetSegmentController& row, const juce::Stri
     }
 }
 
-void PresetManager::layoutPanel()
+void PresetManager::replaceStyleRow()
 {
-    if (styleTabStrip == nullptr)
-        return;
     delete styleTabs;
     styleTabs = new PresetSegmentController(true);
     styleTabs->setName("presetSegmentController");
     styleTabStrip->addAndMakeVisible(styleTabs);
     sxSetBounds(*styleTabs, "0, 0, left + parent.width, top + parent.height");
     styleTabs->callback = this;
+    sxSetEnabled(*styleTabs, enabled);
+}
+
+void PresetManager::layoutPanel()
+{
+    if (styleTabStrip == nullptr)
+        return;
+    replaceStyleRow();
     const auto names = getStyleNames();
     fillStyleTabs(*styleTabs, names);
     styleTabs->layoutTabs();
-    sxSetEnabled(*styleTabs, enabled);
 
     styleTabStrip->setSize(styleTabs->baseTabWidth * names.size(), kTabHeight);
     resized();

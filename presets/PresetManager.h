@@ -190,6 +190,8 @@ protected:
     void buildArrowButtons(bool categoryBrowser);
     void buildCategoryRow();
     void buildStripButtons(bool categoryRow);
+    // A new, empty style row in place of the old one, in the panel's enabled state.
+    void replaceStyleRow();
     // Fills a tab row with one tab per label, with the style-tab pictures.
     void fillStyleTabs(PresetSegmentController& row, const juce::StringArray& names);
     // The tab rows' height while the list is expanded.

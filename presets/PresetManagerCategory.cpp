@@ -295,13 +295,7 @@ void PresetManagerCategory::rebuildFolderTabs()
 {
     if (styleTabStrip == nullptr)
         return;
-    delete styleTabs;
-    styleTabs = new PresetSegmentController(true);
-    styleTabs->setName("presetSegmentController");
-    styleTabStrip->addAndMakeVisible(styleTabs);
-    sxSetBounds(*styleTabs, "0, 0, left + parent.width, top + parent.height");
-    styleTabs->callback = this;
-    sxSetEnabled(*styleTabs, enabled);
+    replaceStyleRow();
     const auto names = namesOf(tabFolders);
     if (! names.isEmpty())
         styleTabs->variableWidths = true;
