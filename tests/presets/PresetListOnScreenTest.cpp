@@ -93,7 +93,7 @@ struct GestureFixture
 };
 }
 
-TEST(PresetListGestures, AClickChoosesThePresetAndMovesTheBorder)
+TEST(PresetListOnScreen, AClickChoosesThePresetAndMovesTheBorder)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -109,7 +109,7 @@ TEST(PresetListGestures, AClickChoosesThePresetAndMovesTheBorder)
     EXPECT_FALSE(f.list.isDeleteModeActive());
 }
 
-TEST(PresetListGestures, ADragScrollsWithoutChoosingAndALongPressEntersDeleteMode)
+TEST(PresetListOnScreen, ADragScrollsWithoutChoosingAndALongPressEntersDeleteMode)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -149,7 +149,7 @@ TEST(PresetListGestures, ADragScrollsWithoutChoosingAndALongPressEntersDeleteMod
     EXPECT_FALSE(f.list.isDeleteModeActive());
 }
 
-TEST(PresetListGestures, DeletingKeepsDeleteModeAndTakesTheJpgAlong)
+TEST(PresetListOnScreen, DeletingKeepsDeleteModeAndTakesTheJpgAlong)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -183,7 +183,7 @@ TEST(PresetListGestures, DeletingKeepsDeleteModeAndTakesTheJpgAlong)
     EXPECT_TRUE(f.services.dismissed.contains(&f.list));
 }
 
-TEST(PresetListGestures, AStarSavesAtOnceButReordersWhenDeleteModeEnds)
+TEST(PresetListOnScreen, AStarSavesAtOnceButReordersWhenDeleteModeEnds)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -211,7 +211,7 @@ TEST(PresetListGestures, AStarSavesAtOnceButReordersWhenDeleteModeEnds)
     EXPECT_EQ(f.list.starBadges[1]->getAlpha(), 0.0f);
 }
 
-TEST(PresetListGestures, AThumbnailClickInDeleteModeLeavesItAndChooses)
+TEST(PresetListOnScreen, AThumbnailClickInDeleteModeLeavesItAndChooses)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -232,7 +232,7 @@ TEST(PresetListGestures, AThumbnailClickInDeleteModeLeavesItAndChooses)
     EXPECT_EQ(f.spy.chosen[0].getFileName(), "B.pre");
 }
 
-TEST(PresetListGestures, OneHoverLabelShowsAtATimeAndClosesAfterTenSeconds)
+TEST(PresetListOnScreen, OneHoverLabelShowsAtATimeAndClosesAfterTenSeconds)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs a display";
