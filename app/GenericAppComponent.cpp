@@ -12,7 +12,7 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "presets/CropControllerInterface.h"
-#include "presets/PresetManagerInterface.h"
+#include "presets/PresetManager.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxMainLookAndFeel.h"
 #include "ui/SxToolTabController.h"
@@ -330,7 +330,7 @@ void setMainControlsEnabled(GenericAppComponent& c, bool enabled)
                           c.newRecipeButton, c.randomizeEffectButton })
         setEnabledIfPresent(button, enabled);
     if (c.presetManager != nullptr)
-        setEnabledIfPresent(c.presetManager->getComponent(), enabled);
+        setEnabledIfPresent(c.presetManager, enabled);
     setEnabledIfPresent(c.toolTabController, enabled);
     c.menuItemsChanged();
 }
@@ -356,7 +356,7 @@ void GenericAppComponent::enableControlsAndRefresh()
     enableControls();
     grabKeyboardFocus();
     if (presetManager != nullptr)
-        setEnabledIfPresent(presetManager->getComponent(), true);
+        setEnabledIfPresent(presetManager, true);
     if (documentView != nullptr)
         documentView->repaint();
 }

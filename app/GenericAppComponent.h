@@ -27,7 +27,7 @@ class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
 class LayerManager;
-class PresetManagerInterface;
+class PresetManager;
 class RenderThread;
 class SxActivityContainer;
 class SxCallOutBox;
@@ -142,8 +142,9 @@ public:
     virtual bool hasNewProjectMenuItem() { return false; }
     virtual void rebuildLayerPresets(bool rebuild) {}
     virtual bool usesCategoryPresetPanel() { return false; }
-    virtual bool usesWidePresetStrip() { return false; }
-    virtual bool usesCentredTopBar() { return false; }
+    // The preset panel's "Projects" group and its dock with the expand tab.
+    virtual bool usesProjectPresetGroup() { return false; }
+    virtual bool usesExpandablePresetStrip() { return false; }
     virtual int getMaxLayers() { return 10; }
     virtual bool hasCropButton() { return true; }
     virtual void imageSavedHook() {}
@@ -252,9 +253,9 @@ public:
     juce::Array<juce::Image> getCategoryIcons() override;
     juce::StringArray getCategoryNames() override;
     virtual const juce::OwnedArray<EffectCategory>& getCategories();
-    void selectCategoryByName(const juce::String& name, int styleIndex, bool immediate) override;
+    virtual void selectCategoryByName(const juce::String& name, int styleIndex, bool immediate);
     void selectCategory(int index, int styleIndex, bool immediate) override;
-    void restartPresetPreviewTimerSoon() override;
+    virtual void restartPresetPreviewTimerSoon();
     void buildEffectMenu(SxPopoverComboBox* popover) override;
     void showAddLayerMenu(const juce::String& item) override;
     void showEffectControls(Layer* layer) override;
@@ -283,6 +284,10 @@ public:
     // The rendering flag.
     bool isRendering() override { return rendering; }
     void namingDialogFinished(const juce::String& name, SxNamingDialog* dialog) override;
+    // The preset panel's entries: the first style of the named product, and
+    // the preview timer restarted soon.
+    void selectCategoryByName(const juce::String& name) override { selectCategoryByName(name, 0, true); }
+    void restartPresetPreviewTimerSoon(int, int, int) override { restartPresetPreviewTimerSoon(); }
     bool canShowAdvertisement() override { return true; }
     void openAdvertisementAddress(const juce::String& address) override;
     void newsBadgeChanged(bool show, int count) override;
@@ -452,7 +457,7 @@ public:
     juce::Button* newRecipeButton = nullptr;
     juce::Button* randomizeEffectButton = nullptr;
     juce::Button* newsButton = nullptr;
-    PresetManagerInterface* presetManager = nullptr;
+    PresetManager* presetManager = nullptr;
     juce::Component* effectControlComponent = nullptr;
     SxTabSegmentController* tabSegmentController = nullptr;
     SxMainTabController* mainTabController = nullptr;

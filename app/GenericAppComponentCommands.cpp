@@ -15,7 +15,7 @@
 #include "layers/LayerManager.h"
 #include "outreach/OutreachServices.h"
 #include "presets/CropControllerInterface.h"
-#include "presets/PresetManagerInterface.h"
+#include "presets/PresetManager.h"
 #include "tools/SxPanTool.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxTool.h"
@@ -460,7 +460,7 @@ bool GenericAppComponent::slideEffectPanel(bool show)
     auto* panel = effectControlComponent;
     if (panel == nullptr || linkedPanelAnimator.isAnimating(panel))
         return false;
-    auto* strip = presetManager != nullptr ? presetManager->getComponent() : nullptr;
+    auto* strip = presetManager != nullptr ? presetManager->getOuterComponent() : nullptr;
     const juce::String arrowBounds = "parent.width - 256 - 33, 33, left + 41, top + 30";
 
     sxSetPositioner(*panel, nullptr);
@@ -884,7 +884,7 @@ bool GenericAppComponent::perform(const juce::ApplicationCommandTarget::Invocati
         case Command::revealPresetFolder:
         {
             const juce::File root = presetManager != nullptr
-                                        ? presetManager->getEffectPresetsRoot()
+                                        ? juce::File(presetManager->getEffectPresetsRoot())
                                         : SxAppServices::get().getApplicationDataFolder().getChildFile("EffectPresets");
             root.createDirectory();
             SxLauncher::revealInFileManager(root);

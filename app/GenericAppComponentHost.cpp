@@ -5,7 +5,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "core/SwapFiles.h"
-#include "presets/PresetManagerInterface.h"
+#include "presets/PresetManager.h"
 
 void GenericAppComponent::detectPluginHost() {}
 
@@ -27,7 +27,7 @@ void GenericAppComponent::appHasStarted()
     // when they still lie outside the window.
     if (isShowing())
         grabKeyboardFocus();
-    if (presetManager != nullptr && presetManager->getComponent()->getY() >= getHeight())
+    if (presetManager != nullptr && presetManager->getOuterComponent()->getY() >= getHeight())
         presetManager->showPresetStrip();
     if (effectControlComponent != nullptr && leftArrowButton != nullptr && effectControlComponent->getX() >= getWidth())
         mainMenuButtonClicked(leftArrowButton);

@@ -12,8 +12,9 @@
 #include "app/SxGlobalRandomizeHintGlow.h"
 #include "core/SxLauncher.h"
 #include "outreach/OutreachServices.h"
-#include "presets/PresetManagerInterface.h"
-#include "presets/PresetStripStandIn.h"
+#include "presets/PresetImageList.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetManagerCategory.h"
 #include "tools/SxPanTool.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/PackedColour.h"
@@ -83,24 +84,10 @@ juce::String centreButtonBounds(const char* offset)
     return juce::String("(parent.width - 256 - 130)/2 ") + offset + ", 1, left + 50, top + 30";
 }
 
-juce::Component* findByID(juce::Component& root, const juce::String& id)
+void enablePresetImageList(PresetManager* presets, bool enabled)
 {
-    for (auto* child : root.getChildren())
-    {
-        if (child->getComponentID() == id)
-            return child;
-        if (auto* inner = findByID(*child, id))
-            return inner;
-    }
-    return nullptr;
-}
-
-void enablePresetImageList(PresetManagerInterface* presets, bool enabled)
-{
-    if (presets == nullptr)
-        return;
-    if (auto* list = findByID(*presets->getComponent(), "presetImageList"))
-        list->setEnabled(enabled);
+    if (presets != nullptr && presets->imageList != nullptr)
+        presets->imageList->setEnabled(enabled);
 }
 }
 
@@ -222,15 +209,27 @@ void GenericAppComponent::buildUserInterface()
                        "and adjusting their settings."),
         "parent.width - 68, 1, left + 50, top + 30", this);
 
-    // 5. The preset strip, just below the bottom edge.
-    auto* strip = new PresetStripStandIn(this);
-    presetManager = strip;
-    auto* stripComponent = presetManager->getComponent();
+    // 5. The preset panel, just below the bottom edge.
+    if (usesCategoryPresetPanel())
+    {
+        auto* browser = new PresetManagerCategory();
+        if (usesProjectPresetGroup())
+            browser->setProjectsEnabled(true);
+        presetManager = browser;
+    }
+    else
+    {
+        presetManager = new PresetManager();
+    }
+    addAndMakeVisible(presetManager);
+    presetManager->host = this;
+    if (usesExpandablePresetStrip())
+        presetManager->createDockAndExpandTab();
+    auto* stripComponent = presetManager->getOuterComponent();
     stripComponent->setComponentID("presetControlComponent");
-    addAndMakeVisible(stripComponent);
-    const bool narrowStrip = categories.size() <= 1 || hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11;
-    sxSetBounds(*stripComponent, narrowStrip ? "0, parent.height, left + parent.width, top + 155"
-                                             : "0, parent.height, left + parent.width, top + 185");
+    const juce::String stripWidth = hasPresetPanelBesideControls() ? "left + parent.width - 256" : "left + parent.width";
+    sxSetBounds(*stripComponent, "0, parent.height, " + stripWidth
+                                     + (presetManager->showsAppSelection() ? ", top + 185" : ", top + 155"));
     presetManager->buildUI();
     if (categories.size() > 1)
     {

@@ -16,7 +16,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
-#include "presets/PresetManagerInterface.h"
+#include "presets/PresetManager.h"
 #include "ui/lists/SxAlertComponent.h"
 
 #include <lcms2.h>

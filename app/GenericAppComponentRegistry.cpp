@@ -6,7 +6,7 @@
 #include "app/StaticImageLayer.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
-#include "presets/PresetManagerInterface.h"
+#include "presets/PresetManager.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxLabel.h"
@@ -270,7 +270,7 @@ void GenericAppComponent::switchEffect(Layer* style, bool immediate)
 
     // 13.
     if (presetManager != nullptr)
-        presetManager->selectCategoryByName(layer->getStyleName());
+        presetManager->selectStyleByName(layer->getStyleName());
 
     // 14. The style's tool panel under the top bar.
     if (subToolInsideControlComponent != nullptr)

@@ -2,6 +2,7 @@
 
 #include "app/GenericAppComponent.h"
 #include "app/GenericAppDocument.h"
+#include "ui/SxTool.h"
 
 GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& owner) : component(owner)
 {
@@ -9,6 +10,7 @@ GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& ow
     LayerAppServices::setInstance(this);
     SxToolServices::setInstance(this);
     SxMainComponentServices::setInstance(this);
+    PresetAppServices::setInstance(this);
 }
 
 GenericAppComponentServices::~GenericAppComponentServices()
@@ -21,6 +23,8 @@ GenericAppComponentServices::~GenericAppComponentServices()
         SxToolServices::setInstance(nullptr);
     if (&SxMainComponentServices::get() == this)
         SxMainComponentServices::setInstance(nullptr);
+    if (&PresetAppServices::get() == this)
+        PresetAppServices::setInstance(nullptr);
 }
 
 juce::String GenericAppComponentServices::getApplicationFolderName() const
@@ -153,4 +157,68 @@ void GenericAppComponentServices::setUseImageLocation(bool useImageLocation)
 void GenericAppComponentServices::rebuildDefaultPresets()
 {
     component.rebuildDefaultPresets();
+}
+
+bool GenericAppComponentServices::isLayersMode()
+{
+    return component.isLayersMode();
+}
+
+bool GenericAppComponentServices::documentShowsImage()
+{
+    auto* document = component.getDocumentView();
+    return document != nullptr && document->displayedImage != nullptr;
+}
+
+bool GenericAppComponentServices::isHostedBy(int kind)
+{
+    return component.isHostedBy(kind);
+}
+
+juce::Array<Layer*> GenericAppComponentServices::getCurrentCategoryStyles()
+{
+    if (component.getCategories().isEmpty())
+        return {};
+    return component.getCurrentCategory().styles;
+}
+
+LayerManager* GenericAppComponentServices::getLayerManager()
+{
+    return component.getLayerManager();
+}
+
+void GenericAppComponentServices::showSavePresetDialog()
+{
+    component.showSavePresetDialog();
+}
+
+bool GenericAppComponentServices::usesProjectPresetGroup()
+{
+    return component.usesProjectPresetGroup();
+}
+
+juce::String GenericAppComponentServices::getProjectFileExtension()
+{
+    return component.getProjectFileExtension();
+}
+
+void GenericAppComponentServices::writeProject(const juce::File& projectFile)
+{
+    component.writeProject(projectFile);
+}
+
+void GenericAppComponentServices::confirmDiscardChanges(const juce::File& projectFile)
+{
+    component.confirmDiscardChanges(projectFile);
+}
+
+void GenericAppComponentServices::showActivityIndicator(const juce::String& message)
+{
+    component.showActivityIndicator(message, true, true);
+}
+
+void GenericAppComponentServices::refreshToolCursor()
+{
+    if (component.currentTool != nullptr)
+        component.currentTool->refreshCursor();
 }

@@ -2,6 +2,7 @@
 
 #include "core/SxAppServices.h"
 #include "layers/LayerAppServices.h"
+#include "presets/PresetAppServices.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxToolServices.h"
 
@@ -12,7 +13,8 @@ class GenericAppComponent;
 class GenericAppComponentServices : public SxAppServices,
                                     public LayerAppServices,
                                     public SxToolServices,
-                                    public SxMainComponentServices
+                                    public SxMainComponentServices,
+                                    public PresetAppServices
 {
 public:
     explicit GenericAppComponentServices(GenericAppComponent& owner);
@@ -50,6 +52,20 @@ public:
     void removeTooltipWindow() override;
     void setUseImageLocation(bool useImageLocation) override;
     void rebuildDefaultPresets() override;
+
+    // Preset strip services.
+    bool isLayersMode() override;
+    bool documentShowsImage() override;
+    bool isHostedBy(int kind) override;
+    juce::Array<Layer*> getCurrentCategoryStyles() override;
+    LayerManager* getLayerManager() override;
+    void showSavePresetDialog() override;
+    bool usesProjectPresetGroup() override;
+    juce::String getProjectFileExtension() override;
+    void writeProject(const juce::File& projectFile) override;
+    void confirmDiscardChanges(const juce::File& projectFile) override;
+    void showActivityIndicator(const juce::String& message) override;
+    void refreshToolCursor() override;
 
 private:
     GenericAppComponent& component;

@@ -6,7 +6,8 @@
 #include "core/SxLauncher.h"
 #include "core/SwapFiles.h"
 #include "presets/CropControllerInterface.h"
-#include "presets/PresetManagerInterface.h"
+#include "presets/PresetImageList.h"
+#include "presets/PresetManager.h"
 #include "tools/SxPanTool.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainLookAndFeel.h"
@@ -345,7 +346,7 @@ TEST(MainLayout, NestedOverlaysKeepTheControlsOffAndSetTheBeep)
     EXPECT_FALSE(c.areControlsEnabled());
     c.enableControls();
     EXPECT_FALSE(c.areControlsEnabled());
-    auto* list = c.presetManager->getComponent()->findChildWithID("presetImageList");
+    juce::Component* list = c.presetManager->imageList;
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isEnabled());
     c.endToolMode();
@@ -441,6 +442,8 @@ TEST(MainLayout, EffectPanelSlidesOncePerClickAndRecordsItsState)
 
     // Started: the strip comes up and the panel slides in through the left arrow.
     c.timerCallback(1000);
+    c.presetManager->animator.cancelAllAnimations(true);
+    c.presetManager->timerCallback(PresetManager::showTimer);
     EXPECT_EQ(frame.child("presetControlComponent")->getY(), 768 - 185);
     EXPECT_TRUE(c.linkedPanelAnimator.isAnimating(panel));
     EXPECT_TRUE(c.isTimerRunning(101));
@@ -626,7 +629,12 @@ TEST(MainLayout, PagesAndThePresetFolderOpenThroughTheLauncher)
     for (juce::CommandID id : { 16385, 16386, 16390 })
         EXPECT_TRUE(c.perform(juce::ApplicationCommandTarget::InvocationInfo(id)));
     const juce::String folder = frame.home.dataFolder().getChildFile("EffectPresets").getFullPathName();
-    EXPECT_EQ(opener.opened().joinIntoString("|"), "https://maker.test/mas-info-pages.php|https://maker.test/store;x|" + folder);
+    // Each opener runs as a process of its own: they may finish in any order.
+    auto opened = opener.opened();
+    opened.sort(false);
+    juce::StringArray expected { "https://maker.test/mas-info-pages.php", "https://maker.test/store;x", folder };
+    expected.sort(false);
+    EXPECT_EQ(opened, expected);
     // A link of a notification opens the same way; other schemes do not.
     c.openAdvertisementAddress("javascript:alert(1)");
     c.openNewsAddress("https://news.test/a b");

@@ -6,7 +6,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/VarnMainWindow.h"
-#include "presets/PresetManagerInterface.h"
+#include "presets/PresetManager.h"
 #include "tools/SxPanTool.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,8 @@ protected:
         ASSERT_TRUE(dispatchUntil([&] { return component->appStarts == 1; }));
         // Started: the strip and the effect panel come in (their slides finished by hand).
         component->timerCallback(1000);
+        component->presetManager->animator.cancelAllAnimations(true);
+        component->presetManager->timerCallback(PresetManager::showTimer);
         component->linkedPanelAnimator.cancelAllAnimations(true);
         component->timerCallback(101);
     }
@@ -117,7 +119,7 @@ TEST_F(MainWindowOnScreen, TopBarEffectPanelAndPresetStripAreInView)
     ASSERT_NE(window, nullptr);
     const int w = component->getWidth();
     const int h = component->getHeight();
-    const auto strip = component->presetManager->getComponent()->getBounds();
+    const auto strip = component->presetManager->getBounds();
     EXPECT_EQ(strip.getBottom(), h);
     EXPECT_EQ(component->effectControlComponent->getBounds(), juce::Rectangle<int>(w - 256, 33, 256, strip.getY() - 33));
 
@@ -135,7 +137,8 @@ TEST_F(MainWindowOnScreen, TopBarEffectPanelAndPresetStripAreInView)
     EXPECT_EQ(pixelAt(screen, { 6, 16 }), juce::Colour(65, 65, 65));
     EXPECT_EQ(pixelAt(screen, { w - 100, 300 }), juce::Colour(52, 52, 52));
     EXPECT_EQ(pixelAt(screen, { w - 100, 45 }), juce::Colour(77, 77, 77));
-    EXPECT_LT(pixelAt(screen, { w / 2, strip.getY() + strip.getHeight() / 2 }).getBrightness(), 0.3f);
+    // The band behind the product tabs, left of them.
+    EXPECT_EQ(pixelAt(screen, { 10, strip.getY() + 15 }), juce::Colour(0x41, 0x41, 0x41));
     // The pan tool's pressed face: it is the current tool.
     const auto pan = component->getPanTool()->getBounds();
     EXPECT_NE(pixelAt(screen, pan.getTopLeft() + juce::Point<int>(3, 3)), juce::Colour(65, 65, 65));

@@ -1,0 +1,161 @@
+// The preset panel of the running main component under a photograph, driven
+// by real mouse input on the test display: a product tab, a style tab and a
+// factory preset's thumbnail. The screenshot goes beside the test binary, in
+// "screenshots/".
+
+#include "AppTestSupport.h"
+
+#include "app/GenericAppDocument.h"
+#include "layers/Layer.h"
+#include "presets/PresetImageList.h"
+#include "presets/PresetImageListButton.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetSegmentController.h"
+#include "ui/WhiteTurquoiseBorderComponent.h"
+
+#include "../ui/UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using apptest::FreshHome;
+
+namespace
+{
+// The main component with the preset operations of the frame that this test
+// does not exercise reduced to what the panel relies on: a style tab switches
+// the style, a chosen preset is recorded.
+class StripComponent : public SingleAppComponent
+{
+public:
+    void selectEffectAndRefresh(int styleIndex) override
+    {
+        styleChoices.push_back(styleIndex);
+        selectEffect(styleIndex, true);
+    }
+    void loadPreset(const juce::File& presetFile) override { loadedPresets.add(presetFile); }
+
+    std::vector<int> styleChoices;
+    juce::Array<juce::File> loadedPresets;
+};
+
+template <typename Condition>
+bool dispatchUntil(Condition condition)
+{
+    for (int i = 0; i < 500 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
+int indexOf(const juce::StringArray& names, const juce::String& name)
+{
+    return names.indexOf(name);
+}
+}
+
+TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    FreshHome home("preset-strip-on-screen");
+    auto* component = new StripComponent();
+    component->startUp();
+    component->buildUserInterface();
+    component->setSize(1280, 800);
+    juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentOwned(component, true);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+    auto* panel = component->presetManager;
+    ASSERT_NE(panel, nullptr);
+
+    // A photograph, rendered.
+    component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
+    ASSERT_TRUE(dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_NE(component->getWorkingImage(), nullptr);
+
+    // Started: the strip slides up (its slide finished by hand).
+    component->timerCallback(1000);
+    panel->animator.cancelAllAnimations(true);
+    panel->timerCallback(PresetManager::showTimer);
+    EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(0, 800 - 185, component->getWidth(), 185));
+    EXPECT_EQ(component->getDocumentView()->getBottom(), panel->getY() + 1);
+    component->enableControls();
+    ASSERT_TRUE(panel->styleTabs->isEnabled());
+
+    // The tabs test hits against their pictures, which they know once painted.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    uitest::PeerMouse mouse(window);
+    // Clicks wait for a running preview render, during which the controls are off.
+    const auto click = [&](juce::Component* target) {
+        EXPECT_TRUE(dispatchUntil([&] {
+            return GenericAppComponent::currentPreviewRender == nullptr && component->areControlsEnabled();
+        }));
+        const auto p = window.getLocalPoint(target, target->getLocalBounds().getCentre());
+        mouse.move(p);
+        mouse.press(p);
+        mouse.release(p);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    };
+    // A tap that first scrolls its row reports when the scroll ends.
+    const auto settleTaps = [&] {
+        for (const int timer : { PresetManager::pendingCategoryTimer, PresetManager::pendingStyleTimer })
+            if (panel->isTimerRunning(timer))
+                panel->timerCallback(timer);
+    };
+
+    // The grunge product.
+    const int grunge = indexOf(component->getCategoryNames(), "Grimewell");
+    ASSERT_GE(grunge, 0);
+    click(panel->categoryTabs->tabs[grunge]);
+    settleTaps();
+    ASSERT_EQ(component->getCurrentCategoryIndex(), grunge);
+    const auto& styles = component->getCurrentCategory().styles;
+    ASSERT_GT(styles.size(), 2);
+    EXPECT_EQ(panel->styleTabs->labels.size(), styles.size());
+    EXPECT_EQ(panel->styleTabs->labels[1], styles[1]->getStyleName());
+
+    // Its third style.
+    click(panel->styleTabs->tabs[2]);
+    settleTaps();
+    EXPECT_EQ(component->styleChoices, std::vector<int>({ 2 }));
+    EXPECT_EQ(panel->styleTabs->selectedTab, panel->styleTabs->tabs[2]);
+    auto* list = panel->imageList;
+    EXPECT_EQ(list->styleFolder, styles[2]->getStyleLongName());
+    ASSERT_GT(list->thumbnailButtons.size(), 1);
+    for (auto* thumbnail : list->thumbnailButtons)
+        EXPECT_TRUE(thumbnail->getNormalImage().isValid()) << thumbnail->presetFile.getFullPathName();
+
+    // Its second preset.
+    auto* chosen = list->thumbnailButtons[1];
+    click(chosen);
+    ASSERT_EQ(component->loadedPresets.size(), 1);
+    EXPECT_EQ(component->loadedPresets[0], chosen->presetFile);
+    list->animator.cancelAllAnimations(true);
+    EXPECT_TRUE(list->selectionBorder->isVisible());
+    EXPECT_EQ(list->selectionBorder->getPosition(), chosen->getPosition());
+
+    // Away from the thumbnails, so that no hover label covers them.
+    mouse.move({ 20, 300 });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    folder.createDirectory();
+    const auto shot = folder.getChildFile("preset-strip.png");
+    juce::ChildProcess import;
+    ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
+    ASSERT_TRUE(import.waitForProcessToFinish(20000));
+    const auto screen = juce::ImageFileFormat::loadFrom(shot);
+    ASSERT_TRUE(screen.isValid());
+    // The chosen thumbnail's picture on screen, inside its border.
+    const auto centre = window.getScreenPosition()
+                        + window.getLocalPoint(chosen, chosen->getLocalBounds().getCentre());
+    const auto picture = chosen->getNormalImage();
+    const auto expected = picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() / 2);
+    const auto seen = screen.getPixelAt(centre.x, centre.y);
+    EXPECT_NEAR(seen.getRed(), expected.getRed(), 30);
+    EXPECT_NEAR(seen.getGreen(), expected.getGreen(), 30);
+    EXPECT_NEAR(seen.getBlue(), expected.getBlue(), 30);
+
+    window.clearContentComponent();
+}
