@@ -2,54 +2,23 @@
 // density, the EXIF APP1 block and the ICC profile.
 #include "core/codec/CodecInternal.h"
 #include "core/codec/ExifBlock.h"
+#include "core/codec/JpegErrorManager.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <csetjmp>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace ImageCodec::detail
 {
 namespace
 {
-struct ErrorManager
-{
-    jpeg_error_mgr base;
-    jmp_buf jump;
-};
-
-[[noreturn]] void errorExit(j_common_ptr info)
-{
-    longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-// Warnings are quiet, except that data ending early makes the decode fail.
-void emitMessage(j_common_ptr info, int level)
-{
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        errorExit(info);
-}
-
-void outputMessage(j_common_ptr) {}
-
-void installErrorManager(ErrorManager& errors)
-{
-    jpeg_std_error(&errors.base);
-    errors.base.error_exit = errorExit;
-    errors.base.emit_message = emitMessage;
-    errors.base.output_message = outputMessage;
-}
-
 // Everything the decode keeps across a longjmp lives here.
 struct DecodeState
 {
     jpeg_decompress_struct info {};
-    ErrorManager errors {};
+    JpegErrorManager errors {};
     JOCTET* icc = nullptr;
     unsigned int iccSize = 0;
     bool created = false;
@@ -116,7 +85,7 @@ bool runDecode(DecodeState& s, const uint8_t* data, size_t size, Decoded& out)
 struct EncodeState
 {
     jpeg_compress_struct info {};
-    ErrorManager errors {};
+    JpegErrorManager errors {};
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     bool created = false;
@@ -158,7 +127,7 @@ bool runEncode(EncodeState& s, const SxImageRgbaBytes& image, const WriteOptions
 bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out)
 {
     DecodeState state;
-    installErrorManager(state.errors);
+    installJpegErrorManager(state.errors);
     state.info.err = &state.errors.base;
     bool ok = false;
     try
@@ -187,7 +156,7 @@ bool encodeJpeg(const SxImageRgbaBytes& image, const WriteOptions& options, cons
         app1.append(exif.getData(), exif.getSize());
     }
     EncodeState state;
-    installErrorManager(state.errors);
+    installJpegErrorManager(state.errors);
     state.info.err = &state.errors.base;
     const bool ok = runEncode(state, image, options, app1);
     if (state.created)
