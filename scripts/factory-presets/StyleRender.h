@@ -8,13 +8,14 @@ class SxImageRgbaBytes;
 // Preset bytes and thumbnails for the factory-preset build and the style tests.
 namespace StyleRender
 {
-// Applies preset bytes in any stored form: "VER3", "VER2", the XML property
-// list, or legacy text of one value per line. False when nothing was applied.
+// Applies preset bytes in any stored form as the application reads them
+// (PresetFile::read). False when nothing was applied.
 bool applyPreset(Layer& style, const void* data, size_t size);
 
-// The 400 x 400 cover thumbnail of a render: scaled to cover the square with
-// area averaging, cropped equally on both ends, laid over opaque mid grey.
+// The 400 x 400 cover thumbnail of a render, as the application makes it, and
+// that thumbnail as the JPEG stored beside a preset.
 SxImageRgbaBytes* coverThumbnail(const SxImageRgbaBytes& rendered);
+juce::MemoryBlock coverThumbnailJpeg(const SxImageRgbaBytes& rendered);
 
 // Reads a photograph (null when it does not decode).
 SxImageRgbaBytes* loadPhoto(const juce::File& file);

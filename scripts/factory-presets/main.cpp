@@ -12,7 +12,6 @@
 #include "StyleRender.h"
 #include "StyleRenderSession.h"
 
-#include "core/ImageCodec.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -120,12 +119,9 @@ int renderKey(const Arguments& arguments)
         if (!rendered)
             return fail(entry.className + " rendered nothing for " + source.name);
 
-        SxRef<SxImageRgbaBytes> thumbnail(StyleRender::coverThumbnail(*rendered));
-        ImageCodec::WriteOptions jpeg;
-        jpeg.format = ImageCodec::Format::jpeg;
-        jpeg.quality = 0.85f;
+        const juce::MemoryBlock thumbnail = StyleRender::coverThumbnailJpeg(*rendered);
         const juce::String jpgName = source.name + ".jpg", preName = source.name + ".pre";
-        if (!ImageCodec::writeFile(*thumbnail, folder.getChildFile(jpgName), jpeg))
+        if (thumbnail.isEmpty() || !folder.getChildFile(jpgName).replaceWithData(thumbnail.getData(), thumbnail.getSize()))
             return fail("cannot write " + jpgName);
         if (!folder.getChildFile(preName).replaceWithData(source.preset.getData(), source.preset.getSize()))
             return fail("cannot write " + preName);

@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport
@@ -21,6 +22,28 @@ juce::File makeScratchFolder(const juce::String& name)
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
+}
+
+void withReadOnlyFolder(const juce::File& folder, const std::function<void()>& job)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    ::chmod(path.c_str(), 0555);
+    const bool root = ::geteuid() == 0;
+    if (root)
+    {
+        // Searching the folders above needs no more than others' execute bits.
+        (void) ::setegid(65534);
+        (void) ::seteuid(65534);
+    }
+    job();
+    if (root)
+    {
+        (void) ::seteuid(0);
+        (void) ::setegid(0);
+    }
+    ::chmod(path.c_str(), before.st_mode & 07777);
 }
 
 bool hasDisplay()

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace testsupport
 {
 // The shared photographs used by tests and renders.
@@ -9,6 +11,11 @@ juce::File testDataFolder();
 
 // A fresh, empty scratch folder for one test, under the system temporary folder.
 juce::File makeScratchFolder(const juce::String& name);
+
+// Runs job while folder cannot be written: the folder is made read-only and,
+// for the root user (whom permissions do not stop), the job runs with the
+// effective user and group "nobody". Everything is restored afterwards.
+void withReadOnlyFolder(const juce::File& folder, const std::function<void()>& job);
 
 // Whether an X display is available (GUI tests skip without one).
 bool hasDisplay();
