@@ -439,6 +439,12 @@ public:
     juce::Array<SxTool*> tools;
     SxTool* currentTool = nullptr;
     juce::Thread* presetPreviewThread = nullptr;
+
+    // Preset files: the file chosen last (timer 300 loads it), the naming
+    // dialog whose answer counts and whether it names a layer preset.
+    juce::File pendingPresetFile;
+    SxNamingDialog* currentNamingDialog = nullptr;
+    bool layerPresetFlag = false;
     bool controlsEnabled = false;
     bool toolModeActive = false;
 
@@ -500,6 +506,12 @@ private:
     bool slideEffectPanel(bool show);
     // Stops the preset-preview thread (waiting without a time limit) and deletes it.
     void stopPresetPreviewThread();
+    // The timers of the preset files (300, 500, 3005, 4001); true when handled.
+    bool handlePresetTimer(int timerId);
+    // Reads the pending preset file and applies it (the timer-300 step).
+    void loadPendingPreset();
+    // The folder presets are written to and checked in.
+    juce::File effectPresetFolder();
 
     std::unique_ptr<GenericAppComponentServices> services;
     bool loadingMessageSuppressed = false;

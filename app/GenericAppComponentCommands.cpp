@@ -194,6 +194,9 @@ bool GenericAppComponent::keyStateChanged(bool isKeyDown)
 void GenericAppComponent::timerCallback(int timerId)
 {
     stopTimer(timerId);
+    // 300, 500, 3005 and 4001 belong to the preset files.
+    if (handlePresetTimer(timerId))
+        return;
     switch (timerId)
     {
         case 100:
@@ -211,15 +214,6 @@ void GenericAppComponent::timerCallback(int timerId)
                 sxSetBounds(*effectControlComponent,
                             "parent.width - 256, topBar.height, left + 256, presetControlComponent.top");
             break;
-        case 300:
-            // The chosen preset loads once no preview render runs.
-            if (presetPreviewThread != nullptr || isRendering())
-                return;
-            break;
-        case 500:
-            if (presetManager != nullptr)
-                presetManager->buildUI();
-            break;
         case 601:
             if (auto* panel = preferencesPanel(*this))
             {
@@ -227,12 +221,6 @@ void GenericAppComponent::timerCallback(int timerId)
                 removeChildComponent(panel);
                 delete panel;
             }
-            break;
-        case 4001:
-            new SxAlertComponent("defaultSettingsAlert", "Default Settings",
-                                 "Your current layers and effects have been saved as a default setting. The next time "
-                                 "you open an image these settings will be applied automatically",
-                                 nullptr);
             break;
         case 8200:
             if (documentView != nullptr)
@@ -249,7 +237,7 @@ void GenericAppComponent::timerCallback(int timerId)
                 documentView->grabKeyboardFocus();
             break;
         default:
-            // 3005 (preset previews, off here), 8100 and unknown ids only stop.
+            // 8100 and unknown ids only stop.
             break;
     }
 }

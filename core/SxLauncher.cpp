@@ -27,12 +27,12 @@ void reap(pid_t pid)
     --runningCount;
     runningChanged.notify_all();
 }
-}
 
-bool SxLauncher::startProgram(const juce::StringArray& arguments)
+// Starts the program; 0 when it could not be started.
+pid_t spawn(const juce::StringArray& arguments)
 {
     if (arguments.isEmpty() || arguments[0].isEmpty())
-        return false;
+        return 0;
 
     std::vector<std::string> storage;
     storage.reserve((size_t) arguments.size());
@@ -45,6 +45,15 @@ bool SxLauncher::startProgram(const juce::StringArray& arguments)
 
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return 0;
+    return pid;
+}
+}
+
+bool SxLauncher::startProgram(const juce::StringArray& arguments)
+{
+    const pid_t pid = spawn(arguments);
+    if (pid == 0)
         return false;
 
     {
@@ -77,11 +86,27 @@ bool SxLauncher::revealInFileManager(const juce::File& fileOrFolder)
     return startProgram({ "xdg-open", folder.getFullPathName() });
 }
 
-bool SxLauncher::printFile(const juce::File& file)
+int SxLauncher::runProgram(const juce::StringArray& arguments)
+{
+    const pid_t pid = spawn(arguments);
+    if (pid == 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool SxLauncher::printFile(const juce::File& file, const juce::StringArray& options)
 {
     if (! file.existsAsFile())
         return false;
-    return startProgram({ "lp", file.getFullPathName() });
+    juce::StringArray arguments { "lp" };
+    arguments.addArray(options);
+    // An absolute path never starts with "-", so it cannot be read as an option.
+    arguments.add(file.getFullPathName());
+    return runProgram(arguments) == 0;
 }
 
 void SxLauncher::waitForStartedPrograms()

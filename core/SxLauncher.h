@@ -23,8 +23,14 @@ public:
     // that holds it. False when neither exists.
     static bool revealInFileManager(const juce::File& fileOrFolder);
 
-    // Sends a file to the default printer (lp). False when the file is missing.
-    static bool printFile(const juce::File& file);
+    // Starts arguments[0] like startProgram and waits for it to end: its exit
+    // status, or -1 when it could not be started or did not end normally.
+    static int runProgram(const juce::StringArray& arguments);
+
+    // Sends a file to the default printer: lp with the options (such as
+    // "-o", "fit-to-page") before the file, waiting for lp to take the job.
+    // False when the file is missing or lp failed (no printer, no lp).
+    static bool printFile(const juce::File& file, const juce::StringArray& options = {});
 
     // Whether the address has one of the schemes openUrl accepts.
     static bool isOpenableAddress(const juce::String& address);

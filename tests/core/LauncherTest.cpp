@@ -84,13 +84,16 @@ TEST(Launcher, RevealOpensTheFolderAndPrintHandsTheFileToLp)
     ASSERT_TRUE(photo.create());
 
     ASSERT_TRUE(SxLauncher::revealInFileManager(photo));
-    ASSERT_TRUE(SxLauncher::printFile(photo));
+    ASSERT_TRUE(SxLauncher::printFile(photo, { "-t", "a;b $(touch f)" }));
     SxLauncher::waitForStartedPrograms();
     EXPECT_EQ(fakes.argumentsOf("xdg-open"), juce::StringArray(photo.getParentDirectory().getFullPathName()));
-    EXPECT_EQ(fakes.argumentsOf("lp"), juce::StringArray(photo.getFullPathName()));
+    EXPECT_EQ(fakes.argumentsOf("lp"), juce::StringArray(juce::String("-t"), juce::String("a;b $(touch f)"), photo.getFullPathName()));
+    EXPECT_FALSE(fakes.folder.getChildFile("f").exists());
 
     EXPECT_FALSE(SxLauncher::printFile(fakes.folder.getChildFile("missing.jpg")));
     EXPECT_FALSE(SxLauncher::revealInFileManager(fakes.folder.getChildFile("missing")));
     EXPECT_FALSE(SxLauncher::startProgram({}));
     EXPECT_FALSE(SxLauncher::startProgram({ "no-such-program-anywhere" }));
+    EXPECT_EQ(SxLauncher::runProgram({ "no-such-program-anywhere" }), -1);
+    EXPECT_EQ(SxLauncher::runProgram({ "sh", "-c", "exit 3" }), 3);
 }
