@@ -440,6 +440,9 @@ public:
     SxTool* currentTool = nullptr;
     juce::Thread* presetPreviewThread = nullptr;
 
+    // Whether the last writeProject wrote its file.
+    bool projectWriteSucceeded = false;
+
     // Preset files: the file chosen last (timer 300 loads it), the naming
     // dialog whose answer counts and whether it names a layer preset.
     juce::File pendingPresetFile;

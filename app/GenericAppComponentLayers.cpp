@@ -1,23 +1,78 @@
-// The layer-stack main component: the application-started timer, projects and
-// the share panel. Projects and the share panel come with the project work;
-// until then their operations keep the base behaviour.
+// The layer-stack main component: the application-started timer, the
+// save-and-share menu, the tooltips, project-aware drops and the project save.
 
 #include "app/GenericAppComponentLayers.h"
 
+#include "app/AppAlerts.h"
+#include "app/SaveProjectActivityWindow.h"
+#include "app/SxSavePanel.h"
+#include "core/SxAppServices.h"
+#include "outreach/OutreachServices.h"
+#include "ui/BuiltInArtwork.h"
+#include "ui/SxTool.h"
+#include "ui/lists/SxCallOutBox.h"
+#include "ui/lists/SxPopoverComboBox.h"
+
+namespace
+{
+constexpr int projectSaveTimer = 303;
+constexpr int appStartedTimer = 1000;
+
+// The address of the maker's social-network page ("Follow Us").
+juce::String socialPageAddress()
+{
+    return SxAppServices::get().getSettings().getValue("socialPageAddress", "https://www.facebook.com/varnolt");
+}
+
+// The extension of a path from its last dot, dot included ("" without one).
+juce::String extensionFromLastDot(const juce::String& path)
+{
+    const int dot = path.lastIndexOfChar('.');
+    return dot >= 0 ? path.substring(dot) : juce::String();
+}
+}
+
 GenericAppComponentLayers::GenericAppComponentLayers() = default;
 
-GenericAppComponentLayers::~GenericAppComponentLayers() = default;
+GenericAppComponentLayers::~GenericAppComponentLayers()
+{
+    if (shareCallOut != nullptr)
+    {
+        shareCallOut->callback = nullptr;
+        delete shareCallOut;
+        shareCallOut = nullptr;
+    }
+    if (sharePanel != nullptr)
+    {
+        if (auto* panel = sharePanel->getComponent())
+            if (auto* parent = panel->getParentComponent())
+                parent->removeChildComponent(panel);
+        delete sharePanel;
+        sharePanel = nullptr;
+    }
+    delete sendToController;
+    sendToController = nullptr;
+    delete openSavePopover;
+    openSavePopover = nullptr;
+}
 
 void GenericAppComponentLayers::appHasStarted()
 {
-    startTimer(1000, 100);
+    startTimer(appStartedTimer, 100);
+    if (sendToController == nullptr)
+        sendToController = OutreachServices::get().createSendToController();
     createShareController();
 }
 
 void GenericAppComponentLayers::timerCallback(int timerId)
 {
     stopTimer(timerId);
-    if (timerId == 1000)
+    if (timerId == projectSaveTimer)
+    {
+        writePendingProject();
+        return;
+    }
+    if (timerId == appStartedTimer)
     {
         GenericAppComponent::appHasStarted();
         return;
@@ -35,40 +90,337 @@ void GenericAppComponentLayers::timerCallback(int timerId)
     GenericAppComponent::timerCallback(timerId);
 }
 
+void GenericAppComponentLayers::createShareController()
+{
+    if (sharePanel != nullptr)
+        return;
+    sharePanel = OutreachServices::get().createShareController(this);
+    if (sharePanel != nullptr)
+        if (auto* panel = sharePanel->getComponent())
+            panel->setBounds(0, 0, 280, 1640);
+}
+
 void GenericAppComponentLayers::buttonClicked(juce::Button* button)
 {
+    if (button != nullptr && button->getName() == "savePhotoButton" && isHostedBy(0))
+    {
+        showSaveShareMenu();
+        return;
+    }
+    if (button != nullptr && button->getName() == "getPhotoButton" && isLayersMode() && hasProjectMenuItems())
+    {
+        delete openSavePopover;
+        openSavePopover = new SxPopoverComboBox("openProjectImageComboBox", 100, 150, false);
+        openSavePopover->callback = this;
+        for (const char* item : { "Open Image", "Open Project" })
+            openSavePopover->addItem(item, 14.0f, juce::Colour(250, 250, 250));
+        openSavePopover->showPopover(button);
+        return;
+    }
     GenericAppComponent::buttonClicked(button);
 }
 
+void GenericAppComponentLayers::showSaveShareMenu()
+{
+    if (sharePanel == nullptr || sharePanel->getComponent() == nullptr)
+    {
+        saveOrApplyImage();
+        return;
+    }
+    if (shareCallOut != nullptr)
+        return;
+
+    if (! sharePanel->isFilled())
+    {
+        sharePanel->setButton(savePhotoButton);
+        sharePanel->addSection("Save");
+        sharePanel->addItem("Save", BuiltInArtwork::getImage("shareSaveIcon"), 0);
+        if (hasProjectMenuItems())
+            sharePanel->addItem("Save Project", BuiltInArtwork::getImage("shareProjectIcon"), 1);
+        sharePanel->addItem("Save Preset", BuiltInArtwork::getImage("sharePresetIcon"), 2);
+        shareHook();
+        sharePanel->addSection("Social");
+        sharePanel->addItem("Follow Us", BuiltInArtwork::getImage("shareFollowIcon"), 8);
+        // The send-to items.
+        if (sendToController != nullptr)
+        {
+            const juce::StringArray found = sendToController->getFoundApplicationPaths();
+            if (! found.isEmpty())
+            {
+                sharePanel->addSection("Send To...");
+                for (int i = 0; i < found.size(); ++i)
+                    sharePanel->addItem(juce::File(found[i]).getFileName(),
+                                        sendToController->getApplicationIcon(found[i]), 100 + i);
+            }
+        }
+        sendToHook();
+        sharePanel->setFilled(true);
+    }
+
+    auto* panel = sharePanel->getComponent();
+    panel->setSize(280, juce::jmin(450, sharePanel->getContentHeight()));
+    const juce::Rectangle<int> target = savePhotoButton != nullptr ? getLocalArea(savePhotoButton, savePhotoButton->getLocalBounds())
+                                                                   : juce::Rectangle<int>(getWidth() / 2, 0, 1, 1);
+    shareCallOut = new SxCallOutBox(*panel, target, this);
+    shareCallOut->callback = &shareCallOutWatcher;
+    presentModalOverlay(shareCallOut, false);
+}
+
+void GenericAppComponentLayers::ShareCallOutWatcher::controlChanged(juce::Component* box)
+{
+    if (owner.shareCallOut == nullptr || box != owner.shareCallOut)
+        return;
+    auto* closed = owner.shareCallOut;
+    owner.shareCallOut = nullptr;
+    juce::MessageManager::callAsync([closed] { delete closed; });
+}
+
+void GenericAppComponentLayers::shareMenuItemChosen(int itemId)
+{
+    closeSharePanel();
+    if (itemId >= 100 && itemId < 200)
+    {
+        if (sendToController != nullptr)
+            sendToController->sendToMenuItemChosen(itemId);
+        return;
+    }
+    switch (itemId)
+    {
+        case 0: saveOrApplyImage(); break;
+        case 1: saveProject(false); break;
+        case 2: showSavePresetDialog(); break;
+        case 8: openUrl(socialPageAddress()); break;
+        default: break;
+    }
+}
+
+void GenericAppComponentLayers::closeSharePanel()
+{
+    if (sharePanel != nullptr)
+        sharePanel->finishChoice();
+    if (shareCallOut != nullptr)
+    {
+        shareCallOut->dismiss();
+        return;
+    }
+    if (sharePanel != nullptr)
+        if (auto* panel = sharePanel->getComponent())
+            if (panel->getParentComponent() == this)
+                removeChildComponent(panel);
+}
+
+//==============================================================================
+// Drops, opening and tooltips.
+
 bool GenericAppComponentLayers::isInterestedInFileDrag(const juce::StringArray& files)
 {
+    if (isPluginSession())
+        return false;
+    const juce::String extension = "." + getProjectFileExtension();
+    for (const auto& file : files)
+        if (file.endsWithIgnoreCase(extension))
+            return true;
     return GenericAppComponent::isInterestedInFileDrag(files);
 }
 
-void GenericAppComponentLayers::filesDropped(const juce::StringArray& files, int x, int y)
+void GenericAppComponentLayers::filesDropped(const juce::StringArray& files, int, int)
 {
-    GenericAppComponent::filesDropped(files, x, y);
+    if (files.isEmpty())
+        return;
+    const juce::File first(files[0]);
+    if (hasProjectMenuItems() && first.hasFileExtension(getProjectFileExtension()))
+    {
+        if (first.existsAsFile())
+            confirmDiscardChanges(first);
+        return;
+    }
+    openImageFile(first, false);
 }
 
 void GenericAppComponentLayers::openImageFile(const juce::File& file, bool fitLater)
 {
-    GenericAppComponent::openImageFile(file, fitLater);
+    auto* settings = getMainSettingsFile();
+    if (! asksToSaveProjectBeforeOpening() || settings == nullptr || settings->getBoolValue("freshProject", true))
+    {
+        GenericAppComponent::openImageFile(file, fitLater);
+        return;
+    }
+    juce::Component::SafePointer<GenericAppComponentLayers> self(this);
+    AppAlerts::askYesNoCancel("Save Project?", "You have unsaved changes. Would you like to save?",
+                              [self, file, fitLater](int answer) {
+                                  if (self == nullptr)
+                                      return;
+                                  if (answer == 1)
+                                  {
+                                      if (auto* mainSettings = self->getMainSettingsFile())
+                                          mainSettings->setValue("NeedsToLoadImagePath", file.getFullPathName());
+                                      self->saveProject(true);
+                                  }
+                                  else if (answer == 2)
+                                  {
+                                      self->GenericAppComponent::openImageFile(file, fitLater);
+                                  }
+                              });
 }
 
-void GenericAppComponentLayers::setUpTooltips() {}
+void GenericAppComponentLayers::setUpTooltips()
+{
+    GenericAppComponent::setUpTooltips();
+    const std::pair<juce::Button*, const char*> tips[] = {
+        { getPhotoButton, "Load a photo or project" },
+        { savePhotoButton, "Save your image or project" },
+        { cropButton, "Cut out an area of your image hiding the rest" },
+        { zoomInButton, "Zoom in to examine small details : keyboard (+)" },
+        { zoomOutButton, "Zoom Out to view a larger proportion of your image : keyboard (-)" },
+        { redoButton, "Redo the last edit that was undone" },
+        { originalButton, "Hold down to view the original image for a quick comparison" },
+    };
+    for (const auto& [button, tip] : tips)
+        if (button != nullptr)
+            button->setTooltip(tip);
+    if (auto* pan = getPanTool())
+        pan->setTooltip("Move your image within the app (spacebar)");
+    for (auto* child : getChildren())
+    {
+        auto* button = dynamic_cast<juce::Button*>(child);
+        if (button == nullptr)
+            continue;
+        if (button->getName() == "infoButton")
+            button->setTooltip("Opens up the Product Tips dialog");
+        else if (button->getName() == "productsButton")
+            button->setTooltip("Takes you to our website");
+        else if (button->getName() == "panelToggleButton")
+            button->setTooltip("Click to hide/show layers and settings");
+    }
+}
 
 void GenericAppComponentLayers::selectAll()
 {
     GenericAppComponent::selectAll();
 }
 
+//==============================================================================
+// Projects.
+
 void GenericAppComponentLayers::openProject() {}
 
-void GenericAppComponentLayers::saveProject(bool) {}
-
-void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox*, int index)
+void GenericAppComponentLayers::saveProject(bool openPendingAfterSave)
 {
+    auto* settings = getMainSettingsFile();
+    if (settings == nullptr)
+        return;
+
+    // 1.-2. A project is written in place.
+    const juce::String current = settings->getValue("ImagePath");
+    if (extensionFromLastDot(current) == "." + getProjectFileExtension())
+    {
+        writeProjectAndMarkSaved(current);
+        return;
+    }
+
+    // 3. Otherwise the save panel chooses the file.
+    projectSavePanel = std::make_unique<SxSavePanel>();
+    projectSavePanel->setTitle("Save Project");
+    const juce::String lastFolder = settings->getValue("LastDirectoryForSave");
+    if (lastFolder.isNotEmpty())
+        projectSavePanel->setDirectory(juce::File(lastFolder));
+    projectSavePanel->setNameFieldStringValue("Project." + getProjectFileExtension());
+    projectSavePanel->setAllowedFileTypes({ getProjectFileExtension() });
+    juce::Component::SafePointer<GenericAppComponentLayers> self(this);
+    projectSavePanel->beginSheet(this, [self, openPendingAfterSave](int result) {
+        if (self == nullptr)
+            return;
+        auto* panel = self->projectSavePanel.release();
+        juce::MessageManager::callAsync([panel] { delete panel; });
+        auto* mainSettings = self->getMainSettingsFile();
+        if (result != 1)
+        {
+            // Cancel: nothing is saved and the open that waited is dropped;
+            // the document keeps its unsaved state.
+            if (mainSettings != nullptr)
+                mainSettings->setValue("NeedsToLoadImagePath", juce::String());
+            return;
+        }
+        juce::File chosen = panel->getURL();
+        if (! chosen.hasFileExtension(self->getProjectFileExtension()))
+            chosen = chosen.withFileExtension(self->getProjectFileExtension());
+        self->pendingProjectPath = chosen.getFullPathName();
+        self->openPendingAfterProjectSave = openPendingAfterSave;
+        self->startTimer(projectSaveTimer, 75);
+    });
+}
+
+bool GenericAppComponentLayers::writeProjectAndMarkSaved(const juce::String& path)
+{
+    projectWriteSucceeded = false;
+    {
+        SaveProjectActivityWindow window("Saving Project...", 10000, this, path);
+        window.runModal(5);
+    }
+    auto* settings = getMainSettingsFile();
+    if (settings == nullptr || ! projectWriteSucceeded)
+        return false;
+    settings->removeValue("freshProjectUndoCount");
+    settings->setValue("freshProject", true);
+    settings->saveIfNeeded();
+    return true;
+}
+
+void GenericAppComponentLayers::writePendingProject()
+{
+    const bool openAfterwards = openPendingAfterProjectSave;
+    openPendingAfterProjectSave = false;
+    if (pendingProjectPath.isEmpty())
+        return;
+    if (! writeProjectAndMarkSaved(pendingProjectPath))
+    {
+        // The document keeps its unsaved state and the waiting open is dropped.
+        if (auto* settings = getMainSettingsFile())
+            settings->setValue("NeedsToLoadImagePath", juce::String());
+        return;
+    }
+    if (openAfterwards)
+        openFileAfterProjectSave();
+}
+
+void GenericAppComponentLayers::openFileAfterProjectSave()
+{
+    auto* settings = getMainSettingsFile();
+    const juce::String path = settings != nullptr ? settings->getValue("NeedsToLoadImagePath") : juce::String();
+    if (path.isEmpty())
+        return;
+    if (path == "newProject")
+    {
+        newProject(1);
+        return;
+    }
+    const juce::File file(path);
+    if (! file.existsAsFile())
+        return;
+    if (path.endsWith("." + getProjectFileExtension()))
+        confirmDiscardChanges(file);
+    else
+        GenericAppComponent::openImageFile(file, false);
+}
+
+void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int index)
+{
+    if (box == openSavePopover)
+        forgetOpenSavePopover();
     handleOpenSaveComboChoice(index);
+}
+
+void GenericAppComponentLayers::popoverControlChanged(SxPopoverComboBox* box, juce::Component*)
+{
+    if (box == openSavePopover)
+        forgetOpenSavePopover();
+}
+
+void GenericAppComponentLayers::forgetOpenSavePopover()
+{
+    auto* box = openSavePopover;
+    openSavePopover = nullptr;
+    juce::MessageManager::callAsync([box] { delete box; });
 }
 
 void GenericAppComponentLayers::handleOpenSaveComboChoice(int item)
@@ -78,9 +430,3 @@ void GenericAppComponentLayers::handleOpenSaveComboChoice(int item)
     else if (item == 1)
         openProject();
 }
-
-void GenericAppComponentLayers::createShareController() {}
-
-void GenericAppComponentLayers::shareMenuItemChosen(int) {}
-
-void GenericAppComponentLayers::closeSharePanel() {}

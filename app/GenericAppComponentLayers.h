@@ -2,7 +2,15 @@
 
 #include "app/GenericAppComponent.h"
 #include "outreach/SxProShareDialogCallback.h"
+#include "ui/SxControlChangedCallback.h"
 #include "ui/SxPopoverComboBoxCallback.h"
+
+#include <memory>
+
+class SendToControllerInterface;
+class ShareControllerInterface;
+class SxCallOutBox;
+class SxSavePanel;
 
 // The main component with the layer-stack mode, projects and the share panel.
 // This application runs it in single-effect mode (isLayersMode answers false).
@@ -32,7 +40,7 @@ public:
 
     // Pop-over and share panel callbacks.
     void popoverItemChosen(SxPopoverComboBox* box, int index) override;
-    void popoverControlChanged(SxPopoverComboBox* box, juce::Component* control) override {}
+    void popoverControlChanged(SxPopoverComboBox* box, juce::Component* control) override;
 
     //==========================================================================
     // Operations added here, in their fixed order.
@@ -43,4 +51,39 @@ public:
     void shareMenuItemChosen(int itemId) override;
     virtual void sendToHook() {}
     void closeSharePanel() override;
+
+    //==========================================================================
+    // The save-and-share menu of the save button: fills the share panel the
+    // first time and shows it in a call-out at the button. Without a share
+    // panel the image is saved directly.
+    void showSaveShareMenu();
+
+    // Share panel, send-to controller and the call-out showing the panel.
+    ShareControllerInterface* sharePanel = nullptr;
+    SendToControllerInterface* sendToController = nullptr;
+    SxCallOutBox* shareCallOut = nullptr;
+    // The path chosen in the project save panel; timer 303 writes it.
+    juce::String pendingProjectPath;
+
+private:
+    // Forgets the share call-out once it has closed.
+    struct ShareCallOutWatcher : public SxControlChangedCallback
+    {
+        explicit ShareCallOutWatcher(GenericAppComponentLayers& component) : owner(component) {}
+        void controlChanged(juce::Component* box) override;
+        GenericAppComponentLayers& owner;
+    };
+    // Writes the project in a "Saving Project..." activity window; after a
+    // successful write the document counts as saved. True when it was written.
+    bool writeProjectAndMarkSaved(const juce::String& path);
+    // Writes the pending project (timer 303) and opens the file the save waited for.
+    void writePendingProject();
+    void forgetOpenSavePopover();
+    // Opens "NeedsToLoadImagePath" after a project save.
+    void openFileAfterProjectSave();
+
+    ShareCallOutWatcher shareCallOutWatcher { *this };
+    std::unique_ptr<SxSavePanel> projectSavePanel;
+    bool openPendingAfterProjectSave = false;
+    SxPopoverComboBox* openSavePopover = nullptr;
 };

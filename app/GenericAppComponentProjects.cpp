@@ -6,6 +6,8 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerSaveOptions.h"
+#include "ui/SxComponentOperations.h"
+#include "ui/controls/SxPreferenceComponent.h"
 
 void GenericAppComponent::undo() {}
 
@@ -58,4 +60,16 @@ void GenericAppComponent::buildEffectMenu(SxPopoverComboBox*) {}
 
 void GenericAppComponent::showAddLayerMenu(const juce::String&) {}
 
-void GenericAppComponent::showPreferences() {}
+void GenericAppComponent::showPreferences()
+{
+    auto* preferences = new SxPreferenceComponent();
+    preferences->setName("preferenceDialog");
+    preferences->setComponentID("preferenceDialog");
+    addAndMakeVisible(preferences);
+    sxSetBounds(*preferences, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
+    sxSetPositioner(*preferences, nullptr);
+    const auto bounds = preferences->getBounds();
+    panelAnimator.animateComponent(preferences, bounds.withY(bounds.getY() + bounds.getHeight() - 25), 300, false, 10,
+                                   1.0f);
+    presentModalOverlay(preferences, true);
+}

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "outreach/SendToControllerInterface.h"
+#include "outreach/ShareControllerInterface.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SxAdvertisementCallback;
 class SxNewsControllerCallback;
 
+class SxProShareDialogCallback;
+
 // The outreach features the main component starts: the filter plug-in
-// installer and the invisible news and notification controllers. The outreach
-// library registers its implementation at start-up; until then the defaults
-// apply: no plug-ins to install, no dialog and no controllers.
+// installer, the invisible news and notification controllers, the
+// save-and-share panel and the send-to controller. The outreach library
+// registers its implementation at start-up; until then the defaults apply: no
+// plug-ins to install, no dialog, no controllers and no share panel.
 class OutreachServices
 {
 public:
@@ -31,6 +37,13 @@ public:
     virtual juce::Component* createAdvertisementController(SxAdvertisementCallback* callback) { return nullptr; }
     // Shows a pending reminder or starts the notification download.
     virtual void startAdvertisementCheck(juce::Component* advertisementController) {}
+
+    // A new save-and-share panel reporting to the callback (the caller owns
+    // it), or null when there is none.
+    virtual ShareControllerInterface* createShareController(SxProShareDialogCallback* callback) { return nullptr; }
+
+    // A new send-to controller (the caller owns it), or null when there is none.
+    virtual SendToControllerInterface* createSendToController() { return nullptr; }
 
     // The registered services, or the default ones. Never null.
     static OutreachServices& get()
