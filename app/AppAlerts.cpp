@@ -27,6 +27,7 @@ void showBox(juce::MessageBoxIconType icon, const juce::String& title, const juc
     std::vector<Button> list(buttons);
     onMessageThread([icon, title, message, list, answered] {
         auto* box = new juce::AlertWindow(title, message, icon, GenericAppComponent::getInstance());
+        box->setDescription(message);
         for (const auto& button : list)
             box->addButton(button.text, button.result, button.key);
         box->enterModalState(true, juce::ModalCallbackFunction::create([answered](int result) {

@@ -6,7 +6,8 @@
 
 // The application's message boxes: framework alert windows in the main
 // look-and-feel, shown asynchronously over the main component. Callable from
-// any thread; a box asked for off the message thread is shown from it.
+// any thread; a box asked for off the message thread is shown from it. The
+// box's component name is its title and its description its message.
 namespace AppAlerts
 {
 // An information box with one "OK" button.

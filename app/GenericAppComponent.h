@@ -515,6 +515,8 @@ private:
     void loadPendingPreset();
     // The folder presets are written to and checked in.
     juce::File effectPresetFolder();
+    // Loads an undo or redo state.
+    void loadUndoSnapshot(const SxPropertySet& snapshot);
 
     std::unique_ptr<GenericAppComponentServices> services;
     bool loadingMessageSuppressed = false;

@@ -9,17 +9,17 @@
 #include "ui/SxComponentOperations.h"
 #include "ui/controls/SxPreferenceComponent.h"
 
-void GenericAppComponent::undo() {}
-
-void GenericAppComponent::redo() {}
+namespace
+{
+const LayerSaveOptions undoOptions { 1, 0, 0, 0 };
+}
 
 void GenericAppComponent::layerStackChanged()
 {
     if (getWorkingImage() == nullptr || layerManager == nullptr)
         return;
-    const LayerSaveOptions undoOptions { 1, 0, 0, 0 };
     SxPropertySet snapshot;
-    if (!isLayersMode())
+    if (! isLayersMode())
     {
         if (Layer* effect = layerManager->getFirstEffectLayer())
         {
@@ -44,6 +44,58 @@ void GenericAppComponent::layerStackChanged()
         if (changes > 0)
             settings->setValue("freshProject", false);
     }
+}
+
+// Loads an undo or redo state: the style it was recorded with and its settings.
+void GenericAppComponent::loadUndoSnapshot(const SxPropertySet& snapshot)
+{
+    if (layerManager == nullptr || const_cast<SxPropertySet&>(snapshot).getAllProperties().size() == 0)
+        return;
+    if (isLayersMode())
+    {
+        const auto stack = layerManager->getLayers();
+        for (int i = 1; i < stack.size(); ++i)
+            stack.getUnchecked(i)->releaseControls();
+        if (! layerManager->loadLayerStack(snapshot, this, &undoOptions, true))
+            return;
+        if (Layer* selected = layerManager->getSelectedLayer())
+            if (selected != layerManager->getLayers().getFirst())
+                showEffectControls(selected);
+        renderPreviewNow();
+        return;
+    }
+
+    if (categories.isEmpty())
+        return;
+    const juce::String styleName = snapshot.getValue("currentEffectName");
+    const auto& styles = getCurrentCategory().styles;
+    int index = 0;
+    for (int i = 0; i < styles.size(); ++i)
+        if (styles.getUnchecked(i)->getStyleName() == styleName)
+        {
+            index = i;
+            break;
+        }
+    selectEffect(index, false);
+    if (Layer* effect = layerManager->getFirstEffectLayer())
+        effect->loadParameters(snapshot, &undoOptions);
+    renderPreviewNow();
+}
+
+void GenericAppComponent::undo()
+{
+    if (getWorkingImage() == nullptr)
+        return;
+    if (const SxPropertySet* snapshot = undoStore.undo())
+        loadUndoSnapshot(*snapshot);
+}
+
+void GenericAppComponent::redo()
+{
+    if (getWorkingImage() == nullptr)
+        return;
+    if (const SxPropertySet* snapshot = undoStore.redo())
+        loadUndoSnapshot(*snapshot);
 }
 
 void GenericAppComponent::readDocumentProperties(const SxPropertySet&) {}
