@@ -340,6 +340,14 @@ public:
     // box {x0, y0, x1, y1} (integer arithmetic; the fitted extent plus one).
     static juce::Point<int> workingImageSizeFor(int width, int height, const std::array<float, 4>& box);
 
+    // The write-back of the result to an exchange-file host (the host-session
+    // part of saveOrApplyImage).
+    void writeBackToExchangeHost();
+    // The write-back of the result over the opened file for Lightroom and
+    // Photos (and the Photos side file); the application then quits. False,
+    // after an alert, when a file could not be written.
+    bool writeBackToImageFile();
+
     // Works out the host code from the parent process and the command line.
     void detectPluginHost();
     // Installs the factory presets of every style that has none yet.
@@ -427,6 +435,8 @@ public:
     juce::String exchangeRequestFlagPath;
     juce::String exchangeResultFlagPath;
     juce::String exchangeActionDataPath;
+    // The ".photosData" side file of a Photos editing session.
+    juce::File photosSideFile;
 
     // Commands and look.
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;

@@ -64,3 +64,5 @@ void GenericAppComponent::applyToPhotos(const juce::StringArray& paths) {}
 void GenericAppComponent::prepareImageForHost(SxImageRgbaBytes*, SxImageRgbaBytes*, SxImageAlphaByte*) {}
 
 void GenericAppComponent::applyPluginSessionSettings() {}
+
+void GenericAppComponent::writeBackToExchangeHost() {}

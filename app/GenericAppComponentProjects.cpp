@@ -2,6 +2,17 @@
 
 #include "app/GenericAppComponent.h"
 
+#include <cmath>
+
+#include "app/AppAlerts.h"
+#include "app/GenericAppDocument.h"
+#include "app/StaticImageLayer.h"
+#include "core/ImageStreams.h"
+#include "core/PresetFile.h"
+#include "core/Resampling.h"
+#include "core/SwapFiles.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
@@ -98,15 +109,380 @@ void GenericAppComponent::redo()
         loadUndoSnapshot(*snapshot);
 }
 
-void GenericAppComponent::readDocumentProperties(const SxPropertySet&) {}
+//==============================================================================
+// Project files.
 
-void GenericAppComponent::writeDocumentProperties(SxPropertySet&) {}
+namespace
+{
+const char* const kOriginalSwapFile = "origBeforeEdit.tmp";
 
-void GenericAppComponent::writeProject(const juce::File&) {}
+struct DocumentProperties
+{
+    SxImageRgbaBytes* source = nullptr;  // one reference, or null
+    float dpiX = 72.0f;
+    float dpiY = 72.0f;
+};
 
-void GenericAppComponent::confirmDiscardChanges(const juce::File&) {}
+float resolutionValue(const SxPropertySet& set, const char* key)
+{
+    const float value = set.getFloatValue(key, 72.0f);
+    return std::isfinite(value) && value > 0.0f ? value : 72.0f;
+}
 
-void GenericAppComponent::readProject(const juce::File&) {}
+DocumentProperties documentPropertiesOf(const SxPropertySet& set)
+{
+    DocumentProperties properties;
+    properties.source = SxImageRgbaBytes::createFromPropertySet(set, "ORIG_IMAGE", false);
+    properties.dpiX = resolutionValue(set, "doc_WidthDPI");
+    properties.dpiY = resolutionValue(set, "doc_HeightDPI");
+    return properties;
+}
+
+bool hasPixels(const SxImageRgbaBytes* image)
+{
+    return image != nullptr && image->width > 0 && image->height > 0 && image->data != nullptr;
+}
+
+void releaseImage(SxImageRgbaBytes*& image)
+{
+    if (image != nullptr)
+        image->release();
+    image = nullptr;
+}
+
+// What a project file holds: its settings, and the source photograph with its
+// resolution (the older form carries none).
+struct ProjectContents
+{
+    bool readable = false;
+    SxPropertySet settings;
+    DocumentProperties properties;
+    bool hasResolution = false;
+};
+
+ProjectContents readProjectFile(const juce::File& file)
+{
+    ProjectContents contents;
+    juce::FileInputStream in(file);
+    if (! in.openedOk())
+        return contents;
+    const juce::int64 start = in.getPosition();
+    const auto magic = (uint32_t) in.readInt();
+    if (magic == PresetFile::ver2Magic || magic == PresetFile::ver3Magic)
+    {
+        if (magic == PresetFile::ver3Magic)
+            in.skipNextBytes(8);
+        contents.settings.readFromStream(in);
+        contents.properties = documentPropertiesOf(contents.settings);
+        contents.hasResolution = true;
+        contents.readable = true;
+        return contents;
+    }
+
+    // The older form: a skipped value, the XML form as a NUL-terminated text,
+    // then the photograph as an image stream.
+    in.setPosition(start);
+    in.skipNextBytes(4);
+    juce::MemoryOutputStream text;
+    for (;;)
+    {
+        if (in.isExhausted())
+            return contents;
+        const char c = in.readByte();
+        if (c == 0)
+            break;
+        text.writeByte(c);
+    }
+    auto xml = PresetFile::parseXml(text.getData(), text.getDataSize());
+    if (xml == nullptr)
+        return contents;
+    contents.settings.fromXml(*xml);
+    contents.properties.source = SxImageRgbaBytes::createFromStream(in);
+    contents.readable = true;
+    return contents;
+}
+
+// The product and style index of a registry style, or -1, -1.
+std::pair<int, int> findRegistryStyle(GenericAppComponent& component, const Layer* layer)
+{
+    const auto& categories = component.getCategories();
+    for (int c = 0; c < categories.size(); ++c)
+    {
+        const int index = categories.getUnchecked(c)->styles.indexOf(const_cast<Layer*>(layer));
+        if (index >= 0)
+            return { c, index };
+    }
+    return { -1, -1 };
+}
+
+// In single-effect mode the effect above the photograph is always the
+// registry's style object: a stored effect read as a new layer hands its
+// settings to the style of its class (the current product's first) and goes.
+void adoptStoredEffect(GenericAppComponent& component)
+{
+    LayerManager* manager = component.getLayerManager();
+    Layer* stored = manager->getFirstEffectLayer();
+    if (stored == nullptr || findRegistryStyle(component, stored).first >= 0)
+        return;
+    const auto& categories = component.getCategories();
+    int categoryIndex = -1, styleIndex = -1;
+    for (int pass = 0; pass < 2 && categoryIndex < 0; ++pass)
+        for (int c = 0; c < categories.size() && categoryIndex < 0; ++c)
+        {
+            if ((pass == 0) != (c == component.getCurrentCategoryIndex()))
+                continue;
+            const auto& styles = categories.getUnchecked(c)->styles;
+            for (int i = 0; i < styles.size(); ++i)
+                if (styles.getUnchecked(i)->getClassName() == stored->getClassName())
+                {
+                    categoryIndex = c;
+                    styleIndex = i;
+                    break;
+                }
+        }
+    if (categoryIndex < 0)
+        return;
+
+    SxPropertySet settings;
+    const LayerSaveOptions noOptions;
+    stored->saveParameters(settings, &noOptions);
+    manager->detachLayer(stored);
+    if (categoryIndex != component.getCurrentCategoryIndex())
+        component.selectCategory(categoryIndex, styleIndex, true);
+    else
+        component.selectEffect(styleIndex, true);
+    Layer* style = categories.getUnchecked(categoryIndex)->styles.getUnchecked(styleIndex);
+    if (manager->getFirstEffectLayer() != style)
+        component.switchEffect(style, true);
+    style->loadParameters(settings, &noOptions);
+    style->setNeedsRender(true);
+    delete stored;
+}
+
+void reportProjectNotSaved(const juce::File& file, const juce::String& reason)
+{
+    AppAlerts::showWarning("Project Not Saved", "The project \"" + file.getFileName() + "\" could not be saved: " + reason);
+}
+}
+
+void GenericAppComponent::readDocumentProperties(const SxPropertySet& set)
+{
+    const DocumentProperties properties = documentPropertiesOf(set);
+    releaseImage(sourceImage);
+    sourceImage = properties.source;
+    horizontalResolution = properties.dpiX;
+    verticalResolution = properties.dpiY;
+}
+
+void GenericAppComponent::writeDocumentProperties(SxPropertySet& set)
+{
+    if (sourceImage != nullptr)
+        sourceImage->save(set, "ORIG_IMAGE", false);
+    set.setFloat("doc_WidthDPI", horizontalResolution);
+    set.setFloat("doc_HeightDPI", verticalResolution);
+}
+
+void GenericAppComponent::writeProject(const juce::File& projectFile)
+{
+    projectWriteSucceeded = false;
+    if (sourceImage == nullptr || layerManager == nullptr)
+    {
+        reportProjectNotSaved(projectFile, "no photograph is open.");
+        return;
+    }
+    if (! ImageStreams::fitsSixteenBits(sourceImage->width, sourceImage->height))
+    {
+        reportProjectNotSaved(projectFile, "the photograph is " + juce::String(sourceImage->width) + " x "
+                                               + juce::String(sourceImage->height)
+                                               + " pixels, and a project keeps photographs of at most "
+                                               + juce::String(ImageStreams::kMaxSide) + " pixels a side.");
+        return;
+    }
+
+    // 1. The layer stack and the colour history.
+    SxPropertySet set;
+    const LayerSaveOptions noOptions;
+    layerManager->saveLayerStack(set, &noOptions);
+    writeToPropertySet(set);
+
+    // 3. The document itself.
+    writeDocumentProperties(set);
+
+    // 4. The thumbnail of the whole stack; 2., 5. the file through a temporary file.
+    juce::MemoryBlock thumbnail;
+    if (SxImageRgbaBytes* render = layerManager->renderLayersFlattened(nullptr, false, false))
+        thumbnail = PresetFile::coverThumbnailJpeg(*render);
+    if (thumbnail.isEmpty() || ! PresetFile::write(projectFile, set, thumbnail))
+    {
+        reportProjectNotSaved(projectFile, "the file could not be written to \""
+                                               + projectFile.getParentDirectory().getFullPathName() + "\".");
+        return;
+    }
+    projectWriteSucceeded = true;
+}
+
+void GenericAppComponent::confirmDiscardChanges(const juce::File& projectFile)
+{
+    auto* settings = getMainSettingsFile();
+    if (settings == nullptr || settings->getBoolValue("freshProject", true))
+    {
+        readProject(projectFile);
+        return;
+    }
+    juce::Component::SafePointer<GenericAppComponent> self(this);
+    AppAlerts::askYesNoCancel("Save Project?", "You have unsaved changes. Would you like to save?",
+                              [self, projectFile](int answer) {
+                                  if (self == nullptr)
+                                      return;
+                                  auto* mainSettings = self->getMainSettingsFile();
+                                  if (answer == 1 && mainSettings != nullptr)
+                                  {
+                                      const juce::String current = mainSettings->getValue("ImagePath");
+                                      const int dot = current.lastIndexOfChar('.');
+                                      const juce::String extension = dot >= 0 ? current.substring(dot) : juce::String();
+                                      if (extension == "." + self->getProjectFileExtension())
+                                      {
+                                          // The current project is written in place; the
+                                          // chosen one opens at once next time.
+                                          self->saveProject(false);
+                                          return;
+                                      }
+                                      mainSettings->setValue("NeedsToLoadImagePath", projectFile.getFullPathName());
+                                      self->saveProject(true);
+                                  }
+                                  else if (answer == 2)
+                                  {
+                                      self->readProject(projectFile);
+                                  }
+                              });
+}
+
+void GenericAppComponent::readProject(const juce::File& projectFile)
+{
+    // The file is read before anything of the open document changes: a file
+    // without a usable photograph leaves the document as it was.
+    ProjectContents contents = readProjectFile(projectFile);
+    if (! contents.readable || ! hasPixels(contents.properties.source))
+    {
+        releaseImage(contents.properties.source);
+        AppAlerts::showWarning("Project Not Opened",
+                               "\"" + projectFile.getFileName() + "\" could not be read as a project.");
+        return;
+    }
+    SxImageRgbaBytes* source = contents.properties.source;
+
+    // 1. The project is the document now.
+    if (auto* settings = getMainSettingsFile())
+    {
+        settings->setValue("ImagePath", projectFile.getFullPathName());
+        settings->saveIfNeeded();
+    }
+    imagePath = projectFile.getFullPathName();
+
+    // 2. Nothing renders from the old images while they go.
+    waitForPreviewRender();
+    stopPresetPreviewThread();
+    projectReadHook();
+    releaseImage(sourceImage);
+    SxImageRgbaBytes* previousWorking = workingImage;
+    workingImage = nullptr;
+
+    // 3. The photograph and its resolution (the older form keeps the current one).
+    sourceImage = source;
+    if (contents.hasResolution)
+    {
+        horizontalResolution = contents.properties.dpiX;
+        verticalResolution = contents.properties.dpiY;
+    }
+
+    // 4. The window is named after the project and represents it.
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+    {
+        window->setName(projectFile.getFileName());
+        if (auto* peer = window->getPeer())
+            peer->setRepresentedFile(projectFile);
+    }
+
+    // 5. The unedited copy for cropping.
+    swapImageToDisk(*sourceImage, kOriginalSwapFile);
+
+    // 6. The working image.
+    const auto size = workingImageSizeFor(sourceImage->width, sourceImage->height, getWorkingImageFitBox());
+    workingImage = new SxImageRgbaBytes(size.x, size.y);
+    const float sourceRect[4] = { 0.0f, 0.0f, (float) (sourceImage->width - 1), (float) (sourceImage->height - 1) };
+    const float destRect[4] = { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) };
+    workingImage->copyScaledRegion(*sourceImage, sourceRect, destRect, usesAreaResampling() ? 3 : 1);
+
+    // 7. A host's selection at working size.
+    if (isPluginSession() && hostImageMask != nullptr && hostImageMask->width == sourceImage->width
+        && hostImageMask->height == sourceImage->height)
+    {
+        delete hostMask;
+        hostMask = new SxImageAlphaByte(size.x, size.y);
+        float maskSource[4] = { sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3] };
+        float maskDest[4] = { destRect[0], destRect[1], destRect[2], destRect[3] };
+        resampleAlphaImage(*hostMask, *hostImageMask, maskSource, maskDest, 1);
+    }
+
+    // 8. A stack of the photograph alone. The registry's styles are taken out
+    // first: the registry keeps them.
+    if (layerManager != nullptr)
+    {
+        const auto stack = layerManager->getLayers();
+        for (int i = 1; i < stack.size(); ++i)
+        {
+            stack.getUnchecked(i)->releaseControls();
+            if (findRegistryStyle(*this, stack.getUnchecked(i)).first >= 0)
+                layerManager->detachLayer(stack.getUnchecked(i));
+        }
+        layerManager->clearLayers(true, true);
+        auto* bottom = new StaticImageLayer();
+        bottom->image = workingImage;
+        layerManager->appendLayer(bottom);
+    }
+
+    // 9. Every style reports here and forgets the old photograph.
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+        {
+            setOwnerComponentRecursive(style, this);
+            style->releaseRenderCaches(workingImage, false);
+        }
+
+    // 10.-12.
+    setDocumentImage(workingImage);
+    if (documentView != nullptr)
+        documentView->fitInWindow(false);
+    if (previousWorking != nullptr)
+        previousWorking->release();
+    resetUndoStore();
+    if (! controlsEnabledOnce)
+    {
+        enableControlsAndRefresh();
+        controlsEnabledOnce = true;
+    }
+    activateLayer(nullptr);
+    if (layerManager != nullptr)
+    {
+        const auto stack = layerManager->getLayers();
+        for (int i = 1; i < stack.size(); ++i)
+            stack.getUnchecked(i)->releaseControls();
+    }
+
+    // 13. The stored layers and colours.
+    if (layerManager != nullptr && const_cast<SxPropertySet&>(contents.settings).getAllProperties().size() > 0)
+    {
+        const LayerSaveOptions noOptions;
+        if (layerManager->loadLayerStack(contents.settings, this, &noOptions, true) && ! isLayersMode())
+            adoptStoredEffect(*this);
+        if (Layer* selected = layerManager->getSelectedLayer())
+            if (selected != layerManager->getLayers().getFirst())
+                showEffectControls(selected);
+        readFromPropertySet(contents.settings);
+        layerStackChanged();
+        renderPreviewNow();
+    }
+}
 
 void GenericAppComponent::buildEffectMenu(SxPopoverComboBox*) {}
 

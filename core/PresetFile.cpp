@@ -66,6 +66,11 @@ bool loadWhole(const juce::File& file, juce::MemoryBlock& out)
 }
 }
 
+std::unique_ptr<juce::XmlElement> parseXml(const void* data, size_t size)
+{
+    return parseXmlText(textOf(data, size));
+}
+
 bool Contents::appliesSomething() const
 {
     if (form == Form::lines)

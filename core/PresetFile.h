@@ -53,6 +53,9 @@ struct Contents
 Contents readFile(const juce::File& file);
 Contents read(const void* data, size_t size);
 
+// The XML document the bytes hold (valid UTF-8 text starting with "<"), or null.
+std::unique_ptr<juce::XmlElement> parseXml(const void* data, size_t size);
+
 // The XML form alone: the set, empty when the file is missing or not XML.
 SxPropertySet readXmlFile(const juce::File& file);
 // The file's text as lines: none when the file parses as XML, is missing or empty.
