@@ -14,6 +14,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -111,34 +112,39 @@ void BM_SavePreset_1425x950(benchmark::State& state)
     state.SetLabel("threads 1");
 }
 
-// A project: the photograph in the compressed form (zlib level 9) and the thumbnail.
-void BM_SaveProject_Level9(benchmark::State& state)
+// A project of the 4000 x 3000 photograph: its stream (made by store) in the
+// settings, the document keys and the thumbnail of a 1425 x 1069 render.
+void saveProject(benchmark::State& state, const char* fileName,
+                 const std::function<void(SxImageRgbaBytes&, SxPropertySet&)>& store)
 {
     SxImageRgbaBytes& photo = resultImage();
     SxImageRgbaBytes render(1425, 1069);
     benchphoto::toArgb(benchphoto::loadBgr(1425, 1069), render);
-    const juce::File file = benchFolder().getChildFile("Bench.vnp");
+    const juce::File file = benchFolder().getChildFile(fileName);
     for (auto _ : state)
     {
         SxPropertySet set;
         set.setInt("LayerCount", 1);
-        photo.save(set, "ORIG_IMAGE", false);
+        store(photo, set);
         set.setFloat("doc_WidthDPI", 240.0f);
         set.setFloat("doc_HeightDPI", 240.0f);
         benchmark::DoNotOptimize(PresetFile::write(file, set, PresetFile::coverThumbnailJpeg(render)));
     }
+}
+
+// The photograph in the compressed form (zlib level 9).
+void BM_SaveProject_Level9(benchmark::State& state)
+{
+    saveProject(state, "Bench.vnp", [](SxImageRgbaBytes& photo, SxPropertySet& set) {
+        photo.save(set, "ORIG_IMAGE", false);
+    });
     state.SetLabel("zlib 9, threads 1");
 }
 
-// The floor: the same project with the photograph's stream at zlib level 6.
+// The floor: the same stream at zlib level 6.
 void BM_SaveProject_Level6Floor(benchmark::State& state)
 {
-    SxImageRgbaBytes& photo = resultImage();
-    SxImageRgbaBytes render(1425, 1069);
-    benchphoto::toArgb(benchphoto::loadBgr(1425, 1069), render);
-    const juce::File file = benchFolder().getChildFile("Bench6.vnp");
-    for (auto _ : state)
-    {
+    saveProject(state, "Bench6.vnp", [](SxImageRgbaBytes& photo, SxPropertySet& set) {
         juce::MemoryOutputStream memory;
         {
             juce::GZIPCompressorOutputStream zlib(memory, 6, 0);
@@ -147,14 +153,8 @@ void BM_SaveProject_Level6Floor(benchmark::State& state)
             zlib.writeShort((short) photo.height);
             zlib.write(photo.data, photo.byteCount());
         }
-        SxPropertySet set;
-        set.setInt("LayerCount", 1);
-        juce::MemoryBlock block = memory.getMemoryBlock();
-        set.setString("ORIG_IMAGE_data", block.toBase64Encoding());
-        set.setFloat("doc_WidthDPI", 240.0f);
-        set.setFloat("doc_HeightDPI", 240.0f);
-        benchmark::DoNotOptimize(PresetFile::write(file, set, PresetFile::coverThumbnailJpeg(render)));
-    }
+        set.setString("ORIG_IMAGE_data", memory.getMemoryBlock().toBase64Encoding());
+    });
     state.SetLabel("zlib 6, threads 1");
 }
 }

@@ -31,9 +31,9 @@ public:
 
 namespace
 {
-// The application's component with styles A and B (registered as the
-// application registers its styles) in front of the first product.
-class PipelineComponent : public SingleAppComponent
+// The pipeline's component with styles A and B of classes of their own
+// (registered as the application registers its styles), starting fresh.
+class PipelineComponent : public pipelinetest::PipelineComponent
 {
 public:
     PipelineComponent()
@@ -44,41 +44,14 @@ public:
             return true;
         }();
         juce::ignoreUnused(registered);
-        setSize(1300, 1000);
-        startUp();
+        categories[0]->styles.set(0, styleA = new ProjectEffectA());
+        categories[0]->styles.set(1, styleB = new ProjectEffectB());
         if (auto* settings = getMainSettingsFile())
         {
             settings->setValue("freshProject", true);
             settings->removeValue("freshProjectUndoCount");
         }
     }
-
-    void buildEffectCategories() override
-    {
-        SingleAppComponent::buildEffectCategories();
-        categories[0]->styles.insert(0, styleB);
-        categories[0]->styles.insert(0, styleA);
-        currentCategoryIndex = 0;
-    }
-
-    void setUpPhotograph(SxImageRgbaBytes* photograph)
-    {
-        if (sourceImage != nullptr)
-            sourceImage->release();
-        sourceImage = photograph;
-        setUpDocumentForNewImage(false);
-    }
-
-    bool deliverCompletion()
-    {
-        for (int i = 0; i < 500 && currentPreviewRender != nullptr; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        return currentPreviewRender == nullptr;
-    }
-
-    // Registry styles live as long as the process, as in the application.
-    pipelinetest::MarkingEffect* styleA = new ProjectEffectA();
-    pipelinetest::MarkingEffect* styleB = new ProjectEffectB();
 };
 
 juce::PropertiesFile& settingsOf(GenericAppComponent& component)

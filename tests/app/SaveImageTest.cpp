@@ -266,19 +266,32 @@ TEST(SaveImage, PhotosSessionWritesTheSideFile)
     component.hostCode = 0;
 }
 
+namespace
+{
+// A photograph of that name printed through a fake lp that exits with the status.
+struct PrintFixture
+{
+    PrintFixture(const juce::String& name, int status, const juce::String& photoName)
+        : home(name), folder(home.home.getChildFile("photos")), lp(home.home, status)
+    {
+        folder.createDirectory();
+        component.openImageFile(writeSourcePhoto(folder, photoName), false);
+        EXPECT_TRUE(component.deliverCompletion());
+        component.printImage();
+        SxPendingWrites::waitForAll();
+    }
+
+    FreshHome home;
+    juce::File folder;
+    FakeLp lp;
+    SavingComponent component;
+};
+}
+
 TEST(SaveImage, PrintingHandsTheResultToLp)
 {
-    FreshHome home("print");
-    const auto folder = home.home.getChildFile("photos");
-    folder.createDirectory();
-    FakeLp lp(home.home, 0);
-    SavingComponent component;
-    component.openImageFile(writeSourcePhoto(folder, "a;b $(touch gotcha).png"), false);
-    ASSERT_TRUE(component.deliverCompletion());
-    component.printImage();
-    SxPendingWrites::waitForAll();
-
-    const auto arguments = lp.arguments();
+    PrintFixture f("print", 0, "a;b $(touch gotcha).png");
+    const auto arguments = f.lp.arguments();
     ASSERT_GE(arguments.size(), 3);
     EXPECT_EQ(arguments[0], "-t");
     EXPECT_EQ(arguments[1], "a;b $(touch gotcha).png");
@@ -287,7 +300,7 @@ TEST(SaveImage, PrintingHandsTheResultToLp)
         EXPECT_TRUE(arguments.contains(option)) << option;
     EXPECT_TRUE(arguments[arguments.size() - 1].endsWith(".png"));
     EXPECT_FALSE(juce::File(arguments[arguments.size() - 1]).exists());
-    EXPECT_FALSE(folder.getChildFile("gotcha").exists());
+    EXPECT_FALSE(f.folder.getChildFile("gotcha").exists());
     EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("gotcha").exists());
 
     // A portrait image prints in portrait.
@@ -298,17 +311,9 @@ TEST(SaveImage, WithoutAPrinterAnAlertTells)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "message boxes need an X display";
-    FreshHome home("print-none");
-    const auto folder = home.home.getChildFile("photos");
-    folder.createDirectory();
-    FakeLp lp(home.home, 1);
-    SavingComponent component;
-    component.openImageFile(writeSourcePhoto(folder, "p.png"), false);
-    ASSERT_TRUE(component.deliverCompletion());
-    component.printImage();
-    SxPendingWrites::waitForAll();
+    PrintFixture f("print-none", 1, "p.png");
+    EXPECT_FALSE(f.lp.arguments().isEmpty());
     auto* box = apptest::waitForAlert("No Printer");
     ASSERT_NE(box, nullptr);
     apptest::answerAlert(box, 0);
-    EXPECT_EQ(lp.arguments().size() > 0, true);
 }
