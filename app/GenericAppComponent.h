@@ -339,6 +339,11 @@ public:
     // The working-image size of a width x height photograph fitted into the
     // box {x0, y0, x1, y1} (integer arithmetic; the fitted extent plus one).
     static juce::Point<int> workingImageSizeFor(int width, int height, const std::array<float, 4>& box);
+    // A new working image: the whole source resampled into its fitted size
+    // (bilinear, or area averaging when usesAreaResampling answers true). In a
+    // host session with a selection mask of the source's size, the host mask
+    // is made again at that size.
+    SxImageRgbaBytes* fitSourceIntoWorkingImage(const std::array<float, 4>& box);
 
     // The write-back of the result to an exchange-file host (the host-session
     // part of saveOrApplyImage).

@@ -186,6 +186,26 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
         startTimer(8200, 1500);
 }
 
+SxImageRgbaBytes* GenericAppComponent::fitSourceIntoWorkingImage(const std::array<float, 4>& box)
+{
+    const auto size = workingImageSizeFor(sourceImage->width, sourceImage->height, box);
+    auto* fitted = new SxImageRgbaBytes(size.x, size.y);
+    const float sourceRect[4] = { 0.0f, 0.0f, (float) (sourceImage->width - 1), (float) (sourceImage->height - 1) };
+    const float destRect[4] = { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) };
+    fitted->copyScaledRegion(*sourceImage, sourceRect, destRect, usesAreaResampling() ? 3 : 1);
+
+    if (isPluginSession() && hostImageMask != nullptr && hostImageMask->width == sourceImage->width
+        && hostImageMask->height == sourceImage->height)
+    {
+        delete hostMask;
+        hostMask = new SxImageAlphaByte(size.x, size.y);
+        float maskSource[4] = { sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3] };
+        float maskDest[4] = { destRect[0], destRect[1], destRect[2], destRect[3] };
+        resampleAlphaImage(*hostMask, *hostImageMask, maskSource, maskDest, 1);
+    }
+    return fitted;
+}
+
 juce::Point<int> GenericAppComponent::workingImageSizeFor(int width, int height, const std::array<float, 4>& box)
 {
     const juce::int64 sw = width - 1, sh = height - 1;
@@ -221,25 +241,10 @@ void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
         if (auto* settings = getMainSettingsFile())
             settings->setValue("feshProject", true);
 
-    // 4-5. The working image, filled from the whole source.
-    const auto size = workingImageSizeFor(sourceImage->width, sourceImage->height, box);
-    auto* fitted = new SxImageRgbaBytes(size.x, size.y);
-    const float sourceRect[4] = { 0.0f, 0.0f, (float) (sourceImage->width - 1), (float) (sourceImage->height - 1) };
-    const float destRect[4] = { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) };
-    fitted->copyScaledRegion(*sourceImage, sourceRect, destRect, usesAreaResampling() ? 3 : 1);
+    // 4-6. The working image, filled from the whole source, and a host's
+    // selection at its size.
     SxImageRgbaBytes* previousWorking = workingImage;
-    workingImage = fitted;
-
-    // 6. A host's selection at working size.
-    if (isPluginSession() && hostImageMask != nullptr && hostImageMask->width == sourceImage->width
-        && hostImageMask->height == sourceImage->height)
-    {
-        delete hostMask;
-        hostMask = new SxImageAlphaByte(size.x, size.y);
-        float maskSource[4] = { sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3] };
-        float maskDest[4] = { destRect[0], destRect[1], destRect[2], destRect[3] };
-        resampleAlphaImage(*hostMask, *hostImageMask, maskSource, maskDest, 1);
-    }
+    workingImage = fitSourceIntoWorkingImage(box);
 
     if (!isLayersMode())
     {

@@ -2,8 +2,6 @@
 
 #include "app/GenericAppComponent.h"
 
-#include <cmath>
-
 #include "app/AppAlerts.h"
 #include "app/GenericAppDocument.h"
 #include "app/StaticImageLayer.h"
@@ -19,6 +17,8 @@
 #include "layers/LayerSaveOptions.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/controls/SxPreferenceComponent.h"
+
+#include <cmath>
 
 namespace
 {
@@ -406,23 +406,8 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
     // 5. The unedited copy for cropping.
     swapImageToDisk(*sourceImage, kOriginalSwapFile);
 
-    // 6. The working image.
-    const auto size = workingImageSizeFor(sourceImage->width, sourceImage->height, getWorkingImageFitBox());
-    workingImage = new SxImageRgbaBytes(size.x, size.y);
-    const float sourceRect[4] = { 0.0f, 0.0f, (float) (sourceImage->width - 1), (float) (sourceImage->height - 1) };
-    const float destRect[4] = { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) };
-    workingImage->copyScaledRegion(*sourceImage, sourceRect, destRect, usesAreaResampling() ? 3 : 1);
-
-    // 7. A host's selection at working size.
-    if (isPluginSession() && hostImageMask != nullptr && hostImageMask->width == sourceImage->width
-        && hostImageMask->height == sourceImage->height)
-    {
-        delete hostMask;
-        hostMask = new SxImageAlphaByte(size.x, size.y);
-        float maskSource[4] = { sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3] };
-        float maskDest[4] = { destRect[0], destRect[1], destRect[2], destRect[3] };
-        resampleAlphaImage(*hostMask, *hostImageMask, maskSource, maskDest, 1);
-    }
+    // 6.-7. The working image, and a host's selection at its size.
+    workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
 
     // 8. A stack of the photograph alone. The registry's styles are taken out
     // first: the registry keeps them.

@@ -102,7 +102,9 @@ TEST(ImageSavePanel, WriteOptionsOfEachFormat)
         const auto options = panel.getImageProperties();
         EXPECT_EQ(options.format, c.format);
         if (c.quality >= 0.0f)
+        {
             EXPECT_FLOAT_EQ(options.quality, c.quality);
+        }
     }
     EXPECT_TRUE(panel.getImageProperties().tiffLzw);
 }

@@ -189,10 +189,7 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
         EXPECT_DOUBLE_EQ(metadata.dpiY, 240.0) << c.name;
         EXPECT_TRUE(exifNamesTheCamera(metadata.exif)) << c.name;
         const uint32_t clear = saved->getPixel(5, 5);
-        if (c.opaque)
-            EXPECT_EQ(clear, 0xFFFFFFFFu) << c.name;
-        else
-            EXPECT_EQ(clear & 0xFFu, 0u) << c.name;
+        EXPECT_EQ(c.opaque ? clear : clear & 0xFFu, c.opaque ? 0xFFFFFFFFu : 0u) << c.name;
         EXPECT_EQ(saved->getPixel(50, 20) & 0xFFu, 0xFFu) << c.name;
         EXPECT_EQ(component.getMainSettingsFile()->getValue("LastDirectoryForSave"), folder.getFullPathName());
     }
@@ -240,7 +237,9 @@ TEST(SaveImage, WriteBackChoosesTheFormatByTheExtension)
         ASSERT_NE(written, nullptr) << c.name;
         EXPECT_DOUBLE_EQ(metadata.dpiX, 240.0) << c.name;
         if (c.format == ImageCodec::Format::jpeg)
+        {
             EXPECT_EQ(written->getPixel(5, 5), 0xFFFFFFFFu) << c.name;
+        }
         component.hostCode = 0;
     }
 }

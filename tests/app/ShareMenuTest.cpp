@@ -22,7 +22,9 @@ struct RecordingSharePanel : ShareControllerInterface
     {
         entries.add(text + "=" + juce::String(id));
         if (id < 100)
+        {
             EXPECT_TRUE(icon.isValid()) << text;
+        }
     }
     bool isFilled() const override { return filled; }
     void setFilled(bool f) override { filled = f; }

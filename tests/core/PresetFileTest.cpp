@@ -144,7 +144,9 @@ TEST(PresetFile, ReadFormsInOrder)
         EXPECT_EQ(contents.appliesSomething(), c.applies) << c.name;
         EXPECT_EQ(contents.lines.size(), c.lines) << c.name;
         if (c.applies && c.lines == 0)
+        {
             EXPECT_EQ(contents.settings.getValue("layerName"), "Watercolor") << c.name;
+        }
     }
 }
 
