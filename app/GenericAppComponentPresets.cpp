@@ -210,7 +210,7 @@ void GenericAppComponent::loadPreset(const juce::File& presetFile)
     // 1. A click while a render runs is dropped.
     stopTimer(renderPreviewCatchUpTimer);
     stopTimer(loadPresetTimer);
-    if (isRendering())
+    if (currentPreviewRender != nullptr || isRendering())
         return;
 
     // 2. The file is remembered; without a photograph nothing more happens.
@@ -235,7 +235,7 @@ void GenericAppComponent::loadPendingPreset()
     // 4. The timer-300 step.
     stopTimer(loadPresetTimer);
     stopTimer(renderPreviewCatchUpTimer);
-    if (isRendering() || layerManager == nullptr)
+    if (currentPreviewRender != nullptr || isRendering() || layerManager == nullptr)
         return;
 
     const PresetFile::Contents contents = PresetFile::readFile(pendingPresetFile);

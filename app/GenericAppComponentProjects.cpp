@@ -18,6 +18,7 @@
 #include "ui/SxComponentOperations.h"
 #include "ui/controls/SxPreferenceComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -379,9 +380,13 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
     }
     imagePath = projectFile.getFullPathName();
 
-    // 2. Nothing renders from the old images while they go.
+    // 2. Nothing renders from the old images while they go; crop mode ends
+    // and the crop state starts again.
     waitForPreviewRender();
     stopPresetPreviewThread();
+    closeCrop();
+    std::fill(cropRect, cropRect + 4, 0.0f);
+    cropAspect = 0;
     projectReadHook();
     releaseImage(sourceImage);
     SxImageRgbaBytes* previousWorking = workingImage;

@@ -7,7 +7,6 @@
 
 class SxAdvertisementCallback;
 class SxNewsControllerCallback;
-
 class SxProShareDialogCallback;
 
 // The outreach features the main component starts: the filter plug-in

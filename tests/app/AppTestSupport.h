@@ -111,6 +111,7 @@ public:
     {
         ++appStarts;
         SingleAppComponent::appHasStarted();
+        startedTimerInterval = isTimerRunning(1000) ? getTimerInterval(1000) : 0;
     }
     SxImageRgbaBytes* getWorkingImage() override { return photograph.get(); }
 
@@ -130,6 +131,8 @@ public:
     bool answerToQuit = false;
     int quitQuestions = 0;
     int appStarts = 0;
+    // The interval timer 1000 had when the application-started step armed it.
+    int startedTimerInterval = 0;
     std::unique_ptr<SxImageRgbaBytes> photograph;
 };
 

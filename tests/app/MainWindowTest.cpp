@@ -106,7 +106,7 @@ TEST_F(MainWindow, StartsAtItsLimitsWithTheComponentAndTheAboutItem)
     // attaches the OpenGL context; timer 1000 then runs the base step.
     ASSERT_TRUE(dispatchUntil([&] { return component.appStarts == 1; }));
     EXPECT_TRUE(mainWindowGLContext.isAttached());
-    EXPECT_TRUE(component.isTimerRunning(1000));
+    EXPECT_EQ(component.startedTimerInterval, 100);
     component.timerCallback(1000);
     EXPECT_FALSE(component.isTimerRunning(1000));
 }
