@@ -344,6 +344,10 @@ public:
     // host session with a selection mask of the source's size, the host mask
     // is made again at that size.
     SxImageRgbaBytes* fitSourceIntoWorkingImage(const std::array<float, 4>& box);
+    // Empties the stack (the registry's styles are taken out, not deleted) and
+    // puts a StaticImageLayer with the working image at its bottom; every
+    // registry style reports to this component.
+    void restartStackFromWorkingImage();
 
     // The write-back of the result to an exchange-file host (the host-session
     // part of saveOrApplyImage).

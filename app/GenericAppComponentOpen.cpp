@@ -286,15 +286,7 @@ void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
     else
     {
         // 8. Layer stacks start again from the photograph and the first style.
-        for (auto* layer : layerManager->getLayers())
-            layer->releaseControls();
-        layerManager->clearLayers(true, true);
-        auto* bottom = new StaticImageLayer();
-        bottom->image = workingImage;
-        layerManager->appendLayer(bottom);
-        for (auto* category : categories)
-            for (auto* style : category->styles)
-                setOwnerComponentRecursive(style, this);
+        restartStackFromWorkingImage();
         setDocumentImage(workingImage);
         if (documentView != nullptr)
             documentView->fitInWindow(false);

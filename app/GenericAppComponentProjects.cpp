@@ -266,6 +266,27 @@ void reportProjectNotSaved(const juce::File& file, const juce::String& reason)
 }
 }
 
+void GenericAppComponent::restartStackFromWorkingImage()
+{
+    if (layerManager == nullptr)
+        return;
+    // The registry's styles are taken out first: the registry keeps them.
+    const auto stack = layerManager->getLayers();
+    for (int i = 1; i < stack.size(); ++i)
+    {
+        stack.getUnchecked(i)->releaseControls();
+        if (findRegistryStyle(*this, stack.getUnchecked(i)).first >= 0)
+            layerManager->detachLayer(stack.getUnchecked(i));
+    }
+    layerManager->clearLayers(true, true);
+    auto* bottom = new StaticImageLayer();
+    bottom->image = workingImage;
+    layerManager->appendLayer(bottom);
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+            setOwnerComponentRecursive(style, this);
+}
+
 void GenericAppComponent::readDocumentProperties(const SxPropertySet& set)
 {
     const DocumentProperties properties = documentPropertiesOf(set);
@@ -414,30 +435,12 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
     // 6.-7. The working image, and a host's selection at its size.
     workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
 
-    // 8. A stack of the photograph alone. The registry's styles are taken out
-    // first: the registry keeps them.
-    if (layerManager != nullptr)
-    {
-        const auto stack = layerManager->getLayers();
-        for (int i = 1; i < stack.size(); ++i)
-        {
-            stack.getUnchecked(i)->releaseControls();
-            if (findRegistryStyle(*this, stack.getUnchecked(i)).first >= 0)
-                layerManager->detachLayer(stack.getUnchecked(i));
-        }
-        layerManager->clearLayers(true, true);
-        auto* bottom = new StaticImageLayer();
-        bottom->image = workingImage;
-        layerManager->appendLayer(bottom);
-    }
-
-    // 9. Every style reports here and forgets the old photograph.
+    // 8.-9. A stack of the photograph alone; every style reports here and
+    // forgets the old photograph.
+    restartStackFromWorkingImage();
     for (auto* category : categories)
         for (auto* style : category->styles)
-        {
-            setOwnerComponentRecursive(style, this);
             style->releaseRenderCaches(workingImage, false);
-        }
 
     // 10.-12.
     setDocumentImage(workingImage);
