@@ -6,7 +6,11 @@
 #include "app/AppAlerts.h"
 #include "app/SaveProjectActivityWindow.h"
 #include "app/SxSavePanel.h"
+#include "core/ImageBridges.h"
+#include "core/PhotoOpenPanel.h"
 #include "core/SxAppServices.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
 #include "outreach/OutreachServices.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxTool.h"
@@ -296,13 +300,28 @@ void GenericAppComponentLayers::setUpTooltips()
 
 void GenericAppComponentLayers::selectAll()
 {
-    GenericAppComponent::selectAll();
+    if (! isLayersMode() || layerManager == nullptr)
+    {
+        GenericAppComponent::selectAll();
+        return;
+    }
+    const auto stack = layerManager->getLayers();
+    for (int i = 1; i < stack.size(); ++i)
+        layerManager->selectLayer(stack.getUnchecked(i), false);
+    repaint();
 }
 
 //==============================================================================
 // Projects.
 
-void GenericAppComponentLayers::openProject() {}
+void GenericAppComponentLayers::openProject()
+{
+    const juce::File chosen = PhotoOpenPanel::get().browseForFile(rememberedOpenFolder(), "*." + getProjectFileExtension());
+    if (chosen == juce::File())
+        return;
+    rememberOpenFolder(chosen);
+    confirmDiscardChanges(chosen);
+}
 
 void GenericAppComponentLayers::saveProject(bool openPendingAfterSave)
 {
@@ -405,6 +424,13 @@ void GenericAppComponentLayers::openFileAfterProjectSave()
 
 void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int index)
 {
+    if (box != nullptr && box->getName() == "addLayerButtonComboBox")
+    {
+        const juce::String item = box->getItemText(index);
+        juce::MessageManager::callAsync([box] { delete box; });
+        showAddLayerMenu(item);
+        return;
+    }
     if (box == openSavePopover)
         forgetOpenSavePopover();
     handleOpenSaveComboChoice(index);
@@ -412,7 +438,9 @@ void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int in
 
 void GenericAppComponentLayers::popoverControlChanged(SxPopoverComboBox* box, juce::Component*)
 {
-    if (box == openSavePopover)
+    if (box != nullptr && box->getName() == "addLayerButtonComboBox")
+        juce::MessageManager::callAsync([box] { delete box; });
+    else if (box == openSavePopover)
         forgetOpenSavePopover();
 }
 

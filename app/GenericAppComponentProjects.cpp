@@ -16,6 +16,7 @@
 #include "layers/LayerManager.h"
 #include "layers/LayerSaveOptions.h"
 #include "ui/SxComponentOperations.h"
+#include "ui/lists/SxPopoverComboBox.h"
 #include "ui/controls/SxPreferenceComponent.h"
 
 #include <algorithm>
@@ -477,9 +478,86 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
     }
 }
 
-void GenericAppComponent::buildEffectMenu(SxPopoverComboBox*) {}
+//==============================================================================
+// The add-layer menu of the layer-stack mode.
 
-void GenericAppComponent::showAddLayerMenu(const juce::String&) {}
+namespace
+{
+const juce::Colour groupColour(140, 210, 255);
+const juce::Colour styleColour(250, 250, 250);
+const juce::Colour headingColour(0, 237, 255);
+
+void addGroupsAndStyles(SxPopoverComboBox& popover, const EffectCategory& category)
+{
+    for (const auto& group : category.subCategories)
+        popover.addItem(group.name + " >", 14.0f, groupColour);
+    for (auto* style : category.styles)
+        popover.addItem(style->getStyleName(), 14.0f, styleColour);
+}
+
+// The first style of that name among the products' styles and their groups' styles.
+Layer* findStyleNamed(const juce::OwnedArray<EffectCategory>& categories, const juce::String& name)
+{
+    for (auto* category : categories)
+    {
+        for (auto* style : category->styles)
+            if (style->getStyleName() == name)
+                return style;
+        for (const auto& group : category->subCategories)
+            for (auto* style : group.styles)
+                if (style->getStyleName() == name)
+                    return style;
+    }
+    return nullptr;
+}
+}
+
+void GenericAppComponent::buildEffectMenu(SxPopoverComboBox* popover)
+{
+    if (popover == nullptr)
+        return;
+    if (categories.size() == 1)
+    {
+        addGroupsAndStyles(*popover, *categories.getFirst());
+        return;
+    }
+    for (auto* category : categories)
+    {
+        popover->addItem(category->name, 18.0f, headingColour);
+        addGroupsAndStyles(*popover, *category);
+    }
+}
+
+void GenericAppComponent::showAddLayerMenu(const juce::String& item)
+{
+    if (item.endsWith(" >"))
+    {
+        const juce::String groupName = item.dropLastCharacters(2);
+        for (auto* category : categories)
+            for (const auto& group : category->subCategories)
+                if (group.name == groupName)
+                {
+                    // The layer-stack component answers the popover and deletes it.
+                    auto* groupMenu = new SxPopoverComboBox("addLayerButtonComboBox", 125, 500, false);
+                    groupMenu->callback = dynamic_cast<SxPopoverComboBoxCallback*>(this);
+                    for (auto* style : group.styles)
+                        groupMenu->addItem(style->getStyleName(), 14.0f, styleColour);
+                    groupMenu->showPopover(this);
+                    return;
+                }
+        return;
+    }
+    Layer* prototype = findStyleNamed(categories, item);
+    if (prototype == nullptr || layerManager == nullptr)
+        return;
+    if (Layer* layer = createLayerFromPrototype(prototype))
+    {
+        layerManager->appendLayer(layer);
+        layerManager->selectLayer(layer, true);
+        layer->parametersChanged(nullptr);
+    }
+    repaint();
+}
 
 void GenericAppComponent::showPreferences()
 {

@@ -166,11 +166,7 @@ juce::StringArray photoPanelFileTypes()
     return { "NEF", "CR2", "jpeg", "jpg", "png", "tiff", "tif", "psd" };
 }
 
-namespace
-{
-// The folder stored under "LastDirectory": a file URL (as stored by the panel)
-// or a plain absolute path. The home folder when nothing usable is stored.
-juce::File rememberedFolder()
+juce::File rememberedOpenFolder()
 {
     const juce::String stored = SxAppServices::get().getSettings().getValue("LastDirectory");
     juce::File folder;
@@ -183,6 +179,15 @@ juce::File rememberedFolder()
     return folder;
 }
 
+void rememberOpenFolder(const juce::File& chosenFile)
+{
+    auto& settings = SxAppServices::get().getSettings();
+    settings.setValue("LastDirectory", juce::URL(chosenFile.getParentDirectory()).toString(false));
+    settings.saveIfNeeded();
+}
+
+namespace
+{
 juce::String panelPatterns()
 {
     // Matching is case-sensitive here, so each type is offered in both cases.
@@ -199,12 +204,10 @@ juce::String panelPatterns()
 void chooseImagePathWithPanel(juce::File& out)
 {
     out = juce::File();
-    const juce::File chosen = PhotoOpenPanel::get().browseForFile(rememberedFolder(), panelPatterns());
+    const juce::File chosen = PhotoOpenPanel::get().browseForFile(rememberedOpenFolder(), panelPatterns());
     if (chosen == juce::File())
         return;
-    auto& settings = SxAppServices::get().getSettings();
-    settings.setValue("LastDirectory", juce::URL(chosen.getParentDirectory()).toString(false));
-    settings.saveIfNeeded();
+    rememberOpenFolder(chosen);
     out = chosen;
 }
 

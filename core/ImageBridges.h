@@ -34,6 +34,12 @@ SxImageRgbaBytes* openImageWithPanel();
 // The same panel; out is the chosen file, or a file with an empty path on cancel.
 void chooseImagePathWithPanel(juce::File& out);
 
+// The folder open panels start in: the one stored under "LastDirectory" (a
+// file URL as the panels store it, or a plain absolute path), else the home
+// folder. rememberOpenFolder stores the folder of a chosen file there.
+juce::File rememberedOpenFolder();
+void rememberOpenFolder(const juce::File& chosenFile);
+
 // The allowed file types of the photo open panel, in order.
 juce::StringArray photoPanelFileTypes();
 
