@@ -195,6 +195,28 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
     }
     EXPECT_EQ(tiffCompression(folder.getChildFile("out.tiff")), COMPRESSION_LZW);
 
+    // A folder that cannot be written keeps the old file; the background writer says so.
+    if (testsupport::hasDisplay())
+    {
+        const auto old = folder.getChildFile("out.jpg");
+        const auto before = old.getLastModificationTime();
+        component.saveOrApplyImage();
+        auto* readOnly = findSavePanel(component);
+        ASSERT_NE(readOnly, nullptr);
+        readOnly->setNameFieldStringValue("new.jpg");
+        testsupport::withReadOnlyFolder(folder, [&] {
+            readOnly->confirmSave();
+            SxPendingWrites::waitForAll();
+        });
+        EXPECT_FALSE(folder.getChildFile("new.jpg").exists());
+        EXPECT_EQ(old.getLastModificationTime(), before);
+        auto* box = apptest::waitForAlert("Image Not Saved");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->getDescription().contains("new.jpg"));
+        apptest::answerAlert(box, 0);
+        apptest::pumpUntil([&] { return findSavePanel(component) == nullptr; });
+    }
+
     // A cancelled panel writes nothing and keeps the remembered folder.
     component.getMainSettingsFile()->setValue("LastDirectoryForSave", "/elsewhere");
     component.saveOrApplyImage();
