@@ -35,6 +35,11 @@ juce::String productsAddress()
     return readMainSetting("productsAddress", "https://www.varnolt.example/products");
 }
 
+juce::String socialPageAddress()
+{
+    return readMainSetting("socialPageAddress", "https://social.varnolt.example/varnolt");
+}
+
 juce::String bundlePrefix()
 {
     return readMainSetting("bundlePrefix", "com.varnolt");

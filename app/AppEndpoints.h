@@ -7,12 +7,14 @@
 //   "updateHost"       the host of the software-update feed
 //   "makerWebAddress"  the maker's web address (information pages)
 //   "productsAddress"  the maker's products page
+//   "socialPageAddress" the maker's social-network page ("Follow Us")
 //   "bundlePrefix"     the prefix of the application's bundle identifier
 namespace AppEndpoints
 {
 juce::String updateHost();
 juce::String makerWebAddress();
 juce::String productsAddress();
+juce::String socialPageAddress();
 juce::String bundlePrefix();
 
 // The value of a main-settings key: read through the open main settings when

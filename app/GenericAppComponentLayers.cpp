@@ -4,11 +4,11 @@
 #include "app/GenericAppComponentLayers.h"
 
 #include "app/AppAlerts.h"
+#include "app/AppEndpoints.h"
 #include "app/SaveProjectActivityWindow.h"
 #include "app/SxSavePanel.h"
 #include "core/ImageBridges.h"
 #include "core/PhotoOpenPanel.h"
-#include "core/SxAppServices.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "outreach/OutreachServices.h"
@@ -21,12 +21,6 @@ namespace
 {
 constexpr int projectSaveTimer = 303;
 constexpr int appStartedTimer = 1000;
-
-// The address of the maker's social-network page ("Follow Us").
-juce::String socialPageAddress()
-{
-    return SxAppServices::get().getSettings().getValue("socialPageAddress", "https://www.facebook.com/varnolt");
-}
 
 // The extension of a path from its last dot, dot included ("" without one).
 juce::String extensionFromLastDot(const juce::String& path)
@@ -193,7 +187,7 @@ void GenericAppComponentLayers::shareMenuItemChosen(int itemId)
         case 0: saveOrApplyImage(); break;
         case 1: saveProject(false); break;
         case 2: showSavePresetDialog(); break;
-        case 8: openUrl(socialPageAddress()); break;
+        case 8: openUrl(AppEndpoints::socialPageAddress()); break;
         default: break;
     }
 }
