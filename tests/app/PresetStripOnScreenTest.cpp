@@ -21,18 +21,20 @@ using apptest::FreshHome;
 
 namespace
 {
-// The main component with the preset operations of the frame that this test
-// does not exercise reduced to what the panel relies on: a style tab switches
-// the style, a chosen preset is recorded.
+// The main component, recording what the panel asks of it before doing it.
 class StripComponent : public SingleAppComponent
 {
 public:
     void selectEffectAndRefresh(int styleIndex) override
     {
         styleChoices.push_back(styleIndex);
-        selectEffect(styleIndex, true);
+        SingleAppComponent::selectEffectAndRefresh(styleIndex);
     }
-    void loadPreset(const juce::File& presetFile) override { loadedPresets.add(presetFile); }
+    void loadPreset(const juce::File& presetFile) override
+    {
+        loadedPresets.add(presetFile);
+        SingleAppComponent::loadPreset(presetFile);
+    }
 
     std::vector<int> styleChoices;
     juce::Array<juce::File> loadedPresets;
