@@ -172,4 +172,14 @@ public:
     std::vector<juce::StringArray> multipleFiles;
     juce::StringArray handedOver;
 };
+
+// Runs the message loop until the condition holds, for at most 20 s (a loaded
+// display can be slow to map windows and open menus).
+template <typename Condition>
+bool dispatchUntil(Condition condition)
+{
+    for (int i = 0; i < 2000 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
 }

@@ -18,16 +18,10 @@ using apptest::FreshHome;
 using apptest::RecordingComponent;
 using apptest::TestApplication;
 
+using apptest::dispatchUntil;
+
 namespace
 {
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    for (int i = 0; i < 500 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
-
 juce::File screenshotFolder()
 {
     return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");

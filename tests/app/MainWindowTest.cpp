@@ -9,17 +9,11 @@ using apptest::FreshHome;
 using apptest::RecordingComponent;
 using apptest::TestApplication;
 
+using apptest::dispatchUntil;
+
 namespace
 {
 // Delivers messages until the condition holds (or a generous limit passes).
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    for (int i = 0; i < 500 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
-
 juce::PropertiesFile storedMainSettings(const FreshHome& home)
 {
     juce::PropertiesFile::Options options;

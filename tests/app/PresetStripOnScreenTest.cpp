@@ -19,6 +19,8 @@
 
 using apptest::FreshHome;
 
+using apptest::dispatchUntil;
+
 namespace
 {
 // The main component, recording what the panel asks of it before doing it.
@@ -39,14 +41,6 @@ public:
     std::vector<int> styleChoices;
     juce::Array<juce::File> loadedPresets;
 };
-
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    for (int i = 0; i < 500 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
 
 int indexOf(const juce::StringArray& names, const juce::String& name)
 {
