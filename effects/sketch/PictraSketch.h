@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <CImg.h>
+
 #include <cstdint>
 
 class SxColorChipImageListSlider;

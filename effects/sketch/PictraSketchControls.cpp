@@ -43,10 +43,10 @@ void PictraSketch::buildControls()
     if (page == nullptr)
         return;
     page->reset(5, 3);
-    page->setName("Adjust");
-    page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
     const juce::Image selected = BuiltInArtwork::getImage("sketchTabSelected");
     page->setTabImages(BuiltInArtwork::getImage("sketchTabNormal"), selected, selected);
+    page->setName("Adjust");
+    page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
 
     auto* style = new SxLabelSegmentController("brushStyleSegmentControl", "Sketch Style", &brushStyle, 0, false);
     style->callback = this;

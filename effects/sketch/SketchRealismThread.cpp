@@ -22,6 +22,8 @@ SketchRealismThread::~SketchRealismThread()
 
 void SketchRealismThread::run()
 {
+    // The system keeps 15 bytes of a thread's name and takes no longer one.
+    juce::Thread::setCurrentThreadName(getThreadName().substring(0, 15));
     SxImageRgbaBytes& image = workImage;
     const float s = context.scale;
     if (tensors != nullptr && tensors->is_empty())
