@@ -97,6 +97,12 @@ void softLightThroughAlpha(SxImageRgbaBytes& destination, const SxImageRgbaBytes
             const uint32_t b = base.getPixel(x, y);
             uint32_t t = 0;
             top.getPixelIfInside(t, x, y);
+            // A transparent top leaves the base pixel exactly.
+            if ((t & 0xFFu) == 0 && amount == 1.0f)
+            {
+                destination.setPixel(b, x, y);
+                continue;
+            }
             const float a = (float) (t & 0xFFu) / 255.0f;
             const float keep = 1.0f - a;
             uint32_t result = b & 0xFFu;
