@@ -78,7 +78,7 @@ bool TimedQueue::isEmpty() const
 void TimedQueue::waitForWork(double deadline)
 {
     std::unique_lock<std::mutex> guard(lock);
-    if (!woken && (entries.empty() || entries.begin()->first > deadline))
+    if (!woken && (entries.empty() || entries.begin()->first > timeBase.now()))
         timeBase.waitUntil(changed, guard, deadline);
     woken = false;
 }

@@ -34,7 +34,8 @@ public:
     double nextDueTime() const;
     bool isEmpty() const;
 
-    // Blocks until deadline, or until a task is scheduled or wake() is called.
+    // Blocks until deadline, or until a task is scheduled or wake() is called;
+    // returns at once when a task is due.
     void waitForWork(double deadline);
     void wake();
 

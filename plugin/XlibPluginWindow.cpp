@@ -162,10 +162,13 @@ PluginWindowFrame XlibPluginWindow::hostMainWindowFrame()
 
 void XlibPluginWindow::setFrameOrigin(double originX, double originY)
 {
-    // The origin is the bottom-left corner with y growing upwards.
+    // The origin is the bottom-left corner with y growing upwards; the window
+    // stays whole on the screen.
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    x = (int) std::lround(originX);
-    y = screenHeight - (int) std::lround(originY) - layout.height;
+    x = std::clamp((int) std::lround(originX), 0, std::max(0, screenWidth - layout.width));
+    y = std::clamp(screenHeight - (int) std::lround(originY) - layout.height, 0,
+                   std::max(0, screenHeight - layout.height));
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PMinSize | PMaxSize | USPosition;
     hints->x = x;

@@ -18,8 +18,9 @@ public:
     void sleepFor(double seconds) override;
     void waitUntil(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, double deadline) override;
 
-    // Runs event once the clock reaches start + offset.
+    // Runs event once the clock reaches start + offset, or delay from now.
     void at(double offset, std::function<void()> event);
+    void after(double delay, std::function<void()> event) { at(elapsed() + delay, std::move(event)); }
     // Moves the clock forward to time, running the events on the way.
     void advanceTo(double time);
 

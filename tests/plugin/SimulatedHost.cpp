@@ -221,6 +221,9 @@ bool SimulatedHost::loadLibrary(const std::string& path)
 
 void SimulatedHost::setImage(int w, int h, int p, int bytesPerSample, int16_t mode, std::vector<uint8_t> pixels)
 {
+    inBuffer.clear();
+    outBuffer.clear();
+    maskBuffer.clear();
     width = w;
     height = h;
     planes = p;

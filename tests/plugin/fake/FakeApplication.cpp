@@ -8,6 +8,8 @@
 //   oversized  like apply, but the pixel block is 4096 bytes longer
 //   badcounts  a result whose settings-text count runs past the end of the file
 //   stderr     writes a message to standard error and exits with status 3
+// VARN_FAKE_APP_DELAY (milliseconds) keeps it running that long before it
+// writes anything, as a real application takes a while to start.
 // It logs its arguments and events to VARN_FAKE_APP_LOG and keeps a copy of the
 // request in VARN_FAKE_APP_LOG + ".request". It shares no code with the plug-in.
 #include <csignal>
@@ -101,6 +103,9 @@ int main(int argc, char** argv)
     logLine("pid " + std::to_string((long) getpid()));
     for (int i = 0; i < argc; ++i)
         logLine("arg " + std::string(argv[i]));
+
+    if (const char* delay = std::getenv("VARN_FAKE_APP_DELAY"))
+        usleep((useconds_t) std::atoi(delay) * 1000);
 
     if (mode == "stderr")
     {
