@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -109,16 +110,30 @@ void convertHostPixelsToImage(const HostLayout& layout, const uint8_t* pixels, S
     if (!layout.isSupported())
         return;
     const int planes = layout.planes;
-    const int stride = layout.bytesPerPixel;
-    // Each layout walks its own loop: pixel(source, destination, mask byte).
-    const auto rows = [&](auto pixel) {
+    // Each layout walks its own loop, its pixel size fixed at compile time
+    // where the tables fix it: pixel(source, destination, mask byte).
+    const auto walk = [&](auto stride, auto pixel) {
         forEachRow(layout.height, [&](int y) {
             const uint8_t* s = pixels + (int64_t) y * layout.rowBytes;
             uint8_t* d = image.rowPointer(y);
             uint8_t* m = hostMask.rowPointer(y);
-            for (int x = 0; x < layout.width; ++x, s += stride, d += 4)
-                pixel(s, d, m + x);
+            for (int x = 0; x < layout.width; ++x)
+                pixel(s + (ptrdiff_t) x * stride, d + 4 * x, m + x);
         });
+    };
+    const auto rows = [&](auto pixel) {
+        switch (layout.bytesPerPixel)
+        {
+            case 1: walk(std::integral_constant<int, 1>(), pixel); break;
+            case 2: walk(std::integral_constant<int, 2>(), pixel); break;
+            case 3: walk(std::integral_constant<int, 3>(), pixel); break;
+            case 4: walk(std::integral_constant<int, 4>(), pixel); break;
+            case 5: walk(std::integral_constant<int, 5>(), pixel); break;
+            case 6: walk(std::integral_constant<int, 6>(), pixel); break;
+            case 8: walk(std::integral_constant<int, 8>(), pixel); break;
+            case 10: walk(std::integral_constant<int, 10>(), pixel); break;
+            default: walk(layout.bytesPerPixel, pixel); break;
+        }
     };
     switch (layout.imageMode * 10 + std::min(planes, 5))
     {
