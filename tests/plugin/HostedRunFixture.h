@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 // A simulated host running the plug-in code of the test binary, with a fake
 // clock, a scripted window and the fake application in a scratch home.
 class HostedRun : public ::testing::Test
@@ -34,16 +36,28 @@ protected:
         return bytes;
     }
 
-    // The fake application for this run; modes that end let the clock wait for
-    // the process 1 s into the run, those that stay wait for it to be ready.
-    void useApplication(const std::string& mode, const std::string& text = "<settings/>")
+    // The fake application for this run. It starts 0.3 s into the run and
+    // waits at its gate, so that the first test whether it runs (0.5 s) sees
+    // it; at 1 s the gate opens and the clock waits until the application has
+    // ended, or is ready when it stays. Without a launch nothing is waited for.
+    void useApplication(const std::string& mode, const std::string& text = "<settings/>", bool launches = true)
     {
-        plugintest::setFakeApplication(mode, logPath, text);
-        if (mode == "stubborn" || mode == "linger")
-            services.fakeClock.after(1.0, [this] { plugintest::waitForLogLine(logPath, "ready"); });
-        else
-            services.fakeClock.after(1.0, [] { plugintest::waitForChildExit(); });
+        std::remove(logPath.c_str());
+        std::remove(gatePath().c_str());
+        plugintest::setFakeApplication(mode, logPath, text, gatePath());
+        if (!launches)
+            return;
+        services.fakeClock.after(0.45, [this] { plugintest::waitForLogLine(logPath, "waiting"); });
+        services.fakeClock.after(1.0, [this, mode] {
+            plugintest::writeFile(gatePath(), {});
+            if (mode == "stubborn" || mode == "linger")
+                plugintest::waitForLogLine(logPath, "ready");
+            else
+                plugintest::waitForChildExit();
+        });
     }
+
+    std::string gatePath() const { return home.path() + "/gate"; }
 
     bool exchangeFileExists(const char* name) const { return plugintest::fileExists(home.exchangeFile(name)); }
 

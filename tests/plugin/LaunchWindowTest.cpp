@@ -97,7 +97,7 @@ TEST_F(LaunchWindow, LaunchProblemsAreReportedAndTheWindowWaitsForTheUser)
         std::filesystem::remove(applicationRecordPath(AppToLaunchBundleId));
         if (!c.recorded.empty())
             recordApplicationPath(AppToLaunchBundleId, c.recorded);
-        useApplication("apply");
+        useApplication("apply", "<settings/>", false);
         const double start = services.fakeClock.elapsed();
         closeAt(start + 20.0);
         initializeCocoaUI(false);
@@ -128,7 +128,7 @@ TEST_F(LaunchWindow, TheRecordedApplicationIsStartedWhenNoneIsInstalled)
 
 TEST_F(LaunchWindow, AnApplicationThatEndsAtOnceShowsItsErrorOutput)
 {
-    useApplication("stderr");
+    useApplication("stderr", "", false);
     // The application has ended before the first test whether it runs.
     services.fakeClock.at(0.4, [] { waitForChildExit(); });
     closeAt(30.0);
@@ -165,7 +165,7 @@ TEST_F(LaunchWindow, ASandboxedHostRunsTheChecksOnAWorkerAndAlertsOnTheWindowThr
 
     // Not found: the alert comes to the thread that runs the window.
     services.applicationPath = home.path() + "/missing";
-    useApplication("apply");
+    useApplication("apply", "", false);
     closeAt(services.fakeClock.elapsed() + 10.0);
     initializeCocoaUI(false);
     ASSERT_EQ(services.window.alerts.size(), 1u);

@@ -71,11 +71,16 @@ std::string fakeApplicationPath()
     return VARN_FAKE_APPLICATION;
 }
 
-void setFakeApplication(const std::string& mode, const std::string& logPath, const std::string& text)
+void setFakeApplication(const std::string& mode, const std::string& logPath, const std::string& text,
+                        const std::string& gatePath)
 {
     ::setenv("VARN_FAKE_APP_MODE", mode.c_str(), 1);
     ::setenv("VARN_FAKE_APP_LOG", logPath.c_str(), 1);
     ::setenv("VARN_FAKE_APP_TEXT", text.c_str(), 1);
+    if (gatePath.empty())
+        ::unsetenv("VARN_FAKE_APP_GATE");
+    else
+        ::setenv("VARN_FAKE_APP_GATE", gatePath.c_str(), 1);
 }
 
 void waitForChildExit()

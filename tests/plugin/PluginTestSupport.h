@@ -56,7 +56,9 @@ public:
 
 // The fake application: its path, and its behaviour for the next launch.
 std::string fakeApplicationPath();
-void setFakeApplication(const std::string& mode, const std::string& logPath, const std::string& text = "<settings/>");
+// A gate path makes it wait for that file before it does anything.
+void setFakeApplication(const std::string& mode, const std::string& logPath, const std::string& text = "<settings/>",
+                        const std::string& gatePath = "");
 
 // Blocks until a child of this process has ended, without reaping it.
 void waitForChildExit();

@@ -9,7 +9,8 @@
 //   badcounts  a result whose settings-text count runs past the end of the file
 //   stderr     writes a message to standard error and exits with status 3
 // VARN_FAKE_APP_DELAY (milliseconds) keeps it running that long before it
-// writes anything, as a real application takes a while to start.
+// writes anything, as a real application takes a while to start; with
+// VARN_FAKE_APP_GATE it logs "waiting" and waits until that file exists.
 // It logs its arguments and events to VARN_FAKE_APP_LOG and keeps a copy of the
 // request in VARN_FAKE_APP_LOG + ".request". It shares no code with the plug-in.
 #include <csignal>
@@ -107,6 +108,17 @@ int main(int argc, char** argv)
     if (const char* delay = std::getenv("VARN_FAKE_APP_DELAY"))
         usleep((useconds_t) std::atoi(delay) * 1000);
 
+    if (mode == "stderr")
+    {
+        std::fprintf(stderr, "fake application: cannot start\n");
+        return 3;
+    }
+    if (const char* gate = std::getenv("VARN_FAKE_APP_GATE"))
+    {
+        logLine("waiting");
+        while (access(gate, F_OK) != 0)
+            usleep(1000);
+    }
     if (mode == "stderr")
     {
         std::fprintf(stderr, "fake application: cannot start\n");
