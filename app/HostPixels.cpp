@@ -34,26 +34,63 @@ inline void put16(uint8_t* p, int value)
     std::memcpy(p, &v, 2);
 }
 
-// A 16-bit sample (0 to 32768) to 8 bits.
-inline uint8_t from16(uint16_t value)
+// A 16-bit sample (0 to 32768) to 8 bits: trunc(v / 32768 * 255), at most 255.
+inline uint8_t from16Formula(int value)
 {
     return (uint8_t) std::min(255, (int) ((float) value * (1.0f / 32768.0f) * 255.0f));
 }
 
-// An 8-bit channel to a 16-bit sample.
-inline int to16(int channel)
+// An 8-bit channel to a 16-bit sample: trunc(c / 255 * 32768).
+inline int to16Formula(int channel)
 {
     return (int) ((float) channel / 255.0f * 32768.0f);
 }
 
-// A channel composited on black.
-inline int onBlack(int channel, int alpha)
+// A channel composited on black: 0 without alpha, the channel at full alpha,
+// else trunc(c * a * (1 / 255)).
+inline int onBlackFormula(int channel, int alpha)
 {
     if (alpha == 0)
         return 0;
     if (alpha == 255)
         return channel;
     return (int) ((float) channel * (float) alpha * (1.0f / 255.0f));
+}
+
+// The formulas above as tables, filled once: the same bytes, fewer float steps.
+struct ConversionTables
+{
+    uint8_t from16[65536];
+    uint16_t to16[256];
+    uint8_t onBlack[256][256]; // [alpha][channel]
+
+    ConversionTables()
+    {
+        for (int v = 0; v < 65536; ++v)
+            from16[v] = from16Formula(v);
+        for (int c = 0; c < 256; ++c)
+            to16[c] = (uint16_t) to16Formula(c);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+                onBlack[a][c] = (uint8_t) onBlackFormula(c, a);
+    }
+};
+
+const ConversionTables conversionTables;
+
+inline uint8_t from16(uint16_t value)
+{
+    return conversionTables.from16[value];
+}
+
+inline int to16(int channel)
+{
+    return conversionTables.to16[channel];
+}
+
+inline int onBlack(int channel, int alpha)
+{
+    return conversionTables.onBlack[alpha][channel];
 }
 
 inline void setPixel(uint8_t* d, int a, int r, int g, int b)
@@ -204,9 +241,13 @@ bool convertImageToHostPixels(const HostLayout& layout, const SxImageRgbaBytes& 
     const bool withMask = hostMask != nullptr && hostMask->width >= width && hostMask->height >= height;
     // Each layout walks its own loop: pixel(a, r, g, b, destination, selection byte).
     const auto rows = [&](auto pixel) {
-        forEachRow(height, [&](int y) {
-            const uint8_t* s = result.rowPointer(y);
+        forEachRow(layout.height, [&](int y) {
             uint8_t* d = out + (int64_t) y * layout.rowBytes;
+            const int64_t written = y < height ? (int64_t) width * stride : 0;
+            std::memset(d + written, 0, (size_t) (layout.rowBytes - written));
+            if (y >= height)
+                return;
+            const uint8_t* s = result.rowPointer(y);
             const uint8_t* m = withMask ? hostMask->rowPointer(y) : nullptr;
             for (int x = 0; x < width; ++x, s += 4, d += stride)
                 pixel(s[0], s[1], s[2], s[3], d, m != nullptr ? 255 - m[x] : 255);

@@ -43,7 +43,8 @@ void placeHostSelection(const uint8_t* mask, int64_t maskBytes, int maskWidth, i
                         int left, int top, SxImageAlphaByte& hostMask);
 
 // Writes result (width x height) into rows of the host's layout: out holds
-// height x layout.rowBytes bytes, zeroed by the caller. The fifth plane takes
-// the host mask inverted back. False for a layout outside the tables.
+// height x layout.rowBytes bytes, every one of them written (0 beyond the
+// pixels). The fifth plane takes the host mask inverted back. False for a
+// layout outside the tables (out is left as it was).
 bool convertImageToHostPixels(const HostLayout& layout, const SxImageRgbaBytes& result, const SxImageAlphaByte* hostMask,
                               uint8_t* out);

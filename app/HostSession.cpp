@@ -1,10 +1,12 @@
 #include "app/HostSession.h"
 
+#include "app/LaunchArguments.h"
 #include "core/SxPropertySet.h"
 #include "plugin/ExchangeFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace
@@ -19,11 +21,27 @@ bool holdsRequest(const juce::String& folder)
     return base.getChildFile(".VarnImg.dat").existsAsFile() && base.getChildFile(".VarnFlag.dat").existsAsFile();
 }
 
-juce::String absolutePath(const juce::String& folder, const char* name)
+// The effect name and the action-data length that open every request.
+bool readRequestHead(ExchangeFile& file, juce::String& effectName, int32_t& actionDataLength)
 {
-    std::string path = name;
-    FrRelativeToAbsolutePath(path, folder.toStdString());
-    return juce::String::fromUTF8(path.c_str());
+    std::string name;
+    int32_t length = 0;
+    if (!file.isOpen() || !readExchangeString(file, name, kNameLimit) || !readExchangeCount(file, length))
+        return false;
+    effectName = juce::String::fromUTF8(name.c_str());
+    actionDataLength = length;
+    return true;
+}
+
+// Large buffers that are filled at once: backed by huge pages where the
+// system offers them, which spares most page faults of the first write.
+void adviseLargeBuffer(void* data, size_t size)
+{
+    constexpr uintptr_t huge = 2u << 20;
+    const uintptr_t start = ((uintptr_t) data + huge - 1) & ~(huge - 1);
+    const uintptr_t end = ((uintptr_t) data + size) & ~(huge - 1);
+    if (end > start)
+        ::madvise((void*) start, end - start, MADV_HUGEPAGE);
 }
 
 bool readCountedBlock(ExchangeFile& file, juce::MemoryBlock& block)
@@ -36,15 +54,7 @@ bool readCountedBlock(ExchangeFile& file, juce::MemoryBlock& block)
 }
 }
 
-HostSession::HostSession()
-    : exchangeImagePath(".\\.VarnImg.dat"), exchangeRequestFlagPath(".\\.VarnFlag.dat"),
-      exchangeResultFlagPath(".\\.VarnData.dat"), exchangeActionDataPath(".\\.VarnActionData.dat")
-{
-}
-
-HostSession::~HostSession() = default;
-
-bool HostSession::isHostedBy(int kind) const
+bool HostSession::isHostedBy(int32_t hostCode, int kind)
 {
     if (kind == anyHost)
         return hostCode == 1 || hostCode == 2 || hostCode == 3 || hostCode == 4 || hostCode == 8 || hostCode == 9
@@ -54,23 +64,10 @@ bool HostSession::isHostedBy(int kind) const
     return hostCode == kind;
 }
 
-bool HostSession::isExchangeFileHost() const
+bool HostSession::isExchangeFileHost(int32_t hostCode)
 {
     return hostCode == hostPluginFilter || hostCode == hostPaintShop || hostCode == hostAffinity
            || hostCode == hostAffinity2;
-}
-
-bool HostSession::isImageFileHost() const
-{
-    return hostCode == hostImageFile || hostCode == hostLightroom || hostCode == hostPhotos;
-}
-
-bool HostSession::isHostWordArgument(const juce::String& argument)
-{
-    for (const char* word : { "Photoshop", "photoshop", "lightroom", "PHOTOS", "paintShop", "Affinity", "Affinity2" })
-        if (argument == word)
-            return true;
-    return argument.startsWith("Photoshop/") && juce::File(argument.substring(9)).isDirectory();
 }
 
 juce::String HostSession::containerDocumentsFolder(const juce::String&)
@@ -79,22 +76,22 @@ juce::String HostSession::containerDocumentsFolder(const juce::String&)
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName() + "/";
 }
 
-void HostSession::detectPluginHost(const juce::StringArray& arguments)
+int32_t HostSession::detectHostCode(int32_t hostCode, ProcessTable& processes, const juce::StringArray& arguments)
 {
     juce::String word;
     juce::String parent;
-    if (processTable().parentIdentifier(parent))
+    if (processes.parentIdentifier(parent))
     {
         if (parent.containsIgnoreCase("com.adobe.lightroom"))
             word = "lightroom";
-        else if (processTable().isRunning(kAffinity))
+        else if (processes.isRunning(kAffinity))
             word = holdsRequest(containerDocumentsFolder(kAffinity)) ? "Affinity" : "";
-        else if (processTable().isRunning(kAffinity2) && holdsRequest(containerDocumentsFolder(kAffinity2)))
+        else if (processes.isRunning(kAffinity2) && holdsRequest(containerDocumentsFolder(kAffinity2)))
             word = "Affinity2";
     }
 
     const juce::String first = arguments.isEmpty() ? juce::String() : arguments[0];
-    if (isHostWordArgument(first))
+    if (LaunchArguments::isHostWord(first))
     {
         if (first.contains("Photoshop"))
             word = "Photoshop";
@@ -102,36 +99,34 @@ void HostSession::detectPluginHost(const juce::StringArray& arguments)
             word = "PHOTOS";
     }
 
-    if (word.isEmpty())
-        return;
     if (word.containsIgnoreCase("lightroom"))
-        hostCode = hostLightroom;
-    else if (word.containsIgnoreCase("photoshop"))
-        hostCode = hostPluginFilter;
-    else if (word.containsIgnoreCase("paintShop"))
-        hostCode = hostPaintShop;
-    else if (word.equalsIgnoreCase("Affinity"))
-        hostCode = hostAffinity;
-    else if (word.equalsIgnoreCase("Affinity2"))
-        hostCode = hostAffinity2;
+        return hostLightroom;
+    if (word.containsIgnoreCase("photoshop"))
+        return hostPluginFilter;
+    if (word.containsIgnoreCase("paintShop"))
+        return hostPaintShop;
+    if (word.equalsIgnoreCase("Affinity"))
+        return hostAffinity;
+    if (word.equalsIgnoreCase("Affinity2"))
+        return hostAffinity2;
+    return hostCode;
 }
 
-void HostSession::computeExchangeFilePaths(const juce::StringArray& arguments)
+juce::String HostSession::exchangeFolderFor(int32_t hostCode, ProcessTable& processes,
+                                            const juce::StringArray& arguments)
 {
-    if (!isHostedBy(anyHost))
-        return;
-    pauseBeforeExchange(500);
-
+    if (!isHostedBy(hostCode, anyHost))
+        return {};
     if (arguments.isEmpty())
     {
         juce::String parent;
         bool elementsRequest = false;
-        if (!processTable().parentIdentifier(parent))
+        if (!processes.parentIdentifier(parent))
             for (const char* container : { "com.adobe.pse11editor", "com.adobe.pse12editor", "com.adobe.pse13editor" })
                 elementsRequest = elementsRequest
                                   || juce::File(containerDocumentsFolder(container) + ".VarnImg.dat").existsAsFile();
         if (!elementsRequest && hostCode != hostAffinity && hostCode != hostAffinity2)
-            return;
+            return {};
     }
 
     juce::String folder = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getFullPathName()
@@ -152,34 +147,23 @@ void HostSession::computeExchangeFilePaths(const juce::StringArray& arguments)
             && candidate.getChildFile(".VarnFlag.dat").existsAsFile())
             folder = named;
     }
-
-    exchangeImagePath = absolutePath(folder, FxImageFile);
-    exchangeRequestFlagPath = absolutePath(folder, FxFlagFile);
-    exchangeResultFlagPath = absolutePath(folder, FxFlagFileIn);
-    exchangeActionDataPath = absolutePath(folder, FxActionDataFile);
+    return folder;
 }
 
-void HostSession::readPluginRequest()
+juce::String HostSession::exchangeFilePath(const juce::String& folder, const char* storedName)
 {
-    if (!isHostedBy(anyHost))
-        return;
-    juce::String parent;
-    if (processTable().parentIdentifier(parent) && parent.containsIgnoreCase("com.adobe.lightroom"))
-        hostCode = hostLightroom;
-    if (!isExchangeFileHost())
-        return;
+    std::string path = storedName;
+    FrRelativeToAbsolutePath(path, folder.toStdString());
+    return juce::String::fromUTF8(path.c_str());
+}
 
-    ExchangeFile flag(exchangeRequestFlagPath.toStdString(), "r+b");
-    if (!flag.isOpen())
-        return exitHostSession(exitBadRequest);
-    flag.close();
-    ExchangeFile image(exchangeImagePath.toStdString(), "r+b");
-    std::string name;
-    int32_t length = 0;
-    if (!image.isOpen() || !readExchangeString(image, name, kNameLimit) || !readExchangeCount(image, length))
-        return exitHostSession(exitBadRequest);
-    pluginEffectName = juce::String::fromUTF8(name.c_str());
-    pluginActionDataLength = length;
+bool HostSession::readPluginRequest(const juce::String& requestFlagPath, const juce::String& imagePath,
+                                    juce::String& effectName, int32_t& actionDataLength)
+{
+    if (!ExchangeFile(requestFlagPath.toStdString(), "r+b").isOpen())
+        return false;
+    ExchangeFile image(imagePath.toStdString(), "r+b");
+    return readRequestHead(image, effectName, actionDataLength);
 }
 
 bool HostSession::readRequestBody(ExchangeFile& file)
@@ -196,6 +180,7 @@ bool HostSession::readRequestBody(ExchangeFile& file)
     if (!readCountedBlock(file, hostProfile) || !readExchangeCount(file, count) || count != layout.blockBytes())
         return false;
     hostPixels.setSize((size_t) count, false);
+    adviseLargeBuffer(hostPixels.getData(), hostPixels.getSize());
     if (!readExchangeBytes(file, hostPixels.getData(), count) || !readCountedBlock(file, hostMaskBytes))
         return false;
 
@@ -211,27 +196,22 @@ bool HostSession::readRequestBody(ExchangeFile& file)
     return true;
 }
 
-bool HostSession::readExchangeImageFile(const juce::String& path, bool headerOnly)
+bool HostSession::readExchangeImage(const juce::String& path, bool headerOnly, juce::String& effectName,
+                                    int32_t& actionDataLength, SxRef<SxImageRgbaBytes>& image)
 {
-    if (!isHostedBy(anyHost))
-        return false;
-    discardImagesForHostImage();
     hostMask.reset();
-
     ExchangeFile file(path.toStdString(), "r+b");
-    std::string name;
-    int32_t length = 0;
-    if (!file.isOpen() || !readExchangeString(file, name, kNameLimit) || !readExchangeCount(file, length))
+    if (!readRequestHead(file, effectName, actionDataLength))
         return false;
-    pluginEffectName = juce::String::fromUTF8(name.c_str());
-    pluginActionDataLength = length;
     if (headerOnly)
         return true;
-    if (!skipExchangeBytes(file, length) || !readRequestBody(file))
+    // The recorded settings are read from the action-data file instead.
+    if (!skipExchangeBytes(file, actionDataLength) || !readRequestBody(file))
         return false;
 
     const HostLayout layout = HostLayout::of(hostImageDescription);
-    SxRef<SxImageRgbaBytes> image(new SxImageRgbaBytes(layout.width, layout.height));
+    image.reset(new SxImageRgbaBytes(layout.width, layout.height));
+    adviseLargeBuffer(image->data, image->byteCount());
     hostMask = std::make_unique<SxImageAlphaByte>(layout.width, layout.height);
     convertHostPixelsToImage(layout, static_cast<const uint8_t*>(hostPixels.getData()), *image, *hostMask);
     const HostImageDescription& d = hostImageDescription;
@@ -241,73 +221,59 @@ bool HostSession::readExchangeImageFile(const juce::String& path, bool headerOnl
                            (int16_t) d.maskRectBottom - (int16_t) d.maskRectTop, d.maskRowBytes,
                            (int16_t) d.maskRectLeft - (int16_t) d.inRectLeft,
                            (int16_t) d.maskRectTop - (int16_t) d.inRectTop, *hostMask);
-
-    hostImageRead(*image);
     file.close();
     juce::File(path).deleteFile();
-    applyPluginSessionSettings();
     return true;
 }
 
-void HostSession::prepareImageForHost(SxImageRgbaBytes* result, SxImageRgbaBytes* source, SxImageAlphaByte* mask)
+void HostSession::compositeHostImage(SxImageRgbaBytes& result, const SxImageRgbaBytes& source,
+                                     const SxImageAlphaByte* mask)
 {
-    if (!isHostedBy(anyHost) || result == nullptr || source == nullptr)
-        return;
     if (mask != nullptr)
-        result->compositeOverThroughMask(*source, *mask);
-    result->multiplyAlphaByImage(*source);
+        result.compositeOverThroughMask(source, *mask);
+    result.multiplyAlphaByImage(source);
 }
 
-bool HostSession::writeHostResult(SxImageRgbaBytes* result)
+SxImageAlphaByte HostSession::hostMaskAt(int width, int height) const
 {
-    if (!isHostedBy(anyHost) || result == nullptr)
-        return false;
+    if (hostMask == nullptr)
+        return SxImageAlphaByte(width, height);
+    SxImageAlphaByte copy(*hostMask);
+    copy.resize(width, height, 1);
+    return copy;
+}
+
+bool HostSession::convertResult(const SxImageRgbaBytes& result)
+{
     const HostLayout layout = HostLayout::of(hostImageDescription);
-    if (!layout.isSupported() || !layout.isValid() || result->width != layout.width || result->height != layout.height)
+    if (!layout.isSupported() || !layout.isValid() || result.width != layout.width || result.height != layout.height)
         return false;
-
-    if (SxImageRgbaBytes* source = hostSessionSource())
-    {
-        SxImageAlphaByte maskCopy = hostMask != nullptr ? SxImageAlphaByte(*hostMask) : SxImageAlphaByte(source->width, source->height);
-        maskCopy.resize(source->width, source->height, 1);
-        prepareImageForHost(result, source, &maskCopy);
-    }
-    convertResultToHostProfile(*result);
-
     resultPixels.setSize((size_t) layout.blockBytes(), false);
-    resultPixels.fillWith(0);
-    return convertImageToHostPixels(layout, *result, hostMask.get(), static_cast<uint8_t*>(resultPixels.getData()));
+    adviseLargeBuffer(resultPixels.getData(), resultPixels.getSize());
+    return convertImageToHostPixels(layout, result, hostMask.get(), static_cast<uint8_t*>(resultPixels.getData()));
 }
 
-bool HostSession::writeBackToHost(SxImageRgbaBytes* result)
+bool HostSession::writeResultFiles(const juce::String& imagePath, const juce::String& resultFlagPath,
+                                   const juce::String& applicationName,
+                                   const std::function<bool(ExchangeFile&)>& writeActionData)
 {
-    if (!writeHostResult(result))
-        return false;
-    const std::string imagePath = exchangeImagePath.toStdString();
-    const std::string flagPath = exchangeResultFlagPath.toStdString();
-    {
-        ExchangeFile existing(imagePath, "r+b");
-        if (existing.isOpen())
-        {
-            existing.close();
-            removeExchangeFile(flagPath);
-        }
-    }
+    const std::string image = imagePath.toStdString();
+    const std::string flag = resultFlagPath.toStdString();
+    if (ExchangeFile(image, "r+b").isOpen())
+        removeExchangeFile(flag);
 
-    const std::string temporary = imagePath + "." + std::to_string((long) ::getpid()) + ".tmp";
+    const std::string temporary = image + "." + std::to_string((long) ::getpid()) + ".tmp";
     ExchangeFile file(temporary, "w+b");
-    bool written = file.isOpen() && writeExchangeString(file, exchangeApplicationName().toStdString())
-                   && writeExchangeActionData(file)
+    bool written = file.isOpen() && writeExchangeString(file, applicationName.toStdString()) && writeActionData(file)
                    && writeExchangeBlob(file, resultPixels.getData(), (int32_t) resultPixels.getSize());
     written = file.close() && written;
-    if (!written || std::rename(temporary.c_str(), imagePath.c_str()) != 0)
+    if (!written || std::rename(temporary.c_str(), image.c_str()) != 0)
     {
         removeExchangeFile(temporary);
         return false;
     }
-
-    removeExchangeFile(flagPath);
-    return writeExchangeFlagFile(flagPath);
+    removeExchangeFile(flag);
+    return writeExchangeFlagFile(flag);
 }
 
 bool HostSession::writeExchangeActionText(ExchangeFile& file, SxPropertySet& settings, const juce::String& styleName)
@@ -317,11 +283,6 @@ bool HostSession::writeExchangeActionText(ExchangeFile& file, SxPropertySet& set
     if (xml == nullptr)
         return writeExchangeInt32(file, 0);
     return writeExchangeString(file, xml->toString().toStdString());
-}
-
-bool HostSession::writeExchangeActionData(ExchangeFile& file)
-{
-    return writeExchangeInt32(file, 0);
 }
 
 juce::File HostSession::getTemporaryFolder(const juce::String& applicationFolderName,
@@ -335,19 +296,4 @@ juce::File HostSession::getTemporaryFolder(const juce::String& applicationFolder
         folder = folder.getChildFile("Plugin Sessions").getChildFile(juce::String((int) ::getpid()));
     folder.createDirectory();
     return folder;
-}
-
-void HostSession::exitHostSession(int status)
-{
-    std::_Exit(status);
-}
-
-void HostSession::pauseBeforeExchange(int milliseconds)
-{
-    juce::Thread::sleep(milliseconds);
-}
-
-ProcessTable& HostSession::processTable()
-{
-    return defaultProcesses;
 }

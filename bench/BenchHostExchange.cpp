@@ -20,13 +20,6 @@
 
 namespace
 {
-class BenchSession : public HostSession
-{
-public:
-    void pauseBeforeExchange(int) override {}
-    void exitHostSession(int) override {}
-};
-
 struct Layout
 {
     int width;
@@ -108,15 +101,17 @@ void BM_ExchangeReadAndConvert(benchmark::State& state)
     const Layout layout = layoutOf(state);
     const std::vector<uint8_t> request = requestBytes(layout);
     const std::string path = folder() + ".VarnImg.dat";
-    BenchSession session;
-    session.hostCode = HostSession::hostPluginFilter;
-    session.computeExchangeFilePaths({ "Photoshop" + juce::String(folder()) });
+    juce::String name;
+    int32_t length = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         writeAll(path, request);
         state.ResumeTiming();
-        if (!session.readExchangeImageFile(session.exchangeImagePath, false))
+        // One session reads one request, into fresh buffers as the floor does.
+        HostSession session;
+        SxRef<SxImageRgbaBytes> image;
+        if (!session.readExchangeImage(path, false, name, length, image))
             state.SkipWithError("read failed");
     }
     state.counters["threads"] = cv::getNumThreads();
@@ -152,15 +147,19 @@ void BM_ExchangeConvertAndWrite(benchmark::State& state)
 {
     const Layout layout = layoutOf(state);
     const std::vector<uint8_t> request = requestBytes(layout);
-    BenchSession session;
-    session.hostCode = HostSession::hostPluginFilter;
-    session.computeExchangeFilePaths({ "Photoshop" + juce::String(folder()) });
-    writeAll(session.exchangeImagePath.toStdString(), request);
-    session.readExchangeImageFile(session.exchangeImagePath, false);
+    const juce::String image = folder() + ".VarnImg.dat";
+    const juce::String flag = folder() + ".VarnData.dat";
+    HostSession session;
+    juce::String name;
+    int32_t length = 0;
+    SxRef<SxImageRgbaBytes> read;
+    writeAll(image.toStdString(), request);
+    session.readExchangeImage(image, false, name, length, read);
     SxImageRgbaBytes result(layout.width, layout.height);
     benchphoto::toArgb(benchphoto::loadBgr(layout.width, layout.height), result);
+    const auto noSettings = [](ExchangeFile& file) { return writeExchangeInt32(file, 0); };
     for (auto _ : state)
-        if (!session.writeBackToHost(&result))
+        if (!session.convertResult(result) || !session.writeResultFiles(image, flag, "Varn Pack", noSettings))
             state.SkipWithError("write failed");
     state.counters["threads"] = cv::getNumThreads();
     state.SetBytesProcessed((int64_t) state.iterations() * (int64_t) session.resultPixels.getSize());

@@ -35,6 +35,14 @@ juce::File SxAppServices::getApplicationDataFolder() const
         .getChildFile(getApplicationFolderName());
 }
 
+juce::File SxAppServices::getTemporaryFolder() const
+{
+    const juce::File folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(getApplicationFolderName());
+    folder.createDirectory();
+    return folder;
+}
+
 juce::PropertiesFile& SxAppServices::getSettings()
 {
     static std::unique_ptr<juce::PropertiesFile> settings;

@@ -28,6 +28,11 @@ public:
     // The user application data folder joined with the application folder name.
     juce::File getApplicationDataFolder() const;
 
+    // The folder for scratch files, made with its parents: the system's
+    // temporary folder followed by the application folder name (the
+    // application's services add its per-process rule for plug-in sessions).
+    virtual juce::File getTemporaryFolder() const;
+
     // The application's settings file (user defaults such as "LastDirectory"
     // live here). The default opens "<folder name>.plist" in the data folder.
     virtual juce::PropertiesFile& getSettings();

@@ -33,28 +33,31 @@ Bytes maskOf(const SxImageAlphaByte& mask)
     return Bytes(mask.data, mask.data + mask.byteCount());
 }
 
-// A session whose exchange folder is a scratch "VarnoltCommon" folder.
+// A host session reading from a scratch exchange folder.
 struct Exchange
 {
-    explicit Exchange(const char* name)
-        : folder(testsupport::makeScratchFolder(name).getChildFile("VarnoltCommon"))
-    {
-        folder.createDirectory();
-        folder.getChildFile(".VarnFlag.dat").replaceWithText("x");
-        session.hostCode = HostSession::hostPluginFilter;
-        session.computeExchangeFilePaths({ "Photoshop" + folder.getFullPathName() + "/" });
-    }
+    explicit Exchange(const char* name) : folder(testsupport::makeScratchFolder(name)) {}
 
     bool read(const Request& request)
     {
         writeBytes(image(), request.bytes());
-        return session.readExchangeImageFile(session.exchangeImagePath, false);
+        return session.readExchangeImage(image().getFullPathName(), false, effectName, actionDataLength, converted);
+    }
+
+    bool writeBack()
+    {
+        return session.writeResultFiles(image().getFullPathName(), flag().getFullPathName(), "Varn Pack",
+                                        [](ExchangeFile& file) { return writeExchangeInt32(file, 0); });
     }
 
     juce::File image() const { return folder.getChildFile(".VarnImg.dat"); }
+    juce::File flag() const { return folder.getChildFile(".VarnData.dat"); }
 
     juce::File folder;
-    TestSession session;
+    HostSession session;
+    juce::String effectName;
+    int32_t actionDataLength = -1;
+    SxRef<SxImageRgbaBytes> converted;
 };
 
 Request onePixel(int32_t mode, int32_t planes, const Bytes& pixel)
@@ -99,10 +102,9 @@ TEST(HostExchangeImage, HostPlanesReadIntoRgbaAndAnInvertedMask)
         SCOPED_TRACE(c.name);
         Exchange exchange("read");
         ASSERT_TRUE(exchange.read(onePixel(c.mode, c.planes, c.pixel)));
-        ASSERT_NE(exchange.session.converted.get(), nullptr);
-        EXPECT_EQ(argbOf(*exchange.session.converted), c.argb);
+        ASSERT_NE(exchange.converted.get(), nullptr);
+        EXPECT_EQ(argbOf(*exchange.converted), c.argb);
         EXPECT_EQ(maskOf(*exchange.session.hostMask), Bytes { c.mask });
-        EXPECT_EQ(exchange.session.calls, juce::StringArray({ "discard", "read", "apply" }));
         EXPECT_FALSE(exchange.image().exists());
     }
 }
@@ -114,11 +116,12 @@ TEST(HostExchangeImage, TheHeaderAloneLeavesTheFile)
     request.effectName = "Pictora - Sumiko";
     request.settings = "<set/>";
     writeBytes(exchange.image(), request.bytes());
-    ASSERT_TRUE(exchange.session.readExchangeImageFile(exchange.session.exchangeImagePath, true));
-    EXPECT_EQ(exchange.session.pluginEffectName, "Pictora - Sumiko");
-    EXPECT_EQ(exchange.session.pluginActionDataLength, 7);
+    ASSERT_TRUE(exchange.session.readExchangeImage(exchange.image().getFullPathName(), true, exchange.effectName,
+                                                   exchange.actionDataLength, exchange.converted));
+    EXPECT_EQ(exchange.effectName, "Pictora - Sumiko");
+    EXPECT_EQ(exchange.actionDataLength, 7);
     EXPECT_TRUE(exchange.image().exists());
-    EXPECT_EQ(exchange.session.calls, juce::StringArray({ "discard" }));
+    EXPECT_EQ(exchange.converted.get(), nullptr);
 }
 
 TEST(HostExchangeImage, ASelectionLandsAtItsRectangleClippedToTheImage)
@@ -181,7 +184,7 @@ TEST(HostExchangeImage, BadRequestsAreRefused)
         Request request = onePixel(3, 3, { 1, 2, 3 });
         c.damage(request);
         EXPECT_FALSE(exchange.read(request));
-        EXPECT_EQ(exchange.session.calls.indexOf("apply"), -1);
+        EXPECT_TRUE(exchange.image().exists());
     }
 
     // Counts that run past the end of the file.
@@ -192,7 +195,8 @@ TEST(HostExchangeImage, BadRequestsAreRefused)
         Bytes bytes = onePixel(3, 3, { 1, 2, 3 }).bytes();
         bytes.resize(cut);
         writeBytes(exchange.image(), bytes);
-        EXPECT_FALSE(exchange.session.readExchangeImageFile(exchange.session.exchangeImagePath, false));
+        EXPECT_FALSE(exchange.session.readExchangeImage(exchange.image().getFullPathName(), false, exchange.effectName,
+                                                        exchange.actionDataLength, exchange.converted));
     }
 }
 
@@ -228,10 +232,28 @@ TEST(HostExchangeImage, ResultsAreWrittenInTheHostsLayout)
         ASSERT_TRUE(exchange.read(onePixel(c.mode, c.planes, c.hostPixel)));
         SxImageRgbaBytes result(1, 1);
         std::memcpy(result.data, c.argb.data(), 4);
-        ASSERT_TRUE(exchange.session.writeHostResult(&result));
+        ASSERT_TRUE(exchange.session.convertResult(result));
         const auto* written = static_cast<const uint8_t*>(exchange.session.resultPixels.getData());
         EXPECT_EQ(Bytes(written, written + exchange.session.resultPixels.getSize()), c.written);
     }
+}
+
+TEST(HostExchangeImage, RowPaddingOfTheResultIsZero)
+{
+    Exchange exchange("padding");
+    Request request;
+    request.right = 2;
+    request.bottom = 2;
+    request.rowBytes = 8;
+    request.pixels = Bytes(16, 50);
+    ASSERT_TRUE(exchange.read(request));
+    SxImageRgbaBytes result(2, 2);
+    result.fill(SxImageRgbaBytes::packPixel(255, 1, 2, 3));
+    ASSERT_TRUE(exchange.session.convertResult(result));
+    exchange.session.resultPixels.fillWith(0xEE);
+    ASSERT_TRUE(exchange.session.convertResult(result));
+    const auto* written = static_cast<const uint8_t*>(exchange.session.resultPixels.getData());
+    EXPECT_EQ(Bytes(written, written + 16), Bytes({ 1, 2, 3, 1, 2, 3, 0, 0, 1, 2, 3, 1, 2, 3, 0, 0 }));
 }
 
 TEST(HostExchangeImage, PixelsOutsideTheSelectionKeepTheHostsOwn)
@@ -250,11 +272,13 @@ TEST(HostExchangeImage, PixelsOutsideTheSelectionKeepTheHostsOwn)
     request.maskRowBytes = 4;
     request.mask = { 255, 255, 0, 0, 255, 255, 0, 0 };
     ASSERT_TRUE(exchange.read(request));
-    exchange.session.source.reset(exchange.session.converted->clone());
+    const SxImageRgbaBytes& source = *exchange.converted;
 
     SxImageRgbaBytes result(4, 2);
     result.fill(SxImageRgbaBytes::packPixel(255, 7, 7, 7));
-    ASSERT_TRUE(exchange.session.writeHostResult(&result));
+    const SxImageAlphaByte mask = exchange.session.hostMaskAt(source.width, source.height);
+    HostSession::compositeHostImage(result, source, &mask);
+    ASSERT_TRUE(exchange.session.convertResult(result));
     const auto* written = static_cast<const uint8_t*>(exchange.session.resultPixels.getData());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
@@ -266,49 +290,51 @@ TEST(HostExchangeImage, PixelsOutsideTheSelectionKeepTheHostsOwn)
 
     // A result of another size, or a layout outside the tables, writes nothing.
     SxImageRgbaBytes other(3, 2);
-    EXPECT_FALSE(exchange.session.writeHostResult(&other));
+    EXPECT_FALSE(exchange.session.convertResult(other));
     Exchange lab("lab");
     ASSERT_TRUE(lab.read(onePixel(9, 3, { 1, 2, 3 })));
     SxImageRgbaBytes one(1, 1);
-    EXPECT_FALSE(lab.session.writeHostResult(&one));
+    EXPECT_FALSE(lab.session.convertResult(one));
 }
 
-TEST(HostExchangeImage, TheWriteBackLeavesThreeBlocksThenTheFlag)
+TEST(HostExchangeImage, TheResultFileHoldsThreeBlocksAndTheFlagComesLast)
 {
     Exchange exchange("writeback");
-    const juce::File flag = exchange.folder.getChildFile(".VarnData.dat");
     ASSERT_TRUE(exchange.read(onePixel(3, 3, { 1, 2, 3 })));
     SxImageRgbaBytes result(1, 1);
     result.fill(SxImageRgbaBytes::packPixel(255, 9, 8, 7));
-    ASSERT_TRUE(exchange.session.writeBackToHost(&result));
+    ASSERT_TRUE(exchange.session.convertResult(result));
+    ASSERT_TRUE(exchange.writeBack());
 
     Bytes expected;
     putText(expected, "Varn Pack");
     putInt(expected, 0);
     putBlock(expected, { 9, 8, 7 });
     EXPECT_EQ(readBytes(exchange.image()), expected);
-    EXPECT_EQ(readBytes(flag), Bytes({ 32, 0, 0, 0 }));
+    EXPECT_EQ(readBytes(exchange.flag()), Bytes({ 32, 0, 0, 0 }));
+    EXPECT_EQ(exchange.folder.findChildFiles(juce::File::findFiles, false, "*.tmp").size(), 0);
+
+    // A settings block that fails: the old result flag is gone and none is made.
+    exchange.flag().replaceWithText("old");
+    EXPECT_FALSE(exchange.session.writeResultFiles(exchange.image().getFullPathName(),
+                                                   exchange.flag().getFullPathName(), "Varn Pack",
+                                                   [](ExchangeFile&) { return false; }));
+    EXPECT_FALSE(exchange.flag().exists());
+    EXPECT_EQ(readBytes(exchange.image()), expected);
     EXPECT_EQ(exchange.folder.findChildFiles(juce::File::findFiles, false, "*.tmp").size(), 0);
 
     // A folder that takes no new file: no result, no flag.
     Exchange locked("locked");
     ASSERT_TRUE(locked.read(onePixel(3, 3, { 1, 2, 3 })));
-    const juce::File lockedFlag = locked.folder.getChildFile(".VarnData.dat");
+    ASSERT_TRUE(locked.session.convertResult(result));
     chmod(locked.folder.getFullPathName().toRawUTF8(), 0555);
-    const bool written = locked.session.writeBackToHost(&result);
+    const bool written = locked.writeBack();
     chmod(locked.folder.getFullPathName().toRawUTF8(), 0755);
     if (geteuid() != 0)
     {
         EXPECT_FALSE(written);
-        EXPECT_FALSE(lockedFlag.exists());
+        EXPECT_FALSE(locked.flag().exists());
     }
-
-    // An unsupported layout: no result, no flag.
-    Exchange lab("writeback-lab");
-    ASSERT_TRUE(lab.read(onePixel(9, 3, { 1, 2, 3 })));
-    EXPECT_FALSE(lab.session.writeBackToHost(&result));
-    EXPECT_FALSE(lab.folder.getChildFile(".VarnData.dat").exists());
-    EXPECT_FALSE(lab.image().exists());
 }
 
 TEST(HostExchangeImage, TheSettingsTextIsTheXmlFormWithTheStyleName)

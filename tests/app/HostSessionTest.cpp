@@ -1,5 +1,7 @@
 #include "HostSessionTestSupport.h"
 #include "common/TestSupport.h"
+#include "app/LaunchArguments.h"
+#include "core/SxAppServices.h"
 #include "plugin/ExchangeFiles.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,6 @@ extern char** environ;
 
 TEST(HostSession, HostCodesAnswerTheirKinds)
 {
-    TestSession session;
     struct Case
     {
         int32_t code;
@@ -26,14 +27,11 @@ TEST(HostSession, HostCodesAnswerTheirKinds)
         { 8, { 1, 8 } },  { 9, { 1, 9 } },  { 10, { 1, 10 } }, { 11, { 1, 11 } },
     };
     for (const auto& c : cases)
-    {
-        session.hostCode = c.code;
         for (int kind = 0; kind <= 11; ++kind)
         {
             const bool expected = std::find(c.kinds.begin(), c.kinds.end(), kind) != c.kinds.end();
-            EXPECT_EQ(session.isHostedBy(kind), expected) << "code " << c.code << " kind " << kind;
+            EXPECT_EQ(HostSession::isHostedBy(c.code, kind), expected) << "code " << c.code << " kind " << kind;
         }
-    }
 }
 
 TEST(HostSession, TheHostComesFromTheParentTheRunningProcessesAndTheFirstArgument)
@@ -76,19 +74,21 @@ TEST(HostSession, TheHostComesFromTheParentTheRunningProcessesAndTheFirstArgumen
             documents.getChildFile(".VarnImg.dat").replaceWithText("x");
             documents.getChildFile(".VarnFlag.dat").replaceWithText("x");
         }
-        TestSession session;
-        session.processes.parentReadable = c.parentReadable;
-        session.processes.parent = c.parent;
-        session.processes.running = c.running;
-        session.detectPluginHost(c.arguments);
-        EXPECT_EQ(session.hostCode, c.code);
+        FakeProcesses processes;
+        processes.parentReadable = c.parentReadable;
+        processes.parent = c.parent;
+        processes.running = c.running;
+        EXPECT_EQ(HostSession::detectHostCode(0, processes, c.arguments), c.code);
     }
     documents.getChildFile(".VarnImg.dat").deleteFile();
     documents.getChildFile(".VarnFlag.dat").deleteFile();
 
-    EXPECT_TRUE(HostSession::isHostWordArgument(plugInArgument));
-    EXPECT_FALSE(HostSession::isHostWordArgument("Photoshop/no/such/folder"));
-    EXPECT_FALSE(HostSession::isHostWordArgument("~/Photoshop exports/a.jpg"));
+    for (const juce::String word : { "Photoshop", "photoshop", "PHOTOS", "lightroom", "paintShop", "Affinity", "Affinity2" })
+        EXPECT_TRUE(LaunchArguments::isHostWord(word)) << word;
+    EXPECT_TRUE(LaunchArguments::isHostWord(plugInArgument));
+    EXPECT_FALSE(LaunchArguments::isHostWord("Photoshop/no/such/folder"));
+    EXPECT_FALSE(LaunchArguments::isHostWord("~/Photoshop exports/a.jpg"));
+    EXPECT_FALSE(LaunchArguments::isHostWord("Affinity3"));
 }
 
 TEST(HostSession, ExchangePathsTakeTheCommonFolderOrTheArgumentsExchangeFolder)
@@ -122,65 +122,43 @@ TEST(HostSession, ExchangePathsTakeTheCommonFolderOrTheArgumentsExchangeFolder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TestSession session;
-        session.hostCode = c.code;
-        session.computeExchangeFilePaths(c.arguments);
-        if (c.folder.isEmpty())
-        {
-            EXPECT_EQ(session.exchangeImagePath, ".\\.VarnImg.dat");
+        FakeProcesses processes;
+        const juce::String folder = HostSession::exchangeFolderFor(c.code, processes, c.arguments);
+        EXPECT_EQ(folder, c.folder);
+        if (folder.isEmpty())
             continue;
-        }
-        EXPECT_EQ(session.pausedFor, 500);
-        EXPECT_EQ(session.exchangeImagePath, c.folder + ".VarnImg.dat");
-        EXPECT_EQ(session.exchangeRequestFlagPath, c.folder + ".VarnFlag.dat");
-        EXPECT_EQ(session.exchangeResultFlagPath, c.folder + ".VarnData.dat");
-        EXPECT_EQ(session.exchangeActionDataPath, c.folder + ".VarnActionData.dat");
+        EXPECT_EQ(HostSession::exchangeFilePath(folder, FxImageFile), c.folder.trimCharactersAtEnd("/") + "/.VarnImg.dat");
+        EXPECT_EQ(HostSession::exchangeFilePath(folder, ".\\.VarnActionData.dat"),
+                  c.folder.trimCharactersAtEnd("/") + "/.VarnActionData.dat");
     }
 }
 
-TEST(HostSession, APluginRequestIsReadOrTheProcessEndsWith174)
+TEST(HostSession, APluginRequestIsReadWhenBothFilesOpenAndItsCountsFit)
 {
-    const juce::File folder = testsupport::makeScratchFolder("request").getChildFile("VarnoltCommon");
-    folder.createDirectory();
-    const auto session = [&] {
-        auto s = std::make_unique<TestSession>();
-        s->hostCode = HostSession::hostPluginFilter;
-        s->computeExchangeFilePaths({ "Photoshop" + folder.getFullPathName() });
-        return s;
-    };
+    const juce::File folder = testsupport::makeScratchFolder("request");
+    const juce::String flag = folder.getChildFile(".VarnFlag.dat").getFullPathName();
+    const juce::String image = folder.getChildFile(".VarnImg.dat").getFullPathName();
     Request request;
     request.settings = "<recorded/>";
+    juce::String name;
+    int32_t length = -1;
 
-    folder.getChildFile(".VarnFlag.dat").replaceWithText("x");
-    writeBytes(folder.getChildFile(".VarnImg.dat"), request.bytes());
-    auto good = session();
-    good->readPluginRequest();
-    EXPECT_EQ(good->exitStatus, -1);
-    EXPECT_EQ(good->pluginEffectName, "Stormtone");
-    EXPECT_EQ(good->pluginActionDataLength, (int32_t) request.settings.size() + 1);
+    juce::File(flag).replaceWithText("x");
+    writeBytes(juce::File(image), request.bytes());
+    ASSERT_TRUE(HostSession::readPluginRequest(flag, image, name, length));
+    EXPECT_EQ(name, "Stormtone");
+    EXPECT_EQ(length, (int32_t) request.settings.size() + 1);
 
     // A length that runs past the file.
     Bytes cut = request.bytes();
     cut.resize(14 + 6);
-    writeBytes(folder.getChildFile(".VarnImg.dat"), cut);
-    auto bad = session();
-    bad->readPluginRequest();
-    EXPECT_EQ(bad->exitStatus, 174);
+    writeBytes(juce::File(image), cut);
+    EXPECT_FALSE(HostSession::readPluginRequest(flag, image, name, length));
 
     // Without the request flag.
-    writeBytes(folder.getChildFile(".VarnImg.dat"), request.bytes());
-    auto flagged = session();
-    folder.getChildFile(".VarnFlag.dat").deleteFile();
-    flagged->readPluginRequest();
-    EXPECT_EQ(flagged->exitStatus, 174);
-
-    // Lightroom: an image-file host, no exchange file is read.
-    TestSession lightroom;
-    lightroom.hostCode = HostSession::hostPluginFilter;
-    lightroom.processes.parent = "com.adobe.lightroom";
-    lightroom.readPluginRequest();
-    EXPECT_EQ(lightroom.hostCode, HostSession::hostLightroom);
-    EXPECT_EQ(lightroom.exitStatus, -1);
+    writeBytes(juce::File(image), request.bytes());
+    juce::File(flag).deleteFile();
+    EXPECT_FALSE(HostSession::readPluginRequest(flag, image, name, length));
 }
 
 TEST(HostSession, ThePlugInFindsTheFoldersTheFrameworkFinds)
@@ -218,6 +196,7 @@ TEST(HostSession, TheTemporaryFolderIsPerProcessOnlyForSiblingsInAPlugInSession)
     EXPECT_TRUE(session.isDirectory());
     unsetenv("VARN_STAMPIRA_PLUGIN_SESSION");
     EXPECT_TRUE(base.isDirectory());
+    EXPECT_EQ(SxAppServices::get().getTemporaryFolder(), base);
 }
 
 TEST(HostSession, ProcessesAreKnownByTheirSandboxIdOrExecutableName)
@@ -235,6 +214,9 @@ TEST(HostSession, ProcessesAreKnownByTheirSandboxIdOrExecutableName)
     const char* envp[] = { "FLATPAK_ID=com.seriflabs.affinityphoto2", nullptr };
     pid_t child = -1;
     ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)), 0);
+    // The new program's environment shows in /proc a moment after the spawn returns.
+    for (int wait = 0; wait < 2000 && ProcessTable::identifierOf((int) child) == "sleep"; ++wait)
+        juce::Thread::sleep(1);
     EXPECT_EQ(ProcessTable::identifierOf((int) child), "com.seriflabs.affinityphoto2");
     EXPECT_TRUE(table.isRunning("com.seriflabs.affinityphoto2"));
     kill(child, SIGKILL);

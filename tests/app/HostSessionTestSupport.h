@@ -28,30 +28,6 @@ public:
     juce::StringArray running;
 };
 
-// The host session with its hooks recorded instead of a main component.
-class TestSession : public HostSession
-{
-public:
-    void exitHostSession(int status) override { exitStatus = status; }
-    void pauseBeforeExchange(int milliseconds) override { pausedFor += milliseconds; }
-    ProcessTable& processTable() override { return processes; }
-    void discardImagesForHostImage() override { calls.add("discard"); }
-    void hostImageRead(SxImageRgbaBytes& image) override
-    {
-        calls.add("read");
-        converted.reset(image.clone());
-    }
-    void applyPluginSessionSettings() override { calls.add("apply"); }
-    SxImageRgbaBytes* hostSessionSource() override { return source.get(); }
-
-    FakeProcesses processes;
-    int exitStatus = -1;
-    int pausedFor = 0;
-    juce::StringArray calls;
-    SxRef<SxImageRgbaBytes> converted;
-    SxRef<SxImageRgbaBytes> source;
-};
-
 inline void putInt(Bytes& out, int32_t value)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(&value);

@@ -114,6 +114,24 @@ TEST_F(HostedRun, ASilentReplayHandsTheRecordedTextToTheApplication)
     }
 }
 
+TEST_F(HostedRun, WithoutDescriptorProceduresNothingIsReadOrRecorded)
+{
+    host.setImage(2, 2, 3, 1, filterModeRGBColor, pattern(2, 2, 3));
+    host.setRecordedText(std::string("<recorded/>"), plugInDialogDontDisplay);
+    host.descriptorParameters.readDescriptorProcs = nullptr;
+    useApplication("apply", "<applied/>");
+    const SimulatedHost::Run run = host.run();
+    EXPECT_EQ(run.lastContinue, 0);
+    Bytes head;
+    putText(head, "Stormtone");
+    putInt(head, 0);
+    const Bytes request = readFile(logPath + ".request");
+    ASSERT_GE(request.size(), head.size());
+    EXPECT_EQ(Bytes(request.begin(), request.begin() + (long) head.size()), head);
+    // The host's own descriptor stays as it was.
+    EXPECT_EQ(host.recordedText(), "<recorded/>");
+}
+
 TEST_F(HostedRun, QuittingWithoutApplyingIsACancel)
 {
     const Bytes original = pattern(4, 3, 4);
