@@ -1,0 +1,161 @@
+#include "core/RowBands.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/info.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#if defined(__SANITIZE_THREAD__)
+#define VARN_TSAN_ANNOTATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VARN_TSAN_ANNOTATIONS 1
+#endif
+#endif
+
+#if defined(VARN_TSAN_ANNOTATIONS)
+// The scheduler library is not instrumented: tell the race detector about the
+// hand-over of a call to its bands and back, and nothing else, so that bands
+// stay unordered among themselves.
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#define VARN_HAPPENS_BEFORE(address) __tsan_release(address)
+#define VARN_HAPPENS_AFTER(address) __tsan_acquire(address)
+#else
+#define VARN_HAPPENS_BEFORE(address) (void) (address)
+#define VARN_HAPPENS_AFTER(address) (void) (address)
+#endif
+
+namespace
+{
+constexpr int64_t kDefaultMinimumBandWork = 32768;
+// Bands per thread, so that uneven rows still share out well.
+constexpr int kBandsPerThread = 4;
+
+int threadsFromEnvironment()
+{
+    const char* value = std::getenv("VARN_THREADS");
+    if (value == nullptr)
+        return 0;
+    const int threads = std::atoi(value);
+    return threads > 0 ? threads : 0;
+}
+
+struct Settings
+{
+    std::mutex lock;
+    std::atomic<int> threads { 0 };
+    std::atomic<int64_t> minimumBandWork { kDefaultMinimumBandWork };
+    // The arena of a limited thread count above one; none for every core.
+    std::shared_ptr<tbb::task_arena> arena;
+
+    Settings() { apply(threadsFromEnvironment()); }
+
+    void apply(int count)
+    {
+        std::shared_ptr<tbb::task_arena> made;
+        if (count > 1)
+            made = std::make_shared<tbb::task_arena>(count);
+        std::lock_guard<std::mutex> hold(lock);
+        threads = count;
+        arena = std::move(made);
+    }
+
+    std::shared_ptr<tbb::task_arena> currentArena()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return arena;
+    }
+};
+
+Settings& settings()
+{
+    static Settings s;
+    return s;
+}
+
+int effectiveThreads()
+{
+    const int threads = settings().threads.load();
+    return threads > 0 ? threads : std::max(1, tbb::info::default_concurrency());
+}
+}
+
+RowBands::RowBands(int firstRow, int endRow, int64_t workPerRow, int minRows)
+    : first(firstRow), rows(std::max(0, endRow - firstRow))
+{
+    const int threads = effectiveThreads();
+    if (threads <= 1 || rows <= 1)
+        return;
+    const int64_t minimumWork = std::max<int64_t>(1, settings().minimumBandWork.load());
+    const int64_t byWork = (int64_t) rows * std::max<int64_t>(1, workPerRow) / minimumWork;
+    const int64_t byRows = rows / std::max(1, minRows);
+    const int64_t most = (int64_t) threads * kBandsPerThread;
+    bands = (int) std::max<int64_t>(1, std::min({ byWork, byRows, most, (int64_t) rows }));
+}
+
+int RowBands::firstRow(int band) const
+{
+    return first + (int) ((int64_t) rows * band / bands);
+}
+
+int RowBands::endRow(int band) const
+{
+    return first + (int) ((int64_t) rows * (band + 1) / bands);
+}
+
+void RowBands::run(const Body& body) const
+{
+    if (rows <= 0)
+        return;
+    if (bands <= 1)
+    {
+        body(0, first, first + rows);
+        return;
+    }
+    int start = 0, done = 0;
+    auto loop = [&] {
+        VARN_HAPPENS_BEFORE(&start);
+        tbb::parallel_for(
+            tbb::blocked_range<int>(0, bands, 1),
+            [&](const tbb::blocked_range<int>& range) {
+                VARN_HAPPENS_AFTER(&start);
+                for (int band = range.begin(); band < range.end(); ++band)
+                    body(band, firstRow(band), endRow(band));
+                VARN_HAPPENS_BEFORE(&done);
+            },
+            tbb::simple_partitioner());
+        VARN_HAPPENS_AFTER(&done);
+    };
+    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
+        arena->execute(loop);
+    else
+        loop();
+}
+
+void RowBands::setThreadCount(int threads)
+{
+    settings().apply(std::max(0, threads));
+}
+
+int RowBands::threadCount()
+{
+    return effectiveThreads();
+}
+
+void RowBands::setMinimumBandWork(int64_t work)
+{
+    settings().minimumBandWork = work > 0 ? work : kDefaultMinimumBandWork;
+}
+
+void parallelRows(int first, int end, int64_t workPerRow, const std::function<void(int, int)>& body, int minRows)
+{
+    RowBands(first, end, workPerRow, minRows).run([&](int, int y0, int y1) { body(y0, y1); });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// The toolkit's parallel row engine: rows [first, end) cut into bands that run
+// on the toolkit's threads (oneTBB). A band reads whatever it needs and
+// writes only its own rows, and no band depends on where another one starts,
+// so every split gives the bytes of one band over all rows. Calls may nest
+// and may come from any thread; the worker threads are shared by all of them.
+class RowBands
+{
+public:
+    using Body = std::function<void(int band, int firstRow, int endRow)>;
+
+    // work: a rough cost of one row (about one unit per pixel and channel),
+    // so that small images stay in one band. minRows: the fewest rows worth
+    // a band of their own (bands with a setup cost that grows with a radius).
+    RowBands(int first, int end, int64_t workPerRow, int minRows = 1);
+
+    int count() const { return bands; }
+    int firstRow(int band) const;
+    int endRow(int band) const;
+
+    // Runs body once per band; with one thread, or one band, on the calling
+    // thread in band order.
+    void run(const Body& body) const;
+
+    // Thread count of every later call: 0 for every core (the default), 1 for
+    // the plain one-thread path. Read from VARN_THREADS at start-up.
+    static void setThreadCount(int threads);
+    static int threadCount();
+
+    // The least work a band is given (tests set 1 to split even tiny images;
+    // 0 restores the default).
+    static void setMinimumBandWork(int64_t work);
+
+private:
+    int first = 0, rows = 0, bands = 1;
+};
+
+// RowBands(first, end, workPerRow, minRows).run() with the band index left out.
+void parallelRows(int first, int end, int64_t workPerRow, const std::function<void(int firstRow, int endRow)>& body,
+                  int minRows = 1);
