@@ -159,3 +159,14 @@ void parallelRows(int first, int end, int64_t workPerRow, const std::function<vo
 {
     RowBands(first, end, workPerRow, minRows).run([&](int, int y0, int y1) { body(y0, y1); });
 }
+
+void parallelSpans(size_t count, const std::function<void(size_t, size_t)>& body)
+{
+    constexpr size_t kSpan = 4096;
+    const size_t spans = (count + kSpan - 1) / kSpan;
+    if (spans == 0)
+        return;
+    parallelRows(0, (int) std::min<size_t>(spans, (size_t) 1 << 30), (int64_t) kSpan, [&](int first, int end) {
+        body((size_t) first * kSpan, std::min(count, (size_t) end * kSpan));
+    });
+}

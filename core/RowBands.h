@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -42,3 +43,7 @@ private:
 // RowBands(first, end, workPerRow, minRows).run() with the band index left out.
 void parallelRows(int first, int end, int64_t workPerRow, const std::function<void(int firstRow, int endRow)>& body,
                   int minRows = 1);
+
+// Elements [0, count) of a flat array in bands, for loops that treat every
+// element alike: body(begin, end).
+void parallelSpans(size_t count, const std::function<void(size_t begin, size_t end)>& body);
