@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/RectRange.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlendModes.h"
@@ -28,6 +29,17 @@ RectRange walkedRange(const float* rect, int width, int height)
     const float bounds[4] = { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) };
     clipRectToBounds(clipped, bounds);
     return RectRange::of(clipped, width, height);
+}
+
+// row(y) for the rows y0..y1 (inclusive) in bands; each pixel is written
+// from its own inputs alone.
+template <typename Row>
+void forEachRow(int y0, int y1, int64_t workPerRow, Row row)
+{
+    parallelRows(y0, y1 + 1, workPerRow, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            row(y);
+    });
 }
 
 // Brightness table and the two halves of the contrast curve.
@@ -102,8 +114,7 @@ void mixToGrey(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const floa
     const RectRange r = walkedRange(rect, out.width, out.height);
     const float keepSource = 1.0f - amount;
     const float k = 1.0f - keepSource;
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    forEachRow(r.y0, r.y1, 4 * (int64_t) (r.x1 - r.x0 + 1), [&](int y) {
         uint8_t* o = out.rowPointer(y);
         for (int x = r.x0; x <= r.x1; ++x)
         {
@@ -117,7 +128,7 @@ void mixToGrey(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const floa
             d[2] = (uint8_t) clampTrunc(g * keepSource + grey * k);
             d[3] = (uint8_t) clampTrunc(b * keepSource + grey * k);
         }
-    }
+    });
 }
 
 void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const float* rect,
@@ -128,8 +139,7 @@ void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& sou
     uint8_t map[256];
     combinedTable(brightness, contrast, map);
     const RectRange r = walkedRange(rect, source.width, source.height).clippedTo(out.width, out.height);
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    forEachRow(r.y0, r.y1, 4 * (int64_t) (r.x1 - r.x0 + 1), [&](int y) {
         const uint8_t* s = source.rowPointer(y) + 4 * r.x0;
         uint8_t* o = out.rowPointer(y) + 4 * r.x0;
         for (int x = r.x0; x <= r.x1; ++x, s += 4, o += 4)
@@ -140,7 +150,7 @@ void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& sou
             o[2] = green;
             o[3] = blue;
         }
-    }
+    });
 }
 
 void adjustBrightnessContrastAlpha(SxImageAlphaByte& out, const SxImageAlphaByte& source, float brightness,
@@ -151,13 +161,12 @@ void adjustBrightnessContrastAlpha(SxImageAlphaByte& out, const SxImageAlphaByte
     uint8_t map[256];
     combinedTable(brightness, contrast, map);
     const int width = minInt(source.width, out.width), height = minInt(source.height, out.height);
-    for (int y = 0; y < height; ++y)
-    {
+    forEachRow(0, height - 1, width, [&](int y) {
         const uint8_t* s = source.rowPointer(y);
         uint8_t* o = out.rowPointer(y);
         for (int x = 0; x < width; ++x)
             o[x] = map[s[x]];
-    }
+    });
 }
 
 void adjustBrightnessContrastPixel(uint8_t* pixel, float brightness, float contrast)
@@ -261,8 +270,10 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    const size_t n = image.byteCount() / 4;
-    uint8_t* p = image.data;
-    for (size_t i = 0; i < n; ++i, p += 4)
-        shiftPixelHue(p, a);
+    hslMeansTable(); // built before the bands start
+    parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
+        uint8_t* p = image.data + 4 * begin;
+        for (size_t i = begin; i < end; ++i, p += 4)
+            shiftPixelHue(p, a);
+    });
 }
