@@ -4,6 +4,7 @@
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
+#include <tbb/task_group.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #define VARN_TSAN_ANNOTATIONS 1
@@ -138,6 +140,75 @@ void RowBands::run(const Body& body) const
         arena->execute(loop);
     else
         loop();
+}
+
+void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, int)>& upper,
+                            const std::function<void(int, int)>& body)
+{
+    if (rows <= 0 || blocks <= 0)
+        return;
+    if (effectiveThreads() <= 1)
+    {
+        for (int row = 0; row < rows; ++row)
+            for (int block = 0; block < blocks; ++block)
+                body(row, block);
+        return;
+    }
+    // Per block: the count of blocks still to finish before it, and the
+    // blocks of the next row that wait for it.
+    const size_t count = (size_t) rows * (size_t) blocks;
+    std::vector<std::atomic<int>> pending(count);
+    std::vector<std::vector<int>> below(count);
+    std::vector<int> readyRows;
+    for (int row = 0; row < rows; ++row)
+        for (int block = 0; block < blocks; ++block)
+        {
+            int waits = block > 0 ? 1 : 0;
+            const int above = row > 0 ? upper(row, block) : -1;
+            if (above >= 0 && above < blocks)
+            {
+                ++waits;
+                below[(size_t) (row - 1) * (size_t) blocks + (size_t) above].push_back(block);
+            }
+            pending[(size_t) row * (size_t) blocks + (size_t) block].store(waits, std::memory_order_relaxed);
+            if (waits == 0)
+                readyRows.push_back(row);
+        }
+
+    tbb::task_group group;
+    std::function<void(int, int)> runBlock;
+    auto release = [&](int row, int block) {
+        const size_t at = (size_t) row * (size_t) blocks + (size_t) block;
+        if (pending[at].fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            VARN_HAPPENS_BEFORE(&pending[at]);
+            group.run([&, row, block] { runBlock(row, block); });
+        }
+    };
+    int done = 0;
+    runBlock = [&](int row, int block) {
+        const size_t at = (size_t) row * (size_t) blocks + (size_t) block;
+        VARN_HAPPENS_AFTER(&pending[at]);
+        body(row, block);
+        if (block + 1 < blocks)
+            release(row, block + 1);
+        for (int next : below[at])
+            release(row + 1, next);
+        VARN_HAPPENS_BEFORE(&done);
+    };
+    auto all = [&] {
+        for (int row : readyRows)
+        {
+            VARN_HAPPENS_BEFORE(&pending[(size_t) row * (size_t) blocks]);
+            group.run([&, row] { runBlock(row, 0); });
+        }
+        group.wait();
+        VARN_HAPPENS_AFTER(&done);
+    };
+    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
+        arena->execute(all);
+    else
+        all();
 }
 
 void RowBands::setThreadCount(int threads)

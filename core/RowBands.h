@@ -32,6 +32,14 @@ public:
     static void setThreadCount(int threads);
     static int threadCount();
 
+    // A grid of blocks where block (row, b) runs after block (row, b - 1) and,
+    // when upper(row, b) gives a block index of the row above, after that
+    // block (and so after every block left of it); blocks that may run at
+    // one time must touch disjoint data. With one thread the blocks run row
+    // by row, left to right.
+    static void runWavefront(int rows, int blocks, const std::function<int(int row, int block)>& upper,
+                             const std::function<void(int row, int block)>& body);
+
     // The least work a band is given (tests set 1 to split even tiny images;
     // 0 restores the default).
     static void setMinimumBandWork(int64_t work);
