@@ -1,7 +1,9 @@
 #include "imaging/TensorSmoothing.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/EdgePreservingFilters.h"
 #include "imaging/InkLines.h"
 #include "imaging/Median.h"
 
@@ -9,22 +11,68 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 using cimg_library::CImg;
 
 namespace
 {
-constexpr int kNearest = 1;
-
 float resolutionScale(int width, int height)
 {
     return (float) std::max(width, height) / 1024.0f;
 }
 
+// The diffusion tensors of an image (CImg's get_diffusion_tensors with
+// sharpness 0, anisotropy 1, no square root), computed in bands.
 CImg<float> tensorsOf(const CImg<unsigned char>& image, float alpha, float sigma)
 {
-    return image.get_diffusion_tensors(0.0f, 1.0f, alpha, sigma, false);
+    const int w = image.width(), h = image.height(), planes = image.spectrum();
+    CImg<float> work((unsigned) w, (unsigned) h, 1, (unsigned) planes);
+    const unsigned char* in = image.data();
+    float* values = work.data();
+    parallelSpans(work.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            values[i] = (float) in[i];
+    });
+    CImg<float> field((unsigned) w, (unsigned) h, 1, 3);
+    edgefilters::diffusionTensors(values, w, h, planes, alpha, sigma, field.data());
+    return field;
+}
+
+// CImg's nearest-neighbour resize (type 1) to width x height: pixel (x, y)
+// reads (x * W / width, y * H / height), every plane kept.
+template <typename T>
+CImg<T> nearestResized(const CImg<T>& image, int width, int height)
+{
+    const int w = image.width(), h = image.height(), planes = image.spectrum();
+    if (width == w && height == h)
+        return image;
+    CImg<T> out((unsigned) width, (unsigned) height, 1, (unsigned) planes);
+    std::vector<size_t> columns((size_t) width);
+    for (int x = 0; x < width; ++x)
+        columns[(size_t) x] = (size_t) ((uint64_t) x * (uint64_t) w / (uint64_t) width);
+    parallelRows(0, height * planes, (int64_t) width, [&](int r0, int r1) {
+        for (int r = r0; r < r1; ++r)
+        {
+            const int c = r / height, y = r % height;
+            const size_t sy = (size_t) ((uint64_t) y * (uint64_t) h / (uint64_t) height);
+            const T* in = image.data() + ((size_t) c * (size_t) h + sy) * (size_t) w;
+            T* o = out.data() + ((size_t) c * (size_t) height + (size_t) y) * (size_t) width;
+            for (int x = 0; x < width; ++x)
+                o[x] = in[columns[(size_t) x]];
+        }
+    });
+    return out;
+}
+
+void scaleField(CImg<float>& field, float s)
+{
+    float* values = field.data();
+    parallelSpans(field.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            values[i] = values[i] * s;
+    });
 }
 
 CImg<unsigned char> toCImgMask(const SxImageAlphaByte& mask)
@@ -41,13 +89,27 @@ void writeRgbPlanes(SxImageRgbaBytes& image, const CImg<unsigned char>& rgb)
     const unsigned char* r = rgb.data();
     const unsigned char* g = r + plane;
     const unsigned char* b = g + plane;
-    uint8_t* p = image.data;
-    for (size_t i = 0; i < plane; ++i, p += 4)
-    {
-        p[1] = r[i];
-        p[2] = g[i];
-        p[3] = b[i];
-    }
+    parallelSpans(plane, [&](size_t begin, size_t end) {
+        uint8_t* p = image.data + 4 * begin;
+        for (size_t i = begin; i < end; ++i, p += 4)
+        {
+            p[1] = r[i];
+            p[2] = g[i];
+            p[3] = b[i];
+        }
+    });
+}
+
+// CImg's blur_anisotropic(G, amplitude, dl, da, precision, 0, true) of a
+// mask plane; a field of another size is refused as CImg refuses it.
+void blurAlongField(CImg<unsigned char>& mask, const CImg<float>& field, float amplitude, float dl, float da,
+                    float precision)
+{
+    if (field.width() != mask.width() || field.height() != mask.height() || field.depth() != mask.depth()
+        || field.spectrum() != 3)
+        throw std::invalid_argument("tensor field does not fit the image");
+    edgefilters::lineIntegralBlur(mask.data(), mask.width(), mask.height(), mask.spectrum(), field.data(), amplitude,
+                                  dl, da, precision);
 }
 
 bool isEmpty(const SxImageRgbaBytes& image)
@@ -164,13 +226,15 @@ SxCImgBytes toCImgRgb(const SxImageRgbaBytes& image)
     unsigned char* r = rgb.data();
     unsigned char* g = r + plane;
     unsigned char* b = g + plane;
-    const uint8_t* p = image.data;
-    for (size_t i = 0; i < plane; ++i, p += 4)
-    {
-        r[i] = p[1];
-        g[i] = p[2];
-        b[i] = p[3];
-    }
+    parallelSpans(plane, [&](size_t begin, size_t end) {
+        const uint8_t* p = image.data + 4 * begin;
+        for (size_t i = begin; i < end; ++i, p += 4)
+        {
+            r[i] = p[1];
+            g[i] = p[2];
+            b[i] = p[3];
+        }
+    });
     return rgb;
 }
 
@@ -190,17 +254,16 @@ void computeDiffusionTensors(SxTensorField& result, const SxImageRgbaBytes& imag
         if (fullResolution)
         {
             field = tensorsOf(rgb, alpha, sigmaBase + 1.0f);
-            field *= s;
+            scaleField(field, s);
         }
         else
         {
             int nw, nh;
             tensorWorkingSize(image.width, image.height, nw, nh);
-            rgb.resize(nw, nh, -100, -100, kNearest);
-            field = tensorsOf(rgb, alpha, sigmaBase + 1.0f);
-            field *= s;
+            field = tensorsOf(nearestResized(rgb, nw, nh), alpha, sigmaBase + 1.0f);
+            scaleField(field, s);
             if (resizeBack)
-                field.resize(image.width, image.height, -100, -100, kNearest);
+                field = nearestResized(field, image.width, image.height);
         }
         result.swap(field);
     }
@@ -253,10 +316,9 @@ void smoothMaskAnisotropic(SxImageAlphaByte& mask, bool prePass, int mode, int p
         tensorWorkingSize(w, h, nw, nh);
         if (nw < w)
         {
-            const CImg<unsigned char> reduced = m.get_resize(nw, nh, -100, -100, kNearest);
-            g = tensorsOf(reduced, 0.0f, sigma);
-            g *= s;
-            g.resize(w, h, -100, -100, kNearest);
+            g = tensorsOf(nearestResized(m, nw, nh), 0.0f, sigma);
+            scaleField(g, s);
+            g = nearestResized(g, w, h);
         }
         else
         {
@@ -265,11 +327,11 @@ void smoothMaskAnisotropic(SxImageAlphaByte& mask, bool prePass, int mode, int p
 
         float da, gaussPrecision;
         anisotropicBlurParameters(mode, da, gaussPrecision);
-        m.blur_anisotropic(g, 30.0f, 2.0f, da, gaussPrecision, 0, true);
+        blurAlongField(m, g, 30.0f, 2.0f, da, gaussPrecision);
         for (int pass = 1; pass < passes; ++pass)
         {
             g = tensorsOf(m, 0.0f, sigma);
-            m.blur_anisotropic(g, 30.0f, 2.0f, da, gaussPrecision, 0, true);
+            blurAlongField(m, g, 30.0f, 2.0f, da, gaussPrecision);
         }
         std::copy(m.data(), m.data() + mask.byteCount(), mask.data);
     }
@@ -290,17 +352,14 @@ void bilateralSmoothRgb(SxImageRgbaBytes& image, int passes, float spatialSigma,
         const int cells = (int) -grid;
         const float samplingX = gridSampling(cells, w);
         const float samplingY = gridSampling(cells, h);
-        const float samplingZ = gridSampling(cells, 1);
 
         CImg<unsigned char> rgb = toCImgRgb(image);
         for (int pass = 0; pass < passes; ++pass)
         {
-            const CImg<unsigned char> guide(rgb);
             unsigned char low;
-            const unsigned char high = guide.max_min(low);
+            const unsigned char high = rgb.max_min(low);
             const float samplingR = (1.0f + (float) high - (float) low) / 32.0f;
-            rgb.blur_bilateral(guide, spatial, spatial, spatial, rangeSigma, samplingX, samplingY, samplingZ,
-                               samplingR);
+            edgefilters::bilateralGrid(rgb.data(), w, h, 3, spatial, rangeSigma, samplingX, samplingY, samplingR);
         }
         writeRgbPlanes(image, rgb);
     }
@@ -320,9 +379,11 @@ void smoothAlongTensors(SxImageRgbaBytes& image, const SxTensorField* field, flo
         if (field == nullptr || field->is_empty())
         {
             SxImageAlphaByte grey(image.width, image.height);
-            const uint8_t* p = image.data;
-            for (size_t i = 0; i < grey.byteCount(); ++i, p += 4)
-                grey.data[i] = (uint8_t) (((int) p[1] + p[2] + p[3]) / 3);
+            parallelSpans(grey.byteCount(), [&](size_t begin, size_t end) {
+                const uint8_t* p = image.data + 4 * begin;
+                for (size_t i = begin; i < end; ++i, p += 4)
+                    grey.data[i] = (uint8_t) (((int) p[1] + p[2] + p[3]) / 3);
+            });
             maskDiffusionTensors(own, grey);
             if (own.is_empty())
                 return;
