@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/Resampling.h"
+#include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/Edges.h"
@@ -259,6 +260,16 @@ std::vector<ToolkitOperation> buildOperations()
     });
     add("applySoftLightContrast", [](const ToolkitInputs& in) {
         return photoInto(in, [](auto& s, auto& d) { applySoftLightContrast(d, s); });
+    });
+
+    add("compositeModes", [](const ToolkitInputs& in) {
+        Bytes out;
+        for (int mode = 0; mode < kCompositeModeCount; ++mode)
+            append(out, onPhoto(in, [&](SxImageRgbaBytes& i) { applyCompositeMode(mode, i, *in.second, nullptr); }));
+        append(out, onPhoto(in, [&](SxImageRgbaBytes& i) { overlayThroughMask(i, i, *in.second, *in.grey, nullptr); }));
+        append(out, onPhoto(in, [&](SxImageRgbaBytes& i) { multiplyThroughMask(i, *in.second, *in.grey, 0.7f); }));
+        append(out, onPhoto(in, [&](SxImageRgbaBytes& i) { screenWithColor(i, i, argb(180, 200, 40, 90)); }));
+        return out;
     });
 
     // Shadows and highlights, HDR local contrast, levels.
