@@ -15,24 +15,16 @@
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
-#define VARN_TSAN_ANNOTATIONS 1
+#define VARN_RACE_DETECTOR 1
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-#define VARN_TSAN_ANNOTATIONS 1
+#define VARN_RACE_DETECTOR 1
 #endif
 #endif
 
-#if defined(VARN_TSAN_ANNOTATIONS)
-// The scheduler library is not instrumented: tell the race detector about the
-// hand-over of a call to its bands and back, and nothing else, so that bands
-// stay unordered among themselves.
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#define VARN_HAPPENS_BEFORE(address) __tsan_release(address)
-#define VARN_HAPPENS_AFTER(address) __tsan_acquire(address)
-#else
-#define VARN_HAPPENS_BEFORE(address) (void) (address)
-#define VARN_HAPPENS_AFTER(address) (void) (address)
+#if defined(VARN_RACE_DETECTOR)
+#include <condition_variable>
+#include <thread>
 #endif
 
 namespace
@@ -122,24 +114,36 @@ void RowBands::run(const Body& body) const
         body(0, first, first + rows);
         return;
     }
-    int start = 0, done = 0;
+#if defined(VARN_RACE_DETECTOR)
+    // The race detector cannot follow the scheduler's hand-overs (its library
+    // is not instrumented): in that build the bands run on threads started
+    // and joined here, as many as the thread count, which it does follow.
+    const int threads = std::min(bands, effectiveThreads());
+    std::vector<std::thread> helpers;
+    auto share = [&](int t) {
+        for (int band = t; band < bands; band += threads)
+            body(band, firstRow(band), endRow(band));
+    };
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(share, t);
+    share(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+#else
     auto loop = [&] {
-        VARN_HAPPENS_BEFORE(&start);
         tbb::parallel_for(
             tbb::blocked_range<int>(0, bands, 1),
             [&](const tbb::blocked_range<int>& range) {
-                VARN_HAPPENS_AFTER(&start);
                 for (int band = range.begin(); band < range.end(); ++band)
                     body(band, firstRow(band), endRow(band));
-                VARN_HAPPENS_BEFORE(&done);
             },
             tbb::simple_partitioner());
-        VARN_HAPPENS_AFTER(&done);
     };
     if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
         arena->execute(loop);
     else
         loop();
+#endif
 }
 
 void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, int)>& upper,
@@ -154,6 +158,39 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
                 body(row, block);
         return;
     }
+#if defined(VARN_RACE_DETECTOR)
+    // As in run(): threads of its own for the race detector. Thread t takes
+    // the rows t, t + threads, ...; a row waits for the row above to finish
+    // the block it needs.
+    const int threads = std::min(rows, effectiveThreads());
+    std::vector<int> finished((size_t) rows, 0); // blocks done per row
+    std::mutex lock;
+    std::condition_variable progress;
+    auto share = [&](int t) {
+        for (int row = t; row < rows; row += threads)
+            for (int block = 0; block < blocks; ++block)
+            {
+                const int above = row > 0 ? upper(row, block) : -1;
+                if (above >= 0 && above < blocks)
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    progress.wait(hold, [&] { return finished[(size_t) row - 1] > above; });
+                }
+                body(row, block);
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    finished[(size_t) row] = block + 1;
+                }
+                progress.notify_all();
+            }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(share, t);
+    share(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+#else
     // Per block: the count of blocks still to finish before it, and the
     // blocks of the next row that wait for it.
     const size_t count = (size_t) rows * (size_t) blocks;
@@ -180,35 +217,25 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
     auto release = [&](int row, int block) {
         const size_t at = (size_t) row * (size_t) blocks + (size_t) block;
         if (pending[at].fetch_sub(1, std::memory_order_acq_rel) == 1)
-        {
-            VARN_HAPPENS_BEFORE(&pending[at]);
             group.run([&, row, block] { runBlock(row, block); });
-        }
     };
-    int done = 0;
     runBlock = [&](int row, int block) {
-        const size_t at = (size_t) row * (size_t) blocks + (size_t) block;
-        VARN_HAPPENS_AFTER(&pending[at]);
         body(row, block);
         if (block + 1 < blocks)
             release(row, block + 1);
-        for (int next : below[at])
+        for (int next : below[(size_t) row * (size_t) blocks + (size_t) block])
             release(row + 1, next);
-        VARN_HAPPENS_BEFORE(&done);
     };
     auto all = [&] {
         for (int row : readyRows)
-        {
-            VARN_HAPPENS_BEFORE(&pending[(size_t) row * (size_t) blocks]);
             group.run([&, row] { runBlock(row, 0); });
-        }
         group.wait();
-        VARN_HAPPENS_AFTER(&done);
     };
     if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
         arena->execute(all);
     else
         all();
+#endif
 }
 
 void RowBands::setThreadCount(int threads)
