@@ -39,28 +39,16 @@ struct BoxMean
 
 Body oursRgba(void (*blur)(const SxImageRgbaBytes&, SxImageRgbaBytes&, float), float radius)
 {
-    return [blur, radius](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes out(w, h);
-        for (auto _ : state)
-        {
-            blur(source, out, radius);
-            benchmark::ClobberMemory();
-        }
-    };
+    return intoImage<SxImageRgbaBytes>(photoImage, [blur, radius](const SxImageRgbaBytes& s, SxImageRgbaBytes& d, int, int) {
+        blur(s, d, radius);
+    });
 }
 
 Body oursAlpha(void (*blur)(const SxImageAlphaByte&, SxImageAlphaByte&, float), float radius)
 {
-    return [blur, radius](benchmark::State& state, int w, int h) {
-        const SxImageAlphaByte& source = photoMask(w, h);
-        SxImageAlphaByte out(w, h);
-        for (auto _ : state)
-        {
-            blur(source, out, radius);
-            benchmark::ClobberMemory();
-        }
-    };
+    return intoImage<SxImageAlphaByte>(photoMask, [blur, radius](const SxImageAlphaByte& s, SxImageAlphaByte& d, int, int) {
+        blur(s, d, radius);
+    });
 }
 
 // Radii scale with the picture, as the styles' do.
@@ -169,18 +157,8 @@ const bool registered = [] {
         }, peers);
     }
     for (const double radius : { 3.0, 40.0 })
-        add("gaussian_alpha_r" + std::to_string((int) radius), [radius](benchmark::State& state, int w, int h) {
-            const SxImageAlphaByte& source = photoMask(w, h);
-            SxImageAlphaByte work(w, h);
-            for (auto _ : state)
-            {
-                state.PauseTiming();
-                copyInto(work, source);
-                state.ResumeTiming();
-                gaussianBlurAlpha(work, radius);
-                benchmark::ClobberMemory();
-            }
-        }, { { "GaussianBlur", true, [radius](benchmark::State& state, int w, int h) {
+        add("gaussian_alpha_r" + std::to_string((int) radius),
+            onMaskCopy([radius](SxImageAlphaByte& mask, int, int) { gaussianBlurAlpha(mask, radius); }), { { "GaussianBlur", true, [radius](benchmark::State& state, int w, int h) {
             const cv::Mat& source = photoGreyMat(w, h);
             cv::Mat out;
             const double sigma = (radius * 1.35 + 1.0) / std::sqrt(11.082527090316852);

@@ -55,25 +55,13 @@ HueSaturationParams settings()
 }
 
 const bool registered = [] {
-    add("hue_saturation", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes out(w, h);
+    add("hue_saturation", intoImage<SxImageRgbaBytes>(photoImage, [](const SxImageRgbaBytes& source, SxImageRgbaBytes& out, int, int) {
         HueSaturationParams p = settings();
-        for (auto _ : state)
-        {
-            applyHueSaturation(p, source, out);
-            benchmark::ClobberMemory();
-        }
-    }, { hlsFloor(1, 0) });
-    add("adjust_saturation", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes out(w, h);
-        for (auto _ : state)
-        {
-            adjustSaturation(source, out, 0.3f);
-            benchmark::ClobberMemory();
-        }
-    }, { { "HLS+scaleS", false, [](benchmark::State& state, int w, int h) {
+        applyHueSaturation(p, source, out);
+    }), { hlsFloor(1, 0) });
+    add("adjust_saturation", intoImage<SxImageRgbaBytes>(photoImage, [](const SxImageRgbaBytes& source, SxImageRgbaBytes& out, int, int) {
+        adjustSaturation(source, out, 0.3f);
+    }), { { "HLS+scaleS", false, [](benchmark::State& state, int w, int h) {
         const cv::Mat& bgr = photoBgr(w, h);
         cv::Mat hls, out;
         std::vector<cv::Mat> planes;
@@ -87,18 +75,7 @@ const bool registered = [] {
             benchmark::ClobberMemory();
         }
     } } });
-    add("shift_hue", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes work(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(work, source);
-            state.ResumeTiming();
-            shiftHueInPlace(work, 0.37f);
-            benchmark::ClobberMemory();
-        }
-    }, { { "HLS+addH", false, [](benchmark::State& state, int w, int h) {
+    add("shift_hue", onPhotoCopy([](SxImageRgbaBytes& image, int, int) { shiftHueInPlace(image, 0.37f); }), { { "HLS+addH", false, [](benchmark::State& state, int w, int h) {
         const cv::Mat& bgr = photoBgr(w, h);
         cv::Mat hls, out;
         std::vector<cv::Mat> planes;
@@ -112,36 +89,15 @@ const bool registered = [] {
             benchmark::ClobberMemory();
         }
     } } });
-    add("shadows_highlights", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes out(w, h);
-        for (auto _ : state)
-        {
-            applyShadowsHighlights(out, source, 0.8f, 0.8f, 1.2f);
-            benchmark::ClobberMemory();
-        }
-    }, { hlsFloor(2, 3) });
-    add("hdr_local_contrast", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes out(w, h);
-        for (auto _ : state)
-        {
-            applyHdrLocalContrast(out, source, 0.8f, 0.8f, 1.0f, 0.4f);
-            benchmark::ClobberMemory();
-        }
-    }, { hlsFloor(2, 4) });
-    add("levels_rgba", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes work(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(work, source);
-            state.ResumeTiming();
-            applyLevelsRgba(work, 20, 230, nullptr, 0.6f, 1.0f);
-            benchmark::ClobberMemory();
-        }
-    }, { { "LUT", false, [](benchmark::State& state, int w, int h) {
+    add("shadows_highlights", intoImage<SxImageRgbaBytes>(photoImage, [](const SxImageRgbaBytes& source, SxImageRgbaBytes& out, int, int) {
+        applyShadowsHighlights(out, source, 0.8f, 0.8f, 1.2f);
+    }), { hlsFloor(2, 3) });
+    add("hdr_local_contrast", intoImage<SxImageRgbaBytes>(photoImage, [](const SxImageRgbaBytes& source, SxImageRgbaBytes& out, int, int) {
+        applyHdrLocalContrast(out, source, 0.8f, 0.8f, 1.0f, 0.4f);
+    }), { hlsFloor(2, 4) });
+    add("levels_rgba", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+        applyLevelsRgba(image, 20, 230, nullptr, 0.6f, 1.0f);
+    }), { { "LUT", false, [](benchmark::State& state, int w, int h) {
         const cv::Mat& source = photoArgbMat(w, h);
         const auto table = levelsTable(20, 230, 0.6f, 1.0f);
         cv::Mat lut(1, 256, CV_8UC4), out;
@@ -154,15 +110,9 @@ const bool registered = [] {
         }
     } } });
     // The settings of a typical black-and-white look.
-    add("local_equalization", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes out(w, h);
-        for (auto _ : state)
-        {
-            equalizeLocalHistogram(out, source, 0.45f, 0.8f, 1.0f, 0.3f, 0.0f);
-            benchmark::ClobberMemory();
-        }
-    }, { { "CLAHE-Lab", true, [](benchmark::State& state, int w, int h) {
+    add("local_equalization", intoImage<SxImageRgbaBytes>(photoImage, [](const SxImageRgbaBytes& source, SxImageRgbaBytes& out, int, int) {
+        equalizeLocalHistogram(out, source, 0.45f, 0.8f, 1.0f, 0.3f, 0.0f);
+    }), { { "CLAHE-Lab", true, [](benchmark::State& state, int w, int h) {
         const cv::Mat& bgr = photoBgr(w, h);
         cv::Mat lab, out;
         std::vector<cv::Mat> planes;

@@ -19,22 +19,6 @@ namespace
 {
 using namespace toolkitpairs;
 
-// A soft round brush tip, as the watercolour wash passes it.
-const SxImageAlphaByte& roundBrush()
-{
-    static const SxImageAlphaByte brush = [] {
-        SxImageAlphaByte b(64, 64);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-            {
-                const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
-                b.setPixel((uint8_t) std::max(0.0, std::min(255.0, 255.0 * (1.3 - d))), x, y);
-            }
-        return SxImageAlphaByte(b);
-    }();
-    return brush;
-}
-
 std::vector<uint32_t> sixteenColours()
 {
     std::vector<uint32_t> palette;
@@ -64,23 +48,6 @@ Peer medianLike(bool colour, int r)
                     benchmark::ClobberMemory();
                 }
             } };
-}
-
-template <typename Filter>
-Body inPlaceRgba(Filter filter)
-{
-    return [filter](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes work(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(work, source);
-            state.ResumeTiming();
-            filter(work, w, h);
-            benchmark::ClobberMemory();
-        }
-    };
 }
 
 Peer oilFloor()
@@ -138,7 +105,7 @@ const bool registered = [] {
                 benchmark::ClobberMemory();
             }
         }, { medianLike(true, r) });
-    add("median_rgba_halves_r3", inPlaceRgba([](SxImageRgbaBytes& image, int, int) { medianFilterRgbaThreaded(image, 3); }),
+    add("median_rgba_halves_r3", onPhotoCopy([](SxImageRgbaBytes& image, int, int) { medianFilterRgbaThreaded(image, 3); }),
         { medianLike(true, 3) });
     add("median_alpha_r9", [](benchmark::State& state, int w, int h) {
         const SxImageAlphaByte& source = photoMask(w, h);
@@ -150,24 +117,15 @@ const bool registered = [] {
         }
     }, { medianLike(false, 9) });
 
-    add("oil_paint_r20", inPlaceRgba([](SxImageRgbaBytes& image, int, int) {
+    add("oil_paint_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         weightedOilPaintFilter(image, roundBrush(), 20.0f);
     }), { oilFloor() });
-    add("oil_paint_halves_r20", inPlaceRgba([](SxImageRgbaBytes& image, int, int) {
+    add("oil_paint_halves_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         weightedOilPaintThreaded(image, roundBrush(), 20.0f);
     }), { oilFloor() });
-    add("mask_scatter_r5", [](benchmark::State& state, int w, int h) {
-        const SxImageAlphaByte& source = photoMask(w, h);
-        SxImageAlphaByte work(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(work, source);
-            state.ResumeTiming();
-            scatterMaskPixels(work, 0, 5.0f * scaleOf(w, h));
-            benchmark::ClobberMemory();
-        }
-    }, { { "randu+remap", true, [](benchmark::State& state, int w, int h) {
+    add("mask_scatter_r5", onMaskCopy([](SxImageAlphaByte& mask, int w, int h) {
+        scatterMaskPixels(mask, 0, 5.0f * scaleOf(w, h));
+    }), { { "randu+remap", true, [](benchmark::State& state, int w, int h) {
         const cv::Mat& source = photoGreyMat(w, h);
         cv::Mat mapX(h, w, CV_32F), mapY(h, w, CV_32F), out;
         for (auto _ : state)
@@ -225,19 +183,9 @@ const bool registered = [] {
             benchmark::ClobberMemory();
         }
     } } });
-    add("film_grain", [](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        const SxImageAlphaByte& grain = photoMask(w, h);
-        SxImageRgbaBytes work(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(work, source);
-            state.ResumeTiming();
-            addFilmGrain(work, grain, 0, nullptr, 6.0f, 1.0f, 0.5f);
-            benchmark::ClobberMemory();
-        }
-    }, { { "scaleAdd-of-grain", false, [](benchmark::State& state, int w, int h) {
+    add("film_grain", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
+        addFilmGrain(image, photoMask(w, h), 0, nullptr, 6.0f, 1.0f, 0.5f);
+    }), { { "scaleAdd-of-grain", false, [](benchmark::State& state, int w, int h) {
         const cv::Mat& source = photoArgbMat(w, h);
         cv::Mat grain, offset, out;
         cv::cvtColor(photoGreyMat(w, h), grain, cv::COLOR_GRAY2BGRA);
@@ -249,15 +197,15 @@ const bool registered = [] {
         }
     } } });
 
-    add("palette_mapping_16", inPlaceRgba([](SxImageRgbaBytes& image, int, int) {
+    add("palette_mapping_16", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         std::vector<uint32_t> palette = sixteenColours();
         mapToNearestPaletteColor(image, palette, true);
     }), { paletteFloor() });
-    add("palette_mapping_halves_16", inPlaceRgba([](SxImageRgbaBytes& image, int, int) {
+    add("palette_mapping_halves_16", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         std::vector<uint32_t> palette = sixteenColours();
         replaceColorsThreaded(image, palette, true);
     }), { paletteFloor() });
-    add("gradient_map", inPlaceRgba([](SxImageRgbaBytes& image, int, int) {
+    add("gradient_map", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         const std::vector<uint32_t> five(sixteenColours().begin(), sixteenColours().begin() + 5);
         applyGradientMap(image, five);
     }), { { "grey+applyColorMap", true, [](benchmark::State& state, int w, int h) {

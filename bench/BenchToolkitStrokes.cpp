@@ -35,41 +35,9 @@ const SxTensorField& sketchField(int w, int h)
     return *field;
 }
 
-const SxImageAlphaByte& roundBrush()
-{
-    static const SxImageAlphaByte brush = [] {
-        SxImageAlphaByte b(64, 64);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-            {
-                const float d = std::hypot((float) x - 31.5f, (float) y - 31.5f) / 32.0f;
-                b.setPixel((uint8_t) (d < 1.0f ? 255.0f * (1.0f - d * d) : 0.0f), x, y);
-            }
-        return SxImageAlphaByte(b);
-    }();
-    return brush;
-}
-
-template <typename Filter>
-Body inPlaceRgba(Filter filter)
-{
-    return [filter](benchmark::State& state, int w, int h) {
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes work(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(work, source);
-            state.ResumeTiming();
-            filter(work, w, h);
-            benchmark::ClobberMemory();
-        }
-    };
-}
-
 const bool registered = [] {
     // The sketch pre-pass settings: spatial sigma 5.5 x scale, range sigma 18, grid 15.
-    add("bilateral_grid_pass", inPlaceRgba([](SxImageRgbaBytes& image, int w, int h) {
+    add("bilateral_grid_pass", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
         bilateralSmoothRgb(image, 1, 5.5f * scaleOf(w, h), 18.0f, 15.0f);
     }), { { "bilateralFilter-windowed", true, [](benchmark::State& state, int w, int h) {
         const cv::Mat& bgr = photoBgr(w, h);
@@ -81,18 +49,9 @@ const bool registered = [] {
         }
     } } });
 
-    add("anisotropic_mask", [](benchmark::State& state, int w, int h) {
-        const SxImageAlphaByte& grey = photoMask(w, h);
-        SxImageAlphaByte mask(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(mask, grey);
-            state.ResumeTiming();
-            smoothMaskAnisotropic(mask, false, 0, 1, 1.0f, 1.0f);
-            benchmark::ClobberMemory();
-        }
-    }, { { "structure-tensor-blurs", true, [](benchmark::State& state, int w, int h) {
+    add("anisotropic_mask", onMaskCopy([](SxImageAlphaByte& mask, int, int) {
+        smoothMaskAnisotropic(mask, false, 0, 1, 1.0f, 1.0f);
+    }), { { "structure-tensor-blurs", true, [](benchmark::State& state, int w, int h) {
         // Gradients, their products and three blurs: the tensor part alone.
         const cv::Mat& grey = photoGreyMat(w, h);
         cv::Mat f, dx, dy, xx, xy, yy;
@@ -110,19 +69,9 @@ const bool registered = [] {
         }
     } } });
 
-    add("streamline_smoothing", [](benchmark::State& state, int w, int h) {
-        const SxTensorField& field = sketchField(w, h);
-        const SxImageRgbaBytes& source = photoImage(w, h);
-        SxImageRgbaBytes work(w, h);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            copyInto(work, source);
-            state.ResumeTiming();
-            smoothAlongTensors(work, &field, 30.24f, 1.1f, 60.0f, scaleOf(w, h));
-            benchmark::ClobberMemory();
-        }
-    }, { { "6x-line-filter", true, [](benchmark::State& state, int w, int h) {
+    add("streamline_smoothing", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
+        smoothAlongTensors(image, &sketchField(w, h), 30.24f, 1.1f, 60.0f, scaleOf(w, h));
+    }), { { "6x-line-filter", true, [](benchmark::State& state, int w, int h) {
         // Six directions of as many taps as a streamline has samples.
         const cv::Mat& bgr = photoBgr(w, h);
         const int taps = (int) (1.1f * std::sqrt(2.0f * 30.24f) * scaleOf(w, h) / 1.1f) | 1;
@@ -138,7 +87,7 @@ const bool registered = [] {
     } } });
 
     // The portrait styles' cell size at a middle setting: (0.5 x 0.9 + 0.1) x 8 x scale.
-    add("realism_layer", inPlaceRgba([](SxImageRgbaBytes& image, int w, int h) {
+    add("realism_layer", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
         paintRealismStrokes(image, nullptr, (int) ((0.5f * 0.9f + 0.1f) * 8.0f * scaleOf(w, h)), 0, 0.0f, false);
     }), { { "Sobel+fillConvexPoly-per-tile", true, [](benchmark::State& state, int w, int h) {
         const cv::Mat& bgr = photoBgr(w, h);
@@ -157,7 +106,7 @@ const bool registered = [] {
         }
     } } });
 
-    add("watercolour_pass", inPlaceRgba([](SxImageRgbaBytes& image, int, int) {
+    add("watercolour_pass", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         SxImageAlphaByte* outline = nullptr;
         paintWatercolorPass(image, outline, &roundBrush(), false, 0.5f, 0.5f, 0.5f, 1.0f);
         outline->release();
@@ -174,7 +123,7 @@ const bool registered = [] {
     } } });
 
     // The painterly texture passes' lighting from a height field.
-    add("relief_lighting", inPlaceRgba([](SxImageRgbaBytes& image, int w, int h) {
+    add("relief_lighting", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
         applyReliefLighting(image, photoMask(w, h), nullptr, nullptr, 1.0f, -45.0f, 55.0f, 30.0f, 0.0f, 0.35f);
     }), { { "2xSobel+normals", true, [](benchmark::State& state, int w, int h) {
         const cv::Mat& grey = photoGreyMat(w, h);

@@ -5,6 +5,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -76,6 +77,21 @@ void copyInto(SxImageRgbaBytes& to, const SxImageRgbaBytes& from)
 void copyInto(SxImageAlphaByte& to, const SxImageAlphaByte& from)
 {
     std::memcpy(to.data, from.data, from.byteCount());
+}
+
+const SxImageAlphaByte& roundBrush()
+{
+    static const SxImageAlphaByte brush = [] {
+        SxImageAlphaByte b(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const float d = std::hypot((float) x - 31.5f, (float) y - 31.5f) / 32.0f;
+                b.setPixel((uint8_t) (d < 1.0f ? 255.0f * (1.0f - d * d) : 0.0f), x, y);
+            }
+        return SxImageAlphaByte(b);
+    }();
+    return brush;
 }
 
 void add(const std::string& operation, Body ours, const std::vector<Peer>& peers)

@@ -44,6 +44,56 @@ const SxImageAlphaByte& photoMask(int width, int height);
 void copyInto(SxImageRgbaBytes& to, const SxImageRgbaBytes& from);
 void copyInto(SxImageAlphaByte& to, const SxImageAlphaByte& from);
 
+// filter(image, width, height) on a fresh copy of the photograph (or of its
+// grey) in every iteration; the copy is not timed.
+template <typename Image, typename Filter>
+Body onCopy(const Image& (*photograph)(int, int), Filter filter)
+{
+    return [photograph, filter](benchmark::State& state, int w, int h) {
+        const Image& source = photograph(w, h);
+        Image work(source);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            copyInto(work, source);
+            state.ResumeTiming();
+            filter(work, w, h);
+            benchmark::ClobberMemory();
+        }
+    };
+}
+
+template <typename Filter>
+Body onPhotoCopy(Filter filter)
+{
+    return onCopy<SxImageRgbaBytes>(photoImage, filter);
+}
+
+template <typename Filter>
+Body onMaskCopy(Filter filter)
+{
+    return onCopy<SxImageAlphaByte>(photoMask, filter);
+}
+
+// filter(source, destination, width, height) from the photograph (or its
+// grey) into an image of its size.
+template <typename Image, typename Filter>
+Body intoImage(const Image& (*photograph)(int, int), Filter filter)
+{
+    return [photograph, filter](benchmark::State& state, int w, int h) {
+        const Image& source = photograph(w, h);
+        Image out(w, h);
+        for (auto _ : state)
+        {
+            filter(source, out, w, h);
+            benchmark::ClobberMemory();
+        }
+    };
+}
+
+// A soft round brush tip, as the watercolour wash passes it.
+const SxImageAlphaByte& roundBrush();
+
 // Resolution scale max(width, height) / 1024 of the toolkit's callers.
 inline float scaleOf(int width, int height)
 {

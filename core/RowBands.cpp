@@ -80,6 +80,23 @@ int effectiveThreads()
     const int threads = settings().threads.load();
     return threads > 0 ? threads : std::max(1, tbb::info::default_concurrency());
 }
+
+#if defined(VARN_RACE_DETECTOR)
+// The race detector cannot follow the scheduler's hand-overs (its library is
+// not instrumented): in that build the work runs on threads started and
+// joined here, which it does follow. share(t) for t < threads, t = 0 on the
+// calling thread.
+template <typename Share>
+void onOwnThreads(int threads, Share share)
+{
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(share, t);
+    share(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+#endif
 }
 
 RowBands::RowBands(int firstRow, int endRow, int64_t workPerRow, int minRows)
@@ -115,20 +132,11 @@ void RowBands::run(const Body& body) const
         return;
     }
 #if defined(VARN_RACE_DETECTOR)
-    // The race detector cannot follow the scheduler's hand-overs (its library
-    // is not instrumented): in that build the bands run on threads started
-    // and joined here, as many as the thread count, which it does follow.
     const int threads = std::min(bands, effectiveThreads());
-    std::vector<std::thread> helpers;
-    auto share = [&](int t) {
+    onOwnThreads(threads, [&](int t) {
         for (int band = t; band < bands; band += threads)
             body(band, firstRow(band), endRow(band));
-    };
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(share, t);
-    share(0);
-    for (std::thread& helper : helpers)
-        helper.join();
+    });
 #else
     auto loop = [&] {
         tbb::parallel_for(
@@ -159,14 +167,13 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
         return;
     }
 #if defined(VARN_RACE_DETECTOR)
-    // As in run(): threads of its own for the race detector. Thread t takes
-    // the rows t, t + threads, ...; a row waits for the row above to finish
-    // the block it needs.
+    // Thread t takes the rows t, t + threads, ...; a row waits for the row
+    // above to finish the block it needs.
     const int threads = std::min(rows, effectiveThreads());
     std::vector<int> finished((size_t) rows, 0); // blocks done per row
     std::mutex lock;
     std::condition_variable progress;
-    auto share = [&](int t) {
+    onOwnThreads(threads, [&](int t) {
         for (int row = t; row < rows; row += threads)
             for (int block = 0; block < blocks; ++block)
             {
@@ -183,13 +190,7 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
                 }
                 progress.notify_all();
             }
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(share, t);
-    share(0);
-    for (std::thread& helper : helpers)
-        helper.join();
+    });
 #else
     // Per block: the count of blocks still to finish before it, and the
     // blocks of the next row that wait for it.

@@ -79,6 +79,26 @@ DericheCoefficients dericheCoefficients(float sigma)
     return c;
 }
 
+// One sample of the third-order recursion in every lane: the sample times
+// scale (1 going forward, which changes nothing) plus the three previous
+// outputs, stored back as the sample's type.
+template <typename T>
+inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, double f2, double f3, double scale)
+{
+    for (int k = 0; k < kLanes; ++k)
+    {
+        double v0 = (double) row[k];
+        v0 *= scale;
+        v0 += v1[k] * f1;
+        v0 += v2[k] * f2;
+        v0 += v3[k] * f3;
+        row[k] = (T) v0;
+        v3[k] = v2[k];
+        v2[k] = v1[k];
+        v1[k] = v0;
+    }
+}
+
 // The third-order filter with Triggs' end conditions over n samples of every
 // lane (all lanes are computed; unused ones hold zeros).
 template <typename T>
@@ -95,20 +115,7 @@ VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, int n, const VanVlietCoefficien
         v1[k] = v2[k] = v3[k] = neumann ? buffer[k] / sumsq : 0;
     }
     for (int i = 0; i < n; ++i)
-    {
-        T* row = buffer + (size_t) i * kLanes;
-        for (int k = 0; k < kLanes; ++k)
-        {
-            double v0 = (double) row[k];
-            v0 += v1[k] * f1;
-            v0 += v2[k] * f2;
-            v0 += v3[k] * f3;
-            row[k] = (T) v0;
-            v3[k] = v2[k];
-            v2[k] = v1[k];
-            v1[k] = v0;
-        }
-    }
+        recursionRow(buffer + (size_t) i * kLanes, v1, v2, v3, f1, f2, f3, 1.0);
     for (int k = 0; k < kLanes; ++k)
     {
         const double uplus = iplus[k] / (1. - a1 - a2 - a3), vplus = uplus / (1. - a1 - a2 - a3),
@@ -122,21 +129,7 @@ VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, int n, const VanVlietCoefficien
         v1[k] = w0;
     }
     for (int i = n - 2; i >= 0; --i)
-    {
-        T* row = buffer + (size_t) i * kLanes;
-        for (int k = 0; k < kLanes; ++k)
-        {
-            double v0 = (double) row[k];
-            v0 *= sum;
-            v0 += v1[k] * f1;
-            v0 += v2[k] * f2;
-            v0 += v3[k] * f3;
-            row[k] = (T) v0;
-            v3[k] = v2[k];
-            v2[k] = v1[k];
-            v1[k] = v0;
-        }
-    }
+        recursionRow(buffer + (size_t) i * kLanes, v1, v2, v3, f1, f2, f3, sum);
 }
 
 // The second-order filter (below sigma 0.5); forward holds n x kLanes doubles.

@@ -82,7 +82,10 @@ void seedToolkitRandom(int seed)
     g.seeded = true;
 }
 
-float toolkitRandomFloat()
+namespace
+{
+// The calling thread's generator, seeded at random when it never was.
+juce::Random& seededGenerator()
 {
     auto& g = toolkitGenerator();
     if (!g.seeded)
@@ -90,18 +93,18 @@ float toolkitRandomFloat()
         g.random.setSeedRandomly();
         g.seeded = true;
     }
-    return g.random.nextFloat();
+    return g.random;
+}
+}
+
+float toolkitRandomFloat()
+{
+    return seededGenerator().nextFloat();
 }
 
 int64_t toolkitRandomState()
 {
-    auto& g = toolkitGenerator();
-    if (!g.seeded)
-    {
-        g.random.setSeedRandomly();
-        g.seeded = true;
-    }
-    return g.random.getSeed();
+    return seededGenerator().getSeed();
 }
 
 void setToolkitRandomState(int64_t state)

@@ -24,8 +24,10 @@
 #include <CImg.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -141,6 +143,21 @@ HueSaturationParams hueSaturationSettings()
 const std::vector<uint32_t> kPalette = { argb(255, 20, 24, 30), argb(255, 200, 180, 150), argb(255, 90, 120, 60),
                                          argb(255, 240, 240, 235), argb(255, 150, 60, 40), argb(255, 60, 80, 160),
                                          argb(255, 120, 110, 100), argb(255, 210, 120, 80) };
+
+// The image resized by each type to each factor of its sides, one after the other.
+template <typename Image>
+Bytes resizedCopies(const Image& image, std::initializer_list<float> factors)
+{
+    Bytes out;
+    for (int type : { 0, 1, 2, 3, 4 })
+        for (const float f : factors)
+        {
+            Image copy(image);
+            copy.resize(std::max(1, (int) ((float) image.width * f)), std::max(1, (int) ((float) image.height * f)), type);
+            append(out, bytesOf(copy));
+        }
+    return out;
+}
 
 std::vector<ToolkitOperation> buildOperations()
 {
@@ -415,32 +432,8 @@ std::vector<ToolkitOperation> buildOperations()
     });
 
     // Resampling.
-    add("resizeRgba", [](const ToolkitInputs& in) {
-        Bytes out;
-        for (int type : { 0, 1, 2, 3, 4 })
-        {
-            for (const float f : { 0.37f, 1.7f })
-            {
-                RgbaPtr image = copyOf(*in.photo);
-                image->resize(std::max(1, (int) ((float) in.width * f)), std::max(1, (int) ((float) in.height * f)), type);
-                append(out, bytesOf(*image));
-            }
-        }
-        return out;
-    });
-    add("resizeAlpha", [](const ToolkitInputs& in) {
-        Bytes out;
-        for (int type : { 0, 1, 2, 3, 4 })
-        {
-            for (const float f : { 0.45f, 2.3f })
-            {
-                AlphaPtr mask = copyOf(*in.grey);
-                mask->resize(std::max(1, (int) ((float) in.width * f)), std::max(1, (int) ((float) in.height * f)), type);
-                append(out, bytesOf(*mask));
-            }
-        }
-        return out;
-    });
+    add("resizeRgba", [](const ToolkitInputs& in) { return resizedCopies(*in.photo, { 0.37f, 1.7f }); });
+    add("resizeAlpha", [](const ToolkitInputs& in) { return resizedCopies(*in.grey, { 0.45f, 2.3f }); });
     add("copyScaledRegion", [](const ToolkitInputs& in) {
         Bytes out;
         for (int type : { 0, 1, 2, 3 })
