@@ -3,6 +3,7 @@
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
 #include "imaging/ColorSpaces.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ inline uint8_t toByte(double v)
 constexpr int kStrip = 16;
 
 // out = (c0 p0 + c1 p1 + c2 p2 + c3 p3) - (e1 q1 + e2 q2 + e3 q3 + e4 q4), element by element.
-__attribute__((target_clones("avx2", "default"))) void recursionStep(double* __restrict out, const double* __restrict p0, const double* __restrict p1,
+VARN_VECTOR_CLONES void recursionStep(double* __restrict out, const double* __restrict p0, const double* __restrict p1,
                    const double* __restrict p2, const double* __restrict p3, const double* __restrict q1,
                    const double* __restrict q2, const double* __restrict q3, const double* __restrict q4,
                    const double* c, const double* e, int count)
@@ -47,7 +48,7 @@ __attribute__((target_clones("avx2", "default"))) void recursionStep(double* __r
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const double* __restrict b, int count)
+VARN_VECTOR_CLONES void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const double* __restrict b, int count)
 {
     for (int k = 0; k < count; ++k)
         out[k] = toByte(a[k] + b[k]);
@@ -57,7 +58,7 @@ __attribute__((target_clones("avx2", "default"))) void sumToBytes(uint8_t* __res
 // the recursions vectorise across columns; each column's arithmetic is the
 // plain one-line recursion. Samples beyond the ends repeat the end samples,
 // and missing outputs take the steady response to that constant edge.
-__attribute__((target_clones("avx2", "default"))) void filterColumnStrips(const DericheFilter& c, uint8_t* plane, int w, int h,
+VARN_VECTOR_CLONES void filterColumnStrips(const DericheFilter& c, uint8_t* plane, int w, int h,
                                                                           int firstStrip, int endStrip,
                                                                           std::vector<double>& work)
 {

@@ -3,6 +3,7 @@
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
 #include "imaging/HalfImagePieces.h"
 #include "imaging/MedianFilterAlphaThread.h"
 #include "imaging/MedianFilterColorThread.h"
@@ -309,7 +310,7 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
 // result as the histogram core, vectorised across a row.
 // Built for AVX2 as well; the rows never overlap the output, which lets the
 // networks vectorise across the row.
-#define VARN_MEDIAN_ROW __attribute__((noinline, target_clones("avx2", "default")))
+#define VARN_MEDIAN_ROW __attribute__((noinline)) VARN_VECTOR_CLONES
 
 #define VARN_MEDIAN_SORT(a, b)                  \
     {                                           \

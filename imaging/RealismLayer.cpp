@@ -571,7 +571,7 @@ void paintRealismStrokes(SxImageRgbaBytes& image, SxImageAlphaByte* mask, int ce
         tileRows, blocks,
         [&](int r, int k) { return k == 0 && inherits[(size_t) r] != 0 ? blocks - 1 : std::min(k + 1, blocks - 1); },
         [&](int r, int k) {
-            if (k == 0 && r > 0)
+            if (k == 0 && inherits[(size_t) r] != 0)
                 rowColour[(size_t) r] = rowColour[(size_t) r - 1];
             std::vector<TilePart> parts;
             for (int q = k * kTilesPerBlock; q < std::min(tileColumns, (k + 1) * kTilesPerBlock); ++q)
