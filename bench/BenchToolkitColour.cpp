@@ -135,7 +135,7 @@ const bool registered = [] {
             accumulator[i] = (int16_t) ((int) (i * 2654435761u >> 20) % 32000 - 16000);
         for (auto _ : state)
         {
-            restoreColourFromLuminance(source, out, accumulator);
+            restoreColourFromLuminance(source, out, accumulator.data());
             benchmark::ClobberMemory();
         }
     }, { { "XYZ-round-trip", true, [](benchmark::State& state, int w, int h) {

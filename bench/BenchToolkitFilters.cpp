@@ -118,10 +118,10 @@ const bool registered = [] {
     }, { medianLike(false, 9) });
 
     add("oil_paint_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
-        weightedOilPaintFilter(image, roundBrush(), 20.0f);
+        weightedOilPaintFilter(image, &roundBrush(), 20.0f);
     }), { oilFloor() });
     add("oil_paint_halves_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
-        weightedOilPaintThreaded(image, roundBrush(), 20.0f);
+        weightedOilPaintThreaded(image, &roundBrush(), 20.0f);
     }), { oilFloor() });
     add("mask_scatter_r5", onMaskCopy([](SxImageAlphaByte& mask, int w, int h) {
         scatterMaskPixels(mask, 0, 5.0f * scaleOf(w, h));
@@ -184,7 +184,7 @@ const bool registered = [] {
         }
     } } });
     add("film_grain", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
-        addFilmGrain(image, photoMask(w, h), 0, nullptr, 6.0f, 1.0f, 0.5f);
+        addFilmGrain(image, &photoMask(w, h), 0, nullptr, 6.0f, 1.0f, 0.5f);
     }), { { "scaleAdd-of-grain", false, [](benchmark::State& state, int w, int h) {
         const cv::Mat& source = photoArgbMat(w, h);
         cv::Mat grain, offset, out;

@@ -235,7 +235,7 @@ TEST(TensorSmoothing, MatchesCImgOnPhotographs)
             average.data[i] = (uint8_t) (((int) photo->data[4 * i + 1] + photo->data[4 * i + 2] + photo->data[4 * i + 3]) / 3);
         const CImg<float> field = CImg<float>(average.data, (unsigned) average.width, (unsigned) average.height, 1, 1)
                                       .get_diffusion_tensors(0.0f, 1.0f, s, 1.1f * s, false);
-        smoothAlongTensors(withCImgField, field, 20.0f, 1.1f, 60.0f, 1.0f);
+        smoothAlongTensors(withCImgField, &field, 20.0f, 1.1f, 60.0f, 1.0f);
         EXPECT_LE(largestDifference(own.data, withCImgField.data, own.byteCount()), 1) << "streamlines, " << name;
     }
 

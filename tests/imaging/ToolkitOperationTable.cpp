@@ -183,16 +183,16 @@ std::vector<ToolkitOperation> buildOperations()
     // Oil paint and scatter.
     for (float r : { 7.0f, 21.5f })
         add("weightedOilPaintFilter_r" + std::to_string((int) r), [r](const ToolkitInputs& in) {
-            return onPhoto(in, [&](SxImageRgbaBytes& i) { weightedOilPaintFilter(i, *in.brush, r); });
+            return onPhoto(in, [&](SxImageRgbaBytes& i) { weightedOilPaintFilter(i, in.brush.get(), r); });
         });
     add("weightedOilPaintFilter_r64", [](const ToolkitInputs& in) {
         // Windows of 4096 pixels and more take the double-precision means.
         if (in.width * in.height > 20000)
             return Bytes();
-        return onPhoto(in, [&](SxImageRgbaBytes& i) { weightedOilPaintFilter(i, *in.brush, 64.0f); });
+        return onPhoto(in, [&](SxImageRgbaBytes& i) { weightedOilPaintFilter(i, in.brush.get(), 64.0f); });
     });
     add("weightedOilPaintThreaded", [](const ToolkitInputs& in) {
-        return onPhoto(in, [&](SxImageRgbaBytes& i) { weightedOilPaintThreaded(i, *in.brush, 9.0f); });
+        return onPhoto(in, [&](SxImageRgbaBytes& i) { weightedOilPaintThreaded(i, in.brush.get(), 9.0f); });
     });
     add("scatterMaskPixels", [](const ToolkitInputs& in) {
         Bytes out = onGrey(in, [](SxImageAlphaByte& m) { scatterMaskPixels(m, 5, 4.5f); });
