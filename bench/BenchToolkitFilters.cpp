@@ -206,13 +206,14 @@ const bool registered = [] {
         replaceColorsThreaded(image, palette, true);
     }), { paletteFloor() });
     add("gradient_map", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
-        const std::vector<uint32_t> five(sixteenColours().begin(), sixteenColours().begin() + 5);
+        const std::vector<uint32_t> sixteen = sixteenColours();
+        const std::vector<uint32_t> five(sixteen.begin(), sixteen.begin() + 5);
         applyGradientMap(image, five);
     }), { { "grey+applyColorMap", true, [](benchmark::State& state, int w, int h) {
         const cv::Mat& bgr = photoBgr(w, h);
-        cv::Mat grey, out, lut(1, 256, CV_8UC3);
+        cv::Mat grey, out, lut(256, 1, CV_8UC3);
         for (int i = 0; i < 256; ++i)
-            lut.at<cv::Vec3b>(0, i) = cv::Vec3b((uint8_t) i, (uint8_t) (255 - i), (uint8_t) (i / 2));
+            lut.at<cv::Vec3b>(i, 0) = cv::Vec3b((uint8_t) i, (uint8_t) (255 - i), (uint8_t) (i / 2));
         for (auto _ : state)
         {
             cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);

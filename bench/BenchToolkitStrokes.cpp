@@ -39,12 +39,14 @@ const bool registered = [] {
     // The sketch pre-pass settings: spatial sigma 5.5 x scale, range sigma 18, grid 15.
     add("bilateral_grid_pass", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
         bilateralSmoothRgb(image, 1, 5.5f * scaleOf(w, h), 18.0f, 15.0f);
-    }), { { "bilateralFilter-windowed", true, [](benchmark::State& state, int w, int h) {
+    }), { { "bilateralFilter-15px-window", true, [](benchmark::State& state, int w, int h) {
+        // A window of 15 pixels, far smaller than the sigma asks for: the
+        // windowed filter at the full window runs for minutes at 4000 x 3000.
         const cv::Mat& bgr = photoBgr(w, h);
         cv::Mat out;
         for (auto _ : state)
         {
-            cv::bilateralFilter(bgr, out, -1, 18.0, 5.5 * scaleOf(w, h));
+            cv::bilateralFilter(bgr, out, 15, 18.0, 5.5 * scaleOf(w, h));
             benchmark::ClobberMemory();
         }
     } } });

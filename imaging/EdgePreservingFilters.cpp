@@ -527,13 +527,12 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
             }
         });
         parallelRows(0, h, (int64_t) w * 16, [&](int y0, int y1) {
-            float val[4];
+            std::vector<float> val((size_t) planes);
             for (int y = y0; y < y1; ++y)
                 for (int x = 0; x < w; ++x)
                 {
                     const size_t at = (size_t) y * w + x;
-                    for (int c = 0; c < planes && c < 4; ++c)
-                        val[c] = 0;
+                    std::fill(val.begin(), val.end(), 0.0f);
                     const float n = W2[at], fsigma = (float) (n * sqrt2amplitude), length = gaussPrecision * fsigma;
                     float S = 0, X = (float) x, Y = (float) y;
                     for (float l = 0; l < length && X >= 0 && X <= dx1 && Y >= 0 && Y <= dy1; l += dl)
@@ -541,17 +540,17 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
                         const int cx = (int) (X + 0.5f), cy = (int) (Y + 0.5f);
                         const size_t here = (size_t) cy * w + cx;
                         const float u = W0[here], v = W1[here];
-                        for (int c = 0; c < planes && c < 4; ++c)
-                            val[c] += (float) image[here + (size_t) c * plane];
+                        for (int c = 0; c < planes; ++c)
+                            val[(size_t) c] += (float) image[here + (size_t) c * plane];
                         ++S;
                         X += u;
                         Y += v;
                     }
                     if (S > 0)
-                        for (int c = 0; c < planes && c < 4; ++c)
-                            result[at + (size_t) c * plane] += val[c] / S;
+                        for (int c = 0; c < planes; ++c)
+                            result[at + (size_t) c * plane] += val[(size_t) c] / S;
                     else
-                        for (int c = 0; c < planes && c < 4; ++c)
+                        for (int c = 0; c < planes; ++c)
                             result[at + (size_t) c * plane] += (float) image[at + (size_t) c * plane];
                 }
         });
