@@ -12,7 +12,7 @@ namespace edgefilters
 {
 namespace
 {
-// Lines filtered side by side: sample n of lane k sits at buffer[n * kLanes + k].
+// Lines filtered side by side: sample i of lane k sits at lanes[i * step + k].
 constexpr int kLanes = 8;
 
 // ---------------------------------------------------------------------------
@@ -102,20 +102,20 @@ inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, 
 // The third-order filter with Triggs' end conditions over n samples of every
 // lane (all lanes are computed; unused ones hold zeros).
 template <typename T>
-VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, int n, const VanVlietCoefficients& c, bool neumann)
+VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, size_t step, int n, const VanVlietCoefficients& c, bool neumann)
 {
     const double f1 = c.filter[1], f2 = c.filter[2], f3 = c.filter[3], sumsq = c.filter[0], sum = c.sum;
     const double a1 = f1, a2 = f2, a3 = f3;
     const double* M = c.M;
     double v1[kLanes], v2[kLanes], v3[kLanes], iplus[kLanes];
-    T* last = buffer + (size_t) (n - 1) * kLanes;
+    T* last = buffer + (size_t) (n - 1) * step;
     for (int k = 0; k < kLanes; ++k)
     {
         iplus[k] = neumann ? (double) last[k] : (double) (T) 0;
         v1[k] = v2[k] = v3[k] = neumann ? buffer[k] / sumsq : 0;
     }
     for (int i = 0; i < n; ++i)
-        recursionRow(buffer + (size_t) i * kLanes, v1, v2, v3, f1, f2, f3, 1.0);
+        recursionRow(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, 1.0);
     for (int k = 0; k < kLanes; ++k)
     {
         const double uplus = iplus[k] / (1. - a1 - a2 - a3), vplus = uplus / (1. - a1 - a2 - a3),
@@ -129,12 +129,13 @@ VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, int n, const VanVlietCoefficien
         v1[k] = w0;
     }
     for (int i = n - 2; i >= 0; --i)
-        recursionRow(buffer + (size_t) i * kLanes, v1, v2, v3, f1, f2, f3, sum);
+        recursionRow(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, sum);
 }
 
 // The second-order filter (below sigma 0.5); forward holds n x kLanes doubles.
 template <typename T>
-VARN_VECTOR_CLONES void dericheLanes(T* buffer, int n, const DericheCoefficients& c, bool neumann, double* forward)
+VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const DericheCoefficients& c, bool neumann,
+                                     double* forward)
 {
     double yb[kLanes], yp[kLanes], xp[kLanes];
     for (int k = 0; k < kLanes; ++k)
@@ -144,7 +145,7 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, int n, const DericheCoefficients
     }
     for (int i = 0; i < n; ++i)
     {
-        const T* row = buffer + (size_t) i * kLanes;
+        const T* row = buffer + (size_t) i * step;
         double* y = forward + (size_t) i * kLanes;
         for (int k = 0; k < kLanes; ++k)
         {
@@ -157,7 +158,7 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, int n, const DericheCoefficients
         }
     }
     double xn[kLanes], xa[kLanes], yn[kLanes], ya[kLanes];
-    const T* end = buffer + (size_t) (n - 1) * kLanes;
+    const T* end = buffer + (size_t) (n - 1) * step;
     for (int k = 0; k < kLanes; ++k)
     {
         xn[k] = xa[k] = neumann ? (double) end[k] : (double) (T) 0;
@@ -165,7 +166,7 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, int n, const DericheCoefficients
     }
     for (int i = n - 1; i >= 0; --i)
     {
-        T* row = buffer + (size_t) i * kLanes;
+        T* row = buffer + (size_t) i * step;
         const double* y = forward + (size_t) i * kLanes;
         for (int k = 0; k < kLanes; ++k)
         {
@@ -201,15 +202,24 @@ void filterAxis(T* data, int slabs, size_t slabStride, int lines, size_t laneStr
         {
             const int slab = g / groups, p0 = (g % groups) * kLanes, count = std::min(kLanes, lines - p0);
             T* base = data + (size_t) slab * slabStride + (size_t) p0 * laneStride;
+            // Eight whole neighbouring lines side by side in memory are filtered where they are.
+            if (laneStride == 1 && count == kLanes)
+            {
+                if (second)
+                    dericheLanes(base, step, n, dc, neumann, forward.data());
+                else
+                    vanVlietLanes(base, step, n, vv, neumann);
+                continue;
+            }
             if (count < kLanes)
                 std::fill(buffer.begin(), buffer.end(), (T) 0);
             for (int i = 0; i < n; ++i)
                 for (int k = 0; k < count; ++k)
                     buffer[(size_t) i * kLanes + k] = base[(size_t) k * laneStride + (size_t) i * step];
             if (second)
-                dericheLanes(buffer.data(), n, dc, neumann, forward.data());
+                dericheLanes(buffer.data(), kLanes, n, dc, neumann, forward.data());
             else
-                vanVlietLanes(buffer.data(), n, vv, neumann);
+                vanVlietLanes(buffer.data(), kLanes, n, vv, neumann);
             for (int i = 0; i < n; ++i)
                 for (int k = 0; k < count; ++k)
                     base[(size_t) k * laneStride + (size_t) i * step] = buffer[(size_t) i * kLanes + k];
@@ -263,17 +273,28 @@ inline float cut(float v, int low, int high)
     return v < (float) low ? (float) low : (v > (float) high ? (float) high : v);
 }
 
-inline float linearAt3(const float* grid, int bx, int by, int bz, float fx, float fy, float fz)
+// Where a coordinate falls along one grid axis, as _linear_atXYZ finds it:
+// the cell, the next cell (the same one at a whole position) and the fraction.
+struct AxisTap
 {
-    const float nfx = cut(fx, 0, bx - 1), nfy = cut(fy, 0, by - 1), nfz = cut(fz, 0, bz - 1);
-    const unsigned int x = (unsigned int) nfx, y = (unsigned int) nfy, z = (unsigned int) nfz;
-    const float dx = nfx - x, dy = nfy - y, dz = nfz - z;
-    const unsigned int nx = dx > 0 ? x + 1 : x, ny = dy > 0 ? y + 1 : y, nz = dz > 0 ? z + 1 : z;
-    auto at = [&](unsigned int i, unsigned int j, unsigned int k) {
-        return grid[(size_t) i + (size_t) bx * ((size_t) j + (size_t) by * (size_t) k)];
-    };
-    const float Iccc = at(x, y, z), Incc = at(nx, y, z), Icnc = at(x, ny, z), Innc = at(nx, ny, z),
-                Iccn = at(x, y, nz), Incn = at(nx, y, nz), Icnn = at(x, ny, nz), Innn = at(nx, ny, nz);
+    size_t at, next;
+    float d;
+};
+
+inline AxisTap axisTap(float f, int size, size_t stride)
+{
+    const float n = cut(f, 0, size - 1);
+    const unsigned int i = (unsigned int) n;
+    const float d = n - i;
+    return { (size_t) i * stride, (size_t) (d > 0 ? i + 1 : i) * stride, d };
+}
+
+inline float trilinear(const float* grid, const AxisTap& x, const AxisTap& y, const AxisTap& z)
+{
+    const float dx = x.d, dy = y.d, dz = z.d;
+    const float Iccc = grid[x.at + y.at + z.at], Incc = grid[x.next + y.at + z.at], Icnc = grid[x.at + y.next + z.at],
+                Innc = grid[x.next + y.next + z.at], Iccn = grid[x.at + y.at + z.next], Incn = grid[x.next + y.at + z.next],
+                Icnn = grid[x.at + y.next + z.next], Innn = grid[x.next + y.next + z.next];
     return Iccc +
            (Incc - Iccc + (Iccc + Innc - Icnc - Incc + (Iccn + Innn + Icnc + Incc - Icnn - Incn - Iccc - Innc) * dz) * dy +
             (Iccc + Incn - Iccn - Incc) * dz) *
@@ -430,26 +451,26 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
     float* sums = grid.data();
     float* weights = sums + gridVolume;
 
-    // Grid cells of every column and row.
+    // Grid cells of every column, row and value, and where they read the grid back.
     std::vector<int> cellX((size_t) w), cellY((size_t) h);
-    std::vector<float> sliceX((size_t) w), sliceY((size_t) h);
+    std::vector<AxisTap> sliceX((size_t) w), sliceY((size_t) h);
     for (int x = 0; x < w; ++x)
     {
         cellX[(size_t) x] = (int) roundHalfUp(x / sx) + padX;
-        sliceX[(size_t) x] = x / sx + padX;
+        sliceX[(size_t) x] = axisTap(x / sx + padX, (int) bx, 1);
     }
     for (int y = 0; y < h; ++y)
     {
         cellY[(size_t) y] = (int) roundHalfUp(y / sy) + padY;
-        sliceY[(size_t) y] = y / sy + padY;
+        sliceY[(size_t) y] = axisTap(y / sy + padY, (int) by, bx);
     }
     int cellR[256];
-    float sliceR[256];
+    AxisTap sliceR[256];
     for (int v = 0; v < 256; ++v)
     {
         const float edge = (float) v;
         cellR[v] = (int) roundHalfUp((edge - edgeMin) / sr) + padR;
-        sliceR[v] = (edge - edgeMin) / sr + padR;
+        sliceR[v] = axisTap((edge - edgeMin) / sr + padR, (int) br, gridPlane);
     }
 
     for (int c = 0; c < planes; ++c)
@@ -482,10 +503,10 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
                 for (int x = 0; x < w; ++x)
                 {
                     const size_t i = (size_t) y * w + x;
-                    const float X = sliceX[(size_t) x], Y = sliceY[(size_t) y], R = sliceR[edges[i]];
-                    const float value = linearAt3(sums, (int) bx, (int) by, (int) br, X, Y, R);
-                    const float weight = linearAt3(weights, (int) bx, (int) by, (int) br, X, Y, R);
-                    values[i] = (uint8_t) (int) (value / weight);
+                    const AxisTap& X = sliceX[(size_t) x];
+                    const AxisTap& Y = sliceY[(size_t) y];
+                    const AxisTap& R = sliceR[edges[i]];
+                    values[i] = (uint8_t) (int) (trilinear(sums, X, Y, R) / trilinear(weights, X, Y, R));
                 }
         });
     }
