@@ -6,9 +6,11 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlendModes.h"
+#include "imaging/BlurSupport.h"
 #include "imaging/Blurs.h"
 #include "imaging/HslMeans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -265,15 +267,104 @@ int pixelLightness(uint32_t packedPixel)
     return (maxInt(r, maxInt(g, b)) + minInt(r, minInt(g, b))) / 2;
 }
 
+namespace
+{
+// The pixel conversions below vectorise only when the compiler may evaluate
+// both sides of their selects; assuming that no floating-point operation traps
+// changes no value they compute.
+#define VARN_SELECTS_WITHOUT_TRAPS __attribute__((optimize("no-trapping-math")))
+
+// rgbToHlsPixel over n packed pixels, in straight-line code that vectorises:
+// the same double-precision steps, the branches made arithmetic. A grey
+// pixel's divisors are made 1, which gives it hue and saturation 0 as the
+// pixel form does; adding 0 to the hue changes no result.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void rgbToHlsWords(uint32_t* words, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t w = words[i];
+        const int R = (int) ((w >> 8) & 255u), G = (int) ((w >> 16) & 255u), B = (int) (w >> 24);
+        const int mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
+        const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
+        const int s = mx + mn, range = mx - mn, grey = range == 0;
+        const double d = (double) (range + grey);
+        const double S = 255.0 * (double) range / (double) ((s < 256 ? s : 511 - s) + grey);
+        const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
+        const double offset = R == mx ? 0.0 : (G == mx ? 2.0 : 4.0);
+        double H = ((double) num / d + offset) * 42.5;
+        H += 255.0 * (double) (H < 0.0);
+        H -= 255.0 * (double) (H > 255.0);
+        const uint32_t h = (uint32_t) (int) H, l = (uint32_t) (s >> 1), sat = (uint32_t) (int) S;
+        words[i] = (w & 255u) | (h << 8) | (l << 16) | (sat << 24);
+    }
+}
+
+// One channel of hlsToRgbPixel at hue position x: hslChannel(m1, m2, x, 255)
+// and the truncated byte of it.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, double x)
+{
+    const double rising = m1 + (m2 - m1) * x / 42.5, falling = m1 + (m2 - m1) * (170.0 - x) / 42.5;
+    const double v = x < 42.5 ? rising : (x < 127.5 ? m2 : (x < 170.0 ? falling : m1));
+    const double b = v * 255.0;
+    const double clamped = b < 0.0 ? 0.0 : (b > 255.0 ? 255.0 : b);
+    return (uint32_t) (int) clamped;
+}
+
+// hlsToRgbPixel over n packed pixels, in straight-line code that vectorises.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void hlsToRgbWords(uint32_t* words, int n, const double* means1, const double* means2)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t w = words[i];
+        const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
+        const int at = S * 256 + L;
+        const double m1 = means1[at], m2 = means2[at];
+        int hr = H + 85, hb = H - 85;
+        hr = hr > 255 ? hr - 255 : hr;
+        hb = hb < 0 ? hb + 255 : hb;
+        const uint32_t r = hlsChannelByte(m1, m2, (double) hr), g = hlsChannelByte(m1, m2, (double) H),
+                       b = hlsChannelByte(m1, m2, (double) hb);
+        const uint32_t colour = (r << 8) | (g << 16) | (b << 24), flat = ((uint32_t) L * 0x01010100u);
+        words[i] = (w & 255u) | (S == 0 ? flat : colour);
+    }
+}
+
+// The hue turn of shiftPixelHue.
+VARN_VECTOR_CLONES
+void turnHueWords(uint32_t* words, int n, float step)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t w = words[i];
+        const uint32_t h = (uint32_t) ((int) ((float) ((w >> 8) & 255u) + step) & 255);
+        words[i] = (w & 0xFFFF00FFu) | (h << 8);
+    }
+}
+}
+
+#undef VARN_SELECTS_WITHOUT_TRAPS
+
 void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
 {
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    hslMeansTable(); // built before the bands start
+    const HslMeansTable& means = hslMeansTable(); // built before the bands start
+    // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
-        uint8_t* p = image.data + 4 * begin;
-        for (size_t i = begin; i < end; ++i, p += 4)
-            shiftPixelHue(p, a);
+        constexpr size_t kChunk = 512;
+        uint32_t words[kChunk];
+        for (size_t i = begin; i < end; i += kChunk)
+        {
+            const int n = (int) std::min(kChunk, end - i);
+            uint8_t* p = image.data + 4 * i;
+            std::memcpy(words, p, 4 * (size_t) n);
+            rgbToHlsWords(words, n);
+            turnHueWords(words, n, a);
+            hlsToRgbWords(words, n, means.m1, means.m2);
+            std::memcpy(p, words, 4 * (size_t) n);
+        }
     });
 }
