@@ -308,7 +308,7 @@ void SxImageRgbaBytes::mixWith(const SxImageRgbaBytes& other, const float* rect,
     forEachRow(r, [&](int y) {
         uint8_t* d = pixelAddress(*this, r.x0, y);
         const uint8_t* o = pixelAddress(other, r.x0, y);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0, end = n; i < end; ++i)
             d[i] = clampTrunc((float) o[i] * amount + (float) d[i] * keep);
     });
 }

@@ -140,7 +140,7 @@ void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float s
     #if defined(__SSE2__)
             const __m128 fy = _mm_set1_ps(ty.f), gy = _mm_set1_ps(ty.g);
     #endif
-            for (size_t k = 0; k < columns.size(); ++k, out += 4)
+            for (size_t k = 0, end = columns.size(); k < end; ++k, out += 4)
             {
                 const BilinearTap& tx = columns[k];
                 const uint8_t* a = top + 4 * (size_t) tx.i0;

@@ -96,21 +96,25 @@ void ByteDivisors::divide(const int32_t* numerators, uint8_t* out) const
         divideToBytes(numerators, reciprocalsD.data(), out, count);
 }
 
+namespace
+{
+VARN_VECTOR_CLONES
+void mixRow(uint8_t* lower, const uint8_t* upper, int n, int keep, int w)
+{
+    for (int x = 0; x < n; ++x)
+        lower[x] = (uint8_t) (((int) lower[x] * keep + (int) upper[x] * w + 127) >> 8);
+}
+}
+
 void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w)
 {
     const int width = std::min(lower.width, upper.width);
     const int height = std::min(lower.height, upper.height);
     if (width <= 0 || height <= 0)
         return;
-    const int keep = 256 - w;
     parallelRows(0, height, width, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
-        {
-            uint8_t* l = lower.rowPointer(y);
-            const uint8_t* u = upper.rowPointer(y);
-            for (int x = 0; x < width; ++x)
-                l[x] = (uint8_t) (((int) l[x] * keep + (int) u[x] * w + 127) >> 8);
-        }
+            mixRow(lower.rowPointer(y), upper.rowPointer(y), width, 256 - w, w);
     });
 }
 

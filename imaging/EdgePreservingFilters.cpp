@@ -253,7 +253,7 @@ void minMax(const T* data, size_t count, T& low, T& high)
     std::vector<T> lows((size_t) bands.count(), data[0]), highs((size_t) bands.count(), data[0]);
     bands.run([&](int band, int first, int end) {
         T lo = data[(size_t) first * 4096], hi = lo;
-        for (size_t i = (size_t) first * 4096; i < std::min(count, (size_t) end * 4096); ++i)
+        for (size_t i = (size_t) first * 4096, last = std::min(count, (size_t) end * 4096); i < last; ++i)
         {
             lo = data[i] < lo ? data[i] : lo;
             hi = data[i] > hi ? data[i] : hi;
@@ -500,7 +500,7 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
         blurAxes(grid.data(), (int) bx, (int) by, (int) br, 2, 0.0f, 0.0f, derivedR, false);
         parallelRows(0, h, (int64_t) w * 32, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
-                for (int x = 0; x < w; ++x)
+                for (int x = 0, end = w; x < end; ++x)
                 {
                     const size_t i = (size_t) y * w + x;
                     const AxisTap& X = sliceX[(size_t) x];

@@ -93,7 +93,7 @@ void sobelInto(const SxImageAlphaByte& source, SxImageAlphaByte& destination)
             uint8_t* out = destination.rowPointer(y);
             out[0] = 0;
             out[w - 1] = 0;
-            for (int x = 1; x < w - 1; ++x)
+            for (int x = 1, last = w - 1; x < last; ++x)
             {
                 const int left = up[x - 1] + 2 * mid[x - 1] + down[x - 1];
                 const int right = up[x + 1] + 2 * mid[x + 1] + down[x + 1];

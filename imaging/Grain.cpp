@@ -123,7 +123,7 @@ void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, f
                 int cachedCell = -1;
                 int b0 = 0;
                 int b1 = 0;
-                for (int x = 0; x < w; ++x)
+                for (int x = 0, end = w; x < end; ++x)
                 {
                     const int ix = c.cell[(size_t) x];
                     if (ix != cachedCell)
@@ -148,7 +148,7 @@ void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, f
                 const int* r0 = right0.data();
                 const int* r1 = right1.data();
                 int* acc = accumulator.data();
-                for (int x = 0; x < w; ++x)
+                for (int x = 0, end = w; x < end; ++x)
                 {
                     const float sx = sxs[x];
                     const int top = (int) ((float) l0[x] + (float) (r0[x] - l0[x]) * sx);
@@ -158,7 +158,7 @@ void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, f
                 }
             }
             uint8_t* row = mask.rowPointer(r);
-            for (int x = 0; x < w; ++x)
+            for (int x = 0, end = w; x < end; ++x)
             {
                 const int v = (int) ((double) accumulator[(size_t) x] / 257.0);
                 row[x] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));

@@ -265,7 +265,7 @@ void inkLines(std::vector<uint8_t>& lightness, int w, int h, SxImageAlphaByte& d
             const uint8_t* fineRow = fine.data() + (size_t) y * w;
             const uint8_t* wideRow = wide.data() + (size_t) y * w;
             uint8_t* out = destination.data + (size_t) y * (size_t) outWidth;
-            for (int x = 0; x < w; ++x)
+            for (int x = 0, end = w; x < end; ++x)
             {
                 const double f = fineRow[x], c = wideRow[x];
                 if (c < 3.0)
@@ -353,7 +353,7 @@ void inkLinesFromRgba(const SxImageRgbaBytes& source, SxImageAlphaByte& destinat
         {
             const uint8_t* p = source.rowPointer(y);
             uint8_t* out = lightness.data() + (size_t) y * w;
-            for (int x = 0; x < w; ++x, p += 4)
+            for (int x = 0, end = w; x < end; ++x, p += 4)
                 out[x] = (uint8_t) rgbLightness(p[1], p[2], p[3]);
         }
     });

@@ -83,7 +83,7 @@ void applyLevelsRgba(SxImageRgbaBytes& image, int black, int white, const float*
     const auto table = levelsTable(black, white, midtone, amount);
     forEachRow(y1, y2, 4 * (int64_t) (x2 - x1 + 1), [&](int y) {
         uint8_t* p = image.rowPointer(y);
-        for (int x = x1; x <= x2; ++x)
+        for (int x = x1, last = x2; x <= last; ++x)
         {
             uint8_t* q = p + 4 * x;
             if (q[0] == 0)
@@ -104,7 +104,7 @@ void applyLevelsAlpha(SxImageAlphaByte& mask, int black, int white, const float*
     table[0] = 0; // zeros stay 0
     forEachRow(y1, y2, x2 - x1 + 1, [&](int y) {
         uint8_t* p = mask.rowPointer(y);
-        for (int x = x1; x <= x2; ++x)
+        for (int x = x1, last = x2; x <= last; ++x)
             p[x] = table[p[x]];
     });
 }
@@ -131,7 +131,7 @@ void luminanceBandMask(const SxImageRgbaBytes& image, SxImageAlphaByte& mask, in
     forEachRow(0, h - 1, 4 * (int64_t) w, [&](int y) {
         const uint8_t* p = image.rowPointer(y);
         uint8_t* m = mask.rowPointer(y);
-        for (int x = 0; x < w; ++x)
+        for (int x = 0, end = w; x < end; ++x)
         {
             const int grey = (int) ((float) (p[4 * x + 1] + p[4 * x + 2] + p[4 * x + 3]) / 3.0f) & 255;
             m[x] = table[grey];
@@ -304,7 +304,7 @@ void applyShadowsHighlights(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, 
     forEachRow(0, h - 1, 4 * (int64_t) w, [&](int y) {
         const uint32_t* p = reinterpret_cast<const uint32_t*>(src.rowPointer(y));
         uint8_t* l = lightness.rowPointer(y);
-        for (int x = 0; x < w; ++x)
+        for (int x = 0, end = w; x < end; ++x)
             l[x] = (uint8_t) pixelLightness(p[x]);
     });
     SxImageAlphaByte far(w, h);
@@ -322,7 +322,7 @@ void applyShadowsHighlights(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, 
     forEachRow(0, h - 1, 64 * (int64_t) w, [&](int y) {
         uint32_t* p = reinterpret_cast<uint32_t*>(dst.rowPointer(y));
         const size_t row = (size_t) y * (size_t) w;
-        for (int x = 0; x < w; ++x)
+        for (int x = 0, end = w; x < end; ++x)
         {
             const size_t i = row + (size_t) x;
             uint32_t v = recoverHighlightsPixel(p[x], plain.data[i], far.data[i], highlights, saturation);

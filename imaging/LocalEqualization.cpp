@@ -150,83 +150,92 @@ struct TermPass
     std::vector<uint32_t>& columnSums;
 };
 
+// Rows firstRow .. endRow - 1 of the row pass: the horizontal window sums of
+// the field, shifted.
+void termRowSums(const TermPass& p, const int32_t* field, int shiftRows, int firstRow, int endRow)
+{
+    const int w = p.width, halfX = p.halfX, sideX = 2 * halfX + 1;
+    int32_t* rows = p.rowSums.data();
+    const uint8_t* grey = p.grey;
+    std::vector<int32_t> fieldRow((size_t) w);
+    for (int y = firstRow; y < endRow; ++y)
+    {
+        const uint8_t* g = grey + (size_t) y * (size_t) w;
+        int32_t* f = fieldRow.data();
+        for (int x = 0; x < w; ++x)
+            f[x] = field[g[x]];
+        int32_t* out = rows + (size_t) y * (size_t) w;
+        // Window sums fit 32 bits; unsigned arithmetic keeps the running sum exact.
+        uint32_t sum = 0;
+        for (int x = 0; x < sideX; ++x)
+            sum += (uint32_t) f[x];
+        // The window stays at column 0 up to x = halfX, then slides one column
+        // per pixel until its left column reaches w - sideX, and stays there.
+        const int lastLeft = w - sideX;
+        const int slideEnd = lastLeft + halfX; // the first x whose window starts at lastLeft
+        int x = 0;
+        const int32_t firstValue = (int32_t) sum >> shiftRows;
+        for (; x <= halfX && x < w; ++x)
+            out[x] = firstValue;
+        for (; x <= slideEnd; ++x)
+        {
+            sum += (uint32_t) f[x + halfX] - (uint32_t) f[x - halfX - 1];
+            out[x] = (int32_t) sum >> shiftRows;
+        }
+        const int32_t lastValue = (int32_t) sum >> shiftRows;
+        for (; x < w; ++x)
+            out[x] = lastValue;
+    }
+}
+
+// Columns x0 .. x1 - 1 of the column pass: running sums of the row sums down
+// each column, and the accumulator step they give.
+void termColumns(const TermPass& p, const int32_t* multiplier, int shift, int16_t* accumulator, int x0, int x1)
+{
+    const int w = p.width, h = p.height, halfY = p.halfY, sideY = 2 * halfY + 1, steadyTop = h - sideY, n = x1 - x0;
+    const int64_t half = (int64_t) 1 << (shift - 1);
+    const int32_t* rows = p.rowSums.data();
+    uint32_t* cols = p.columnSums.data() + x0;
+    std::memset(cols, 0, sizeof(uint32_t) * (size_t) n);
+    for (int y = 0; y < sideY; ++y)
+    {
+        const int32_t* r = rows + (size_t) y * (size_t) w + x0;
+        for (int x = 0; x < n; ++x)
+            cols[x] += (uint32_t) r[x];
+    }
+    int top = 0;
+    for (int y = 0; y < h; ++y)
+    {
+        const int wantTop = std::max(0, std::min(y - halfY, steadyTop));
+        if (wantTop != top)
+        {
+            const int32_t* add = rows + (size_t) (top + sideY) * (size_t) w + x0;
+            const int32_t* sub = rows + (size_t) top * (size_t) w + x0;
+            for (int x = 0; x < n; ++x)
+                cols[x] += (uint32_t) add[x] - (uint32_t) sub[x];
+            top = wantTop;
+        }
+        const uint8_t* g = p.grey + (size_t) y * (size_t) w + x0;
+        int16_t* acc = accumulator + (size_t) y * (size_t) w + x0;
+        for (int x = 0; x < n; ++x)
+        {
+            const int32_t v = (int32_t) cols[x] >> 16;
+            const int64_t change = ((int64_t) half + (int64_t) v * (int64_t) multiplier[g[x]]) >> shift;
+            acc[x] = (int16_t) ((int64_t) acc[x] + change);
+        }
+    }
+}
+
+// The row pass in bands of rows; the column sums run down the image, so
+// the column pass takes bands of columns, each with its own running sums
+// (modular, so exact in any order).
 void runTermPass(const TermPass& p, const int32_t* field, const int32_t* multiplier, int shiftRows, int shift,
                  int16_t* accumulator)
 {
-    const int w = p.width;
-    const int h = p.height;
-    const int sideX = 2 * p.halfX + 1;
-    const int sideY = 2 * p.halfY + 1;
-    int32_t* rows = p.rowSums.data();
-
-    parallelRows(0, h, (int64_t) w * 3, [&](int firstRow, int endRow) {
-        std::vector<int32_t> fieldRow((size_t) w);
-        for (int y = firstRow; y < endRow; ++y)
-        {
-            const uint8_t* g = p.grey + (size_t) y * (size_t) w;
-            int32_t* f = fieldRow.data();
-            for (int x = 0; x < w; ++x)
-                f[x] = field[g[x]];
-            int32_t* out = rows + (size_t) y * (size_t) w;
-            // Window sums fit 32 bits; unsigned arithmetic keeps the running sum exact.
-            uint32_t sum = 0;
-            for (int x = 0; x < sideX; ++x)
-                sum += (uint32_t) f[x];
-            // The window stays at column 0 up to x = halfX, then slides one column
-            // per pixel until its left column reaches w - sideX, and stays there.
-            const int lastLeft = w - sideX;
-            const int slideEnd = lastLeft + p.halfX; // the first x whose window starts at lastLeft
-            int x = 0;
-            const int32_t firstValue = (int32_t) sum >> shiftRows;
-            for (; x <= p.halfX && x < w; ++x)
-                out[x] = firstValue;
-            for (; x <= slideEnd; ++x)
-            {
-                sum += (uint32_t) f[x + p.halfX] - (uint32_t) f[x - p.halfX - 1];
-                out[x] = (int32_t) sum >> shiftRows;
-            }
-            const int32_t lastValue = (int32_t) sum >> shiftRows;
-            for (; x < w; ++x)
-                out[x] = lastValue;
-        }
-    });
-
-    // The column sums run down the image: bands of columns, each with its
-    // own running sums (modular, so exact in any order).
-    const int steadyTop = h - sideY;
-    const int64_t half = (int64_t) 1 << (shift - 1);
-    parallelRows(0, w, (int64_t) h * 4, [&](int x0, int x1) {
-        const int n = x1 - x0;
-        uint32_t* cols = p.columnSums.data() + x0;
-        std::memset(cols, 0, sizeof(uint32_t) * (size_t) n);
-        for (int y = 0; y < sideY; ++y)
-        {
-            const int32_t* r = rows + (size_t) y * (size_t) w + x0;
-            for (int x = 0; x < n; ++x)
-                cols[x] += (uint32_t) r[x];
-        }
-        int top = 0;
-        for (int y = 0; y < h; ++y)
-        {
-            const int wantTop = std::max(0, std::min(y - p.halfY, steadyTop));
-            if (wantTop != top)
-            {
-                const int32_t* add = rows + (size_t) (top + sideY) * (size_t) w + x0;
-                const int32_t* sub = rows + (size_t) top * (size_t) w + x0;
-                for (int x = 0; x < n; ++x)
-                    cols[x] += (uint32_t) add[x] - (uint32_t) sub[x];
-                top = wantTop;
-            }
-            const uint8_t* g = p.grey + (size_t) y * (size_t) w + x0;
-            int16_t* acc = accumulator + (size_t) y * (size_t) w + x0;
-            for (int x = 0; x < n; ++x)
-            {
-                const int32_t v = (int32_t) cols[x] >> 16;
-                const int64_t change = ((int64_t) half + (int64_t) v * (int64_t) multiplier[g[x]]) >> shift;
-                acc[x] = (int16_t) ((int64_t) acc[x] + change);
-            }
-        }
-    });
+    parallelRows(0, p.height, (int64_t) p.width * 3,
+                 [&](int firstRow, int endRow) { termRowSums(p, field, shiftRows, firstRow, endRow); });
+    parallelRows(0, p.width, (int64_t) p.height * 4,
+                 [&](int x0, int x1) { termColumns(p, multiplier, shift, accumulator, x0, x1); });
 }
 
 inline int32_t roundTowardZero(double v)
@@ -270,7 +279,7 @@ void equalizeLocalHistogram(SxImageRgbaBytes& destination, const SxImageRgbaByte
         {
             const uint8_t* s = source.rowPointer(y);
             uint8_t* g = grey.data() + (size_t) y * (size_t) w;
-            for (int x = 0; x < w; ++x)
+            for (int x = 0, end = w; x < end; ++x)
             {
                 const double v = 0.212671 * s[4 * x + 1] + 0.71516 * s[4 * x + 2] + 0.072169 * s[4 * x + 3];
                 g[x] = (uint8_t) (int) v;
@@ -359,7 +368,7 @@ void restoreColourFromLuminance(const SxImageRgbaBytes& source, SxImageRgbaBytes
             const uint8_t* s = source.rowPointer(y);
             uint8_t* d = destination.rowPointer(y);
             const int16_t* acc = accumulator + (size_t) y * (size_t) source.width;
-            for (int x = 0; x < w; ++x)
+            for (int x = 0, end = w; x < end; ++x)
             {
                 const int R = s[4 * x + 1];
                 const int G = s[4 * x + 2];

@@ -124,7 +124,7 @@ void mapPixelsToPalette(SxImageRgbaBytes& image, const std::vector<uint32_t>& pa
         for (int y = y0; y < y1; ++y)
         {
             uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
-            for (int x = 0; x < image.width; ++x)
+            for (int x = 0, end = image.width; x < end; ++x)
                 row[x] = palette[(size_t) searcher->nearest(channelR(row[x]), channelG(row[x]), channelB(row[x]))];
         }
     });
@@ -197,7 +197,7 @@ void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& pale
         {
             const uint8_t* p = image.rowPointer(y);
             uint8_t* out = lightness->rowPointer(y);
-            for (int x = 0; x < image.width; ++x, p += 4)
+            for (int x = 0, end = image.width; x < end; ++x, p += 4)
                 out[x] = (uint8_t) ((p[1] + p[2] + p[3]) / 3);
         }
     });
@@ -211,7 +211,7 @@ void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& pale
         {
             const uint8_t* l = lightness->rowPointer(y);
             uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
-            for (int x = 0; x < image.width; ++x)
+            for (int x = 0, end = image.width; x < end; ++x)
                 row[x] = ramp[(size_t) std::min(std::max((int) ((float) l[x] / k), 0), last)];
         }
     });
@@ -226,7 +226,7 @@ void blendByMaskLevels(SxImageRgbaBytes& image, const SxImageRgbaBytes& full, co
         for (int y = firstRow; y < endRow; ++y)
         {
             uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
-            for (int x = 0; x < image.width; ++x)
+            for (int x = 0, end = image.width; x < end; ++x)
             {
                 const float a = (float) mask.getPixel(x, y) / 255.0f;
                 uint32_t base, top;

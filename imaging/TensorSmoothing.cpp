@@ -65,7 +65,7 @@ CImg<T> nearestResized(const CImg<T>& image, int width, int height)
             const size_t sy = (size_t) ((uint64_t) y * (uint64_t) h / (uint64_t) height);
             const T* in = image.data() + ((size_t) c * (size_t) h + sy) * (size_t) w;
             T* o = out.data() + ((size_t) c * (size_t) height + (size_t) y) * (size_t) width;
-            for (int x = 0; x < width; ++x)
+            for (int x = 0, end = width; x < end; ++x)
                 o[x] = in[columns[(size_t) x]];
         }
     });

@@ -118,7 +118,7 @@ void mixToGrey(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const floa
     const float k = 1.0f - keepSource;
     forEachRow(r.y0, r.y1, 4 * (int64_t) (r.x1 - r.x0 + 1), [&](int y) {
         uint8_t* o = out.rowPointer(y);
-        for (int x = r.x0; x <= r.x1; ++x)
+        for (int x = r.x0, last = r.x1; x <= last; ++x)
         {
             const uint32_t p = source.getPixel(x, y);
             const float a = (float) (p & 255u), rr = (float) ((p >> 8) & 255u), g = (float) ((p >> 16) & 255u),
@@ -144,7 +144,7 @@ void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& sou
     forEachRow(r.y0, r.y1, 4 * (int64_t) (r.x1 - r.x0 + 1), [&](int y) {
         const uint8_t* s = source.rowPointer(y) + 4 * r.x0;
         uint8_t* o = out.rowPointer(y) + 4 * r.x0;
-        for (int x = r.x0; x <= r.x1; ++x, s += 4, o += 4)
+        for (int x = r.x0, last = r.x1; x <= last; ++x, s += 4, o += 4)
         {
             const uint8_t a = s[0], red = map[s[1]], green = map[s[2]], blue = map[s[3]];
             o[0] = a;
@@ -166,7 +166,7 @@ void adjustBrightnessContrastAlpha(SxImageAlphaByte& out, const SxImageAlphaByte
     forEachRow(0, height - 1, width, [&](int y) {
         const uint8_t* s = source.rowPointer(y);
         uint8_t* o = out.rowPointer(y);
-        for (int x = 0; x < width; ++x)
+        for (int x = 0, end = width; x < end; ++x)
             o[x] = map[s[x]];
     });
 }
