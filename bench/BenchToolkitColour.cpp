@@ -42,6 +42,26 @@ Peer hlsFloor(int roundTrips, int blurs)
              } };
 }
 
+// OpenCV's like-for-like recipe: to HLS, change the planes, and back.
+template <typename Change>
+Peer hlsPlaneChange(const char* recipe, Change change)
+{
+    return { recipe, false, [change](benchmark::State& state, int w, int h) {
+                const cv::Mat& bgr = photoBgr(w, h);
+                cv::Mat hls, out;
+                std::vector<cv::Mat> planes;
+                for (auto _ : state)
+                {
+                    cv::cvtColor(bgr, hls, cv::COLOR_BGR2HLS_FULL);
+                    cv::split(hls, planes);
+                    change(planes);
+                    cv::merge(planes, hls);
+                    cv::cvtColor(hls, out, cv::COLOR_HLS2BGR_FULL);
+                    benchmark::ClobberMemory();
+                }
+            } };
+}
+
 HueSaturationParams settings()
 {
     HueSaturationParams p;
@@ -61,34 +81,8 @@ const bool registered = [] {
     }), { hlsFloor(1, 0) });
     add("adjust_saturation", intoImage<SxImageRgbaBytes>(photoImage, [](const SxImageRgbaBytes& source, SxImageRgbaBytes& out, int, int) {
         adjustSaturation(source, out, 0.3f);
-    }), { { "HLS+scaleS", false, [](benchmark::State& state, int w, int h) {
-        const cv::Mat& bgr = photoBgr(w, h);
-        cv::Mat hls, out;
-        std::vector<cv::Mat> planes;
-        for (auto _ : state)
-        {
-            cv::cvtColor(bgr, hls, cv::COLOR_BGR2HLS_FULL);
-            cv::split(hls, planes);
-            planes[2].convertTo(planes[2], CV_8U, 1.3);
-            cv::merge(planes, hls);
-            cv::cvtColor(hls, out, cv::COLOR_HLS2BGR_FULL);
-            benchmark::ClobberMemory();
-        }
-    } } });
-    add("shift_hue", onPhotoCopy([](SxImageRgbaBytes& image, int, int) { shiftHueInPlace(image, 0.37f); }), { { "HLS+addH", false, [](benchmark::State& state, int w, int h) {
-        const cv::Mat& bgr = photoBgr(w, h);
-        cv::Mat hls, out;
-        std::vector<cv::Mat> planes;
-        for (auto _ : state)
-        {
-            cv::cvtColor(bgr, hls, cv::COLOR_BGR2HLS_FULL);
-            cv::split(hls, planes);
-            cv::add(planes[0], cv::Scalar(37), planes[0]);
-            cv::merge(planes, hls);
-            cv::cvtColor(hls, out, cv::COLOR_HLS2BGR_FULL);
-            benchmark::ClobberMemory();
-        }
-    } } });
+    }), { hlsPlaneChange("HLS+scaleS", [](std::vector<cv::Mat>& planes) { planes[2].convertTo(planes[2], CV_8U, 1.3); }) });
+    add("shift_hue", onPhotoCopy([](SxImageRgbaBytes& image, int, int) { shiftHueInPlace(image, 0.37f); }), { hlsPlaneChange("HLS+addH", [](std::vector<cv::Mat>& planes) { cv::add(planes[0], cv::Scalar(37), planes[0]); }) });
     add("shadows_highlights", intoImage<SxImageRgbaBytes>(photoImage, [](const SxImageRgbaBytes& source, SxImageRgbaBytes& out, int, int) {
         applyShadowsHighlights(out, source, 0.8f, 0.8f, 1.2f);
     }), { hlsFloor(2, 3) });
