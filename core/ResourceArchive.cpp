@@ -1,6 +1,9 @@
 #include "core/ResourceArchive.h"
 
+#include "core/ImageBridges.h"
+#include "core/PropertyLookup.h"
 #include "core/ResourceScramble.h"
+#include "core/StoredText.h"
 #include "core/SxAppServices.h"
 #include "core/SxPropertySet.h"
 
@@ -60,20 +63,21 @@ ResourceGroup parseGroup(const juce::String& key, const juce::String& value)
 {
     ResourceGroup group;
     group.name = key;
-    if (auto xml = juce::XmlDocument::parse(value))
+    if (auto xml = StoredText::parseXml(value))
     {
         SxPropertySet set;
         set.fromXml(*xml);
+        const PropertyLookup lookup(set);
         // A damaged count cannot claim more entries than the set has values.
-        group.count = juce::jlimit(0, set.getAllProperties().size(), set.getIntValue("Count"));
+        group.count = juce::jlimit(0, lookup.size(), lookup.getIntValue("Count"));
         group.sizes.reserve((size_t) group.count);
         group.locations.reserve((size_t) group.count);
         for (int i = 0; i < group.count; ++i)
         {
             const juce::String index(i);
-            group.names.add(set.getValue("Name" + index));
-            group.locations.push_back(set.getIntValue("Location" + index));
-            group.sizes.push_back(set.getIntValue("Size" + index));
+            group.names.add(lookup.getValue("Name" + index));
+            group.locations.push_back(lookup.getIntValue("Location" + index));
+            group.sizes.push_back(lookup.getIntValue("Size" + index));
         }
     }
     else if (value.isNotEmpty())
@@ -266,7 +270,7 @@ juce::Image loadResourceImage(const juce::String& group, const juce::String& ent
     if (bytes == nullptr)
         return {};
     const std::unique_ptr<uint8_t[]> owned(bytes);
-    return juce::ImageFileFormat::loadFrom(owned.get(), (size_t) size);
+    return decodeToJuceImage(owned.get(), (size_t) size);
 }
 
 SxImageRgbaBytes* loadResourceRgbaImage(const juce::String& group, const juce::String& entry)

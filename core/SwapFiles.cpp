@@ -62,7 +62,7 @@ bool swapImageFromDisk(SxImageRgbaBytes& image, const juce::String& fileName, bo
     if (width <= 0)
         return false;
     const int height = in.readShort();
-    if (height <= 0)
+    if (height <= 0 || ! ImageStreams::withinPixelLimit(width, height))
         return false;
 
     // The file must hold every pixel before anything is allocated.

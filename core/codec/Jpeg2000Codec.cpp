@@ -7,6 +7,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -248,6 +249,23 @@ bool convertImage(const opj_image_t& image, Decoded& out)
     return true;
 }
 
+// Samples the decoder keeps for all components (four bytes each, like a
+// decoded pixel): they count against the pixel limit too.
+long long componentSamples(const opj_image_t& image)
+{
+    const auto ceilDiv = [](unsigned long long a, unsigned long long b) { return (a + b - 1) / b; };
+    unsigned long long total = 0;
+    for (OPJ_UINT32 i = 0; i < image.numcomps; ++i)
+    {
+        const opj_image_comp_t& c = image.comps[i];
+        const unsigned long long dx = std::max<OPJ_UINT32>(c.dx, 1), dy = std::max<OPJ_UINT32>(c.dy, 1);
+        const unsigned long long cw = ceilDiv(image.x1, dx) - ceilDiv(image.x0, dx);
+        const unsigned long long ch = ceilDiv(image.y1, dy) - ceilDiv(image.y0, dy);
+        total += std::max<unsigned long long>(cw * ch, (unsigned long long) c.w * c.h);
+    }
+    return (long long) std::min<unsigned long long>(total, (unsigned long long) LLONG_MAX);
+}
+
 struct Codec
 {
     opj_codec_t* codec = nullptr;
@@ -391,7 +409,7 @@ bool decodeJpeg2000(const uint8_t* data, size_t size, Decoded& out)
     if (c.image->x1 <= c.image->x0 || c.image->y1 <= c.image->y0 || c.image->numcomps < 1 || c.image->numcomps > 16)
         return false;
     const long long w = (long long) c.image->x1 - c.image->x0, h = (long long) c.image->y1 - c.image->y0;
-    if (!dimensionsAreSane(w, h, size))
+    if (!dimensionsAreSane(w, h, size) || componentSamples(*c.image) > pixelLimit())
         return false;
     if (!opj_decode(c.codec, c.stream, c.image) || !opj_end_decompress(c.codec, c.stream))
         return false;

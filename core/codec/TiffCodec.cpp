@@ -7,7 +7,9 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace ImageCodec::detail
@@ -108,7 +110,76 @@ struct Layout
     int alpha = -1;      // sample index of the alpha, or -1
     bool premultiplied = false;
     bool whiteIsZero = false;
+    bool floating = false;   // IEEE samples of 16 or 32 bits, 0..1
 };
+
+// A 16-bit IEEE half as a float.
+float halfToFloat(uint16_t h)
+{
+    const int sign = h >> 15, exponent = (h >> 10) & 31, mantissa = h & 1023;
+    float v;
+    if (exponent == 0)
+        v = std::ldexp((float) mantissa, -24);
+    else if (exponent == 31)
+        v = mantissa == 0 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+    else
+        v = std::ldexp((float) (mantissa + 1024), exponent - 25);
+    return sign != 0 ? -v : v;
+}
+
+inline float floatSampleAt(const uint8_t* row, int bits, size_t index)
+{
+    if (bits == 16)
+    {
+        uint16_t h;
+        std::memcpy(&h, row + 2 * index, 2);
+        return halfToFloat(h);
+    }
+    float f;
+    std::memcpy(&f, row + 4 * index, 4);
+    return f;
+}
+
+// Clamped to 0..1 (NaN as 0) and rounded to 8 bits.
+inline uint8_t floatTo8(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 1.0f)
+        return 255;
+    return (uint8_t) (v * 255.0f + 0.5f);
+}
+
+void convertFloatRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
+{
+    for (int x = 0; x < width; ++x)
+    {
+        const size_t base = (size_t) x * (size_t) l.samples;
+        float c[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        for (int i = 0; i < l.colours; ++i)
+            c[i] = floatSampleAt(in, l.bits, base + (size_t) i);
+        float a = l.alpha >= 0 ? floatSampleAt(in, l.bits, base + (size_t) l.alpha) : 1.0f;
+        a = a > 0.0f ? std::min(a, 1.0f) : 0.0f;
+        if (l.whiteIsZero)
+            c[0] = 1.0f - c[0];
+        if (l.premultiplied && a < 1.0f)
+            for (int i = 0; i < l.colours; ++i)
+                c[i] = a > 0.0f ? c[i] / a : 0.0f;
+        uint8_t* d = out + 4 * (size_t) x;
+        if (l.colours == 4)
+        {
+            for (int i = 0; i < 4; ++i)
+                d[i] = floatTo8(c[i]);
+            continue;
+        }
+        d[0] = floatTo8(a);
+        if (l.colours == 1)
+            d[1] = d[2] = d[3] = floatTo8(c[0]);
+        else
+            for (int i = 0; i < 3; ++i)
+                d[1 + i] = floatTo8(c[i]);
+    }
+}
 
 inline unsigned sampleAt(const uint8_t* row, int bits, size_t index)
 {
@@ -119,6 +190,11 @@ inline unsigned sampleAt(const uint8_t* row, int bits, size_t index)
 
 void convertRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
 {
+    if (l.floating)
+    {
+        convertFloatRow(in, out, width, l);
+        return;
+    }
     const unsigned maxValue = l.bits == 16 ? 65535u : 255u;
     for (int x = 0; x < width; ++x)
     {
@@ -358,8 +434,11 @@ bool runDecode(TIFF* tif, const uint8_t* data, size_t size, Decoded& out)
     out.image = allocateImage(width, height, size);
     if (out.image == nullptr)
         return false;
-    const bool direct = l.colours > 0 && samples >= l.colours && (bits == 8 || bits == 16)
-                        && format == SAMPLEFORMAT_UINT && (planar == PLANARCONFIG_CONTIG || !TIFFIsTiled(tif));
+    l.floating = format == SAMPLEFORMAT_IEEEFP;
+    const bool knownSamples = format == SAMPLEFORMAT_UINT ? (bits == 8 || bits == 16)
+                              : (l.floating && (bits == 16 || bits == 32));
+    const bool direct = l.colours > 0 && samples >= l.colours && knownSamples
+                        && (planar == PLANARCONFIG_CONTIG || !TIFFIsTiled(tif));
     if (direct)
         return readBands(tif, *out.image, l, planar == PLANARCONFIG_SEPARATE);
     out.model = ColourModel::rgb;
