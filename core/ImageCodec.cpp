@@ -1,6 +1,7 @@
 #include "core/ImageCodec.h"
 
 #include "core/Resampling.h"
+#include "core/SafeFileWrite.h"
 #include "core/SxPixelMemory.h"
 #include "core/codec/CodecInternal.h"
 #include "core/codec/ExifBlock.h"
@@ -384,9 +385,6 @@ bool writeFile(const SxImageRgbaBytes& image, const juce::File& file, const Writ
     juce::MemoryBlock bytes;
     if (!encode(image, options, bytes))
         return false;
-    juce::TemporaryFile temporary(file);
-    if (!temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()))
-        return false;
-    return temporary.overwriteTargetFileWithTemporary();
+    return replaceFileWithData(file, bytes.getData(), bytes.getSize());
 }
 }
