@@ -76,18 +76,29 @@ bool textOf(const char* text, juce::String& out)
     return toString(text, std::strlen(text), out);
 }
 
+// Limits on the documents handed on: deeper nesting than any stored form
+// uses, or more attributes on one element, is refused (the framework's trees
+// free themselves recursively and look attributes up one by one).
+constexpr int kMaxDepth = 256;
+constexpr int kMaxAttributes = 1024;
+
 // Copies the element and everything below it into a framework tree; false when
-// a name or a text is not valid UTF-8.
-bool copyElement(const pugi::xml_node& source, juce::XmlElement& target)
+// a name or a text is not valid UTF-8 or a limit is passed. Children are added
+// last to first at the front, which keeps the copy linear.
+bool copyElement(const pugi::xml_node& source, juce::XmlElement& target, int depth)
 {
+    if (depth > kMaxDepth)
+        return false;
+    int attributes = 0;
     for (const pugi::xml_attribute& attribute : source.attributes())
     {
         juce::String name, value;
-        if (!textOf(attribute.name(), name) || name.isEmpty() || !textOf(attribute.value(), value))
+        if (++attributes > kMaxAttributes || !textOf(attribute.name(), name) || name.isEmpty()
+            || !textOf(attribute.value(), value))
             return false;
         target.setAttribute(juce::Identifier(name), value);
     }
-    for (const pugi::xml_node& child : source.children())
+    for (pugi::xml_node child = source.last_child(); child; child = child.previous_sibling())
     {
         const pugi::xml_node_type type = child.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata)
@@ -95,16 +106,17 @@ bool copyElement(const pugi::xml_node& source, juce::XmlElement& target)
             juce::String text;
             if (!textOf(child.value(), text))
                 return false;
-            target.addTextElement(text);
+            target.prependChildElement(juce::XmlElement::createTextElement(text));
         }
         else if (type == pugi::node_element)
         {
             juce::String name;
             if (!textOf(child.name(), name) || name.isEmpty())
                 return false;
-            auto* element = target.createNewChildElement(name);
-            if (!copyElement(child, *element))
+            auto element = std::make_unique<juce::XmlElement>(name);
+            if (!copyElement(child, *element, depth + 1))
                 return false;
+            target.prependChildElement(element.release());
         }
     }
     return true;
@@ -259,7 +271,7 @@ std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text)
     if (root.empty() || !textOf(root.name(), name) || name.isEmpty())
         return nullptr;
     auto element = std::make_unique<juce::XmlElement>(name);
-    if (!copyElement(root, *element))
+    if (!copyElement(root, *element, 0))
         return nullptr;
     return element;
 }

@@ -386,24 +386,27 @@ SxOwned<juce::XmlElement> SxPropertySet::toXml() const
 {
     SxPropertySet copy(*this);
 
-    if (! images.isEmpty())
+    // The image keys go into the copy through one writer, so that sets of many
+    // images stay linear; each image still writes itself (into a set of its own).
     {
-        copy.setInt("propertyImageCount", images.size());
-        for (int i = 0; i < images.size(); ++i)
-        {
-            images[i]->save(copy, "propertyImage" + juce::String(i), false);
-            copy.setString("propertyPath" + juce::String(i), imagePaths[i]);
-        }
-    }
-
-    if (! alphaImages.isEmpty())
-    {
-        copy.setInt("propertyAlphaImageCount", alphaImages.size());
-        for (int i = 0; i < alphaImages.size(); ++i)
-        {
-            alphaImages[i]->save(copy, "propertyAlphaImage" + juce::String(i), false);
-            copy.setString("propertyAlphaPath" + juce::String(i), alphaImagePaths[i]);
-        }
+        PairWriter writer(copy.getAllProperties());
+        const auto addImages = [&writer](const auto& list, const juce::StringArray& paths, const char* countKey,
+                                          const char* imagePrefix, const char* pathPrefix) {
+            if (list.isEmpty())
+                return;
+            writer.set(countKey, juce::String(list.size()));
+            for (int i = 0; i < list.size(); ++i)
+            {
+                SxPropertySet saved;
+                list[i]->save(saved, imagePrefix + juce::String(i), false);
+                const auto& pairs = saved.getAllProperties();
+                for (int k = 0; k < pairs.size(); ++k)
+                    writer.set(pairs.getAllKeys()[k], pairs.getAllValues()[k]);
+                writer.set(pathPrefix + juce::String(i), paths[i]);
+            }
+        };
+        addImages(images, imagePaths, "propertyImageCount", "propertyImage", "propertyPath");
+        addImages(alphaImages, alphaImagePaths, "propertyAlphaImageCount", "propertyAlphaImage", "propertyAlphaPath");
     }
 
     const juce::ScopedLock sl(getLock());
@@ -411,10 +414,15 @@ SxOwned<juce::XmlElement> SxPropertySet::toXml() const
     auto* dict = plist->createNewChildElement("dict");
     const juce::StringArray& keys = copy.getAllProperties().getAllKeys();
     const juce::StringArray& values = copy.getAllProperties().getAllValues();
-    for (int i = 0; i < keys.size(); ++i)
+    // Added last to first at the front: appending would walk the list each time.
+    for (int i = keys.size(); --i >= 0;)
     {
-        dict->createNewChildElement("key")->addTextElement(keys[i]);
-        dict->createNewChildElement("string")->addTextElement(values[i]);
+        auto* value = new juce::XmlElement("string");
+        value->addTextElement(values[i]);
+        dict->prependChildElement(value);
+        auto* key = new juce::XmlElement("key");
+        key->addTextElement(keys[i]);
+        dict->prependChildElement(key);
     }
     return plist;
 }
