@@ -1,5 +1,7 @@
 #include "core/SxAppServices.h"
 
+#include "core/StoredText.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -57,10 +59,35 @@ juce::PropertiesFile& SxAppServices::getSettings()
         options.millisecondsBeforeSaving = 0;
         const juce::File folder = getApplicationDataFolder();
         folder.createDirectory();
-        settings = std::make_unique<juce::PropertiesFile>(
-            folder.getChildFile(getApplicationFolderName() + ".plist"), options);
+        const juce::File file = folder.getChildFile(getApplicationFolderName() + ".plist");
+        setAsideDamagedSettings(file);
+        settings = std::make_unique<juce::PropertiesFile>(file, options);
     }
     return *settings;
+}
+
+bool SxAppServices::setAsideDamagedSettings(const juce::File& file)
+{
+    constexpr juce::int64 kMaxSettingsBytes = 16 << 20;
+    if (!file.existsAsFile())
+        return false;
+    juce::MemoryBlock bytes;
+    bool sound = file.getSize() <= kMaxSettingsBytes && file.loadFileAsData(bytes);
+    juce::String text;
+    if (sound)
+        sound = StoredText::toString(static_cast<const char*>(bytes.getData()), bytes.getSize(), text);
+    if (sound)
+    {
+        const juce::String body = text.trimStart();
+        const int declarationEnd = body.startsWith("<?xml") ? body.indexOf("?>") : 0;
+        sound = declarationEnd >= 0 && !text.contains("<!") && !body.substring(declarationEnd).contains("<?")
+                && StoredText::parseXml(text) != nullptr;
+    }
+    if (sound)
+        return false;
+    const juce::File aside = file.getSiblingFile(file.getFileName() + ".damaged");
+    aside.deleteFile();
+    return file.moveFileTo(aside);
 }
 
 SxAppServices& SxAppServices::get()

@@ -34,8 +34,17 @@ public:
     virtual juce::File getTemporaryFolder() const;
 
     // The application's settings file (user defaults such as "LastDirectory"
-    // live here). The default opens "<folder name>.plist" in the data folder.
+    // live here). The default opens "<folder name>.plist" in the data folder,
+    // after setAsideDamagedSettings.
     virtual juce::PropertiesFile& getSettings();
+
+    // The framework reads settings files with its own XML and binary readers,
+    // which are not safe on damaged text: a file that is not the well-formed XML
+    // its writer makes (valid UTF-8, no DOCTYPE, comments or other markup
+    // declarations, no processing instruction after the XML declaration) is
+    // renamed to "<name>.damaged" before it is read, so that the settings start
+    // empty. True when the file was set aside.
+    static bool setAsideDamagedSettings(const juce::File& file);
 
     // The registered services, or the default ones. Never null.
     static SxAppServices& get();

@@ -345,3 +345,41 @@ TEST(StoredDataFaults, CutOffFormsLeaveTheTargetUnchanged)
             ASSERT_TRUE(cut != nullptr && cut->data == nullptr) << length;
     }
 }
+
+TEST(StoredDataFaults, DamagedSettingsFilesAreSetAsideUnread)
+{
+    const juce::File folder = testsupport::makeScratchFolder("settings");
+    const juce::File file = folder.getChildFile("Varn Pack.plist");
+    const juce::File aside = folder.getChildFile("Varn Pack.plist.damaged");
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 0;
+    {
+        juce::PropertiesFile written(file, options);
+        written.setValue("LastDirectory", "file:///home/someone/Pictures");
+        ASSERT_TRUE(written.save());
+    }
+    EXPECT_FALSE(SxAppServices::setAsideDamagedSettings(file));
+    EXPECT_EQ(juce::PropertiesFile(file, options).getValue("LastDirectory"), "file:///home/someone/Pictures");
+
+    const juce::String good = file.loadFileAsString();
+    const juce::String damaged[] = {
+        "<t><?\?>/",
+        "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"&e;\">]><PROPERTIES/>",
+        "<?xml version=\"1.0\"?><PROPERTIES><?pi x?></PROPERTIES>",
+        good.substring(0, good.length() / 2),
+        "PROP\x01",
+    };
+    for (const juce::String& text : damaged)
+    {
+        ASSERT_TRUE(file.replaceWithText(text));
+        EXPECT_TRUE(SxAppServices::setAsideDamagedSettings(file)) << text;
+        EXPECT_FALSE(file.exists()) << text;
+        EXPECT_TRUE(aside.existsAsFile()) << text;
+    }
+    const uint8_t notUtf8[] = { '<', 'a', '>', 0xff, 0xfe, '<', '/', 'a', '>' };
+    ASSERT_TRUE(file.replaceWithData(notUtf8, sizeof(notUtf8)));
+    EXPECT_TRUE(SxAppServices::setAsideDamagedSettings(file));
+    EXPECT_FALSE(SxAppServices::setAsideDamagedSettings(file));   // nothing left to read
+    folder.deleteRecursively();
+}
