@@ -22,6 +22,16 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Moves past leading white space and a sign; true for "-".
+bool skipSpaceAndSign(const char*& s)
+{
+    while (isSpace(*s))
+        ++s;
+    if (*s != '-' && *s != '+')
+        return false;
+    return *s++ == '-';
+}
+
 bool startsWithNoCase(const char* s, const char* word)
 {
     for (; *word != 0; ++s, ++word)
@@ -171,11 +181,7 @@ int parseInt(const char* text)
     if (text == nullptr)
         return 0;
     const char* s = text;
-    while (isSpace(*s))
-        ++s;
-    bool negative = false;
-    if (*s == '-' || *s == '+')
-        negative = *s++ == '-';
+    const bool negative = skipSpaceAndSign(s);
     long long value = 0;
     for (; isDigit(*s); ++s)
     {
@@ -193,12 +199,7 @@ double parseDouble(const char* text)
     if (text == nullptr)
         return 0.0;
     const char* s = text;
-    while (isSpace(*s))
-        ++s;
-    bool negative = false;
-    if (*s == '-' || *s == '+')
-        negative = *s++ == '-';
-    const double sign = negative ? -1.0 : 1.0;
+    const double sign = skipSpaceAndSign(s) ? -1.0 : 1.0;
     if (startsWithNoCase(s, "nan"))
         return std::numeric_limits<double>::quiet_NaN();
     if (startsWithNoCase(s, "inf"))

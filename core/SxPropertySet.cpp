@@ -501,29 +501,19 @@ void SxPropertySet::takeImagesFromValues(bool alpha)
             if (const juce::String* data = lookup.find(imageKey + "_data"); data != nullptr && data->isNotEmpty())
             {
                 // The reader's reference becomes the set's.
-                const bool fresh = listed.insert(path).second;
+                const auto keep = [&](auto* image, auto& list) {
+                    if (!listed.insert(path).second)
+                    {
+                        image->release();
+                        return;
+                    }
+                    list.add(image);
+                    paths.add(path);
+                };
                 if (alpha)
-                {
-                    SxImageAlphaByte* image = ImageStreams::maskFromStoredText(*data);
-                    if (fresh)
-                    {
-                        alphaImages.add(image);
-                        alphaImagePaths.add(path);
-                    }
-                    else
-                        image->release();
-                }
+                    keep(ImageStreams::maskFromStoredText(*data), alphaImages);
                 else
-                {
-                    SxImageRgbaBytes* image = ImageStreams::imageFromStoredText(*data);
-                    if (fresh)
-                    {
-                        images.add(image);
-                        imagePaths.add(path);
-                    }
-                    else
-                        image->release();
-                }
+                    keep(ImageStreams::imageFromStoredText(*data), images);
             }
             removed.insert(imageKey);
             removed.insert(pathKey);

@@ -150,37 +150,6 @@ inline uint8_t floatTo8(float v)
     return (uint8_t) (v * 255.0f + 0.5f);
 }
 
-void convertFloatRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
-{
-    for (int x = 0; x < width; ++x)
-    {
-        const size_t base = (size_t) x * (size_t) l.samples;
-        float c[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        for (int i = 0; i < l.colours; ++i)
-            c[i] = floatSampleAt(in, l.bits, base + (size_t) i);
-        float a = l.alpha >= 0 ? floatSampleAt(in, l.bits, base + (size_t) l.alpha) : 1.0f;
-        a = a > 0.0f ? std::min(a, 1.0f) : 0.0f;
-        if (l.whiteIsZero)
-            c[0] = 1.0f - c[0];
-        if (l.premultiplied && a < 1.0f)
-            for (int i = 0; i < l.colours; ++i)
-                c[i] = a > 0.0f ? c[i] / a : 0.0f;
-        uint8_t* d = out + 4 * (size_t) x;
-        if (l.colours == 4)
-        {
-            for (int i = 0; i < 4; ++i)
-                d[i] = floatTo8(c[i]);
-            continue;
-        }
-        d[0] = floatTo8(a);
-        if (l.colours == 1)
-            d[1] = d[2] = d[3] = floatTo8(c[0]);
-        else
-            for (int i = 0; i < 3; ++i)
-                d[1 + i] = floatTo8(c[i]);
-    }
-}
-
 inline unsigned sampleAt(const uint8_t* row, int bits, size_t index)
 {
     if (bits == 16)
@@ -188,27 +157,25 @@ inline unsigned sampleAt(const uint8_t* row, int bits, size_t index)
     return row[index];
 }
 
-void convertRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
+// One row of samples to A, R, G, B (or the four ink slots): read gives sample
+// index i, opaque is the alpha of a pixel without one, unpremultiply divides a
+// colour by its alpha, to8 makes a byte.
+template <typename Sample, typename Read, typename Unpremultiply, typename ToByte>
+void convertSamples(const uint8_t* in, uint8_t* out, int width, const Layout& l, Sample opaque, Read read,
+                    Unpremultiply unpremultiply, ToByte to8)
 {
-    if (l.floating)
-    {
-        convertFloatRow(in, out, width, l);
-        return;
-    }
-    const unsigned maxValue = l.bits == 16 ? 65535u : 255u;
     for (int x = 0; x < width; ++x)
     {
         const size_t base = (size_t) x * (size_t) l.samples;
-        unsigned c[4] = { 0, 0, 0, 0 };
+        Sample c[4] = {};
         for (int i = 0; i < l.colours; ++i)
-            c[i] = sampleAt(in, l.bits, base + (size_t) i);
-        unsigned a = l.alpha >= 0 ? sampleAt(in, l.bits, base + (size_t) l.alpha) : maxValue;
+            c[i] = read(base + (size_t) i);
+        const Sample a = l.alpha >= 0 ? read(base + (size_t) l.alpha) : opaque;
         if (l.whiteIsZero)
-            c[0] = maxValue - c[0];
-        if (l.premultiplied && a != maxValue)
+            c[0] = opaque - c[0];
+        if (l.premultiplied && a != opaque)
             for (int i = 0; i < l.colours; ++i)
-                c[i] = a == 0 ? 0u : std::min(maxValue, (unsigned) ((unsigned long long) c[i] * maxValue / a));
-        const auto to8 = [&](unsigned v) { return l.bits == 16 ? from16(v) : (uint8_t) v; };
+                c[i] = unpremultiply(c[i], a);
         uint8_t* d = out + 4 * (size_t) x;
         if (l.colours == 4)
         {
@@ -223,6 +190,24 @@ void convertRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
             for (int i = 0; i < 3; ++i)
                 d[1 + i] = to8(c[i]);
     }
+}
+
+void convertRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
+{
+    if (l.floating)
+    {
+        convertSamples(
+            in, out, width, l, 1.0f, [&](size_t i) { return floatSampleAt(in, l.bits, i); },
+            [](float c, float a) { return a > 0.0f ? c / std::min(a, 1.0f) : 0.0f; }, floatTo8);
+        return;
+    }
+    const unsigned maxValue = l.bits == 16 ? 65535u : 255u;
+    convertSamples(
+        in, out, width, l, maxValue, [&](size_t i) { return sampleAt(in, l.bits, i); },
+        [maxValue](unsigned c, unsigned a) {
+            return a == 0 ? 0u : std::min(maxValue, (unsigned) ((unsigned long long) c * maxValue / a));
+        },
+        [&l](unsigned v) { return l.bits == 16 ? from16(v) : (uint8_t) v; });
 }
 
 // Reads the image band by band (strips, rows of tiles, or the planes of

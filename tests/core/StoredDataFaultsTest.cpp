@@ -26,15 +26,8 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-struct Releaser
-{
-    void operator()(SxSmartPtr* p) const
-    {
-        if (p != nullptr)
-            p->release();
-    }
-};
-using ImagePtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
+// Readers hand out images with one reference: the test owns them.
+using ImagePtr = std::unique_ptr<SxImageRgbaBytes>;
 
 // Sets the pixel limit for one test and restores the default afterwards.
 struct PixelLimit
