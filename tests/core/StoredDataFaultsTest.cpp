@@ -289,11 +289,11 @@ TEST(StoredDataFaults, LoadsOfManyKeysReturnTheRightValues)
 
 TEST(StoredDataFaults, CutOffFormsLeaveTheTargetUnchanged)
 {
+    ImagePtr image(new SxImageRgbaBytes(3, 2));
+    image->setPixel(0x11223344u, 1, 1);
     SxPropertySet source;
     source.setString("name", "Watercolor");
     source.setFloat("scale", 1.5f);
-    ImagePtr image(new SxImageRgbaBytes(3, 2));
-    image->setPixel(0x11223344u, 1, 1);
     source.addImage(image.get(), "photo");
     const juce::String xml = source.toXml()->toString(juce::XmlElement::TextFormat().singleLine());
     const juce::String trimmed = xml.trimEnd();
