@@ -102,6 +102,11 @@ TEST(StoredDataFaults, DamagedImagesGiveNullThroughEveryLoader)
         { "image_decode/jpeg-cut-in-huffman-table.jpg", false, 0, 0 },
         // 8192 x 8192 from 90 bytes: three components of samples beyond the default limit.
         { "image_decode/j2k-8192-flat.j2k", false, 0, 0 },
+        // Tiles of one pixel (once 1.2 GB of tile state), and with 16 components (over 2 GB).
+        { "image_decode/j2k-65535-tiles.j2k", false, 0, 0 },
+        { "image_decode/j2k-62500-tiles-16-components.j2k", false, 0, 0 },
+        // One progressive scan 1200 times over (each visits every block).
+        { "image_decode/jpeg-1200-repeated-scans.jpg", false, 0, 0 },
         // Colour space field 0xFFFFFFFF in the embedded profile: the pixels stay as they are.
         { "image_decode/jpeg-icc-bad-colour-space.jpg", true, 8, 6 },
         // Forty-eight EXIF pointers back to the first directory: read once, dropped.
