@@ -132,7 +132,7 @@ TEST(StoredDataFaults, DamagedImagesGiveNullThroughEveryLoader)
         const ImagePtr fromArchive(loadResourceRgbaImage("Damaged", c.file));
         EXPECT_EQ(fromArchive != nullptr, c.decodes) << c.file;
         juce::MemoryInputStream stream(bytes, false);
-        SxImageAlphaByte* mask = loadAlphaImageFromData(stream);
+        SxImageAlphaByte* mask = loadAlphaImageFromData(nullptr, 0, &stream);
         EXPECT_EQ(mask != nullptr, c.decodes) << c.file;
         if (mask != nullptr)
             mask->release();
@@ -299,7 +299,7 @@ TEST(StoredDataFaults, CutOffFormsLeaveTheTargetUnchanged)
     SxPropertySet source;
     source.setString("name", "Watercolor");
     source.setFloat("scale", 1.5f);
-    source.addImage(image.get(), "photo");
+    source.addImage(*image, "photo");
     const juce::String xml = source.toXml()->toString(juce::XmlElement::TextFormat().singleLine());
     const juce::String trimmed = xml.trimEnd();
 
