@@ -379,5 +379,35 @@ TEST(StoredDataFaults, DamagedSettingsFilesAreSetAsideUnread)
     ASSERT_TRUE(file.replaceWithData(notUtf8, sizeof(notUtf8)));
     EXPECT_TRUE(SxAppServices::setAsideDamagedSettings(file));
     EXPECT_FALSE(SxAppServices::setAsideDamagedSettings(file));   // nothing left to read
+
+    // The binary forms the framework writes are read as before.
+    for (const auto format : { juce::PropertiesFile::storeAsBinary, juce::PropertiesFile::storeAsCompressedBinary })
+    {
+        options.storageFormat = format;
+        {
+            juce::PropertiesFile written(file, options);
+            written.setValue("layer", juce::String(juce::CharPointer_UTF8("caf\xc3\xa9")));
+            ASSERT_TRUE(written.save());
+        }
+        EXPECT_FALSE(SxAppServices::setAsideDamagedSettings(file)) << (int) format;
+        EXPECT_EQ(juce::PropertiesFile(file, options).getValue("layer"), juce::String(juce::CharPointer_UTF8("caf\xc3\xa9")));
+    }
+    // A binary form with bytes that are not UTF-8, and a compressed one that
+    // inflates far beyond any settings file.
+    const uint8_t binary[] = { 'P', 'R', 'O', 'P', 1, 0, 0, 0, 'k', 0, 0xc0, 0xaf, 0 };
+    ASSERT_TRUE(file.replaceWithData(binary, sizeof(binary)));
+    EXPECT_TRUE(SxAppServices::setAsideDamagedSettings(file));
+    juce::MemoryOutputStream bomb;
+    bomb.write("CPRP", 4);
+    {
+        juce::GZIPCompressorOutputStream z(bomb, 9);
+        const juce::MemoryBlock zeros(1 << 20, true);
+        z.writeInt(1);
+        z.write("k", 2);
+        for (int i = 0; i < 20; ++i)
+            z.write(zeros.getData(), zeros.getSize());
+    }
+    ASSERT_TRUE(file.replaceWithData(bomb.getData(), bomb.getDataSize()));
+    EXPECT_TRUE(SxAppServices::setAsideDamagedSettings(file));
     folder.deleteRecursively();
 }
