@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             set.setString("propertyImage0_data", encodeBase64Block(in.data, in.size));
             set.setString("propertyPath0", "p");
             SxPropertySet copy;
-            copy.fromXml(set.toXml().get());
+            copy.fromXml(*set.toXml());
             break;
         }
     }

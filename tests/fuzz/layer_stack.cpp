@@ -15,12 +15,12 @@ class FuzzEffect : public Layer
 public:
     Layer* newInstance() override { return new FuzzEffect(); }
     juce::String getStyleName() const override { return "Fuzz"; }
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions& options) override
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override
     {
         Layer::saveParameters(set, options);
         set.setFloat("amount", amount);
     }
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions& options) override
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override
     {
         amount = set.getFloatValue("amount", 1.0f);
         Layer::loadParameters(set, options);
@@ -63,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LayerSaveOptions options;
     options.useChildSets = (uint8_t) (in.selector & 1);
     if ((in.selector & 2) == 0)
-        manager.loadLayerStack(set, nullptr, options, false);
+        manager.loadLayerStack(set, nullptr, &options, false);
     else
         manager.loadLayerStackPreset(set, nullptr, false);
 
     // What loaded saves again, and the stack goes back to its base layer.
     SxPropertySet saved;
-    manager.saveLayerStack(saved, {});
+    manager.saveLayerStack(saved, nullptr);
     SxPropertySet empty;
     empty.setInt("LayerCount", 0);
-    manager.loadLayerStack(empty, nullptr, {}, false);
+    manager.loadLayerStack(empty, nullptr, nullptr, false);
     return 0;
 }
