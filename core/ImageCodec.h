@@ -14,7 +14,9 @@ class SxImageRgbaBytes;
 // Readers return a new image (reference count 1, owned by the caller) or null
 // when the data does not decode; they never return an empty image. Sizes read
 // from files are checked against sane limits and the data really there before
-// any pixel buffer is allocated. Pixels with an embedded ICC profile are
+// any pixel buffer is allocated; TIFF directories are walked once each within
+// an entry budget, JPEG 2000 tiles must average 1024 pixels, and a progressive
+// JPEG stops at a bogus scan or after 100 scans. Pixels with an embedded ICC profile are
 // converted to sRGB; the EXIF orientation is applied (and reset to 1 in the
 // returned EXIF block).
 namespace ImageCodec

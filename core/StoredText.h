@@ -30,8 +30,11 @@ int parseInt(const char* text);
 double parseDouble(const char* text);
 
 // The root element of an XML document, or null when the text is not a
-// well-formed document: it must start (after white space) with "<", and every
-// name and text in it must be valid UTF-8. Text and CDATA become text elements;
-// comments, processing instructions and document type declarations are left out.
+// well-formed document: it must start (after white space) with "<", every name
+// and text in it must be valid UTF-8, elements nest at most 256 deep and carry
+// at most 1024 attributes. Text and CDATA become text elements; comments,
+// processing instructions and document type declarations are left out. On the
+// documents the framework's writer makes, the tree equals the framework
+// parser's.
 std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text);
 }
