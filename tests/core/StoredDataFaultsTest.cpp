@@ -99,6 +99,8 @@ TEST(StoredDataFaults, DamagedImagesGiveNullThroughEveryLoader)
     const Case cases[] = {
         { "image_decode/png-flipped-idat-bit.png", false, 0, 0 },
         { "image_decode/png-cut.png", false, 0, 0 },
+        // An EXIF chunk stating 1.2 GB in a file of 226 bytes (the length was allocated).
+        { "image_decode/png-exif-chunk-of-1-2-gb.png", false, 0, 0 },
         { "image_decode/jpeg-cut-in-huffman-table.jpg", false, 0, 0 },
         // 8192 x 8192 from 90 bytes: three components of samples beyond the default limit.
         { "image_decode/j2k-8192-flat.j2k", false, 0, 0 },

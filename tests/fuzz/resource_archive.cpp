@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int j = 0; j < group.count && visited < 64; ++j, ++visited)
         {
             const juce::String& name = group.names[j];
-            int length = 0;
+            int length = 0, shortLength = 0;
             auto bytes = archive.readEntry(group.name, name, length);
-            archive.readEntry(group.name, resourceNameWithoutExtension(name), length);
+            archive.readEntry(group.name, resourceNameWithoutExtension(name), shortLength);
             if (bytes == nullptr)
                 continue;
             const juce::Image image = decodeToJuceImage(bytes.get(), (size_t) length);
