@@ -17,6 +17,7 @@ namespace ImageCodec::detail
 namespace
 {
 constexpr tmsize_t kMaxSingleAllocation = (tmsize_t) 1 << 30;
+constexpr uint16_t kMaxSamplesPerPixel = 16;
 
 // First-directory tags that travel with the EXIF directories.
 const uint16_t kDescriptiveTagsRead[] = { 270, 271, 272, 274, 282, 283, 296, 305, 306, 315, 33432 };
@@ -412,6 +413,10 @@ bool runDecode(TIFF* tif, const uint8_t* data, size_t size, Decoded& out)
         l.alpha = l.colours;
         l.premultiplied = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
     }
+    // Strip and tile buffers grow with the samples of a pixel: no photograph
+    // has more than a few (colours, alpha, extras), nor samples above 64 bits.
+    if (samples < 1 || samples > kMaxSamplesPerPixel || bits > 64)
+        return false;
     // Uncompressed samples must all be there.
     if (compression == COMPRESSION_NONE
         && (unsigned long long) width * height * samples * std::max<uint16_t>(bits, 1) / 8 > size)
