@@ -8,7 +8,6 @@
 #include "plugin/ApplicationRecord.h"
 #include "app/SxSingleInstance.h"
 #include "app/VarnMainWindow.h"
-#include "core/ImageCodec.h"
 #include "core/SxAppServices.h"
 #include "core/SxPendingWrites.h"
 #include "layers/gpu/GPUFlowFieldServices.h"
@@ -113,10 +112,6 @@ void GenericApplication::initialise(const juce::String& newCommandLine)
     commandLine = newCommandLine;
     juce::Desktop::getInstance().setOrientationsEnabled(juce::Desktop::upright);
     SxAppServices::get().getApplicationDataFolder().createDirectory();
-    // The limit on decoded pixels per image, in megapixels (the default when unset).
-    const int megapixels = SxAppServices::get().getSettings().getIntValue(
-        ImageCodec::kPixelLimitSettingKey, (int) (ImageCodec::kDefaultPixelLimit / 1000000));
-    ImageCodec::setPixelLimit((long long) megapixels * 1000000);
     GPUFlowFieldServices::registerWithToolkit();
 
     maxTextureSize = GPUImageOpenGLESContext::getMaxTextureSize();
