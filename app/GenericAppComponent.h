@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/EffectCategory.h"
+#include "app/HostSession.h"
+#include "app/ProcessTable.h"
 #include "app/SxUndo.h"
 #include "core/SxApplicationProperties.h"
 #include "layers/LayerCallback.h"
@@ -39,6 +41,7 @@ class SxMainLookAndFeel;
 class SxMainTabController;
 class SxNamingDialog;
 class SxPanTool;
+class SxPluginAlertComponent;
 class SxPopoverComboBox;
 class SxPropertySet;
 class SxTabSegmentController;
@@ -349,8 +352,9 @@ public:
     // registry style reports to this component.
     void restartStackFromWorkingImage();
 
-    // The write-back of the result to an exchange-file host (the host-session
-    // part of saveOrApplyImage).
+    // The write-back to an exchange-file host (saveOrApplyImage's part for host
+    // codes 2, 9, 10, 11): render full size, write the result and then the
+    // result flag, quit. A result that cannot be written leaves no flag.
     void writeBackToExchangeHost();
     // The write-back of the result over the opened file for Lightroom and
     // Photos (and the Photos side file); the application then quits. False,
@@ -359,6 +363,20 @@ public:
 
     // Works out the host code from the parent process and the command line.
     void detectPluginHost();
+    // The exchange image file of a plug-in session: its header, or the whole
+    // host image, which then becomes the document (applyPluginSessionSettings).
+    // False when the file cannot be opened or holds a bad request.
+    bool readExchangeImageFile(const juce::String& path, bool headerOnly);
+    // The full-size result, with the host's pixels outside its selection, in
+    // the host's profile (which may replace result) and layout. False when it
+    // cannot be written back.
+    bool writeHostResult(SxImageRgbaBytes*& result);
+    // The settings block of the result: the effect layer's parameters and its
+    // style name as "EffectName", in the XML form.
+    bool writeExchangeActionData(ExchangeFile& file);
+    // The host image of the session and the process information of detection.
+    HostSession& getHostSession();
+    ProcessTable& getHostProcesses();
     // Installs the factory presets of every style that has none yet.
     void installFactoryPresetsWhereMissing();
 
@@ -444,7 +462,12 @@ public:
     juce::String exchangeRequestFlagPath;
     juce::String exchangeResultFlagPath;
     juce::String exchangeActionDataPath;
-    // The ".photosData" side file of a Photos editing session.
+    std::unique_ptr<HostSession> hostSession;
+    std::unique_ptr<ProcessTable> hostProcesses;
+    juce::Component::SafePointer<SxPluginAlertComponent> pluginQuitAlert;
+    // The "Apply to Photo" button (a child, deleted with the others) and the
+    // side file of a Photos session.
+    juce::Button* photosApplyButton = nullptr;
     juce::File photosSideFile;
 
     // Commands and look.

@@ -1,7 +1,9 @@
 #include "app/GenericAppComponentServices.h"
 
 #include "app/GenericAppComponent.h"
+#include "app/AppEndpoints.h"
 #include "app/GenericAppDocument.h"
+#include "app/HostSession.h"
 #include "ui/SxTool.h"
 
 GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& owner) : component(owner)
@@ -30,6 +32,12 @@ GenericAppComponentServices::~GenericAppComponentServices()
 juce::String GenericAppComponentServices::getApplicationFolderName() const
 {
     return component.getApplicationFolderName();
+}
+
+juce::File GenericAppComponentServices::getTemporaryFolder() const
+{
+    return HostSession::getTemporaryFolder(component.getApplicationFolderName(), component.getBundleIdentifier(),
+                                           AppEndpoints::bundlePrefix());
 }
 
 juce::PropertiesFile& GenericAppComponentServices::getSettings()

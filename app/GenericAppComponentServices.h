@@ -22,6 +22,7 @@ public:
 
     // Core services.
     juce::String getApplicationFolderName() const override;
+    juce::File getTemporaryFolder() const override;
     juce::PropertiesFile& getSettings() override;
 
     // Layer model services.

@@ -5,6 +5,7 @@
 #include "app/GenericAppComponent.h"
 #include "app/InitializeCompleteMessage.h"
 #include "app/LaunchArguments.h"
+#include "plugin/ApplicationRecord.h"
 #include "app/SxSingleInstance.h"
 #include "app/VarnMainWindow.h"
 #include "core/SxAppServices.h"
@@ -60,12 +61,8 @@ void installQuitSignalHandlers()
 
 juce::StringArray filesInCommandLine(const juce::String& commandLine)
 {
-    juce::StringArray arguments;
-    arguments.addTokens(commandLine, " ", "\"");
-    arguments.removeEmptyStrings();
-    for (auto& argument : arguments)
-        argument = argument.unquoted();
-    return LaunchArguments::filesToOpen(arguments, juce::File::getCurrentWorkingDirectory());
+    return LaunchArguments::filesToOpen(LaunchArguments::fromCommandLine(commandLine),
+                                        juce::File::getCurrentWorkingDirectory());
 }
 }
 
@@ -92,7 +89,8 @@ bool GenericApplication::initialiseApp()
 {
     startedByFramework = true;
     installQuitSignalHandlers();
-    if (! moreThanOneInstanceAllowed())
+    // A host's launch runs its own session beside a running instance.
+    if (! moreThanOneInstanceAllowed() && ! LaunchArguments::isHostLaunch(getCommandLineParameterArray()))
     {
         singleInstance = std::make_unique<SxSingleInstance>(SxAppServices::get().getApplicationDataFolder(),
                                                             getApplicationName());
@@ -120,7 +118,14 @@ void GenericApplication::initialise(const juce::String& newCommandLine)
 
     mainWindow.reset(new VarnMainWindow());
     if (mainComponent != nullptr)
+    {
         mainWindow->setName(mainComponent->getApplicationFolderName());
+        // Where a filter plug-in finds this application when it is not at its installed place.
+        recordApplicationPath(mainComponent->getBundleIdentifier().toStdString(),
+                              juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                                  .getFullPathName()
+                                  .toStdString());
+    }
 
     (new InitializeCompleteMessage())->post();
 

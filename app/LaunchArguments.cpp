@@ -4,8 +4,20 @@ namespace LaunchArguments
 {
 bool isHostWord(const juce::String& argument)
 {
-    static const juce::StringArray words { "Photoshop", "PHOTOS", "lightroom", "paintShop", "Affinity", "Affinity2" };
-    return words.contains(argument);
+    static const juce::StringArray words { "Photoshop", "photoshop", "PHOTOS", "lightroom", "paintShop",
+                                           "Affinity",  "Affinity2" };
+    return words.contains(argument)
+           || (argument.startsWith("Photoshop/") && juce::File(argument.substring(9)).isDirectory());
+}
+
+juce::StringArray fromCommandLine(const juce::String& commandLine)
+{
+    juce::StringArray arguments;
+    arguments.addTokens(commandLine, " ", "\"");
+    arguments.removeEmptyStrings();
+    for (auto& argument : arguments)
+        argument = argument.unquoted();
+    return arguments;
 }
 
 bool isHostLaunch(const juce::StringArray& arguments)

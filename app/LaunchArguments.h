@@ -6,8 +6,14 @@
 // argument is exactly one of the host words, otherwise a list of files to open.
 namespace LaunchArguments
 {
-// "Photoshop", "PHOTOS", "lightroom", "paintShop", "Affinity", "Affinity2".
+// "Photoshop", "photoshop", "PHOTOS", "lightroom", "paintShop", "Affinity",
+// "Affinity2", or "Photoshop" directly followed by an existing folder's
+// absolute path (a filter plug-in's launch word).
 bool isHostWord(const juce::String& argument);
+
+// The arguments of a command line as the framework joins them (quoted where
+// they hold spaces).
+juce::StringArray fromCommandLine(const juce::String& commandLine);
 
 // Whether the arguments start a host session.
 bool isHostLaunch(const juce::StringArray& arguments);

@@ -1,4 +1,4 @@
-// Resampling, JPEG coding and "over" compositing against OpenCV.
+// JPEG coding and "over" compositing against OpenCV (resampling: BenchToolkitFilters.cpp).
 #include "core/ImageCodec.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -54,42 +54,6 @@ const std::vector<uchar>& photoJpeg()
     }();
     return bytes;
 }
-
-void resizeVarn(benchmark::State& state, int type)
-{
-    SxImageRgbaBytes& source = photoImage();
-    SxImageRgbaBytes destination(kSmallWidth, kSmallHeight);
-    const float from[4] = { 0, 0, kWidth - 1, kHeight - 1 };
-    const float to[4] = { 0, 0, kSmallWidth - 1, kSmallHeight - 1 };
-    for (auto _ : state)
-    {
-        destination.copyScaledRegion(source, from, to, type);
-        benchmark::DoNotOptimize(destination.data);
-        benchmark::ClobberMemory();
-    }
-}
-
-void resizeOpenCv(benchmark::State& state, int interpolation)
-{
-    SxImageRgbaBytes& source = photoImage();
-    const cv::Mat input(kHeight, kWidth, CV_8UC4, source.data);
-    cv::Mat output(kSmallHeight, kSmallWidth, CV_8UC4);
-    for (auto _ : state)
-    {
-        cv::resize(input, output, output.size(), 0, 0, interpolation);
-        benchmark::DoNotOptimize(output.data);
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_ResizeAreaVarn(benchmark::State& state) { resizeVarn(state, 3); }
-void BM_ResizeAreaOpenCv(benchmark::State& state) { resizeOpenCv(state, cv::INTER_AREA); }
-void BM_ResizeBilinearVarn(benchmark::State& state) { resizeVarn(state, 1); }
-void BM_ResizeBilinearOpenCv(benchmark::State& state) { resizeOpenCv(state, cv::INTER_LINEAR); }
-BENCHMARK(BM_ResizeAreaVarn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResizeAreaOpenCv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResizeBilinearVarn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResizeBilinearOpenCv)->Unit(benchmark::kMillisecond);
 
 void BM_JpegDecodeVarn(benchmark::State& state)
 {

@@ -1,251 +1,234 @@
-// Toolkit blurs, colour and blend operations side by side with their OpenCV
-// peers, on a full-size photo (4000 x 3000) and a preview (1425 x 1069).
+// Box, fractional and gaussian blurs, sharpening and a blend mode beside
+// their OpenCV peers.
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "ToolkitPairs.h"
+
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
-#include "imaging/ColorSpaces.h"
 
-#include <benchmark/benchmark.h>
-#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <cstring>
+#include <cmath>
 
 namespace
 {
-struct Size
+using namespace toolkitpairs;
+
+// OpenCV's like-for-like box mean: window sums with zeros outside, divided by
+// the count of window pixels inside the image.
+struct BoxMean
 {
-    int width, height;
+    BoxMean(int w, int h, int channels, int r) : k(2 * r + 1, 2 * r + 1)
+    {
+        cv::Mat ones(h, w, CV_32F, cv::Scalar(1.0f)), single;
+        cv::boxFilter(ones, single, CV_32F, k, cv::Point(-1, -1), false, cv::BORDER_CONSTANT);
+        std::vector<cv::Mat> planes((size_t) channels, single);
+        cv::merge(planes, counts);
+    }
+
+    void run(const cv::Mat& source, cv::Mat& destination)
+    {
+        cv::boxFilter(source, sums, CV_32F, k, cv::Point(-1, -1), false, cv::BORDER_CONSTANT);
+        cv::divide(sums, counts, sums);
+        sums.convertTo(destination, CV_8U);
+    }
+
+    cv::Size k;
+    cv::Mat counts, sums;
 };
 
-const Size kSizes[] = { { 4000, 3000 }, { 1425, 1069 } };
-
-// A smooth picture with some noise, so that the data is neither constant nor random.
-void fillPhotoLike(uint8_t* data, int width, int height, int channels)
+Body oursRgba(void (*blur)(const SxImageRgbaBytes&, SxImageRgbaBytes&, float), float radius)
 {
-    uint32_t state = 42;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < channels; ++c)
+    return intoImage<SxImageRgbaBytes>(photoImage, [blur, radius](const SxImageRgbaBytes& s, SxImageRgbaBytes& d, int, int) {
+        blur(s, d, radius);
+    });
+}
+
+Body oursAlpha(void (*blur)(const SxImageAlphaByte&, SxImageAlphaByte&, float), float radius)
+{
+    return intoImage<SxImageAlphaByte>(photoMask, [blur, radius](const SxImageAlphaByte& s, SxImageAlphaByte& d, int, int) {
+        blur(s, d, radius);
+    });
+}
+
+// Radii scale with the picture, as the styles' do.
+Peer boxLike(bool colour, float radiusAt1024)
+{
+    return { "boxFilter-sums/count", false, [colour, radiusAt1024](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = colour ? photoArgbMat(w, h) : photoGreyMat(w, h);
+                BoxMean box(w, h, source.channels(), (int) (radiusAt1024 * scaleOf(w, h) + 0.5f));
+                cv::Mat out;
+                for (auto _ : state)
+                {
+                    box.run(source, out);
+                    benchmark::ClobberMemory();
+                }
+            } };
+}
+
+Peer blurFloor(bool colour, float radiusAt1024, int passes)
+{
+    return { "blur-x" + std::to_string(passes), true, [=](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = colour ? photoArgbMat(w, h) : photoGreyMat(w, h);
+                const int k = 2 * (int) (radiusAt1024 * scaleOf(w, h) + 0.5f) + 1;
+                cv::Mat a, b;
+                for (auto _ : state)
+                {
+                    cv::blur(source, a, cv::Size(k, k));
+                    for (int p = 1; p < passes; ++p)
+                    {
+                        cv::blur(a, b, cv::Size(k, k));
+                        cv::swap(a, b);
+                    }
+                    benchmark::ClobberMemory();
+                }
+            } };
+}
+
+// The fractional blurs: two box passes at each of the two whole radii around
+// radius / 2, then one mix; OpenCV does the same steps.
+Peer fractionalLike(bool colour, float radiusAt1024)
+{
+    return { "4xblur+addWeighted", false, [=](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = colour ? photoArgbMat(w, h) : photoGreyMat(w, h);
+                const float r = radiusAt1024 * scaleOf(w, h);
+                const int lower = 2 * (int) (std::floor(r) * 0.5f + 0.5f) + 1, upper = 2 * (int) (std::ceil(r) * 0.5f + 0.5f) + 1;
+                cv::Mat a, b, c, d, out;
+                for (auto _ : state)
+                {
+                    cv::blur(source, a, cv::Size(lower, lower));
+                    cv::blur(a, b, cv::Size(lower, lower));
+                    cv::blur(source, c, cv::Size(upper, upper));
+                    cv::blur(c, d, cv::Size(upper, upper));
+                    cv::addWeighted(b, 0.5, d, 0.5, 0.0, out);
+                    benchmark::ClobberMemory();
+                }
+            } };
+}
+
+const bool registered = [] {
+    add("box_rgba_r20", [](benchmark::State& state, int w, int h) {
+        oursRgba(blurRgbaBox, 20.0f * scaleOf(w, h))(state, w, h);
+    }, { boxLike(true, 20.0f), blurFloor(true, 20.0f, 1) });
+    add("box_alpha_r20", [](benchmark::State& state, int w, int h) {
+        oursAlpha([](const SxImageAlphaByte& s, SxImageAlphaByte& d, float r) { blurAlphaBox(s, d, nullptr, r); },
+                  20.0f * scaleOf(w, h))(state, w, h);
+    }, { boxLike(false, 20.0f), blurFloor(false, 20.0f, 1) });
+    add("blur_rgba_fractional_r7.5", [](benchmark::State& state, int w, int h) {
+        oursRgba(blurRgbaFractional, 7.5f * scaleOf(w, h) + 0.5f)(state, w, h);
+    }, { fractionalLike(true, 7.5f) });
+    add("blur_alpha_fractional_r7.5", [](benchmark::State& state, int w, int h) {
+        oursAlpha(blurAlphaFractional, 7.5f * scaleOf(w, h) + 0.5f)(state, w, h);
+    }, { fractionalLike(false, 7.5f) });
+
+    // Below sigma 10 a sampled kernel; from 10 three box passes.
+    for (const double sigma : { 2.0, 14.0 })
+    {
+        std::vector<Peer> peers { { "GaussianBlur", true, [sigma](benchmark::State& state, int w, int h) {
+            const cv::Mat& source = photoArgbMat(w, h);
+            cv::Mat out;
+            for (auto _ : state)
             {
-                state = state * 1664525u + 1013904223u;
-                const int v = ((x * (c + 1)) / 7 + (y * (3 - c % 3)) / 5 + (int) (state >> 27)) & 255;
-                data[((size_t) y * (size_t) width + (size_t) x) * (size_t) channels + (size_t) c] = (uint8_t) v;
+                cv::GaussianBlur(source, out, cv::Size(0, 0), sigma + 1.0);
+                benchmark::ClobberMemory();
             }
-    if (channels == 4)
-        for (size_t i = 0; i < (size_t) width * (size_t) height; ++i)
-            data[i * 4] = 255;
-}
-
-struct RgbaPair
-{
-    explicit RgbaPair(const Size& s) : source(s.width, s.height), destination(s.width, s.height)
-    {
-        fillPhotoLike(source.data, s.width, s.height, 4);
+        } } };
+        if (sigma >= 10.0)
+            peers.push_back({ "3xblur", false, [sigma](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = photoArgbMat(w, h);
+                const int d = (int) (3.0 * sigma * 2.5066282749176025 * 0.25 + 0.5) | 1;
+                cv::Mat a, b;
+                for (auto _ : state)
+                {
+                    cv::blur(source, a, cv::Size(d, d), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+                    cv::blur(a, b, cv::Size(d, d), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+                    cv::blur(b, a, cv::Size(d, d), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+                    benchmark::ClobberMemory();
+                }
+            } });
+        add("gaussian_rgba_sigma" + std::to_string((int) sigma), [sigma](benchmark::State& state, int w, int h) {
+            const SxImageRgbaBytes& source = photoImage(w, h);
+            SxImageRgbaBytes out(w, h);
+            for (auto _ : state)
+            {
+                gaussianBlurRgba(out, source, sigma, -1.0);
+                benchmark::ClobberMemory();
+            }
+        }, peers);
     }
-    SxImageRgbaBytes source, destination;
-};
+    for (const double radius : { 3.0, 40.0 })
+        add("gaussian_alpha_r" + std::to_string((int) radius),
+            onMaskCopy([radius](SxImageAlphaByte& mask, int, int) { gaussianBlurAlpha(mask, radius); }), { { "GaussianBlur", true, [radius](benchmark::State& state, int w, int h) {
+            const cv::Mat& source = photoGreyMat(w, h);
+            cv::Mat out;
+            const double sigma = (radius * 1.35 + 1.0) / std::sqrt(11.082527090316852);
+            for (auto _ : state)
+            {
+                cv::GaussianBlur(source, out, cv::Size(0, 0), sigma);
+                benchmark::ClobberMemory();
+            }
+        } } });
 
-struct MatPair
-{
-    explicit MatPair(const Size& s) : source(s.height, s.width, CV_8UC4), destination(s.height, s.width, CV_8UC4)
-    {
-        fillPhotoLike(source.data, s.width, s.height, 4);
-    }
-    cv::Mat source, destination;
-};
+    // High boost on the box blur of 1.75 x the radius.
+    add("sharpen_rgba", [](benchmark::State& state, int w, int h) {
+        const SxImageRgbaBytes& source = photoImage(w, h);
+        SxImageRgbaBytes out(w, h);
+        for (auto _ : state)
+        {
+            sharpenRgba(out, source, 2.0 * scaleOf(w, h), 0.8);
+            benchmark::ClobberMemory();
+        }
+    }, { { "blur+addWeighted", false, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& source = photoArgbMat(w, h);
+        const int k = 2 * (int) (3.5f * scaleOf(w, h) + 0.5f) + 1;
+        cv::Mat blurred, out;
+        for (auto _ : state)
+        {
+            cv::blur(source, blurred, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_CONSTANT);
+            cv::addWeighted(source, 1.8, blurred, -0.8, 0.0, out);
+            benchmark::ClobberMemory();
+        }
+    } } });
+    add("unsharp_fractional_rgba", [](benchmark::State& state, int w, int h) {
+        const SxImageRgbaBytes& source = photoImage(w, h);
+        SxImageRgbaBytes out(w, h);
+        for (auto _ : state)
+        {
+            unsharpMaskFractional(out, source, 1.2f, 2.5f * scaleOf(w, h));
+            benchmark::ClobberMemory();
+        }
+    }, { { "2xblur+2xaddWeighted", false, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& source = photoArgbMat(w, h);
+        const int k = 2 * (int) (2.5f * scaleOf(w, h)) + 1;
+        cv::Mat a, b, mix, out;
+        for (auto _ : state)
+        {
+            cv::blur(source, a, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_CONSTANT);
+            cv::blur(source, b, cv::Size(k + 2, k + 2), cv::Point(-1, -1), cv::BORDER_CONSTANT);
+            cv::addWeighted(a, 0.5, b, 0.5, 0.0, mix);
+            cv::addWeighted(source, 2.2, mix, -1.2, 0.0, out);
+            benchmark::ClobberMemory();
+        }
+    } } });
 
-// Toolkit operations run on the calling thread; the OpenCV peers run on one
-// thread too, so that the figures compare like with like.
-struct OneOpenCvThread
-{
-    OneOpenCvThread() : previous(cv::getNumThreads()) { cv::setNumThreads(1); }
-    ~OneOpenCvThread() { cv::setNumThreads(previous); }
-    int previous;
-};
-
-void setPixels(benchmark::State& state, const Size& s)
-{
-    state.SetItemsProcessed((int64_t) state.iterations() * s.width * s.height);
-    state.SetLabel(std::to_string(s.width) + "x" + std::to_string(s.height));
-}
-
-void BM_BlurRgbaBox(benchmark::State& state)
-{
-    const Size s = kSizes[state.range(0)];
-    RgbaPair images(s);
-    for (auto _ : state)
-    {
-        blurRgbaBox(images.source, images.destination, (float) state.range(1));
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void BM_OpenCvBlur(benchmark::State& state)
-{
-    const OneOpenCvThread oneThread;
-    const Size s = kSizes[state.range(0)];
-    MatPair images(s);
-    const int k = 2 * (int) state.range(1) + 1;
-    for (auto _ : state)
-    {
-        cv::blur(images.source, images.destination, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_CONSTANT);
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void BM_BlurAlphaBox(benchmark::State& state)
-{
-    const Size s = kSizes[state.range(0)];
-    SxImageAlphaByte source(s.width, s.height), destination(s.width, s.height);
-    fillPhotoLike(source.data, s.width, s.height, 1);
-    for (auto _ : state)
-    {
-        blurAlphaBox(source, destination, nullptr, (float) state.range(1));
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void BM_OpenCvBlurGray(benchmark::State& state)
-{
-    const OneOpenCvThread oneThread;
-    const Size s = kSizes[state.range(0)];
-    cv::Mat source(s.height, s.width, CV_8UC1), destination;
-    fillPhotoLike(source.data, s.width, s.height, 1);
-    const int k = 2 * (int) state.range(1) + 1;
-    for (auto _ : state)
-    {
-        cv::blur(source, destination, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_CONSTANT);
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void boxArguments(benchmark::internal::Benchmark* b)
-{
-    for (int size = 0; size < 2; ++size)
-        for (int radius : { 2, 20, 120 })
-            b->Args({ size, radius });
-}
-
-BENCHMARK(BM_BlurRgbaBox)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvBlur)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlurAlphaBox)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvBlurGray)->Apply(boxArguments)->Unit(benchmark::kMillisecond);
-
-void BM_GaussianBlurRgba(benchmark::State& state)
-{
-    const Size s = kSizes[state.range(0)];
-    RgbaPair images(s);
-    for (auto _ : state)
-    {
-        gaussianBlurRgba(images.destination, images.source, (double) state.range(1), -1.0);
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void BM_OpenCvGaussianBlur(benchmark::State& state)
-{
-    const OneOpenCvThread oneThread;
-    const Size s = kSizes[state.range(0)];
-    MatPair images(s);
-    for (auto _ : state)
-    {
-        cv::GaussianBlur(images.source, images.destination, cv::Size(0, 0), (double) state.range(1));
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void BM_GaussianBlurAlpha(benchmark::State& state)
-{
-    const Size s = kSizes[state.range(0)];
-    SxImageAlphaByte source(s.width, s.height), work(s.width, s.height);
-    fillPhotoLike(source.data, s.width, s.height, 1);
-    for (auto _ : state)
-    {
-        std::memcpy(work.data, source.data, source.byteCount());
-        gaussianBlurAlpha(work, (double) state.range(1));
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void gaussianArguments(benchmark::internal::Benchmark* b)
-{
-    for (int size = 0; size < 2; ++size)
-        for (int sigma : { 2, 14 })
-            b->Args({ size, sigma });
-}
-
-BENCHMARK(BM_GaussianBlurRgba)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvGaussianBlur)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GaussianBlurAlpha)->Apply(gaussianArguments)->Unit(benchmark::kMillisecond);
-
-void BM_AdjustSaturation(benchmark::State& state)
-{
-    const Size s = kSizes[state.range(0)];
-    RgbaPair images(s);
-    for (auto _ : state)
-    {
-        adjustSaturation(images.source, images.destination, 0.3f);
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void BM_OpenCvHlsRoundTrip(benchmark::State& state)
-{
-    const OneOpenCvThread oneThread;
-    const Size s = kSizes[state.range(0)];
-    MatPair images(s);
-    cv::Mat hls;
-    for (auto _ : state)
-    {
-        cv::cvtColor(images.source, hls, cv::COLOR_RGB2HLS);
-        cv::cvtColor(hls, images.destination, cv::COLOR_HLS2RGB, 4);
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-BENCHMARK(BM_AdjustSaturation)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvHlsRoundTrip)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-
-void BM_BlendMultiply(benchmark::State& state)
-{
-    const Size s = kSizes[state.range(0)];
-    RgbaPair images(s);
-    SxImageRgbaBytes top(s.width, s.height);
-    fillPhotoLike(top.data, s.width, s.height, 4);
-    for (auto _ : state)
-    {
-        blendMultiply(images.destination, images.source, top, nullptr);
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-void BM_OpenCvMultiply(benchmark::State& state)
-{
-    const OneOpenCvThread oneThread;
-    const Size s = kSizes[state.range(0)];
-    MatPair images(s);
-    cv::Mat top = images.source.clone();
-    for (auto _ : state)
-    {
-        cv::multiply(images.source, top, images.destination, 1.0 / 255.0);
-        benchmark::ClobberMemory();
-    }
-    setPixels(state, s);
-}
-
-BENCHMARK(BM_BlendMultiply)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvMultiply)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+    add("blend_multiply", [](benchmark::State& state, int w, int h) {
+        const SxImageRgbaBytes& base = photoImage(w, h);
+        SxImageRgbaBytes top(base), out(w, h);
+        top.invertColors();
+        for (auto _ : state)
+        {
+            blendMultiply(out, base, top, nullptr);
+            benchmark::ClobberMemory();
+        }
+    }, { { "multiply", false, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& base = photoArgbMat(w, h);
+        cv::Mat top = cv::Scalar::all(255) - base, out;
+        for (auto _ : state)
+        {
+            cv::multiply(base, top, out, 1.0 / 255.0);
+            benchmark::ClobberMemory();
+        }
+    } } });
+    return true;
+}();
 }

@@ -1,310 +1,253 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "imaging/Blurs.h"
+// Medians, the weighted oil paint and mask scatter, halftone, grain, palette
+// mapping and resampling beside OpenCV peers.
+
+#include "ToolkitPairs.h"
+
+#include "core/Resampling.h"
 #include "imaging/Grain.h"
-#include "imaging/Levels.h"
-#include "imaging/LocalEqualization.h"
+#include "imaging/Halftone.h"
 #include "imaging/Median.h"
 #include "imaging/OilPaint.h"
+#include "imaging/PaletteMapping.h"
 
-#include <benchmark/benchmark.h>
-#include <juce_core/juce_core.h>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <map>
-#include <utility>
+#include <vector>
 
-// Toolkit filters on a photograph scaled to two render sizes, each beside an
-// OpenCV peer on the same pixels. Arguments: width, height[, radius].
 namespace
 {
-// The test photograph resized to w x h, as A, R, G, B bytes (alpha 255).
-const cv::Mat& photoArgb(int w, int h)
+using namespace toolkitpairs;
+
+std::vector<uint32_t> sixteenColours()
 {
-    static std::map<std::pair<int, int>, cv::Mat> cache;
-    auto it = cache.find({ w, h });
-    if (it != cache.end())
-        return it->second;
-    const char* folder = std::getenv("VARN_TESTDATA");
-    cv::Mat bgr = cv::imread(std::string(folder != nullptr ? folder : VARN_TESTDATA_DIR) + "/astronaut.png",
-                             cv::IMREAD_COLOR);
-    if (bgr.empty())
-        bgr = cv::Mat(512, 512, CV_8UC3, cv::Scalar(90, 140, 200));
-    cv::Mat scaled;
-    cv::resize(bgr, scaled, cv::Size(w, h), 0, 0, cv::INTER_CUBIC);
-    cv::Mat argb(h, w, CV_8UC4);
-    argb.setTo(cv::Scalar(255, 0, 0, 0));
-    const int mix[] = { 2, 1, 1, 2, 0, 3 };
-    cv::mixChannels(&scaled, 1, &argb, 1, mix, 3);
-    return cache.emplace(std::make_pair(w, h), argb).first->second;
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 16; ++i)
+        palette.push_back(SxImageRgbaBytes::packPixel(255, (i * 53) & 255u, (i * 97 + 40) & 255u, (i * 29 + 200) & 255u));
+    return palette;
 }
 
-SxImageRgbaBytes* photoImage(int w, int h)
+// Each channel on its own through OpenCV's median (any window size for one channel).
+Peer medianLike(bool colour, int r)
 {
-    const cv::Mat& m = photoArgb(w, h);
-    auto* image = new SxImageRgbaBytes(w, h);
-    std::memcpy(image->data, m.data, image->byteCount());
-    return image;
+    return { colour ? "medianBlur-per-channel" : "medianBlur", false, [=](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = colour ? photoArgbMat(w, h) : photoGreyMat(w, h);
+                std::vector<cv::Mat> planes;
+                cv::Mat out;
+                for (auto _ : state)
+                {
+                    if (colour && r > 2)
+                    {
+                        cv::split(source, planes);
+                        for (cv::Mat& p : planes)
+                            cv::medianBlur(p, p, 2 * r + 1);
+                        cv::merge(planes, out);
+                    }
+                    else
+                        cv::medianBlur(source, out, 2 * r + 1);
+                    benchmark::ClobberMemory();
+                }
+            } };
 }
 
-void setImageCounters(benchmark::State& state, int w, int h)
+Peer oilFloor()
 {
-    state.counters["Mpix/s"] = benchmark::Counter((double) w * h, benchmark::Counter::kIsIterationInvariantRate);
+    // One box mean over the same window: the least a windowed filter costs.
+    return { "blur-of-window", true, [](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = photoArgbMat(w, h);
+                cv::Mat out;
+                for (auto _ : state)
+                {
+                    cv::blur(source, out, cv::Size(21, 21));
+                    benchmark::ClobberMemory();
+                }
+            } };
 }
 
-void BM_MedianRgba(benchmark::State& state)
+// A table look-up per channel: the least any per-pixel recolouring costs.
+Peer paletteFloor()
 {
-    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
-    SxRef<SxImageRgbaBytes> image(photoImage(w, h));
-    SxImageRgbaBytes out(w, h);
-    for (auto _ : state)
-    {
-        medianFilterRgba(*image, out, r);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
+    return { "LUT", true, [](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = photoArgbMat(w, h);
+                cv::Mat lut(1, 256, CV_8UC4), out;
+                for (int i = 0; i < 256; ++i)
+                    lut.at<cv::Vec4b>(0, i) = cv::Vec4b(255, (uint8_t) (i & 0xF0), (uint8_t) (i & 0xE0), (uint8_t) (i & 0xC0));
+                for (auto _ : state)
+                {
+                    cv::LUT(source, lut, out);
+                    benchmark::ClobberMemory();
+                }
+            } };
 }
 
-void BM_MedianRgbaThreaded(benchmark::State& state)
+Peer resizeLike(int interpolation, const char* recipe, bool mask)
 {
-    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
-    SxRef<SxImageRgbaBytes> image(photoImage(w, h));
-    for (auto _ : state)
-    {
-        medianFilterRgbaThreaded(*image, r);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
+    return { recipe, false, [=](benchmark::State& state, int w, int h) {
+                const cv::Mat& source = mask ? photoGreyMat(w, h) : photoArgbMat(w, h);
+                cv::Mat out;
+                const cv::Size to((int) (w * 0.37f), (int) (h * 0.37f));
+                for (auto _ : state)
+                {
+                    cv::resize(source, out, to, 0, 0, interpolation);
+                    benchmark::ClobberMemory();
+                }
+            } };
 }
 
-void BM_OpenCvMedianBlur4(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
-    const cv::Mat& in = photoArgb(w, h);
-    cv::Mat out;
-    for (auto _ : state)
-    {
-        cv::medianBlur(in, out, 2 * r + 1);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-
-void BM_MedianAlpha(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
-    cv::Mat grey;
-    cv::cvtColor(photoArgb(w, h), grey, cv::COLOR_BGRA2GRAY);
-    SxImageAlphaByte mask(w, h), out(w, h);
-    std::memcpy(mask.data, grey.data, mask.byteCount());
-    for (auto _ : state)
-    {
-        medianFilterAlpha(mask, out, r);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-
-void BM_OpenCvMedianBlur1(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1), r = (int) state.range(2);
-    cv::Mat grey, out;
-    cv::cvtColor(photoArgb(w, h), grey, cv::COLOR_BGRA2GRAY);
-    for (auto _ : state)
-    {
-        cv::medianBlur(grey, out, 2 * r + 1);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-
-void medianArgs(benchmark::internal::Benchmark* b)
-{
-    for (int r : { 3, 15 })
-    {
-        b->Args({ 4000, 3000, r });
-        b->Args({ 1425, 1069, r });
-    }
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-BENCHMARK(BM_MedianRgba)->Apply(medianArgs);
-BENCHMARK(BM_MedianRgbaThreaded)->Apply(medianArgs);
-BENCHMARK(BM_OpenCvMedianBlur4)->Apply(medianArgs);
-BENCHMARK(BM_MedianAlpha)->Apply(medianArgs);
-BENCHMARK(BM_OpenCvMedianBlur1)->Apply(medianArgs);
-
-void sizeArgs(benchmark::internal::Benchmark* b)
-{
-    b->Args({ 4000, 3000 });
-    b->Args({ 1425, 1069 });
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-// The settings of a typical black-and-white look.
-void BM_EqualizeLocalHistogram(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
-    SxRef<SxImageRgbaBytes> image(source->clone());
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        image->copyPixelsFrom(*source);
-        state.ResumeTiming();
-        equalizeLocalHistogram(*image, *image, 0.45f, 0.8f, 1.0f, 0.3f, 0.0f);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-BENCHMARK(BM_EqualizeLocalHistogram)->Apply(sizeArgs);
-
-// Loose peer: contrast-limited adaptive equalisation of the luminance.
-void BM_OpenCvClahe(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    cv::Mat lab, planes[3], out;
-    cv::Mat bgr;
-    cv::cvtColor(photoArgb(w, h), bgr, cv::COLOR_BGRA2BGR);
-    auto clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
-    for (auto _ : state)
-    {
-        cv::cvtColor(bgr, lab, cv::COLOR_BGR2Lab);
-        cv::split(lab, planes);
-        clahe->apply(planes[0], planes[0]);
-        cv::merge(planes, 3, lab);
-        cv::cvtColor(lab, out, cv::COLOR_Lab2BGR);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-BENCHMARK(BM_OpenCvClahe)->Apply(sizeArgs);
-
-// Film grain at the render scale of each size (max side / 1024).
-void BM_GrainSingleThread(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    SxImageAlphaByte mask(w, h);
-    const float scale = (float) std::max(w, h) / 1024.0f;
-    for (auto _ : state)
-    {
-        generateGrainNoise(mask, 0, nullptr, 6.0f, scale);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-BENCHMARK(BM_GrainSingleThread)->Apply(sizeArgs);
-
-void BM_GrainTwoThreads(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    SxImageAlphaByte mask(w, h);
-    const float scale = (float) std::max(w, h) / 1024.0f;
-    for (auto _ : state)
-    {
-        generateGrainThreaded(mask, 0, 6.0f, scale);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-BENCHMARK(BM_GrainTwoThreads)->Apply(sizeArgs);
-
-// A soft round brush tip, as the watercolour wash passes it.
-SxImageAlphaByte* roundBrush()
-{
-    auto* brush = new SxImageAlphaByte(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
+const bool registered = [] {
+    for (const int r : { 1, 3 })
+        add("median_rgba_r" + std::to_string(r), [r](benchmark::State& state, int w, int h) {
+            const SxImageRgbaBytes& source = photoImage(w, h);
+            SxImageRgbaBytes out(w, h);
+            for (auto _ : state)
+            {
+                medianFilterRgba(source, out, r);
+                benchmark::ClobberMemory();
+            }
+        }, { medianLike(true, r) });
+    add("median_rgba_halves_r3", onPhotoCopy([](SxImageRgbaBytes& image, int, int) { medianFilterRgbaThreaded(image, 3); }),
+        { medianLike(true, 3) });
+    add("median_alpha_r9", [](benchmark::State& state, int w, int h) {
+        const SxImageAlphaByte& source = photoMask(w, h);
+        SxImageAlphaByte out(w, h);
+        for (auto _ : state)
         {
-            const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
-            brush->setPixel((uint8_t) std::max(0.0, std::min(255.0, 255.0 * (1.3 - d))), x, y);
+            medianFilterAlpha(source, out, 9);
+            benchmark::ClobberMemory();
         }
-    return brush;
-}
+    }, { medianLike(false, 9) });
 
-void oilArgs(benchmark::internal::Benchmark* b)
-{
-    for (int r : { 20, 40 })
-    {
-        b->Args({ 4000, 3000, r });
-        b->Args({ 1425, 1069, r });
-    }
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-}
+    add("oil_paint_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+        weightedOilPaintFilter(image, &roundBrush(), 20.0f);
+    }), { oilFloor() });
+    add("oil_paint_halves_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+        weightedOilPaintThreaded(image, &roundBrush(), 20.0f);
+    }), { oilFloor() });
+    add("mask_scatter_r5", onMaskCopy([](SxImageAlphaByte& mask, int w, int h) {
+        scatterMaskPixels(mask, 0, 5.0f * scaleOf(w, h));
+    }), { { "randu+remap", true, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& source = photoGreyMat(w, h);
+        cv::Mat mapX(h, w, CV_32F), mapY(h, w, CV_32F), out;
+        for (auto _ : state)
+        {
+            cv::randu(mapX, 0.0f, (float) w);
+            cv::randu(mapY, 0.0f, (float) h);
+            cv::remap(source, out, mapX, mapY, cv::INTER_NEAREST);
+            benchmark::ClobberMemory();
+        }
+    } } });
 
-void runOilPaint(benchmark::State& state, void (*filter)(SxImageRgbaBytes&, const SxImageAlphaByte*, float))
-{
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    const float radius = (float) state.range(2);
-    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
-    SxRef<SxImageRgbaBytes> image(source->clone());
-    SxRef<SxImageAlphaByte> brush(roundBrush());
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        image->copyPixelsFrom(*source);
-        state.ResumeTiming();
-        filter(*image, brush.get(), radius);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
+    for (const int style : { 0, 1 })
+        add(style == 0 ? "halftone_one_angle" : "halftone_three_angles", [style](benchmark::State& state, int w, int h) {
+            const SxImageRgbaBytes& source = photoImage(w, h);
+            SxImageRgbaBytes out(w, h);
+            for (auto _ : state)
+            {
+                halftoneScreen(source, out, 2, style, 0, 15, 8.0f);
+                benchmark::ClobberMemory();
+            }
+        }, { { "tiled-threshold-compare", true, [](benchmark::State& state, int w, int h) {
+            const cv::Mat& source = photoArgbMat(w, h);
+            cv::Mat cell(16, 16, CV_8UC4), tiled, out;
+            cv::randu(cell, 0, 256);
+            cv::repeat(cell, h / 16 + 1, w / 16 + 1, tiled);
+            const cv::Mat thresholds = tiled(cv::Rect(0, 0, w, h));
+            for (auto _ : state)
+            {
+                cv::compare(source, thresholds, out, cv::CMP_GT);
+                benchmark::ClobberMemory();
+            }
+        } } });
 
-void BM_WeightedOilPaint(benchmark::State& state)
-{
-    runOilPaint(state, weightedOilPaintFilter);
-}
-BENCHMARK(BM_WeightedOilPaint)->Apply(oilArgs);
+    // Film grain at the render scale of each size.
+    add("grain_noise", [](benchmark::State& state, int w, int h) {
+        SxImageAlphaByte mask(w, h);
+        for (auto _ : state)
+        {
+            generateGrainNoise(mask, 0, nullptr, 6.0f, scaleOf(w, h));
+            benchmark::ClobberMemory();
+        }
+    }, { { "7-octave-randu+resize", true, [](benchmark::State& state, int w, int h) {
+        cv::Mat lattice, layer, sum(h, w, CV_32F);
+        for (auto _ : state)
+        {
+            sum.setTo(0);
+            for (int octave = 0; octave < 7; ++octave)
+            {
+                const int cells = 8 << octave;
+                lattice.create(std::max(2, h / (w / cells + 1)), cells, CV_32F);
+                cv::randu(lattice, 0.0f, 1.0f);
+                cv::resize(lattice, layer, cv::Size(w, h), 0, 0, cv::INTER_CUBIC);
+                cv::scaleAdd(layer, 1.0 / (1 << octave), sum, sum);
+            }
+            benchmark::ClobberMemory();
+        }
+    } } });
+    add("film_grain", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
+        addFilmGrain(image, &photoMask(w, h), 0, nullptr, 6.0f, 1.0f, 0.5f);
+    }), { { "scaleAdd-of-grain", false, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& source = photoArgbMat(w, h);
+        cv::Mat grain, offset, out;
+        cv::cvtColor(photoGreyMat(w, h), grain, cv::COLOR_GRAY2BGRA);
+        for (auto _ : state)
+        {
+            grain.convertTo(offset, CV_16S, 0.5, -63.5);
+            cv::add(source, offset, out, cv::noArray(), CV_8U);
+            benchmark::ClobberMemory();
+        }
+    } } });
 
-void BM_WeightedOilPaintThreaded(benchmark::State& state)
-{
-    runOilPaint(state, weightedOilPaintThreaded);
-}
-BENCHMARK(BM_WeightedOilPaintThreaded)->Apply(oilArgs);
+    add("palette_mapping_16", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+        std::vector<uint32_t> palette = sixteenColours();
+        mapToNearestPaletteColor(image, palette, true);
+    }), { paletteFloor() });
+    add("palette_mapping_halves_16", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+        std::vector<uint32_t> palette = sixteenColours();
+        replaceColorsThreaded(image, palette, true);
+    }), { paletteFloor() });
+    add("gradient_map", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+        const std::vector<uint32_t> sixteen = sixteenColours();
+        const std::vector<uint32_t> five(sixteen.begin(), sixteen.begin() + 5);
+        applyGradientMap(image, five);
+    }), { { "grey+applyColorMap", true, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& bgr = photoBgr(w, h);
+        cv::Mat grey, out, lut(256, 1, CV_8UC3);
+        for (int i = 0; i < 256; ++i)
+            lut.at<cv::Vec3b>(i, 0) = cv::Vec3b((uint8_t) i, (uint8_t) (255 - i), (uint8_t) (i / 2));
+        for (auto _ : state)
+        {
+            cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+            cv::applyColorMap(grey, out, lut);
+            benchmark::ClobberMemory();
+        }
+    } } });
 
-// The floor: one box mean over the same (r + 1)-pixel window.
-void BM_BoxFloorOfOilWindow(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    const float radius = (float) (state.range(2) / 2);
-    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
-    SxImageRgbaBytes out(w, h);
-    for (auto _ : state)
-    {
-        blurRgbaBox(*source, out, radius);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-void boxArgs(benchmark::internal::Benchmark* b)
-{
-    for (int r : { 20, 40 })
-    {
-        b->Args({ 4000, 3000, r });
-        b->Args({ 1425, 1069, r });
-    }
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-BENCHMARK(BM_BoxFloorOfOilWindow)->Apply(boxArgs);
-
-// The HDR styles' shadows and highlights with typical settings.
-void BM_ShadowsHighlights(benchmark::State& state)
-{
-    const int w = (int) state.range(0), h = (int) state.range(1);
-    SxRef<SxImageRgbaBytes> source(photoImage(w, h));
-    SxImageRgbaBytes out(w, h);
-    for (auto _ : state)
-    {
-        applyShadowsHighlights(out, *source, 0.8f, 0.8f, 1.2f);
-        benchmark::ClobberMemory();
-    }
-    setImageCounters(state, w, h);
-}
-BENCHMARK(BM_ShadowsHighlights)->Apply(sizeArgs);
+    // Resampling to 0.37 of each side.
+    for (const int type : { 1, 3 })
+        add(type == 3 ? "resize_rgba_area" : "resize_rgba_bilinear", [type](benchmark::State& state, int w, int h) {
+            const SxImageRgbaBytes& source = photoImage(w, h);
+            const int tw = (int) (w * 0.37f), th = (int) (h * 0.37f);
+            SxImageRgbaBytes out(tw, th);
+            const float from[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };
+            const float to[4] = { 0.0f, 0.0f, (float) (tw - 1), (float) (th - 1) };
+            for (auto _ : state)
+            {
+                out.copyScaledRegion(source, from, to, type);
+                benchmark::ClobberMemory();
+            }
+        }, { resizeLike(type == 3 ? cv::INTER_AREA : cv::INTER_LINEAR, type == 3 ? "resize-area" : "resize-linear", false) });
+    add("resize_alpha_area", [](benchmark::State& state, int w, int h) {
+        const SxImageAlphaByte& source = photoMask(w, h);
+        const int tw = (int) (w * 0.37f), th = (int) (h * 0.37f);
+        SxImageAlphaByte out(tw, th);
+        for (auto _ : state)
+        {
+            float from[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };
+            float to[4] = { 0.0f, 0.0f, (float) (tw - 1), (float) (th - 1) };
+            resampleAlphaImage(out, source, from, to, 3);
+            benchmark::ClobberMemory();
+        }
+    }, { resizeLike(cv::INTER_AREA, "resize-area", true) });
+    return true;
+}();
 }

@@ -1,150 +1,145 @@
-#include "BenchToolkitSupport.h"
+// Edge-preserving smoothing (bilateral grid, anisotropic mask smoothing,
+// streamline smoothing along tensors), the realism layer and the painterly
+// passes beside OpenCV floors: no OpenCV function computes the same.
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "ToolkitPairs.h"
+
 #include "imaging/PainterlyPasses.h"
 #include "imaging/RealismLayer.h"
+#include "imaging/Relief.h"
 #include "imaging/TensorSmoothing.h"
 
 #include <CImg.h>
-#include <benchmark/benchmark.h>
+#include <opencv2/imgproc.hpp>
 
+#include <cmath>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// Edge-preserving smoothing of a 1500 x 1000 photograph (CImg anisotropic
-// mask smoothing, our bilateral smoothing through CImg, OpenCV's bilateral
-// filter on the same pixels), and the realism layer and the watercolour wash
-// on a 1425 x 1069 preview.
 namespace
 {
-constexpr int kSmoothWidth = 1500, kSmoothHeight = 1000;
-constexpr int kPreviewWidth = 1425, kPreviewHeight = 1069;
+using namespace toolkitpairs;
 
-// The sketch pre-pass settings at this size: one pass, spatial sigma
-// 5.5 x max(w, h) / 1024, range sigma 18, grid 15.
-constexpr float kBilateralScale = (float) kSmoothWidth / 1024.0f;
-
-const cv::Mat& photoBgr(int w, int h)
+// The sketch render's field: tensors at the working size.
+const SxTensorField& sketchField(int w, int h)
 {
-    static cv::Mat smooth = benchphoto::loadBgr(kSmoothWidth, kSmoothHeight);
-    static cv::Mat preview = benchphoto::loadBgr(kPreviewWidth, kPreviewHeight);
-    return w == kSmoothWidth ? smooth : preview;
-}
-
-std::unique_ptr<SxImageRgbaBytes> photo(int w, int h)
-{
-    auto image = std::make_unique<SxImageRgbaBytes>(w, h);
-    benchphoto::toArgb(photoBgr(w, h), *image);
-    return image;
-}
-
-void setPixelRate(benchmark::State& state, int w, int h)
-{
-    state.counters["Mpix/s"] = benchmark::Counter((double) w * h, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_SmoothMaskAnisotropic(benchmark::State& state)
-{
-    const cv::Mat grey = benchphoto::greyOf(photoBgr(kSmoothWidth, kSmoothHeight));
-    SxImageAlphaByte source(kSmoothWidth, kSmoothHeight);
-    std::memcpy(source.data, grey.data, source.byteCount());
-    SxImageAlphaByte mask(kSmoothWidth, kSmoothHeight);
-    for (auto _ : state)
+    static std::map<std::pair<int, int>, std::unique_ptr<SxTensorField>> fields;
+    auto& field = fields[{ w, h }];
+    if (field == nullptr)
     {
-        std::memcpy(mask.data, source.data, mask.byteCount());
-        smoothMaskAnisotropic(mask, false, (int) state.range(0), 1, 1.0f, 1.0f);
-        benchmark::DoNotOptimize(mask.data);
+        field = std::make_unique<SxTensorField>();
+        computeDiffusionTensors(*field, photoImage(w, h), false, false, 1.75f, 1.0f);
     }
-    setPixelRate(state, kSmoothWidth, kSmoothHeight);
+    return *field;
 }
 
-void BM_BilateralSmoothRgb(benchmark::State& state)
-{
-    const auto source = photo(kSmoothWidth, kSmoothHeight);
-    SxImageRgbaBytes image(*source);
-    for (auto _ : state)
-    {
-        std::memcpy(image.data, source->data, image.byteCount());
-        bilateralSmoothRgb(image, 1, 5.5f * kBilateralScale, 18.0f, 15.0f);
-        benchmark::DoNotOptimize(image.data);
-    }
-    setPixelRate(state, kSmoothWidth, kSmoothHeight);
-}
-
-void BM_CvBilateralFilterRgb(benchmark::State& state)
-{
-    // Argument: OpenCV's thread count (0 leaves its default).
-    const cv::Mat& source = photoBgr(kSmoothWidth, kSmoothHeight);
-    const int threads = cv::getNumThreads();
-    if (state.range(0) > 0)
-        cv::setNumThreads((int) state.range(0));
-    cv::Mat out;
-    for (auto _ : state)
-    {
-        cv::bilateralFilter(source, out, -1, 18.0, 5.5 * kBilateralScale);
-        benchmark::DoNotOptimize(out.data);
-    }
-    cv::setNumThreads(threads);
-    setPixelRate(state, kSmoothWidth, kSmoothHeight);
-}
-
-void BM_SmoothAlongTensors(benchmark::State& state)
-{
-    const auto source = photo(kSmoothWidth, kSmoothHeight);
-    SxTensorField field;
-    computeDiffusionTensors(field, *source, false, false, 1.75f, 1.0f);
-    SxImageRgbaBytes image(*source);
-    for (auto _ : state)
-    {
-        std::memcpy(image.data, source->data, image.byteCount());
-        smoothAlongTensors(image, &field, 30.24f, 1.1f, 60.0f, kBilateralScale);
-        benchmark::DoNotOptimize(image.data);
-    }
-    setPixelRate(state, kSmoothWidth, kSmoothHeight);
-}
-
-void BM_RealismLayer(benchmark::State& state)
-{
-    const auto source = photo(kPreviewWidth, kPreviewHeight);
-    SxImageRgbaBytes image(*source);
-    // The portrait styles' cell size at a middle setting: (0.5 x 0.9 + 0.1) x 8 x scale.
-    const int cellSize = (int) ((0.5f * 0.9f + 0.1f) * 8.0f * (float) kPreviewWidth / 1024.0f);
-    for (auto _ : state)
-    {
-        std::memcpy(image.data, source->data, image.byteCount());
-        paintRealismStrokes(image, nullptr, cellSize, 0, 0.0f, false);
-        benchmark::DoNotOptimize(image.data);
-    }
-    setPixelRate(state, kPreviewWidth, kPreviewHeight);
-}
-
-void BM_WatercolorPass(benchmark::State& state)
-{
-    const auto source = photo(kPreviewWidth, kPreviewHeight);
-    SxImageRgbaBytes image(*source);
-    // A round soft brush.
-    SxImageAlphaByte brush(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
+const bool registered = [] {
+    // The sketch pre-pass settings: spatial sigma 5.5 x scale, range sigma 18, grid 15.
+    add("bilateral_grid_pass", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
+        bilateralSmoothRgb(image, 1, 5.5f * scaleOf(w, h), 18.0f, 15.0f);
+    }), { { "bilateralFilter-15px-window", true, [](benchmark::State& state, int w, int h) {
+        // A window of 15 pixels, far smaller than the sigma asks for: the
+        // windowed filter at the full window runs for minutes at 4000 x 3000.
+        const cv::Mat& bgr = photoBgr(w, h);
+        cv::Mat out;
+        for (auto _ : state)
         {
-            const float d = std::hypot((float) x - 31.5f, (float) y - 31.5f) / 32.0f;
-            brush.setPixel((uint8_t) (d < 1.0f ? 255.0f * (1.0f - d * d) : 0.0f), x, y);
+            cv::bilateralFilter(bgr, out, 15, 18.0, 5.5 * scaleOf(w, h));
+            benchmark::ClobberMemory();
         }
-    for (auto _ : state)
-    {
-        std::memcpy(image.data, source->data, image.byteCount());
-        SxImageAlphaByte* outline = nullptr;
-        paintWatercolorPass(image, outline, &brush, false, 0.5f, 0.5f, 0.5f, 1.0f);
-        const SxRef<SxImageAlphaByte> held(outline);
-        benchmark::DoNotOptimize(outline->data);
-    }
-    setPixelRate(state, kPreviewWidth, kPreviewHeight);
-}
-}
+    } } });
 
-BENCHMARK(BM_SmoothMaskAnisotropic)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BilateralSmoothRgb)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CvBilateralFilterRgb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SmoothAlongTensors)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealismLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WatercolorPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+    add("anisotropic_mask", onMaskCopy([](SxImageAlphaByte& mask, int, int) {
+        smoothMaskAnisotropic(mask, false, 0, 1, 1.0f, 1.0f);
+    }), { { "structure-tensor-blurs", true, [](benchmark::State& state, int w, int h) {
+        // Gradients, their products and three blurs: the tensor part alone.
+        const cv::Mat& grey = photoGreyMat(w, h);
+        cv::Mat f, dx, dy, xx, xy, yy;
+        for (auto _ : state)
+        {
+            grey.convertTo(f, CV_32F);
+            cv::Sobel(f, dx, CV_32F, 1, 0, 1);
+            cv::Sobel(f, dy, CV_32F, 0, 1, 1);
+            cv::multiply(dx, dx, xx);
+            cv::multiply(dx, dy, xy);
+            cv::multiply(dy, dy, yy);
+            for (cv::Mat* m : { &xx, &xy, &yy })
+                cv::GaussianBlur(*m, *m, cv::Size(0, 0), 2.0);
+            benchmark::ClobberMemory();
+        }
+    } } });
+
+    add("streamline_smoothing", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
+        smoothAlongTensors(image, &sketchField(w, h), 30.24f, 1.1f, 60.0f, scaleOf(w, h));
+    }), { { "6x-line-filter", true, [](benchmark::State& state, int w, int h) {
+        // Six directions of as many taps as a streamline has samples.
+        const cv::Mat& bgr = photoBgr(w, h);
+        const int taps = (int) (1.1f * std::sqrt(2.0f * 30.24f) * scaleOf(w, h) / 1.1f) | 1;
+        const cv::Mat kernel = cv::Mat::ones(1, taps, CV_32F) / (float) taps;
+        cv::Mat out, sum;
+        for (auto _ : state)
+        {
+            for (int d = 0; d < 6; ++d)
+                cv::sepFilter2D(bgr, out, -1, d % 2 == 0 ? kernel : cv::Mat::ones(1, 1, CV_32F),
+                                d % 2 == 0 ? cv::Mat::ones(1, 1, CV_32F) : kernel.t());
+            benchmark::ClobberMemory();
+        }
+    } } });
+
+    // The portrait styles' cell size at a middle setting: (0.5 x 0.9 + 0.1) x 8 x scale.
+    add("realism_layer", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
+        paintRealismStrokes(image, nullptr, (int) ((0.5f * 0.9f + 0.1f) * 8.0f * scaleOf(w, h)), 0, 0.0f, false);
+    }), { { "Sobel+fillConvexPoly-per-tile", true, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& bgr = photoBgr(w, h);
+        const int cell = std::max(4, (int) ((0.5f * 0.9f + 0.1f) * 8.0f * scaleOf(w, h)));
+        cv::Mat out = bgr.clone(), dx;
+        for (auto _ : state)
+        {
+            cv::Sobel(bgr, dx, CV_16S, 1, 0, 3);
+            for (int y = 0; y + cell < h; y += cell)
+                for (int x = 0; x + cell < w; x += cell)
+                {
+                    const cv::Point quad[4] = { { x, y }, { x + cell, y + 1 }, { x + cell - 1, y + cell }, { x, y + cell - 1 } };
+                    cv::fillConvexPoly(out, quad, 4, cv::Scalar(x & 255, y & 255, 128));
+                }
+            benchmark::ClobberMemory();
+        }
+    } } });
+
+    add("watercolour_pass", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+        SxImageAlphaByte* outline = nullptr;
+        paintWatercolorPass(image, outline, &roundBrush(), false, 0.5f, 0.5f, 0.5f, 1.0f);
+        outline->release();
+    }), { { "resize+blur+median+resize", true, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& bgr = photoBgr(w, h);
+        cv::Mat small, blurred, median, out;
+        for (auto _ : state)
+        {
+            cv::blur(bgr, blurred, cv::Size(21, 21));
+            cv::medianBlur(blurred, median, 5);
+            cv::resize(median, out, bgr.size(), 0, 0, cv::INTER_LINEAR);
+            benchmark::ClobberMemory();
+        }
+    } } });
+
+    // The painterly texture passes' lighting from a height field.
+    add("relief_lighting", onPhotoCopy([](SxImageRgbaBytes& image, int w, int h) {
+        applyReliefLighting(image, photoMask(w, h), nullptr, nullptr, 1.0f, -45.0f, 55.0f, 30.0f, 0.0f, 0.35f);
+    }), { { "2xSobel+normals", true, [](benchmark::State& state, int w, int h) {
+        const cv::Mat& grey = photoGreyMat(w, h);
+        cv::Mat dx, dy, nz(h, w, CV_32F, cv::Scalar(40.0f)), norm, lit;
+        for (auto _ : state)
+        {
+            cv::Sobel(grey, dx, CV_32F, 1, 0, 3);
+            cv::Sobel(grey, dy, CV_32F, 0, 1, 3);
+            cv::magnitude(dx, dy, norm);
+            cv::addWeighted(dx, 0.5, dy, 0.5, 0.0, lit);
+            cv::divide(lit, norm + nz, lit);
+            benchmark::ClobberMemory();
+        }
+    } } });
+    return true;
+}();
+}

@@ -1,5 +1,6 @@
 #include "core/Helpers.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -132,11 +133,12 @@ void copyGrayFromRgba(SxImageAlphaByte& destination, const SxImageRgbaBytes& sou
     destination.reallocate(source.width, source.height);
     if (source.data == nullptr)
         return;
-    const size_t n = destination.byteCount();
     const uint8_t* src = source.data;
     uint8_t* dst = destination.data;
-    for (size_t i = 0; i < n; ++i)
-        dst[i] = (uint8_t) (((int) src[4 * i + 1] + (int) src[4 * i + 2] + (int) src[4 * i + 3]) / 3);
+    parallelSpans(destination.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            dst[i] = (uint8_t) (((int) src[4 * i + 1] + (int) src[4 * i + 2] + (int) src[4 * i + 3]) / 3);
+    });
 }
 
 namespace

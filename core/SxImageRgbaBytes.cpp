@@ -1,6 +1,7 @@
 #include "core/SxImageRgbaBytes.h"
 
 #include "core/PixelMath.h"
+#include "core/RowBands.h"
 #include "core/SwapFiles.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxPixelMemory.h"
@@ -202,9 +203,10 @@ void SxImageRgbaBytes::invertColors()
     if (data == nullptr)
         return;
     uint32_t* p = reinterpret_cast<uint32_t*>(data);
-    const size_t n = byteCount() / 4;
-    for (size_t i = 0; i < n; ++i)
-        p[i] ^= 0xFFFFFF00u;
+    parallelSpans(byteCount() / 4, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            p[i] ^= 0xFFFFFF00u;
+    });
 }
 
 void SxImageRgbaBytes::argbToRgba()
@@ -234,14 +236,16 @@ void SxImageRgbaBytes::setFromAlphaImage(const SxImageAlphaByte& mask)
         return;
     const int w = std::min(width, mask.width);
     const int h = std::min(height, mask.height);
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* src = mask.rowPointer(y);
-        uint32_t* dst = reinterpret_cast<uint32_t*>(rowPointer(y));
-        for (int x = 0; x < w; ++x)
+    parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
         {
-            const uint32_t v = src[x];
-            dst[x] = 0xFFu | (v << 8) | (v << 16) | (v << 24);
+            const uint8_t* src = mask.rowPointer(y);
+            uint32_t* dst = reinterpret_cast<uint32_t*>(rowPointer(y));
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t v = src[x];
+                dst[x] = 0xFFu | (v << 8) | (v << 16) | (v << 24);
+            }
         }
-    }
+    });
 }

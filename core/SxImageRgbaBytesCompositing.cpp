@@ -6,6 +6,7 @@
 #include "core/ImageBridges.h"
 #include "core/PixelMath.h"
 #include "core/RectRange.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 
 #include <algorithm>
@@ -71,6 +72,19 @@ inline const uint8_t* maskAddress(const SxImageAlphaByte& mask, int x, int y)
 {
     return mask.data + ((size_t) y * (size_t) mask.width + (size_t) x);
 }
+
+// row(y) for every row of the range, in bands over the toolkit's threads
+// (every pixel is written from its own inputs alone).
+template <typename Row>
+void forEachRow(const RectRange& r, Row row)
+{
+    if (r.isEmpty())
+        return;
+    parallelRows(r.y0, r.y1 + 1, 4 * (int64_t) (r.x1 - r.x0 + 1), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            row(y);
+    });
+}
 }
 
 void SxImageRgbaBytes::fillRect(float* rect, uint32_t colour)
@@ -92,13 +106,12 @@ void SxImageRgbaBytes::fillRect(float* rect, uint32_t colour)
 void SxImageRgbaBytes::compositeOver(const SxImageRgbaBytes& source, const float* rect)
 {
     const RectRange r = alsoInside(walkRange(rect, *this), source.width, source.height, source.data);
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    forEachRow(r, [&](int y) {
         const uint8_t* s = pixelAddress(source, r.x0, y);
         uint8_t* d = pixelAddress(*this, r.x0, y);
         for (int x = r.x0; x <= r.x1; ++x, s += 4, d += 4)
             overWithCoverage(d, s[0], s[1], s[2], s[3]);
-    }
+    });
 }
 
 void SxImageRgbaBytes::compositeOverWithOpacity(const SxImageRgbaBytes& source, const float* rect, float opacity)
@@ -107,8 +120,7 @@ void SxImageRgbaBytes::compositeOverWithOpacity(const SxImageRgbaBytes& source, 
     if (o == 0)
         return;
     const RectRange r = alsoInside(walkRange(rect, *this), source.width, source.height, source.data);
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    forEachRow(r, [&](int y) {
         const uint8_t* s = pixelAddress(source, r.x0, y);
         uint8_t* d = pixelAddress(*this, r.x0, y);
         for (int x = r.x0; x <= r.x1; ++x, s += 4, d += 4)
@@ -119,7 +131,7 @@ void SxImageRgbaBytes::compositeOverWithOpacity(const SxImageRgbaBytes& source, 
             else
                 overWithCoverage(d, coverage, s[1], s[2], s[3]);
         }
-    }
+    });
 }
 
 void SxImageRgbaBytes::compositeOverThroughMask(const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
@@ -127,8 +139,7 @@ void SxImageRgbaBytes::compositeOverThroughMask(const SxImageRgbaBytes& source, 
 {
     RectRange r = alsoInside(walkRange(rect, *this), source.width, source.height, source.data);
     r = alsoInside(r, mask.width, mask.height, mask.data);
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    forEachRow(r, [&](int y) {
         const uint8_t* s = pixelAddress(source, r.x0, y);
         const uint8_t* m = maskAddress(mask, r.x0, y);
         uint8_t* d = pixelAddress(*this, r.x0, y);
@@ -148,7 +159,7 @@ void SxImageRgbaBytes::compositeOverThroughMask(const SxImageRgbaBytes& source, 
             for (int c = 0; c < 4; ++c)
                 d[c] = (uint8_t) clamp255(out[c]);
         }
-    }
+    });
 }
 
 namespace
@@ -293,14 +304,13 @@ void SxImageRgbaBytes::mixWith(const SxImageRgbaBytes& other, const float* rect,
     clippedCopy(clipped, rect, other);
     const RectRange r = RectRange::of(clipped, other.width, other.height).clippedTo(width, height);
     const float keep = 1.0f - amount;
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    const int n = 4 * (r.x1 - r.x0 + 1);
+    forEachRow(r, [&](int y) {
         uint8_t* d = pixelAddress(*this, r.x0, y);
         const uint8_t* o = pixelAddress(other, r.x0, y);
-        const int n = 4 * (r.x1 - r.x0 + 1);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0, end = n; i < end; ++i)
             d[i] = clampTrunc((float) o[i] * amount + (float) d[i] * keep);
-    }
+    });
 }
 
 namespace

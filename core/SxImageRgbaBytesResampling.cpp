@@ -3,6 +3,7 @@
 
 #include "core/PixelMath.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaFloat.h"
 #include "core/SxPixelMemory.h"
@@ -35,6 +36,30 @@ struct RgbaPlane
 };
 
 RgbaPlane planeOf(const SxImageRgbaBytes& image) { return { image.data, image.width, image.height }; }
+
+// Whether two pixel buffers share memory: a copy within one buffer keeps its
+// row order and stays on the calling thread.
+bool sharesMemory(const uint8_t* a, size_t aBytes, const uint8_t* b, size_t bBytes)
+{
+    return a < b + bBytes && b < a + aBytes;
+}
+
+// row(i) for the rows row0..row1 in bands, or in order on this thread when the
+// buffers overlap.
+template <typename Row>
+void forEachOutputRow(int row0, int row1, int64_t workPerRow, bool overlapping, Row row)
+{
+    if (overlapping)
+    {
+        for (int i = row0; i <= row1; ++i)
+            row(i);
+        return;
+    }
+    parallelRows(row0, row1 + 1, workPerRow, [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+            row(i);
+    });
+}
 
 void copyRegionInto(const RgbaPlane& dst, const RgbaPlane& src, const float* sourceRect, const float* destPoint)
 {
@@ -102,39 +127,38 @@ inline void blendPixel(uint8_t* out, const uint8_t* a, const uint8_t* b, const u
 #endif
 
 void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float sy1, float rx, float ry, float dx1,
-                  float dy1, int col0, int col1, int row0, int row1)
+                  float dy1, int col0, int col1, int row0, int row1, bool overlapping)
 {
     std::vector<BilinearTap> columns((size_t) (col1 - col0 + 1));
     for (int j = col0; j <= col1; ++j)
         columns[(size_t) (j - col0)] = bilinearTap(sx1 + rx * ((float) j - dx1), src.width);
-    for (int i = row0; i <= row1; ++i)
-    {
-        const BilinearTap ty = bilinearTap(sy1 + ry * ((float) i - dy1), src.height);
-        const uint8_t* top = src.pixel(0, ty.i0);
-        const uint8_t* bottom = src.pixel(0, ty.i1);
-        uint8_t* out = dst.pixel(col0, i);
-#if defined(__SSE2__)
-        const __m128 fy = _mm_set1_ps(ty.f), gy = _mm_set1_ps(ty.g);
-#endif
-        for (size_t k = 0; k < columns.size(); ++k, out += 4)
-        {
-            const BilinearTap& tx = columns[k];
-            const uint8_t* a = top + 4 * (size_t) tx.i0;
-            const uint8_t* b = top + 4 * (size_t) tx.i1;
-            const uint8_t* c = bottom + 4 * (size_t) tx.i0;
-            const uint8_t* d = bottom + 4 * (size_t) tx.i1;
-#if defined(__SSE2__)
-            blendPixel(out, a, b, c, d, _mm_set1_ps(tx.f), _mm_set1_ps(tx.g), fy, gy);
-#else
-            for (int ch = 0; ch < 4; ++ch)
+    forEachOutputRow(row0, row1, (int64_t) columns.size() * 12, overlapping, [&](int i) {
+            const BilinearTap ty = bilinearTap(sy1 + ry * ((float) i - dy1), src.height);
+            const uint8_t* top = src.pixel(0, ty.i0);
+            const uint8_t* bottom = src.pixel(0, ty.i1);
+            uint8_t* out = dst.pixel(col0, i);
+    #if defined(__SSE2__)
+            const __m128 fy = _mm_set1_ps(ty.f), gy = _mm_set1_ps(ty.g);
+    #endif
+            for (size_t k = 0, end = columns.size(); k < end; ++k, out += 4)
             {
-                const int upper = (int) ((float) a[ch] * tx.g + (float) b[ch] * tx.f);
-                const int lower = (int) ((float) c[ch] * tx.g + (float) d[ch] * tx.f);
-                out[ch] = (uint8_t) (int) ((float) upper * ty.g + (float) lower * ty.f);
+                const BilinearTap& tx = columns[k];
+                const uint8_t* a = top + 4 * (size_t) tx.i0;
+                const uint8_t* b = top + 4 * (size_t) tx.i1;
+                const uint8_t* c = bottom + 4 * (size_t) tx.i0;
+                const uint8_t* d = bottom + 4 * (size_t) tx.i1;
+    #if defined(__SSE2__)
+                blendPixel(out, a, b, c, d, _mm_set1_ps(tx.f), _mm_set1_ps(tx.g), fy, gy);
+    #else
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const int upper = (int) ((float) a[ch] * tx.g + (float) b[ch] * tx.f);
+                    const int lower = (int) ((float) c[ch] * tx.g + (float) d[ch] * tx.f);
+                    out[ch] = (uint8_t) (int) ((float) upper * ty.g + (float) lower * ty.f);
+                }
+    #endif
             }
-#endif
-        }
-    }
+    });
 }
 
 // The source indices an area-average span covers: from trunc(start) while the
@@ -162,53 +186,64 @@ void areaAverage(int channels, const uint8_t* srcData, int srcWidth, int srcHeig
     std::vector<Span> columns((size_t) (col1 - col0 + 1));
     for (int j = col0; j <= col1; ++j)
         columns[(size_t) (j - col0)] = areaSpan(columnPosition(j), columnPosition(j + 1), srcWidth);
-    std::vector<uint32_t> sums((size_t) channels * (size_t) std::max(srcWidth, 1));
-    for (int i = row0; i <= row1; ++i)
-    {
-        const Span rows = areaSpan(rowPosition(i), rowPosition(i + 1), srcHeight);
-        if (rows.last < rows.first)
-            continue;
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int r = std::max(rows.first, 0); r <= rows.last; ++r)
+    const bool overlapping = sharesMemory(srcData, (size_t) channels * (size_t) srcWidth * (size_t) srcHeight, dstData,
+                                          (size_t) channels * (size_t) dstWidth * (size_t) (row1 + 1));
+    // A band of output rows reads about (source rows / output rows) rows each.
+    const int64_t work = (int64_t) channels * srcWidth * std::max(1, srcHeight / std::max(1, row1 - row0 + 1));
+    RowBands bands(row0, row1 + 1, work);
+    auto band = [&](int, int firstRow, int endRow) {
+        std::vector<uint32_t> sums((size_t) channels * (size_t) std::max(srcWidth, 1));
+        for (int i = firstRow; i < endRow; ++i)
         {
-            const uint8_t* line = srcData + (size_t) channels * (size_t) srcWidth * (size_t) r;
-            const size_t n = (size_t) channels * (size_t) srcWidth;
-            for (size_t k = 0; k < n; ++k)
-                sums[k] += line[k];
-        }
-        const long long rowCount = (long long) rows.last - rows.first + 1;
-        uint8_t* out = dstData + (size_t) channels * ((size_t) i * (size_t) dstWidth + (size_t) col0);
-        for (size_t k = 0; k < columns.size(); ++k, out += channels)
-        {
-            const Span& cs = columns[k];
-            if (cs.last < cs.first)
-            {
-                std::memset(out, 0, (size_t) channels);
+            const Span rows = areaSpan(rowPosition(i), rowPosition(i + 1), srcHeight);
+            if (rows.last < rows.first)
                 continue;
-            }
-            const long long count = rowCount * ((long long) cs.last - cs.first + 1);
-            const float inverse = 1.0f / (float) count;
-            const uint32_t* first = sums.data() + (size_t) channels * (size_t) std::max(cs.first, 0);
-            const uint32_t* end = sums.data() + (size_t) channels * ((size_t) cs.last + 1);
-            if (count <= (1LL << 24) && channels == 4)
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int r = std::max(rows.first, 0); r <= rows.last; ++r)
             {
-                uint32_t total[4] = { 0, 0, 0, 0 };
-                for (const uint32_t* p = first; p < end; p += 4)
+                const uint8_t* line = srcData + (size_t) channels * (size_t) srcWidth * (size_t) r;
+                const size_t n = (size_t) channels * (size_t) srcWidth;
+                for (size_t k = 0; k < n; ++k)
+                    sums[k] += line[k];
+            }
+            const long long rowCount = (long long) rows.last - rows.first + 1;
+            uint8_t* out = dstData + (size_t) channels * ((size_t) i * (size_t) dstWidth + (size_t) col0);
+            for (size_t k = 0; k < columns.size(); ++k, out += channels)
+            {
+                const Span& cs = columns[k];
+                if (cs.last < cs.first)
+                {
+                    std::memset(out, 0, (size_t) channels);
+                    continue;
+                }
+                const long long count = rowCount * ((long long) cs.last - cs.first + 1);
+                const float inverse = 1.0f / (float) count;
+                const uint32_t* first = sums.data() + (size_t) channels * (size_t) std::max(cs.first, 0);
+                const uint32_t* end = sums.data() + (size_t) channels * ((size_t) cs.last + 1);
+                if (count <= (1LL << 24) && channels == 4)
+                {
+                    uint32_t total[4] = { 0, 0, 0, 0 };
+                    for (const uint32_t* p = first; p < end; p += 4)
+                        for (int ch = 0; ch < 4; ++ch)
+                            total[ch] += p[ch];
                     for (int ch = 0; ch < 4; ++ch)
-                        total[ch] += p[ch];
-                for (int ch = 0; ch < 4; ++ch)
-                    out[ch] = (uint8_t) (int) ((float) total[ch] * inverse);
-                continue;
-            }
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                uint64_t sum = 0;
-                for (const uint32_t* p = first + ch; p < end; p += channels)
-                    sum += *p;
-                out[ch] = (uint8_t) (int) ((float) sum * inverse);
+                        out[ch] = (uint8_t) (int) ((float) total[ch] * inverse);
+                    continue;
+                }
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    uint64_t sum = 0;
+                    for (const uint32_t* p = first + ch; p < end; p += channels)
+                        sum += *p;
+                    out[ch] = (uint8_t) (int) ((float) sum * inverse);
+                }
             }
         }
-    }
+    };
+    if (overlapping)
+        band(0, row0, row1 + 1);
+    else
+        bands.run(band);
 }
 
 void copyScaledInto(const RgbaPlane& dst, const SxImageRgbaBytes& source, const float* s, const float* d, int type)
@@ -236,10 +271,11 @@ void copyScaledInto(const RgbaPlane& dst, const SxImageRgbaBytes& source, const 
     if (type == 4)
         type = (s[2] - s[0] >= d[2] - d[0]) ? 3 : 1;
 
+    const bool overlapping = sharesMemory(dst.data, 4 * (size_t) dst.width * (size_t) dst.height, src.data,
+                                          4 * (size_t) src.width * (size_t) src.height);
     if (type == 0)
     {
-        for (int i = row0; i <= row1; ++i)
-        {
+        forEachOutputRow(row0, row1, (int64_t) (col1 - col0 + 1) * 4, overlapping, [&](int i) {
             const int sr = truncInt(sy1 + ry * ((float) i - dy1));
             uint32_t* out = reinterpret_cast<uint32_t*>(dst.pixel(0, i));
             const uint32_t* in = sr >= 0 && sr < src.height ? reinterpret_cast<const uint32_t*>(src.pixel(0, sr)) : nullptr;
@@ -248,7 +284,7 @@ void copyScaledInto(const RgbaPlane& dst, const SxImageRgbaBytes& source, const 
                 const int sc = truncInt(sx1 + rx * ((float) j - dx1));
                 out[j] = in != nullptr && sc >= 0 && sc < src.width ? in[sc] : 0u;
             }
-        }
+        });
         return;
     }
     if (type == 3)
@@ -258,7 +294,7 @@ void copyScaledInto(const RgbaPlane& dst, const SxImageRgbaBytes& source, const 
                     [&](int i) { return sy1 + ry * ((float) i - dy1); });
         return;
     }
-    bilinearInto(dst, src, sx1, sy1, rx, ry, dx1, dy1, col0, col1, row0, row1);
+    bilinearInto(dst, src, sx1, sy1, rx, ry, dx1, dy1, col0, col1, row0, row1, overlapping);
 }
 
 }
@@ -450,7 +486,8 @@ struct AlphaTap
 // Resamples rows row0 .. row1, columns col0 .. col1 as samplePixel type 1 does
 // at the positions of resampleAlphaImage, with the column taps worked out once.
 void bilinearAlphaRows(SxImageAlphaByte& destination, const SxImageAlphaByte& source, int sx1, int sx2, int sy1,
-                       int sy2, int dx1, int dy1, int col0, int col1, int row0, int row1, float invU, float invT)
+                       int sy2, int dx1, int dy1, int col0, int col1, int row0, int row1, float invU, float invT,
+                       bool overlapping)
 {
     const int w = source.width, h = source.height;
     std::vector<AlphaTap> taps((size_t) (col1 - col0 + 1));
@@ -466,8 +503,7 @@ void bilinearAlphaRows(SxImageAlphaByte& destination, const SxImageAlphaByte& so
         tap.inside1 = tap.i1 >= 0 && tap.i1 < w;
         allInside = allInside && tap.inside0 && tap.inside1;
     }
-    for (int i = row0; i <= row1; ++i)
-    {
+    forEachOutputRow(row0, row1, (int64_t) (col1 - col0 + 1) * 16, overlapping, [&](int i) {
         const float ry = (float) sy1 + (float) (sy2 - sy1) * (float) (i - dy1) * invT;
         const int y0 = std::clamp(truncInt(ry), 0, h - 1);
         const int y1 = y0 == h - 1 ? y0 : y0 + 1;
@@ -495,7 +531,7 @@ void bilinearAlphaRows(SxImageAlphaByte& destination, const SxImageAlphaByte& so
                 const int b = (b0 * (256 - fx) + b1 * fx + 127) >> 8;
                 out[k] = (uint8_t) clamp255((a * (256 - fy) + b * fy + 127) >> 8);
             }
-    }
+    });
 }
 }
 
@@ -535,13 +571,14 @@ void resampleAlphaImage(SxImageAlphaByte& destination, const SxImageAlphaByte& s
         return;
     }
     const float invT = 1.0f / (float) t, invU = 1.0f / (float) u;
+    const bool overlapping = sharesMemory(destination.data, destination.byteCount(), source.data, source.byteCount());
     if (type == 1)
     {
-        bilinearAlphaRows(destination, source, sx1, sx2, sy1, sy2, dx1, dy1, col0, col1, row0, row1, invU, invT);
+        bilinearAlphaRows(destination, source, sx1, sx2, sy1, sy2, dx1, dy1, col0, col1, row0, row1, invU, invT,
+                          overlapping);
         return;
     }
-    for (int i = row0; i <= row1; ++i)
-    {
+    forEachOutputRow(row0, row1, (int64_t) (col1 - col0 + 1) * (type == 0 ? 2 : 16), overlapping, [&](int i) {
         uint8_t* out = destination.rowPointer(i);
         if (type == 0)
         {
@@ -553,7 +590,7 @@ void resampleAlphaImage(SxImageAlphaByte& destination, const SxImageAlphaByte& s
                 const float rx = (float) sx1 + (float) (sx2 - sx1) * (float) (j - dx1) / (float) u;
                 out[j] = in[std::clamp(truncInt(rx), 0, source.width - 1)];
             }
-            continue;
+            return;
         }
         const float ry = (float) sy1 + (float) (sy2 - sy1) * (float) (i - dy1) * invT;
         for (int j = col0; j <= col1; ++j)
@@ -561,7 +598,7 @@ void resampleAlphaImage(SxImageAlphaByte& destination, const SxImageAlphaByte& s
             const float rx = (float) sx1 + (float) (sx2 - sx1) * (float) (j - dx1) * invU;
             out[j] = source.samplePixel(type, rx, ry);
         }
-    }
+    });
 }
 
 void SxImageAlphaByte::resize(int newWidth, int newHeight, int type)

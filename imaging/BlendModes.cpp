@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/PixelMath.h"
 #include "core/RectRange.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlurSupport.h"
@@ -15,6 +16,17 @@ namespace
 inline int clampTrunc(float v)
 {
     return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : (int) v);
+}
+
+// row(y) for the rows y0..y1 (inclusive) in bands; every pixel is blended from
+// the pixels at its own position.
+template <typename Row>
+void forEachRow(int y0, int y1, int width, Row row)
+{
+    parallelRows(y0, y1 + 1, (int64_t) std::max(width, 1) * 8, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            row(y);
+    });
 }
 
 inline int channelOf(uint32_t packed, int c)
@@ -188,8 +200,7 @@ void threeStage(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxIma
     const RectRange r = RectRange::of(rect, base.width, base.height).clippedTo(out.width, out.height);
     const bool scaled = stretchTop && (top.width != base.width || top.height != base.height);
     const float sx = (float) top.width / (float) base.width, sy = (float) top.height / (float) base.height;
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    auto blendRow = [&](int y) {
         const uint8_t* baseRow = base.rowPointer(y);
         uint8_t* outRow = out.rowPointer(y);
         const int ty = scaled ? (int) ((float) y * sy) : y;
@@ -222,7 +233,16 @@ void threeStage(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxIma
             baseAlphaMix(b[0], t, z);
             overStage(o, b, t[0], z);
         }
+    };
+    // A stretched top that is also the output is read where rows were
+    // written before: that keeps its row order on this thread.
+    if (scaled && out.data == top.data)
+    {
+        for (int y = r.y0; y <= r.y1; ++y)
+            blendRow(y);
+        return;
     }
+    forEachRow(r.y0, r.y1, r.x1 - r.x0 + 1, blendRow);
 }
 
 // A blend whose channel function is a 256 x 256 table.
@@ -367,7 +387,7 @@ void blendLighten(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxI
 {
     if (out.data == nullptr)
         return;
-    for (int y = 0; y < out.height; ++y)
+    forEachRow(0, out.height - 1, out.width, [&](int y) {
         for (int x = 0; x < out.width; ++x)
         {
             uint8_t t[4], b[4];
@@ -383,6 +403,7 @@ void blendLighten(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, const SxI
             for (int c = 0; c < 4; ++c)
                 o[c] = (uint8_t) clampTrunc((float) o[c] * keep + (float) n[c] * k);
         }
+    });
 }
 
 void screenWithColor(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, uint32_t colour)
@@ -392,8 +413,7 @@ void screenWithColor(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, uint
     const int cA = channelOf(colour, 0);
     const float k = (float) cA / 255.0f, keep = 1.0f - k;
     const int width = minInt(source.width, out.width), height = minInt(source.height, out.height);
-    for (int y = 0; y < height; ++y)
-    {
+    forEachRow(0, height - 1, width, [&](int y) {
         const uint8_t* s = source.rowPointer(y);
         uint8_t* o = out.rowPointer(y);
         for (int x = 0; x < width; ++x, s += 4, o += 4)
@@ -405,7 +425,7 @@ void screenWithColor(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, uint
             }
             o[0] = (uint8_t) clampTrunc((float) cA * k + (float) o[0] * keep);
         }
-    }
+    });
 }
 
 void overlayPixel(uint8_t* pixel, uint32_t a, uint32_t b)
@@ -424,7 +444,7 @@ void overlayThroughMask(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, con
     if (base.data == nullptr || out.data == nullptr)
         return;
     const RectRange r = RectRange::of(rect, base.width, base.height).clippedTo(out.width, out.height);
-    for (int y = r.y0; y <= r.y1; ++y)
+    forEachRow(r.y0, r.y1, r.x1 - r.x0 + 1, [&](int y) {
         for (int x = r.x0; x <= r.x1; ++x)
         {
             uint8_t b[4], t[4];
@@ -433,6 +453,7 @@ void overlayThroughMask(SxImageRgbaBytes& out, const SxImageRgbaBytes& base, con
             const int u = round255(maskValue(mask, x, y) * round255(t[0] * b[0]));
             overlayOver(out.rowPointer(y) + 4 * x, b, t, u);
         }
+    });
 }
 
 void overlayColorThroughMask(SxImageRgbaBytes& out, const SxImageRgbaBytes& image, const SxImageAlphaByte& mask,
@@ -443,7 +464,7 @@ void overlayColorThroughMask(SxImageRgbaBytes& out, const SxImageRgbaBytes& imag
     const uint8_t c[4] = { (uint8_t) channelOf(colour, 0), (uint8_t) channelOf(colour, 1),
                            (uint8_t) channelOf(colour, 2), (uint8_t) channelOf(colour, 3) };
     const RectRange r = RectRange::of(rect, image.width, image.height).clippedTo(out.width, out.height);
-    for (int y = r.y0; y <= r.y1; ++y)
+    forEachRow(r.y0, r.y1, r.x1 - r.x0 + 1, [&](int y) {
         for (int x = r.x0; x <= r.x1; ++x)
         {
             uint8_t p[4];
@@ -451,6 +472,7 @@ void overlayColorThroughMask(SxImageRgbaBytes& out, const SxImageRgbaBytes& imag
             const int u = (int) ((float) (round255(maskValue(mask, x, y) * c[0]) * p[0]) / 255.0f);
             overlayOver(out.rowPointer(y) + 4 * x, p, c, u);
         }
+    });
 }
 
 void multiplyThroughMask(SxImageRgbaBytes& image, const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
@@ -458,7 +480,7 @@ void multiplyThroughMask(SxImageRgbaBytes& image, const SxImageRgbaBytes& other,
 {
     if (image.data == nullptr)
         return;
-    for (int y = 0; y < image.height; ++y)
+    forEachRow(0, image.height - 1, image.width, [&](int y) {
         for (int x = 0; x < image.width; ++x)
         {
             const int m = maskValue(mask, x, y);
@@ -482,6 +504,7 @@ void multiplyThroughMask(SxImageRgbaBytes& image, const SxImageRgbaBytes& other,
             for (int c = 0; c < 4; ++c)
                 o[c] = (uint8_t) clampTrunc(w * (float) o[c] + rest * (float) n[c]);
         }
+    });
 }
 
 const char* compositeModeName(int mode)

@@ -1,5 +1,6 @@
 #include "imaging/BlurSupport.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -95,20 +96,26 @@ void ByteDivisors::divide(const int32_t* numerators, uint8_t* out) const
         divideToBytes(numerators, reciprocalsD.data(), out, count);
 }
 
+namespace
+{
+VARN_VECTOR_CLONES
+void mixRow(uint8_t* lower, const uint8_t* upper, int n, int keep, int w)
+{
+    for (int x = 0; x < n; ++x)
+        lower[x] = (uint8_t) (((int) lower[x] * keep + (int) upper[x] * w + 127) >> 8);
+}
+}
+
 void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w)
 {
     const int width = std::min(lower.width, upper.width);
     const int height = std::min(lower.height, upper.height);
     if (width <= 0 || height <= 0)
         return;
-    const int keep = 256 - w;
-    for (int y = 0; y < height; ++y)
-    {
-        uint8_t* l = lower.rowPointer(y);
-        const uint8_t* u = upper.rowPointer(y);
-        for (int x = 0; x < width; ++x)
-            l[x] = (uint8_t) (((int) l[x] * keep + (int) u[x] * w + 127) >> 8);
-    }
+    parallelRows(0, height, width, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            mixRow(lower.rowPointer(y), upper.rowPointer(y), width, 256 - w, w);
+    });
 }
 
 void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination)
@@ -134,8 +141,10 @@ void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destinatio
         std::memcpy(destination.rowPointer(y), source.rowPointer(y), (size_t) w);
 }
 
+namespace
+{
 VARN_VECTOR_CLONES
-void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
+void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
 {
     for (size_t i = 0; i < n; ++i)
     {
@@ -145,5 +154,13 @@ void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out,
         const double c = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
         out[i] = (uint8_t) (int32_t) c;
     }
+}
+}
+
+void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
+{
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        highBoostSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
+    });
 }
 }

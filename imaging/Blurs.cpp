@@ -1,5 +1,6 @@
 #include "imaging/Blurs.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlurSupport.h"
@@ -298,10 +299,19 @@ void boxBlurPlane(const Plane& p, float radius, const float* rect)
 
     const long long columns = std::min(2LL * r + 2, (long long) W);
     const long long rows = std::min(2LL * r + 1, (long long) H);
-    if (columns * rows * 255 <= (1LL << 24))
-        boxBlurExact<C>(p, r, left, top, right, bottom);
-    else
-        boxBlurFloat<C>(p, r, left, top, right, bottom);
+    const bool exact = columns * rows * 255 <= (1LL << 24);
+    // Each band starts its column sums afresh (whole numbers, so the same
+    // sums as those carried down from the top); a band of fewer than r rows
+    // would spend more on that start than on its own rows.
+    parallelRows(
+        top, bottom + 1, (int64_t) (right - left + 1) * C,
+        [&](int y0, int y1) {
+            if (exact)
+                boxBlurExact<C>(p, r, left, y0, right, y1 - 1);
+            else
+                boxBlurFloat<C>(p, r, left, y0, right, y1 - 1);
+        },
+        std::max(r, 1));
 }
 
 template <typename Image>

@@ -1,6 +1,7 @@
 #include "imaging/ColorSpaces.h"
 
 #include "core/PixelMath.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/HslMeans.h"
@@ -326,47 +327,49 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
 
     const int width = std::min(src.width, dst.width), height = std::min(src.height, dst.height);
     constexpr int kChunk = 256;
-    int32_t hueIndex[kChunk], lightIndex[kChunk], satIndex[kChunk];
-    for (int y = 0; y < height; ++y)
-    {
-        const uint8_t* in = src.rowPointer(y);
-        uint8_t* out = dst.rowPointer(y);
-        for (int x0 = 0; x0 < width; x0 += kChunk)
+    parallelRows(0, height, (int64_t) width * 8, [&](int firstRow, int endRow) {
+        int32_t hueIndex[kChunk], lightIndex[kChunk], satIndex[kChunk];
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int n = std::min(kChunk, width - x0);
-            const uint8_t* chunk = in + 4 * x0;
-            hlsIndices(chunk, n, hueIndex, lightIndex, satIndex);
-            for (int i = 0; i < n; ++i)
+            const uint8_t* in = src.rowPointer(y);
+            uint8_t* out = dst.rowPointer(y);
+            for (int x0 = 0; x0 < width; x0 += kChunk)
             {
-                const HueEntry& e = entries[hueIndex[i]];
-                int light, sat;
-                if (e.blended)
+                const int n = std::min(kChunk, width - x0);
+                const uint8_t* chunk = in + 4 * x0;
+                hlsIndices(chunk, n, hueIndex, lightIndex, satIndex);
+                for (int i = 0; i < n; ++i)
                 {
-                    light = (int) ((float) p.lightnessTable[e.sector][lightIndex[i]] * e.g
-                                   + (float) p.lightnessTable[e.next][lightIndex[i]] * e.f);
-                    sat = (int) ((float) p.saturationTable[e.sector][satIndex[i]] * e.g
-                                 + (float) p.saturationTable[e.next][satIndex[i]] * e.f);
+                    const HueEntry& e = entries[hueIndex[i]];
+                    int light, sat;
+                    if (e.blended)
+                    {
+                        light = (int) ((float) p.lightnessTable[e.sector][lightIndex[i]] * e.g
+                                       + (float) p.lightnessTable[e.next][lightIndex[i]] * e.f);
+                        sat = (int) ((float) p.saturationTable[e.sector][satIndex[i]] * e.g
+                                     + (float) p.saturationTable[e.next][satIndex[i]] * e.f);
+                    }
+                    else
+                    {
+                        light = p.lightnessTable[e.sector][lightIndex[i]];
+                        sat = p.saturationTable[e.sector][satIndex[i]];
+                    }
+                    uint8_t* o = out + 4 * (x0 + i);
+                    o[0] = chunk[4 * i];
+                    if (sat == 0)
+                    {
+                        o[1] = o[2] = o[3] = (uint8_t) light;
+                        continue;
+                    }
+                    const int m = sat * 256 + light;
+                    const int* x = positions[hueIndex[i]];
+                    o[1] = engineChannel(means, m, x[0]);
+                    o[2] = engineChannel(means, m, x[1]);
+                    o[3] = engineChannel(means, m, x[2]);
                 }
-                else
-                {
-                    light = p.lightnessTable[e.sector][lightIndex[i]];
-                    sat = p.saturationTable[e.sector][satIndex[i]];
-                }
-                uint8_t* o = out + 4 * (x0 + i);
-                o[0] = chunk[4 * i];
-                if (sat == 0)
-                {
-                    o[1] = o[2] = o[3] = (uint8_t) light;
-                    continue;
-                }
-                const int m = sat * 256 + light;
-                const int* x = positions[hueIndex[i]];
-                o[1] = engineChannel(means, m, x[0]);
-                o[2] = engineChannel(means, m, x[1]);
-                o[3] = engineChannel(means, m, x[2]);
             }
         }
-    }
+    });
 }
 
 void adjustSaturation(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, float amount)

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/PixelMath.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
@@ -51,23 +52,29 @@ void resampleOnto(SxImageAlphaByte& destination, const SxImageAlphaByte& source,
     resampleAlphaImage(destination, source, sourceRect, destRect, type);
 }
 
+// f(i) for every byte index of a mask, in bands.
+template <typename F>
+void forEachByte(size_t n, F f)
+{
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            f(i);
+    });
+}
+
 // Non-zero values v become trunc(5 gain v), clamped.
 void amplifyEdges(SxImageAlphaByte& mask, float gain)
 {
-    const size_t n = mask.byteCount();
-    for (size_t i = 0; i < n; ++i)
-    {
+    forEachByte(mask.byteCount(), [&](size_t i) {
         const uint8_t v = mask.data[i];
         if (v != 0)
             mask.data[i] = (uint8_t) clamp255((int) (5.0f * gain * (float) v));
-    }
+    });
 }
 
 void invertMask(SxImageAlphaByte& mask)
 {
-    const size_t n = mask.byteCount();
-    for (size_t i = 0; i < n; ++i)
-        mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    forEachByte(mask.byteCount(), [&](size_t i) { mask.data[i] = (uint8_t) (255 - mask.data[i]); });
 }
 
 void sobelInto(const SxImageAlphaByte& source, SxImageAlphaByte& destination)
@@ -77,37 +84,37 @@ void sobelInto(const SxImageAlphaByte& source, SxImageAlphaByte& destination)
         return;
     std::memset(destination.rowPointer(0), 0, (size_t) w);
     std::memset(destination.rowPointer(h - 1), 0, (size_t) w);
-    for (int y = 1; y < h - 1; ++y)
-    {
-        const uint8_t* up = source.rowPointer(y - 1);
-        const uint8_t* mid = source.rowPointer(y);
-        const uint8_t* down = source.rowPointer(y + 1);
-        uint8_t* out = destination.rowPointer(y);
-        out[0] = 0;
-        out[w - 1] = 0;
-        for (int x = 1; x < w - 1; ++x)
+    parallelRows(1, h - 1, (int64_t) w * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int left = up[x - 1] + 2 * mid[x - 1] + down[x - 1];
-            const int right = up[x + 1] + 2 * mid[x + 1] + down[x + 1];
-            const int top = up[x - 1] + 2 * up[x] + up[x + 1];
-            const int bottom = down[x - 1] + 2 * down[x] + down[x + 1];
-            const int gx = right - left, gy = bottom - top;
-            const int magnitude = (gx < 0 ? -gx : gx) + (gy < 0 ? -gy : gy);
-            out[x] = (uint8_t) (magnitude > 255 ? 255 : magnitude);
+            const uint8_t* up = source.rowPointer(y - 1);
+            const uint8_t* mid = source.rowPointer(y);
+            const uint8_t* down = source.rowPointer(y + 1);
+            uint8_t* out = destination.rowPointer(y);
+            out[0] = 0;
+            out[w - 1] = 0;
+            for (int x = 1, last = w - 1; x < last; ++x)
+            {
+                const int left = up[x - 1] + 2 * mid[x - 1] + down[x - 1];
+                const int right = up[x + 1] + 2 * mid[x + 1] + down[x + 1];
+                const int top = up[x - 1] + 2 * up[x] + up[x + 1];
+                const int bottom = down[x - 1] + 2 * down[x] + down[x + 1];
+                const int gx = right - left, gy = bottom - top;
+                const int magnitude = (gx < 0 ? -gx : gx) + (gy < 0 ? -gy : gy);
+                out[x] = (uint8_t) (magnitude > 255 ? 255 : magnitude);
+            }
         }
-    }
+    });
 }
 }
 
 void thresholdMaskBand(SxImageAlphaByte& mask, int low, int high, uint8_t value)
 {
     const uint8_t outside = (uint8_t) (value ^ 255);
-    const size_t n = mask.byteCount();
-    for (size_t i = 0; i < n; ++i)
-    {
+    forEachByte(mask.byteCount(), [&](size_t i) {
         const int v = mask.data[i];
         mask.data[i] = (low <= v && v < high) ? value : outside;
-    }
+    });
 }
 
 void sobelEdgeMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination)
@@ -132,9 +139,9 @@ void thresholdMaskAdaptive(const SxImageAlphaByte& source, SxImageAlphaByte& des
     blurAlpha(source, *blurred, radius);
     const double clamped = std::min(1.0, std::max(0.0, (double) level));
     const double offset = -(1.0 - clamped) * 12.75;
-    const size_t n = source.byteCount();
-    for (size_t i = 0; i < n; ++i)
+    forEachByte(source.byteCount(), [&](size_t i) {
         destination.data[i] = (double) blurred->data[i] + offset <= (double) source.data[i] ? 255 : 0;
+    });
 }
 
 void buildOutlineMask(SxImageAlphaByte& source, SxImageAlphaByte& destination, bool keepPolarity, float gain,
@@ -165,14 +172,10 @@ void buildOutlineMask(SxImageAlphaByte& source, SxImageAlphaByte& destination, b
     blurAlphaFractional(*sharp, destination, 1.75f * scale);
 
     if (speckles != nullptr)
-    {
-        const size_t n = destination.byteCount();
-        for (size_t i = 0; i < n; ++i)
-        {
+        forEachByte(destination.byteCount(), [&](size_t i) {
             const int d = destination.data[i];
             destination.data[i] = (uint8_t) (d + speckles->data[i] * (255 - d) / 255);
-        }
-    }
+        });
 }
 
 void buildSoftEdgeMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float gain, float box)
@@ -194,15 +197,13 @@ void divideByBlurMask(const SxImageAlphaByte& source, SxImageAlphaByte& destinat
         return;
     MaskRef blurred(new SxImageAlphaByte(source.width, source.height));
     blurAlpha(source, *blurred, radius);
-    const size_t n = source.byteCount();
-    for (size_t i = 0; i < n; ++i)
-    {
+    forEachByte(source.byteCount(), [&](size_t i) {
         const uint8_t s = source.data[i], t = blurred->data[i];
         if (t == 0)
             destination.data[i] = s == 0 ? 0 : 255;
         else
             destination.data[i] = (uint8_t) clamp255((int) (std::min(1.0f, (float) s / (float) t) * 255.0f));
-    }
+    });
     applyLevelsAlpha(destination, 120, 255, nullptr, level * 0.5f - 0.1f, 1.0f);
 }
 

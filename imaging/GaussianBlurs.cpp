@@ -1,5 +1,6 @@
 #include "imaging/Blurs.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlurSupport.h"
@@ -183,33 +184,40 @@ void maskColumnsDirect(SxImageAlphaByte& image, const MaskKernel& k)
 {
     const int W = image.width, H = image.height;
     const SxImageAlphaByte original(image);
-    std::vector<int32_t> acc((size_t) W);
     auto row = [&](int y) { return original.rowPointer(std::min(std::max(y, 0), H - 1)); };
-    TapList list(k);
-    for (int y = 0; y < H; ++y)
-    {
-        for (int j = 1; j <= list.count(); ++j)
+    parallelRows(0, H, (int64_t) W * (k.half + 1), [&](int y0, int y1) {
+        std::vector<int32_t> acc((size_t) W);
+        TapList list(k);
+        for (int y = y0; y < y1; ++y)
         {
-            list.before[(size_t) j] = row(y - list.offsets[(size_t) j]);
-            list.after[(size_t) j] = row(y + list.offsets[(size_t) j]);
+            for (int j = 1; j <= list.count(); ++j)
+            {
+                list.before[(size_t) j] = row(y - list.offsets[(size_t) j]);
+                list.after[(size_t) j] = row(y + list.offsets[(size_t) j]);
+            }
+            symmetricIntegerSum(row(y), list.before.data(), list.after.data(), list.taps.data(), list.count(),
+                                acc.data(), W);
+            divideToBytes(acc.data(), (int) k.total, image.rowPointer(y), W);
         }
-        symmetricIntegerSum(row(y), list.before.data(), list.after.data(), list.taps.data(), list.count(), acc.data(), W);
-        divideToBytes(acc.data(), (int) k.total, image.rowPointer(y), W);
-    }
+    });
 }
 
 template <typename T>
 void transpose(const T* source, int width, int height, T* destination)
 {
     constexpr int kBlock = 32;
-    for (int y0 = 0; y0 < height; y0 += kBlock)
-        for (int x0 = 0; x0 < width; x0 += kBlock)
-        {
-            const int y1 = std::min(y0 + kBlock, height), x1 = std::min(x0 + kBlock, width);
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    destination[(size_t) x * (size_t) height + (size_t) y] = source[(size_t) y * (size_t) width + (size_t) x];
-        }
+    const int blockRows = (height + kBlock - 1) / kBlock;
+    parallelRows(0, blockRows, (int64_t) width * kBlock, [&](int firstBlock, int endBlock) {
+        for (int y0 = firstBlock * kBlock; y0 < std::min(endBlock * kBlock, height); y0 += kBlock)
+            for (int x0 = 0; x0 < width; x0 += kBlock)
+            {
+                const int y1 = std::min(y0 + kBlock, height), x1 = std::min(x0 + kBlock, width);
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        destination[(size_t) x * (size_t) height + (size_t) y] =
+                            source[(size_t) y * (size_t) width + (size_t) x];
+            }
+    });
 }
 
 // Vertical pass through the line filter on the transposed mask (wide kernels,
@@ -219,9 +227,11 @@ void maskColumnsByLines(SxImageAlphaByte& image, const MaskKernel& k)
     const int W = image.width, H = image.height;
     std::vector<uint8_t> columns((size_t) W * (size_t) H), filtered((size_t) W * (size_t) H);
     transpose(image.data, W, H, columns.data());
-    MaskLineFilter filter(k);
-    for (int x = 0; x < W; ++x)
-        filter.filter(columns.data() + (size_t) x * H, H, filtered.data() + (size_t) x * H);
+    parallelRows(0, W, (int64_t) H * 8, [&](int x0, int x1) {
+        MaskLineFilter filter(k);
+        for (int x = x0; x < x1; ++x)
+            filter.filter(columns.data() + (size_t) x * H, H, filtered.data() + (size_t) x * H);
+    });
     transpose(filtered.data(), H, W, image.data);
 }
 
@@ -388,27 +398,38 @@ public:
         margin = (float) (w.size() + 4) * (1.0f / 65536.0f);
     }
 
-    // Rows, then columns: each row of the row pass is made as the column pass
-    // first needs it and kept, as floats, in a ring of the last c rows.
+    // Rows, then columns. The row pass gives bytes, kept for the whole image;
+    // each band of the column pass holds the rows it reads, as floats, in a
+    // ring of the last c rows.
     void blur(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination) const
     {
         const int W = source.width, H = source.height, c = (int) w.size(), t = (c - 1) / 2;
         const int n = 4 * W;
+        SxImageRgbaBytes rows(W, H);
+        parallelRows(0, H, (int64_t) n * (t + 1), [&](int y0, int y1) {
+            std::vector<float> line((size_t) n), acc(kChunk);
+            std::vector<const float*> before((size_t) t + 1), after((size_t) t + 1);
+            for (int y = y0; y < y1; ++y)
+                rowPass(source.rowPointer(y), W, line, acc, before, after, rows.rowPointer(y));
+        });
+        parallelRows(0, H, (int64_t) n * (t + 1), [&](int y0, int y1) { columnPass(rows, destination, y0, y1); });
+    }
+
+private:
+    void columnPass(const SxImageRgbaBytes& rows, SxImageRgbaBytes& destination, int firstRow, int endRow) const
+    {
+        const int W = rows.width, H = rows.height, c = (int) w.size(), t = (c - 1) / 2;
+        const int n = 4 * W;
         const int ringRows = std::min(c, H);
-        std::vector<float> ring((size_t) ringRows * (size_t) n), line((size_t) n), acc(kChunk);
-        std::vector<uint8_t> rowOut((size_t) n);
+        std::vector<float> ring((size_t) ringRows * (size_t) n), acc(kChunk);
         std::vector<float> column((size_t) H);
         std::vector<const float*> before((size_t) t + 1), after((size_t) t + 1);
         auto ringRow = [&](int y) { return ring.data() + (size_t) (y % ringRows) * (size_t) n; };
-        int made = 0; // rows [0, made) of the row pass are in the ring
-        for (int y = 0; y < H; ++y)
+        int made = std::max(0, firstRow - t); // rows [.., made) of the row pass are in the ring
+        for (int y = firstRow; y < endRow; ++y)
         {
             for (const int need = std::min(y + t, H - 1); made <= need; ++made)
-            {
-                rowPass(source.rowPointer(made), W, line, acc, before, after, rowOut.data());
-                float* r = ringRow(made);
-                bytesToFloats(rowOut.data(), r, n);
-            }
+                bytesToFloats(rows.rowPointer(made), ringRow(made), n);
             uint8_t* out = destination.rowPointer(y);
             if (y < t || y > H - 1 - t || ringRows < c)
             {
@@ -430,7 +451,6 @@ public:
         }
     }
 
-private:
     static constexpr int kChunk = 1024;
 
     // One row of W pixels.
@@ -638,24 +658,25 @@ private:
 
 // One vertical box pass in place; a ring keeps the original rows that the
 // window still subtracts after they are overwritten.
-void columnBoxPass(SxImageRgbaBytes& image, const BoxPass& b)
+void columnBoxPass(SxImageRgbaBytes& image, const BoxPass& b, int firstColumn, int endColumn)
 {
-    const int W = image.width, H = image.height, n = 4 * W;
+    const int H = image.height, n = 4 * (endColumn - firstColumn);
+    const size_t offset = (size_t) 4 * (size_t) firstColumn;
     const int ringRows = b.before + 2;
     std::vector<uint8_t> ring((size_t) ringRows * (size_t) n);
     std::vector<int32_t> sums((size_t) n, 0), numerators((size_t) n);
     for (int y = 0; y <= std::min(b.after, H - 1); ++y)
     {
-        const uint8_t* row = image.rowPointer(y);
+        const uint8_t* row = image.rowPointer(y) + offset;
         for (int i = 0; i < n; ++i)
             sums[(size_t) i] += row[i];
     }
     for (int y = 0; y < H; ++y)
     {
-        uint8_t* row = image.rowPointer(y);
+        uint8_t* row = image.rowPointer(y) + offset;
         const int count = std::min(y + b.after, H - 1) - std::max(y - b.before, 0) + 1;
         const int32_t half = count / 2;
-        const uint8_t* entering = y > 0 && y + b.after < H ? image.rowPointer(y + b.after) : nullptr;
+        const uint8_t* entering = y > 0 && y + b.after < H ? image.rowPointer(y + b.after) + offset : nullptr;
         const int leavingRow = y - b.before - 1;
         const uint8_t* leaving = leavingRow >= 0 ? ring.data() + (size_t) (leavingRow % ringRows) * (size_t) n : nullptr;
         int32_t* s = sums.data();
@@ -682,11 +703,16 @@ void boxGaussian(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, 
 {
     BoxPass passes[3];
     threeBoxes(sigma, passes);
-    RowBoxes rows(passes, source.width);
-    for (int y = 0; y < source.height; ++y)
-        rows.run(source.rowPointer(y), destination.rowPointer(y));
-    for (int p = 0; p < 3; ++p)
-        columnBoxPass(destination, passes[p]);
+    parallelRows(0, source.height, (int64_t) source.width * 4 * 12, [&](int y0, int y1) {
+        RowBoxes rows(passes, source.width);
+        for (int y = y0; y < y1; ++y)
+            rows.run(source.rowPointer(y), destination.rowPointer(y));
+    });
+    // The column passes run down each column: bands of columns.
+    parallelRows(0, destination.width, (int64_t) destination.height * 4 * 6, [&](int x0, int x1) {
+        for (int p = 0; p < 3; ++p)
+            columnBoxPass(destination, passes[p], x0, x1);
+    });
 }
 }
 
@@ -702,13 +728,15 @@ void gaussianBlurAlpha(SxImageAlphaByte& image, double radius)
     else
         maskColumnsByLines(image, kernel);
 
-    MaskLineFilter filter(kernel);
-    std::vector<uint8_t> line((size_t) image.width);
-    for (int y = 0; y < image.height; ++y)
-    {
-        std::memcpy(line.data(), image.rowPointer(y), line.size());
-        filter.filter(line.data(), image.width, image.rowPointer(y));
-    }
+    parallelRows(0, image.height, (int64_t) image.width * 8, [&](int y0, int y1) {
+        MaskLineFilter filter(kernel);
+        std::vector<uint8_t> line((size_t) image.width);
+        for (int y = y0; y < y1; ++y)
+        {
+            std::memcpy(line.data(), image.rowPointer(y), line.size());
+            filter.filter(line.data(), image.width, image.rowPointer(y));
+        }
+    });
 }
 
 void gaussianBlurRgba(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double sigma, double amount)

@@ -1,6 +1,7 @@
 #include "imaging/Grain.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/GenerateGrainThread.h"
@@ -99,69 +100,71 @@ void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, f
     const uint16_t* hash = grainHashTable();
     const float g = octaves.seed;
     const int gi = (int) g;
-    std::vector<int> accumulator((size_t) w);
-    std::vector<int> left0((size_t) w), left1((size_t) w), right0((size_t) w), right1((size_t) w);
-    for (int r = 0; r < h; ++r)
-    {
-        std::fill(accumulator.begin(), accumulator.end(), 0);
-        for (int i = 0; i < count; ++i)
+    parallelRows(0, h, (int64_t) w * count * 4, [&](int firstRow, int endRow) {
+        std::vector<int> accumulator((size_t) w);
+        std::vector<int> left0((size_t) w), left1((size_t) w), right0((size_t) w), right1((size_t) w);
+        for (int r = firstRow; r < endRow; ++r)
         {
-            const double f = (double) octaves.octaveFrequencies[i];
-            const float weight = octaves.octaveWeights[i];
-            const double fy = ((double) oy + (double) r) * f / (double) d;
-            const int iy = (int) fy;
-            const float sy = smoothWeight((float) (fy - (double) iy));
-            const int k0 = (int) ((float) hashed(hash, iy, gi) + g);
-            const int k1 = (int) ((float) hashed(hash, iy + 1, gi) + g);
-            int a0 = hashed(hash, 0, k0);
-            int a1 = hashed(hash, 0, k1);
-            const OctaveColumns& c = columns[(size_t) i];
-            // Corner values of every column first (the left corners are carried
-            // from column to column), then the interpolation, which vectorises.
-            int cachedCell = -1;
-            int b0 = 0;
-            int b1 = 0;
-            for (int x = 0; x < w; ++x)
+            std::fill(accumulator.begin(), accumulator.end(), 0);
+            for (int i = 0; i < count; ++i)
             {
-                const int ix = c.cell[(size_t) x];
-                if (ix != cachedCell)
+                const double f = (double) octaves.octaveFrequencies[i];
+                const float weight = octaves.octaveWeights[i];
+                const double fy = ((double) oy + (double) r) * f / (double) d;
+                const int iy = (int) fy;
+                const float sy = smoothWeight((float) (fy - (double) iy));
+                const int k0 = (int) ((float) hashed(hash, iy, gi) + g);
+                const int k1 = (int) ((float) hashed(hash, iy + 1, gi) + g);
+                int a0 = hashed(hash, 0, k0);
+                int a1 = hashed(hash, 0, k1);
+                const OctaveColumns& c = columns[(size_t) i];
+                // Corner values of every column first (the left corners are carried
+                // from column to column), then the interpolation, which vectorises.
+                int cachedCell = -1;
+                int b0 = 0;
+                int b1 = 0;
+                for (int x = 0, end = w; x < end; ++x)
                 {
-                    b0 = hashed(hash, ix + 1, k0);
-                    b1 = hashed(hash, ix + 1, k1);
-                    cachedCell = ix;
+                    const int ix = c.cell[(size_t) x];
+                    if (ix != cachedCell)
+                    {
+                        b0 = hashed(hash, ix + 1, k0);
+                        b1 = hashed(hash, ix + 1, k1);
+                        cachedCell = ix;
+                    }
+                    left0[(size_t) x] = a0;
+                    left1[(size_t) x] = a1;
+                    right0[(size_t) x] = b0;
+                    right1[(size_t) x] = b1;
+                    if (c.advance[(size_t) x] != 0)
+                    {
+                        a0 = b0;
+                        a1 = b1;
+                    }
                 }
-                left0[(size_t) x] = a0;
-                left1[(size_t) x] = a1;
-                right0[(size_t) x] = b0;
-                right1[(size_t) x] = b1;
-                if (c.advance[(size_t) x] != 0)
+                const float* sxs = c.weight.data();
+                const int* l0 = left0.data();
+                const int* l1 = left1.data();
+                const int* r0 = right0.data();
+                const int* r1 = right1.data();
+                int* acc = accumulator.data();
+                for (int x = 0, end = w; x < end; ++x)
                 {
-                    a0 = b0;
-                    a1 = b1;
+                    const float sx = sxs[x];
+                    const int top = (int) ((float) l0[x] + (float) (r0[x] - l0[x]) * sx);
+                    const int bottom = (int) ((float) l1[x] + (float) (r1[x] - l1[x]) * sx);
+                    const float value = (float) top + (float) (bottom - top) * sy;
+                    acc[x] = (int) ((float) acc[x] + value * weight);
                 }
             }
-            const float* sxs = c.weight.data();
-            const int* l0 = left0.data();
-            const int* l1 = left1.data();
-            const int* r0 = right0.data();
-            const int* r1 = right1.data();
-            int* acc = accumulator.data();
-            for (int x = 0; x < w; ++x)
+            uint8_t* row = mask.rowPointer(r);
+            for (int x = 0, end = w; x < end; ++x)
             {
-                const float sx = sxs[x];
-                const int top = (int) ((float) l0[x] + (float) (r0[x] - l0[x]) * sx);
-                const int bottom = (int) ((float) l1[x] + (float) (r1[x] - l1[x]) * sx);
-                const float value = (float) top + (float) (bottom - top) * sy;
-                acc[x] = (int) ((float) acc[x] + value * weight);
+                const int v = (int) ((double) accumulator[(size_t) x] / 257.0);
+                row[x] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
             }
         }
-        uint8_t* row = mask.rowPointer(r);
-        for (int x = 0; x < w; ++x)
-        {
-            const int v = (int) ((double) accumulator[(size_t) x] / 257.0);
-            row[x] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
-        }
-    }
+    });
 }
 
 void generateGrainThreaded(SxImageAlphaByte& mask, int seed, float size, float scale)
@@ -207,18 +210,23 @@ void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte* grain, int se
     // A mask smaller than the image is never read beyond its own size.
     const int lastColumn = minInt((int) area[2], grain->width - 1);
     const int lastRow = minInt((int) area[3], grain->height - 1);
-    for (int y = (int) area[1]; (float) y <= area[3] && y <= lastRow; ++y)
-    {
-        uint8_t* p = image.rowPointer(y);
-        const uint8_t* g = grain->rowPointer(y);
-        for (int x = (int) area[0]; (float) x <= area[2] && x <= lastColumn; ++x)
+    int endRow = (int) area[1];
+    while ((float) endRow <= area[3] && endRow <= lastRow)
+        ++endRow;
+    parallelRows((int) area[1], endRow, (int64_t) (lastColumn + 1 - (int) area[0]) * 4, [&](int firstRow, int bandEnd) {
+        for (int y = firstRow; y < bandEnd; ++y)
         {
-            const float offset = (float) ((int) g[x] - 127) * amount;
-            for (int c = 1; c < 4; ++c)
+            uint8_t* p = image.rowPointer(y);
+            const uint8_t* g = grain->rowPointer(y);
+            for (int x = (int) area[0]; (float) x <= area[2] && x <= lastColumn; ++x)
             {
-                const int v = (int) ((float) p[4 * x + c] + offset);
-                p[4 * x + c] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+                const float offset = (float) ((int) g[x] - 127) * amount;
+                for (int c = 1; c < 4; ++c)
+                {
+                    const int v = (int) ((float) p[4 * x + c] + offset);
+                    p[4 * x + c] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+                }
             }
         }
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #include "imaging/Halftone.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -163,67 +164,69 @@ void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int qual
                   (uint8_t) 0);
     }
     const int channelCount = singleAngle ? 1 : 3;
-    std::vector<int> rowIndex((size_t) span), columnIndex((size_t) span);
 
-    for (int i = 0; i < height; ++i)
-    {
-        const uint8_t* in = src.rowPointer(i);
-        uint8_t* out = dst.rowPointer(i);
-        const double y = (double) quality * i;
-        for (int j = 0; j < width; ++j, in += 4, out += 4)
+    parallelRows(0, height, (int64_t) width * span * span * channelCount, [&](int firstRow, int endRow) {
+        std::vector<int> rowIndex((size_t) span), columnIndex((size_t) span);
+        for (int i = firstRow; i < endRow; ++i)
         {
-            const double x = (double) quality * j;
-            const uint8_t alpha = in[0];
-            const uint8_t values[3] = { in[1], in[2], in[3] };
-            uint32_t sums[3] = { 0, 0, 0 };
-            for (int c = 0; c < channelCount; ++c)
+            const uint8_t* in = src.rowPointer(i);
+            uint8_t* out = dst.rowPointer(i);
+            const double y = (double) quality * i;
+            for (int j = 0; j < width; ++j, in += 4, out += 4)
             {
-                const long u = floorOf(x * cosines[c] + y * sines[c] + 0.5);
-                const long v = floorOf(y * cosines[c] - x * sines[c] + 0.5);
-                int row = wrap(v - w), column = wrap(u - w);
-                for (int d = 0; d < span; ++d)
+                const double x = (double) quality * j;
+                const uint8_t alpha = in[0];
+                const uint8_t values[3] = { in[1], in[2], in[3] };
+                uint32_t sums[3] = { 0, 0, 0 };
+                for (int c = 0; c < channelCount; ++c)
                 {
-                    rowIndex[(size_t) d] = row * n;
-                    columnIndex[(size_t) d] = column;
-                    if (++row == n)
-                        row = 0;
-                    if (++column == n)
-                        column = 0;
-                }
-                const uint32_t* weight = weights.data();
-                if (singleAngle)
-                {
-                    const uint32_t v0 = values[0], v1 = values[1], v2 = values[2];
-                    for (int dy = 0; dy < span; ++dy)
+                    const long u = floorOf(x * cosines[c] + y * sines[c] + 0.5);
+                    const long v = floorOf(y * cosines[c] - x * sines[c] + 0.5);
+                    int row = wrap(v - w), column = wrap(u - w);
+                    for (int d = 0; d < span; ++d)
                     {
-                        const uint8_t* cells = matrix + rowIndex[(size_t) dy];
-                        for (int dx = 0; dx < span; ++dx, ++weight)
+                        rowIndex[(size_t) d] = row * n;
+                        columnIndex[(size_t) d] = column;
+                        if (++row == n)
+                            row = 0;
+                        if (++column == n)
+                            column = 0;
+                    }
+                    const uint32_t* weight = weights.data();
+                    if (singleAngle)
+                    {
+                        const uint32_t v0 = values[0], v1 = values[1], v2 = values[2];
+                        for (int dy = 0; dy < span; ++dy)
                         {
-                            const uint32_t t = cells[columnIndex[(size_t) dx]];
-                            const uint32_t wt = *weight;
-                            sums[0] += wt & (0u - (uint32_t) (t < v0));
-                            sums[1] += wt & (0u - (uint32_t) (t < v1));
-                            sums[2] += wt & (0u - (uint32_t) (t < v2));
+                            const uint8_t* cells = matrix + rowIndex[(size_t) dy];
+                            for (int dx = 0; dx < span; ++dx, ++weight)
+                            {
+                                const uint32_t t = cells[columnIndex[(size_t) dx]];
+                                const uint32_t wt = *weight;
+                                sums[0] += wt & (0u - (uint32_t) (t < v0));
+                                sums[1] += wt & (0u - (uint32_t) (t < v1));
+                                sums[2] += wt & (0u - (uint32_t) (t < v2));
+                            }
                         }
                     }
-                }
-                else
-                {
-                    const uint32_t vc = values[c];
-                    uint32_t sum = 0;
-                    for (int dy = 0; dy < span; ++dy)
+                    else
                     {
-                        const uint8_t* cells = matrix + rowIndex[(size_t) dy];
-                        for (int dx = 0; dx < span; ++dx, ++weight)
-                            sum += *weight & (0u - (uint32_t) (cells[columnIndex[(size_t) dx]] < vc));
+                        const uint32_t vc = values[c];
+                        uint32_t sum = 0;
+                        for (int dy = 0; dy < span; ++dy)
+                        {
+                            const uint8_t* cells = matrix + rowIndex[(size_t) dy];
+                            for (int dx = 0; dx < span; ++dx, ++weight)
+                                sum += *weight & (0u - (uint32_t) (cells[columnIndex[(size_t) dx]] < vc));
+                        }
+                        sums[c] = sum;
                     }
-                    sums[c] = sum;
                 }
+                out[0] = alpha;
+                out[1] = (uint8_t) (sums[0] / divisor);
+                out[2] = (uint8_t) (sums[1] / divisor);
+                out[3] = (uint8_t) (sums[2] / divisor);
             }
-            out[0] = alpha;
-            out[1] = (uint8_t) (sums[0] / divisor);
-            out[2] = (uint8_t) (sums[1] / divisor);
-            out[3] = (uint8_t) (sums[2] / divisor);
         }
-    }
+    });
 }

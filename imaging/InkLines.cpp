@@ -1,7 +1,9 @@
 #include "imaging/InkLines.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
 #include "imaging/ColorSpaces.h"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ inline uint8_t toByte(double v)
 constexpr int kStrip = 16;
 
 // out = (c0 p0 + c1 p1 + c2 p2 + c3 p3) - (e1 q1 + e2 q2 + e3 q3 + e4 q4), element by element.
-__attribute__((target_clones("avx2", "default"))) void recursionStep(double* __restrict out, const double* __restrict p0, const double* __restrict p1,
+VARN_VECTOR_CLONES void recursionStep(double* __restrict out, const double* __restrict p0, const double* __restrict p1,
                    const double* __restrict p2, const double* __restrict p3, const double* __restrict q1,
                    const double* __restrict q2, const double* __restrict q3, const double* __restrict q4,
                    const double* c, const double* e, int count)
@@ -46,7 +48,7 @@ __attribute__((target_clones("avx2", "default"))) void recursionStep(double* __r
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const double* __restrict b, int count)
+VARN_VECTOR_CLONES void sumToBytes(uint8_t* __restrict out, const double* __restrict a, const double* __restrict b, int count)
 {
     for (int k = 0; k < count; ++k)
         out[k] = toByte(a[k] + b[k]);
@@ -56,7 +58,9 @@ __attribute__((target_clones("avx2", "default"))) void sumToBytes(uint8_t* __res
 // the recursions vectorise across columns; each column's arithmetic is the
 // plain one-line recursion. Samples beyond the ends repeat the end samples,
 // and missing outputs take the steady response to that constant edge.
-__attribute__((target_clones("avx2", "default"))) void filterColumns(const DericheFilter& c, uint8_t* plane, int w, int h, std::vector<double>& work)
+VARN_VECTOR_CLONES void filterColumnStrips(const DericheFilter& c, uint8_t* plane, int w, int h,
+                                                                          int firstStrip, int endStrip,
+                                                                          std::vector<double>& work)
 {
     if (w <= 0 || h <= 0)
         return;
@@ -68,7 +72,7 @@ __attribute__((target_clones("avx2", "default"))) void filterColumns(const Deric
     const double n0 = c.n[0], n1 = c.n[1], n2 = c.n[2], n3 = c.n[3];
     const double m1 = c.m[1], m2 = c.m[2], m3 = c.m[3], m4 = c.m[4];
 
-    for (int x0 = 0; x0 < w; x0 += kStrip)
+    for (int x0 = firstStrip * kStrip; x0 < std::min(w, endStrip * kStrip); x0 += kStrip)
     {
         const int s = std::min(kStrip, w - x0);
         for (int i = 0; i < h; ++i)
@@ -142,37 +146,48 @@ __attribute__((target_clones("avx2", "default"))) void filterColumns(const Deric
     }
 }
 
+// Strips of kStrip columns are independent of one another: bands of strips.
+void filterColumns(const DericheFilter& c, uint8_t* plane, int w, int h)
+{
+    const int strips = (w + kStrip - 1) / kStrip;
+    parallelRows(0, strips, (int64_t) h * kStrip * 16, [&](int first, int end) {
+        std::vector<double> work;
+        filterColumnStrips(c, plane, w, h, first, end, work);
+    });
+}
+
 void transposePlane(const uint8_t* source, uint8_t* destination, int w, int h)
 {
     constexpr int block = 32;
-    for (int y0 = 0; y0 < h; y0 += block)
-        for (int x0 = 0; x0 < w; x0 += block)
-        {
-            const int y1 = std::min(y0 + block, h), x1 = std::min(x0 + block, w);
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    destination[(size_t) x * h + y] = source[(size_t) y * w + x];
-        }
+    const int blockRows = (h + block - 1) / block;
+    parallelRows(0, blockRows, (int64_t) w * block, [&](int firstBlock, int endBlock) {
+        for (int y0 = firstBlock * block; y0 < std::min(h, endBlock * block); y0 += block)
+            for (int x0 = 0; x0 < w; x0 += block)
+            {
+                const int y1 = std::min(y0 + block, h), x1 = std::min(x0 + block, w);
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        destination[(size_t) x * h + y] = source[(size_t) y * w + x];
+            }
+    });
 }
 
 // Columns first, then rows (through a transposed copy).
-void blurPlane(const DericheFilter& filter, uint8_t* plane, int w, int h, std::vector<double>& work,
-               std::vector<uint8_t>& transposed)
+void blurPlane(const DericheFilter& filter, uint8_t* plane, int w, int h, std::vector<uint8_t>& transposed)
 {
     transposed.resize((size_t) w * (size_t) h);
-    filterColumns(filter, plane, w, h, work);
+    filterColumns(filter, plane, w, h);
     transposePlane(plane, transposed.data(), w, h);
-    filterColumns(filter, transposed.data(), h, w, work);
+    filterColumns(filter, transposed.data(), h, w);
     transposePlane(transposed.data(), plane, h, w);
 }
 
 void blurPlanes(std::vector<uint8_t>& fine, std::vector<uint8_t>& coarse, int w, int h, double fineSigma,
                 double coarseSigma)
 {
-    std::vector<double> work;
     std::vector<uint8_t> transposed;
-    blurPlane(DericheFilter(fineSigma), fine.data(), w, h, work, transposed);
-    blurPlane(DericheFilter(coarseSigma), coarse.data(), w, h, work, transposed);
+    blurPlane(DericheFilter(fineSigma), fine.data(), w, h, transposed);
+    blurPlane(DericheFilter(coarseSigma), coarse.data(), w, h, transposed);
 }
 
 // First histogram index at which the running count exceeds share of the total.
@@ -202,25 +217,35 @@ void inkLines(std::vector<uint8_t>& lightness, int w, int h, SxImageAlphaByte& d
     blurPlanes(fine, wide, w, h, (t + 1.0) / root, (std::fabs((double) coarse) + 1.0) / root);
 
     // Ratios below 0.75 and from 0.75 up to 2, counted by trunc(ratio x 1000).
-    const size_t count = (size_t) w * (size_t) h;
+    // Counted per band, then added up in band order.
     std::vector<uint64_t> darkHistogram(2000, 0), lightHistogram(2000, 0);
     uint64_t darkCount = 0, lightCount = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (wide[i] == 0)
-            continue;
-        const double ratio = (double) fine[i] / (double) wide[i];
-        if (ratio < 0.75)
+    const RowBands bands(0, h, (int64_t) w * 4);
+    std::vector<std::vector<uint64_t>> darkParts((size_t) bands.count()), lightParts((size_t) bands.count());
+    bands.run([&](int band, int y0, int y1) {
+        std::vector<uint64_t>& dark = darkParts[(size_t) band];
+        std::vector<uint64_t>& light = lightParts[(size_t) band];
+        dark.assign(2000, 0);
+        light.assign(2000, 0);
+        for (size_t i = (size_t) y0 * (size_t) w; i < (size_t) y1 * (size_t) w; ++i)
         {
-            ++darkHistogram[(size_t) (ratio * 1000.0)];
-            ++darkCount;
+            if (wide[i] == 0)
+                continue;
+            const double ratio = (double) fine[i] / (double) wide[i];
+            if (ratio < 0.75)
+                ++dark[(size_t) (ratio * 1000.0)];
+            else if (ratio < 2.0)
+                ++light[(size_t) (ratio * 1000.0)];
         }
-        else if (ratio < 2.0)
+    });
+    for (size_t band = 0; band < darkParts.size(); ++band)
+        for (size_t k = 0; k < 2000; ++k)
         {
-            ++lightHistogram[(size_t) (ratio * 1000.0)];
-            ++lightCount;
+            darkHistogram[k] += darkParts[band][k];
+            darkCount += darkParts[band][k];
+            lightHistogram[k] += lightParts[band][k];
+            lightCount += lightParts[band][k];
         }
-    }
     double dark = 1.0;
     if (darkCount > 0)
         dark = 0.75 - shareIndex(darkHistogram, darkCount, 0.25) / 1000.0;
@@ -234,27 +259,29 @@ void inkLines(std::vector<uint8_t>& lightness, int w, int h, SxImageAlphaByte& d
     }
 
     const int outWidth = destination.width;
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* fineRow = fine.data() + (size_t) y * w;
-        const uint8_t* wideRow = wide.data() + (size_t) y * w;
-        uint8_t* out = destination.data + (size_t) y * (size_t) outWidth;
-        for (int x = 0; x < w; ++x)
+    parallelRows(0, h, (int64_t) w * 8, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const double f = fineRow[x], c = wideRow[x];
-            if (c < 3.0)
+            const uint8_t* fineRow = fine.data() + (size_t) y * w;
+            const uint8_t* wideRow = wide.data() + (size_t) y * w;
+            uint8_t* out = destination.data + (size_t) y * (size_t) outWidth;
+            for (int x = 0, end = w; x < end; ++x)
             {
-                out[x] = 0;
-                continue;
+                const double f = fineRow[x], c = wideRow[x];
+                if (c < 3.0)
+                {
+                    out[x] = 0;
+                    continue;
+                }
+                const double ratio = f / c;
+                if (ratio < 0.75)
+                    out[x] = dark == 0.0 ? 0 : toByte(f * (dark - std::min(dark, 0.75 - ratio)) / dark);
+                else
+                    out[x] = light == 0.0 ? 255
+                                          : toByte(255.0 - (255.0 - f) * (1.0 - std::min(light, ratio - 0.75) / light));
             }
-            const double ratio = f / c;
-            if (ratio < 0.75)
-                out[x] = dark == 0.0 ? 0 : toByte(f * (dark - std::min(dark, 0.75 - ratio)) / dark);
-            else
-                out[x] = light == 0.0 ? 255
-                                      : toByte(255.0 - (255.0 - f) * (1.0 - std::min(light, ratio - 0.75) / light));
         }
-    }
+    });
 }
 }
 
@@ -310,9 +337,8 @@ void recursiveGaussianPlane(uint8_t* plane, int width, int height, double sigma)
 {
     if (plane == nullptr || width <= 0 || height <= 0)
         return;
-    std::vector<double> work;
     std::vector<uint8_t> transposed;
-    blurPlane(DericheFilter(sigma), plane, width, height, work, transposed);
+    blurPlane(DericheFilter(sigma), plane, width, height, transposed);
 }
 
 void inkLinesFromRgba(const SxImageRgbaBytes& source, SxImageAlphaByte& destination, float coarse, float detail,
@@ -322,13 +348,15 @@ void inkLinesFromRgba(const SxImageRgbaBytes& source, SxImageAlphaByte& destinat
     if (w <= 0 || h <= 0 || source.data == nullptr)
         return;
     std::vector<uint8_t> lightness((size_t) w * (size_t) h);
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* p = source.rowPointer(y);
-        uint8_t* out = lightness.data() + (size_t) y * w;
-        for (int x = 0; x < w; ++x, p += 4)
-            out[x] = (uint8_t) rgbLightness(p[1], p[2], p[3]);
-    }
+    parallelRows(0, h, (int64_t) w * 8, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+        {
+            const uint8_t* p = source.rowPointer(y);
+            uint8_t* out = lightness.data() + (size_t) y * w;
+            for (int x = 0, end = w; x < end; ++x, p += 4)
+                out[x] = (uint8_t) rgbLightness(p[1], p[2], p[3]);
+        }
+    });
     inkLines(lightness, w, h, destination, coarse, detail, lightShare);
 }
 

@@ -2,9 +2,11 @@
 
 #include "core/Helpers.h"
 #include "core/PixelMath.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
+#include "imaging/HslMeans.h"
 #include "imaging/Tone.h"
 
 #include <cmath>
@@ -35,6 +37,16 @@ bool levelsArea(int width, int height, const float* rect, int& x1, int& y1, int&
         y2 = last(rect[3], height);
     }
     return x1 <= x2 && y1 <= y2;
+}
+
+// row(y) for rows y0..y1 (inclusive) in bands; each pixel depends on itself alone.
+template <typename Row>
+void forEachRow(int y0, int y1, int64_t workPerRow, Row row)
+{
+    parallelRows(y0, y1 + 1, workPerRow, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            row(y);
+    });
 }
 }
 
@@ -69,10 +81,9 @@ void applyLevelsRgba(SxImageRgbaBytes& image, int black, int white, const float*
     if (image.data == nullptr || !levelsArea(image.width, image.height, rect, x1, y1, x2, y2))
         return;
     const auto table = levelsTable(black, white, midtone, amount);
-    for (int y = y1; y <= y2; ++y)
-    {
+    forEachRow(y1, y2, 4 * (int64_t) (x2 - x1 + 1), [&](int y) {
         uint8_t* p = image.rowPointer(y);
-        for (int x = x1; x <= x2; ++x)
+        for (int x = x1, last = x2; x <= last; ++x)
         {
             uint8_t* q = p + 4 * x;
             if (q[0] == 0)
@@ -81,7 +92,7 @@ void applyLevelsRgba(SxImageRgbaBytes& image, int black, int white, const float*
             q[2] = table[q[2]];
             q[3] = table[q[3]];
         }
-    }
+    });
 }
 
 void applyLevelsAlpha(SxImageAlphaByte& mask, int black, int white, const float* rect, float midtone, float amount)
@@ -91,12 +102,11 @@ void applyLevelsAlpha(SxImageAlphaByte& mask, int black, int white, const float*
         return;
     auto table = levelsTable(black, white, midtone, amount);
     table[0] = 0; // zeros stay 0
-    for (int y = y1; y <= y2; ++y)
-    {
+    forEachRow(y1, y2, x2 - x1 + 1, [&](int y) {
         uint8_t* p = mask.rowPointer(y);
-        for (int x = x1; x <= x2; ++x)
+        for (int x = x1, last = x2; x <= last; ++x)
             p[x] = table[p[x]];
-    }
+    });
 }
 
 void luminanceBandMask(const SxImageRgbaBytes& image, SxImageAlphaByte& mask, int low, int high, int width)
@@ -118,16 +128,15 @@ void luminanceBandMask(const SxImageRgbaBytes& image, SxImageAlphaByte& mask, in
     }
     const int w = minInt(image.width, mask.width);
     const int h = minInt(image.height, mask.height);
-    for (int y = 0; y < h; ++y)
-    {
+    forEachRow(0, h - 1, 4 * (int64_t) w, [&](int y) {
         const uint8_t* p = image.rowPointer(y);
         uint8_t* m = mask.rowPointer(y);
-        for (int x = 0; x < w; ++x)
+        for (int x = 0, end = w; x < end; ++x)
         {
             const int grey = (int) ((float) (p[4 * x + 1] + p[4 * x + 2] + p[4 * x + 3]) / 3.0f) & 255;
             m[x] = table[grey];
         }
-    }
+    });
 }
 
 std::array<int, 256> luminanceHistogramSmall(const SxImageRgbaBytes& image)
@@ -208,6 +217,14 @@ inline uint32_t mixPixels(uint32_t first, float w1, uint32_t second, float w2)
 #endif
 }
 
+void invertBytes(SxImageAlphaByte& mask)
+{
+    parallelSpans(mask.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    });
+}
+
 inline void toHls(uint32_t& pixel)
 {
     rgbToHlsPixel(reinterpret_cast<uint8_t*>(&pixel));
@@ -284,36 +301,34 @@ void applyShadowsHighlights(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, 
     const float s = (float) maxInt(dst.width, dst.height) / 1024.0f;
 
     SxImageAlphaByte lightness(w, h);
-    for (int y = 0; y < h; ++y)
-    {
+    forEachRow(0, h - 1, 4 * (int64_t) w, [&](int y) {
         const uint32_t* p = reinterpret_cast<const uint32_t*>(src.rowPointer(y));
         uint8_t* l = lightness.rowPointer(y);
-        for (int x = 0; x < w; ++x)
+        for (int x = 0, end = w; x < end; ++x)
             l[x] = (uint8_t) pixelLightness(p[x]);
-    }
+    });
     SxImageAlphaByte far(w, h);
     blurAlphaFractional(lightness, far, 142.0f * s);
     SxImageAlphaByte plain(lightness);
-    for (size_t i = 0; i < lightness.byteCount(); ++i)
-        lightness.data[i] = (uint8_t) (255 - lightness.data[i]);
+    invertBytes(lightness);
     SxImageAlphaByte near(w, h);
     blurAlphaFractional(lightness, near, 12.0f * s);
     SxImageAlphaByte guide(w, h);
     blurAlphaFractional(near, guide, 2.0f * s);
-    for (size_t i = 0; i < guide.byteCount(); ++i)
-        guide.data[i] = (uint8_t) (255 - guide.data[i]);
+    invertBytes(guide);
 
-    for (int y = 0; y < h; ++y)
-    {
+    hslMeansTable(); // built before the bands start
+    overlayTable();
+    forEachRow(0, h - 1, 64 * (int64_t) w, [&](int y) {
         uint32_t* p = reinterpret_cast<uint32_t*>(dst.rowPointer(y));
         const size_t row = (size_t) y * (size_t) w;
-        for (int x = 0; x < w; ++x)
+        for (int x = 0, end = w; x < end; ++x)
         {
             const size_t i = row + (size_t) x;
             uint32_t v = recoverHighlightsPixel(p[x], plain.data[i], far.data[i], highlights, saturation);
             p[x] = liftShadowsPixel(v, near.data[i], guide.data[i], shadows, saturation);
         }
-    }
+    });
 }
 
 void applyShadowsHighlightsLevels(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, float shadows, float highlights,

@@ -1,5 +1,6 @@
 #include "imaging/LocalEqualization.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -149,19 +150,17 @@ struct TermPass
     std::vector<uint32_t>& columnSums;
 };
 
-void runTermPass(const TermPass& p, const int32_t* field, const int32_t* multiplier, int shiftRows, int shift,
-                 int16_t* accumulator)
+// Rows firstRow .. endRow - 1 of the row pass: the horizontal window sums of
+// the field, shifted.
+void termRowSums(const TermPass& p, const int32_t* field, int shiftRows, int firstRow, int endRow)
 {
-    const int w = p.width;
-    const int h = p.height;
-    const int sideX = 2 * p.halfX + 1;
-    const int sideY = 2 * p.halfY + 1;
+    const int w = p.width, halfX = p.halfX, sideX = 2 * halfX + 1;
     int32_t* rows = p.rowSums.data();
-
+    const uint8_t* grey = p.grey;
     std::vector<int32_t> fieldRow((size_t) w);
-    for (int y = 0; y < h; ++y)
+    for (int y = firstRow; y < endRow; ++y)
     {
-        const uint8_t* g = p.grey + (size_t) y * (size_t) w;
+        const uint8_t* g = grey + (size_t) y * (size_t) w;
         int32_t* f = fieldRow.data();
         for (int x = 0; x < w; ++x)
             f[x] = field[g[x]];
@@ -173,52 +172,70 @@ void runTermPass(const TermPass& p, const int32_t* field, const int32_t* multipl
         // The window stays at column 0 up to x = halfX, then slides one column
         // per pixel until its left column reaches w - sideX, and stays there.
         const int lastLeft = w - sideX;
-        const int slideEnd = lastLeft + p.halfX; // the first x whose window starts at lastLeft
+        const int slideEnd = lastLeft + halfX; // the first x whose window starts at lastLeft
         int x = 0;
         const int32_t firstValue = (int32_t) sum >> shiftRows;
-        for (; x <= p.halfX && x < w; ++x)
+        for (; x <= halfX && x < w; ++x)
             out[x] = firstValue;
         for (; x <= slideEnd; ++x)
         {
-            sum += (uint32_t) f[x + p.halfX] - (uint32_t) f[x - p.halfX - 1];
+            sum += (uint32_t) f[x + halfX] - (uint32_t) f[x - halfX - 1];
             out[x] = (int32_t) sum >> shiftRows;
         }
         const int32_t lastValue = (int32_t) sum >> shiftRows;
         for (; x < w; ++x)
             out[x] = lastValue;
     }
+}
 
-    uint32_t* cols = p.columnSums.data();
-    std::memset(cols, 0, sizeof(uint32_t) * (size_t) w);
+// Columns x0 .. x1 - 1 of the column pass: running sums of the row sums down
+// each column, and the accumulator step they give.
+void termColumns(const TermPass& p, const int32_t* multiplier, int shift, int16_t* accumulator, int x0, int x1)
+{
+    const int w = p.width, h = p.height, halfY = p.halfY, sideY = 2 * halfY + 1, steadyTop = h - sideY, n = x1 - x0;
+    const int64_t half = (int64_t) 1 << (shift - 1);
+    const int32_t* rows = p.rowSums.data();
+    uint32_t* cols = p.columnSums.data() + x0;
+    std::memset(cols, 0, sizeof(uint32_t) * (size_t) n);
     for (int y = 0; y < sideY; ++y)
     {
-        const int32_t* r = rows + (size_t) y * (size_t) w;
-        for (int x = 0; x < w; ++x)
+        const int32_t* r = rows + (size_t) y * (size_t) w + x0;
+        for (int x = 0; x < n; ++x)
             cols[x] += (uint32_t) r[x];
     }
-    const int steadyTop = h - sideY;
     int top = 0;
-    const int64_t half = (int64_t) 1 << (shift - 1);
     for (int y = 0; y < h; ++y)
     {
-        const int wantTop = std::max(0, std::min(y - p.halfY, steadyTop));
+        const int wantTop = std::max(0, std::min(y - halfY, steadyTop));
         if (wantTop != top)
         {
-            const int32_t* add = rows + (size_t) (top + sideY) * (size_t) w;
-            const int32_t* sub = rows + (size_t) top * (size_t) w;
-            for (int x = 0; x < w; ++x)
+            const int32_t* add = rows + (size_t) (top + sideY) * (size_t) w + x0;
+            const int32_t* sub = rows + (size_t) top * (size_t) w + x0;
+            for (int x = 0; x < n; ++x)
                 cols[x] += (uint32_t) add[x] - (uint32_t) sub[x];
             top = wantTop;
         }
-        const uint8_t* g = p.grey + (size_t) y * (size_t) w;
-        int16_t* acc = accumulator + (size_t) y * (size_t) w;
-        for (int x = 0; x < w; ++x)
+        const uint8_t* g = p.grey + (size_t) y * (size_t) w + x0;
+        int16_t* acc = accumulator + (size_t) y * (size_t) w + x0;
+        for (int x = 0; x < n; ++x)
         {
             const int32_t v = (int32_t) cols[x] >> 16;
             const int64_t change = ((int64_t) half + (int64_t) v * (int64_t) multiplier[g[x]]) >> shift;
             acc[x] = (int16_t) ((int64_t) acc[x] + change);
         }
     }
+}
+
+// The row pass in bands of rows; the column sums run down the image, so
+// the column pass takes bands of columns, each with its own running sums
+// (modular, so exact in any order).
+void runTermPass(const TermPass& p, const int32_t* field, const int32_t* multiplier, int shiftRows, int shift,
+                 int16_t* accumulator)
+{
+    parallelRows(0, p.height, (int64_t) p.width * 3,
+                 [&](int firstRow, int endRow) { termRowSums(p, field, shiftRows, firstRow, endRow); });
+    parallelRows(0, p.width, (int64_t) p.height * 4,
+                 [&](int x0, int x1) { termColumns(p, multiplier, shift, accumulator, x0, x1); });
 }
 
 inline int32_t roundTowardZero(double v)
@@ -257,16 +274,18 @@ void equalizeLocalHistogram(SxImageRgbaBytes& destination, const SxImageRgbaByte
 
     const size_t count = (size_t) w * (size_t) h;
     std::vector<uint8_t> grey(count);
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* s = source.rowPointer(y);
-        uint8_t* g = grey.data() + (size_t) y * (size_t) w;
-        for (int x = 0; x < w; ++x)
+    parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
         {
-            const double v = 0.212671 * s[4 * x + 1] + 0.71516 * s[4 * x + 2] + 0.072169 * s[4 * x + 3];
-            g[x] = (uint8_t) (int) v;
+            const uint8_t* s = source.rowPointer(y);
+            uint8_t* g = grey.data() + (size_t) y * (size_t) w;
+            for (int x = 0, end = w; x < end; ++x)
+            {
+                const double v = 0.212671 * s[4 * x + 1] + 0.71516 * s[4 * x + 2] + 0.072169 * s[4 * x + 3];
+                g[x] = (uint8_t) (int) v;
+            }
         }
-    }
+    });
 
     std::vector<int16_t> accumulator(count);
     {
@@ -274,8 +293,10 @@ void equalizeLocalHistogram(SxImageRgbaBytes& destination, const SxImageRgbaByte
         int16_t start[256];
         for (int v = 0; v < 256; ++v)
             start[v] = (int16_t) (int) (128.0f * passThrough * (float) v + offset);
-        for (size_t i = 0; i < count; ++i)
-            accumulator[i] = start[grey[i]];
+        parallelSpans(count, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                accumulator[i] = start[grey[i]];
+        });
     }
 
     const LocalEqualizationCoefficients coefficients = localEqualizationCoefficients(alpha, terms, sigma, passThrough);
@@ -341,126 +362,128 @@ void restoreColourFromLuminance(const SxImageRgbaBytes& source, SxImageRgbaBytes
     float darkWeight[127];
     for (int m = 0; m < 127; ++m)
         darkWeight[m] = (float) std::pow((255.0 - m) / 255.0, 3.0);
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* s = source.rowPointer(y);
-        uint8_t* d = destination.rowPointer(y);
-        const int16_t* acc = accumulator + (size_t) y * (size_t) source.width;
-        for (int x = 0; x < w; ++x)
+    parallelRows(0, h, (int64_t) w * 16, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int R = s[4 * x + 1];
-            const int G = s[4 * x + 2];
-            const int B = s[4 * x + 3];
-            const int v = acc[x];
-            const int f = (v + 16320) / 128;
-            const bool blackClipped = v < -16447;
-            const int g = blackClipped ? 0 : std::min(f, 255);
-
-            if ((R == G && G == B) || (R <= 5 && G <= 1 && B <= 14))
+            const uint8_t* s = source.rowPointer(y);
+            uint8_t* d = destination.rowPointer(y);
+            const int16_t* acc = accumulator + (size_t) y * (size_t) source.width;
+            for (int x = 0, end = w; x < end; ++x)
             {
-                d[4 * x + 1] = d[4 * x + 2] = d[4 * x + 3] = (uint8_t) g;
-                continue;
-            }
+                const int R = s[4 * x + 1];
+                const int G = s[4 * x + 2];
+                const int B = s[4 * x + 3];
+                const int v = acc[x];
+                const int f = (v + 16320) / 128;
+                const bool blackClipped = v < -16447;
+                const int g = blackClipped ? 0 : std::min(f, 255);
 
-            const int Xi = (int) (0.392453 * R + 0.37758 * G + 0.180423 * B);
-            const double Yd = 0.212671 * R + 0.71516 * G + 0.072169 * B;
-            const int Yi = (int) Yd;
-            const int Zi = (int) (0.009334 * R + 0.119193 * G + 0.950227 * B);
-            const int m = std::max(R, std::max(G, B));
-
-            int X, Y, Z;
-            if (Yi < f)
-            {
-                const float sum = (float) (Xi + Yi + Zi);
-                const float cy = (float) Yi / sum;
-                const float cx = (float) Xi / sum;
-                const float cz = 1.0f - cx - cy;
-                enum { red, green, blue } limit;
-                if (cy > 0.329)
-                    limit = (cx > 0.3128 && (cy - 0.329) < (cx - 0.3128) * 0.176247 / 0.10651899999999997) ? red : green;
-                else
-                    limit = ((cy - 0.329) * 0.008145999999999987 / -0.17480500000000002 > (cx - 0.3128)) ? blue : red;
-                double J;
-                if (limit == red)
-                    J = (3.240479 * cx - 1.53715 * cy - 0.498535 * cz) / cy;
-                else if (limit == green)
-                    J = (-0.969256 * cx + 1.876992 * cy + 0.041556 * cz) / cy;
-                else
-                    J = (0.055648 * cx - 0.204043 * cy + 1.057311 * cz) / cy;
-                const int K = truncLimited(255.0 / J);
-
-                if (K < f)
+                if ((R == G && G == B) || (R <= 5 && G <= 1 && B <= 14))
                 {
-                    float nx, ny;
-                    double L;
-                    if (v > 16319)
-                    {
-                        nx = 0.3128f;
-                        ny = 0.329f;
-                        L = 255.0;
-                    }
+                    d[4 * x + 1] = d[4 * x + 2] = d[4 * x + 3] = (uint8_t) g;
+                    continue;
+                }
+
+                const int Xi = (int) (0.392453 * R + 0.37758 * G + 0.180423 * B);
+                const double Yd = 0.212671 * R + 0.71516 * G + 0.072169 * B;
+                const int Yi = (int) Yd;
+                const int Zi = (int) (0.009334 * R + 0.119193 * G + 0.950227 * B);
+                const int m = std::max(R, std::max(G, B));
+
+                int X, Y, Z;
+                if (Yi < f)
+                {
+                    const float sum = (float) (Xi + Yi + Zi);
+                    const float cy = (float) Yi / sum;
+                    const float cx = (float) Xi / sum;
+                    const float cz = 1.0f - cx - cy;
+                    enum { red, green, blue } limit;
+                    if (cy > 0.329)
+                        limit = (cx > 0.3128 && (cy - 0.329) < (cx - 0.3128) * 0.176247 / 0.10651899999999997) ? red : green;
                     else
+                        limit = ((cy - 0.329) * 0.008145999999999987 / -0.17480500000000002 > (cx - 0.3128)) ? blue : red;
+                    double J;
+                    if (limit == red)
+                        J = (3.240479 * cx - 1.53715 * cy - 0.498535 * cz) / cy;
+                    else if (limit == green)
+                        J = (-0.969256 * cx + 1.876992 * cy + 0.041556 * cz) / cy;
+                    else
+                        J = (0.055648 * cx - 0.204043 * cy + 1.057311 * cz) / cy;
+                    const int K = truncLimited(255.0 / J);
+
+                    if (K < f)
                     {
-                        const double O = (0.3128 - cx) / (0.329 - cy);
-                        const double q = 255.0 / (double) f;
-                        const double u = cx - O * cy;
-                        double S, D;
-                        if (limit == red)
+                        float nx, ny;
+                        double L;
+                        if (v > 16319)
                         {
-                            S = 3.739014 * u - 0.498535;
-                            D = q - 3.739014 * O + 1.038615;
-                        }
-                        else if (limit == green)
-                        {
-                            S = -1.010812 * u + 0.041556;
-                            D = q + 1.010812 * O - 1.876992 + 0.041556;
+                            nx = 0.3128f;
+                            ny = 0.329f;
+                            L = 255.0;
                         }
                         else
                         {
-                            S = -1.001663 * u + 1.057311;
-                            D = q + 1.001663 * O + 0.204043 + 1.057311;
+                            const double O = (0.3128 - cx) / (0.329 - cy);
+                            const double q = 255.0 / (double) f;
+                            const double u = cx - O * cy;
+                            double S, D;
+                            if (limit == red)
+                            {
+                                S = 3.739014 * u - 0.498535;
+                                D = q - 3.739014 * O + 1.038615;
+                            }
+                            else if (limit == green)
+                            {
+                                S = -1.010812 * u + 0.041556;
+                                D = q + 1.010812 * O - 1.876992 + 0.041556;
+                            }
+                            else
+                            {
+                                S = -1.001663 * u + 1.057311;
+                                D = q + 1.001663 * O + 0.204043 + 1.057311;
+                            }
+                            ny = (float) (S / D);
+                            nx = (float) (O * ((double) ny - cy) + cx);
+                            L = (double) f;
                         }
-                        ny = (float) (S / D);
-                        nx = (float) (O * ((double) ny - cy) + cx);
-                        L = (double) f;
+                        Y = (int) L;
+                        X = truncLimited(L * nx / ny);
+                        Z = truncLimited(L * (1.0 - nx - ny) / ny);
                     }
-                    Y = (int) L;
-                    X = truncLimited(L * nx / ny);
-                    Z = truncLimited(L * (1.0 - nx - ny) / ny);
+                    else
+                    {
+                        X = (Xi * f) / Yi;
+                        Z = (Zi * f) / Yi;
+                        Y = f;
+                    }
                 }
                 else
                 {
-                    X = (Xi * f) / Yi;
-                    Z = (Zi * f) / Yi;
-                    Y = f;
+                    const int target = blackClipped ? 0 : f;
+                    X = (Xi * target) / Yi;
+                    Z = (Zi * target) / Yi;
+                    Y = target;
                 }
-            }
-            else
-            {
-                const int target = blackClipped ? 0 : f;
-                X = (Xi * target) / Yi;
-                Z = (Zi * target) / Yi;
-                Y = target;
-            }
 
-            int out[3] = {
-                (int) (3.240479 * X - 1.53715 * Y - 0.498535 * Z + 0.5),
-                (int) (-0.969256 * X + 1.876992 * Y + 0.041556 * Z + 0.5),
-                (int) (0.055648 * X - 0.204043 * Y + 1.057311 * Z + 0.5),
-            };
-            for (int& c : out)
-                c = c < 0 ? 0 : (c > 255 ? 255 : c);
-
-            if (m <= 126)
-            {
-                const float t = darkWeight[m];
-                const float u = 1.0f - t;
+                int out[3] = {
+                    (int) (3.240479 * X - 1.53715 * Y - 0.498535 * Z + 0.5),
+                    (int) (-0.969256 * X + 1.876992 * Y + 0.041556 * Z + 0.5),
+                    (int) (0.055648 * X - 0.204043 * Y + 1.057311 * Z + 0.5),
+                };
                 for (int& c : out)
-                    c = (int) (u * (float) c + t * (float) g);
+                    c = c < 0 ? 0 : (c > 255 ? 255 : c);
+
+                if (m <= 126)
+                {
+                    const float t = darkWeight[m];
+                    const float u = 1.0f - t;
+                    for (int& c : out)
+                        c = (int) (u * (float) c + t * (float) g);
+                }
+                d[4 * x + 1] = (uint8_t) out[0];
+                d[4 * x + 2] = (uint8_t) out[1];
+                d[4 * x + 3] = (uint8_t) out[2];
             }
-            d[4 * x + 1] = (uint8_t) out[0];
-            d[4 * x + 2] = (uint8_t) out[1];
-            d[4 * x + 3] = (uint8_t) out[2];
         }
-    }
+    });
 }

@@ -1,7 +1,9 @@
 #include "imaging/Median.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
 #include "imaging/HalfImagePieces.h"
 #include "imaging/MedianFilterAlphaThread.h"
 #include "imaging/MedianFilterColorThread.h"
@@ -122,7 +124,7 @@ void addColumnsClamped(HT* to, const HT* base, size_t step, int first, int last,
 // for a count known only at run time. HT holds counts up to (2r + 1)^2.
 template <typename HT, int CN>
 void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep,
-                int r, int cnRun, size_t budget)
+                int r, int cnRun, size_t budget, int firstRow, int endRow)
 {
     const int cn = CN > 0 ? CN : cnRun;
     const int t = 2 * r * r + 2 * r;
@@ -204,17 +206,16 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
             }
         };
 
-        // Rows -r-1 .. r-1 with the top edge replicated: row 0 (r + 1) times,
-        // then rows 0 .. r-1; the first output row removes one row 0.
-        for (int k = 0; k <= r; ++k)
-            addRow(src, 1);
-        for (int k = 0; k < r; ++k)
+        // The window of the row above the first: rows firstRow-r-1 ..
+        // firstRow+r-1 with the edges replicated; the first output row
+        // removes the topmost of them.
+        for (int k = firstRow - r - 1; k <= firstRow + r - 1; ++k)
             addRow(src + (size_t) clampIndex(k, height - 1) * sstep, 1);
 
         const int jStart = leftEdge ? 0 : r;
         const int jEnd = lastStripe ? n - 1 : n - r - 1;
 
-        for (int y = 0; y < height; ++y)
+        for (int y = firstRow; y < endRow; ++y)
         {
             const uint8_t* removed = src + (size_t) clampIndex(y - r - 1, height - 1) * sstep;
             const uint8_t* added = src + (size_t) clampIndex(y + r, height - 1) * sstep;
@@ -307,6 +308,10 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
 // Radii 1 and 2: fixed sorting networks (checked exhaustively over all 0/1
 // inputs) run byte-wise over rows padded by edge replication; the same
 // result as the histogram core, vectorised across a row.
+// Built for AVX2 as well; the rows never overlap the output, which lets the
+// networks vectorise across the row.
+#define VARN_MEDIAN_ROW __attribute__((noinline)) VARN_VECTOR_CLONES
+
 #define VARN_MEDIAN_SORT(a, b)                  \
     {                                           \
         const uint8_t lo = a < b ? a : b;       \
@@ -314,7 +319,8 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
         a = lo;                                 \
     }
 
-inline void median9Row(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* out, size_t n, size_t cn)
+VARN_MEDIAN_ROW void median9Row(const uint8_t* __restrict r0, const uint8_t* __restrict r1, const uint8_t* __restrict r2,
+                                uint8_t* __restrict out, size_t n, size_t cn)
 {
     for (size_t i = 0; i < n; ++i)
     {
@@ -334,13 +340,13 @@ inline void median9Row(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, 
     }
 }
 
-inline void median25Row(const uint8_t* const* rows, uint8_t* out, size_t n, size_t cn)
+VARN_MEDIAN_ROW void median25Row(const uint8_t* const* rows, uint8_t* __restrict out, size_t n, size_t cn)
 {
-    const uint8_t* r0 = rows[0];
-    const uint8_t* r1 = rows[1];
-    const uint8_t* r2 = rows[2];
-    const uint8_t* r3 = rows[3];
-    const uint8_t* r4 = rows[4];
+    const uint8_t* __restrict r0 = rows[0];
+    const uint8_t* __restrict r1 = rows[1];
+    const uint8_t* __restrict r2 = rows[2];
+    const uint8_t* __restrict r3 = rows[3];
+    const uint8_t* __restrict r4 = rows[4];
     for (size_t i = 0; i < n; ++i)
     {
         uint8_t p0 = r0[i], p1 = r0[i + cn], p2 = r0[i + 2 * cn], p3 = r0[i + 3 * cn], p4 = r0[i + 4 * cn];
@@ -371,9 +377,10 @@ inline void median25Row(const uint8_t* const* rows, uint8_t* out, size_t n, size
     }
 }
 #undef VARN_MEDIAN_SORT
+#undef VARN_MEDIAN_ROW
 
 void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep, int r,
-                   int cn)
+                   int cn, int firstRow, int endRow)
 {
     const int side = 2 * r + 1;
     const size_t rowBytes = (size_t) width * (size_t) cn;
@@ -398,7 +405,7 @@ void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size
         return p;
     };
     const uint8_t* rows[5];
-    for (int y = 0; y < height; ++y)
+    for (int y = firstRow; y < endRow; ++y)
     {
         for (int k = 0; k < side; ++k)
             rows[k] = paddedRow(clampIndex(y - r + k, height - 1));
@@ -410,16 +417,23 @@ void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size
     }
 }
 
+// Rows in bands: each band builds its own histograms from the rows around
+// its first row, so its counts, and its medians, are those of one pass.
 template <typename HT>
 void medianCoreFor(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep,
                    int r, int cn, size_t budget)
 {
-    if (cn == 1)
-        medianCore<HT, 1>(src, dst, width, height, sstep, dstep, r, cn, budget);
-    else if (cn == 4)
-        medianCore<HT, 4>(src, dst, width, height, sstep, dstep, r, cn, budget);
-    else
-        medianCore<HT, 0>(src, dst, width, height, sstep, dstep, r, cn, budget);
+    parallelRows(
+        0, height, (int64_t) width * cn * 8,
+        [&](int y0, int y1) {
+            if (cn == 1)
+                medianCore<HT, 1>(src, dst, width, height, sstep, dstep, r, cn, budget, y0, y1);
+            else if (cn == 4)
+                medianCore<HT, 4>(src, dst, width, height, sstep, dstep, r, cn, budget, y0, y1);
+            else
+                medianCore<HT, 0>(src, dst, width, height, sstep, dstep, r, cn, budget, y0, y1);
+        },
+        r);
 }
 
 // Top piece rows 0 .. s + r - 1 on a worker, bottom piece rows s - r .. h - 1 on
@@ -471,7 +485,9 @@ void medianFilterPlane(const uint8_t* source, uint8_t* destination, int width, i
     }
     if (radius <= 2)
     {
-        medianNetwork(source, destination, width, height, sstep, dstep, radius, channels);
+        parallelRows(0, height, (int64_t) width * channels, [&](int y0, int y1) {
+            medianNetwork(source, destination, width, height, sstep, dstep, radius, channels, y0, y1);
+        });
         return;
     }
     const long long side = 2LL * radius + 1;

@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/HalfImagePieces.h"
@@ -13,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -249,97 +251,103 @@ void filterWithCell(SxImageRgbaBytes& image, const SxImageAlphaByte& cell, int r
     const uint32_t* px = reinterpret_cast<const uint32_t*>(copy->data);
     std::vector<uint8_t> lumPlane((size_t) w * (size_t) h);
     const uint8_t* lum = lumPlane.data();
-    for (size_t i = 0; i < lumPlane.size(); ++i)
-    {
-        const uint8_t* p = copy->data + 4 * i;
-        lumPlane[i] = (uint8_t) (int) (0.2126 * p[1] + 0.7152 * p[2] + 0.0722 * p[3]);
-    }
-
-    const bool small = (long long) (r + 1) * (r + 1) < 4096;
-    LuminanceHistogram hist;
-    for (int y = 0; y < h; ++y)
-    {
-        const int top = maxInt(0, y - half);
-        const int rowsInWindow = minInt(h, y + half + 1) - top;
-        hist.clear();
-
-        auto addSpan = [&](int j, int from, int to) {
-            const size_t rowStart = (size_t) (top + j) * (size_t) w;
-            for (int c = from; c <= to; ++c)
-                hist.add(lum[rowStart + (size_t) c], px[rowStart + (size_t) c]);
-        };
-        auto removeSpan = [&](int j, int from, int to) {
-            const size_t rowStart = (size_t) (top + j) * (size_t) w;
-            for (int c = from; c <= to; ++c)
-                hist.remove(lum[rowStart + (size_t) c], px[rowStart + (size_t) c]);
-        };
-
-        int left = 0;
-        int columns = minInt(w, half + 1);
-        for (int j = 0; j < rowsInWindow; ++j)
-            for (const auto& run : runs.rows[(size_t) j])
-                if (run.first < columns)
-                    addSpan(j, left + run.first, left + minInt(run.second, columns - 1));
-
-        uint8_t* out = image.rowPointer(y);
-        for (int x = 0;;)
+    parallelSpans(lumPlane.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
         {
-            if (small)
-                weightedColourSmall(hist, out + 4 * x);
-            else
-                weightedColourScalar<double>(hist, out + 4 * x);
-            if (++x >= w)
-                break;
+            const uint8_t* p = copy->data + 4 * i;
+            lumPlane[i] = (uint8_t) (int) (0.2126 * p[1] + 0.7152 * p[2] + 0.0722 * p[3]);
+        }
+    });
 
-            const int newLeft = maxInt(0, x - half);
-            const int newColumns = minInt(w, x + half + 1) - newLeft;
-            if (newLeft == left + 1 && newColumns == columns)
+    // Every row starts its histogram afresh: rows go to bands as they come.
+    const bool small = (long long) (r + 1) * (r + 1) < 4096;
+    parallelRows(0, h, (int64_t) w * (r + 1) * 4, [&](int firstRow, int endRow) {
+        auto histogram = std::make_unique<LuminanceHistogram>();
+        LuminanceHistogram& hist = *histogram;
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const int top = maxInt(0, y - half);
+            const int rowsInWindow = minInt(h, y + half + 1) - top;
+            hist.clear();
+
+            auto addSpan = [&](int j, int from, int to) {
+                const size_t rowStart = (size_t) (top + j) * (size_t) w;
+                for (int c = from; c <= to; ++c)
+                    hist.add(lum[rowStart + (size_t) c], px[rowStart + (size_t) c]);
+            };
+            auto removeSpan = [&](int j, int from, int to) {
+                const size_t rowStart = (size_t) (top + j) * (size_t) w;
+                for (int c = from; c <= to; ++c)
+                    hist.remove(lum[rowStart + (size_t) c], px[rowStart + (size_t) c]);
+            };
+
+            int left = 0;
+            int columns = minInt(w, half + 1);
+            for (int j = 0; j < rowsInWindow; ++j)
+                for (const auto& run : runs.rows[(size_t) j])
+                    if (run.first < columns)
+                        addSpan(j, left + run.first, left + minInt(run.second, columns - 1));
+
+            uint8_t* out = image.rowPointer(y);
+            for (int x = 0;;)
             {
-                // Inside the image the window and its brush move one column right.
-                for (int j = 0; j < rowsInWindow; ++j)
+                if (small)
+                    weightedColourSmall(hist, out + 4 * x);
+                else
+                    weightedColourScalar<double>(hist, out + 4 * x);
+                if (++x >= w)
+                    break;
+
+                const int newLeft = maxInt(0, x - half);
+                const int newColumns = minInt(w, x + half + 1) - newLeft;
+                if (newLeft == left + 1 && newColumns == columns)
                 {
-                    const size_t rowStart = (size_t) (top + j) * (size_t) w + (size_t) left;
-                    for (const auto& run : runs.rows[(size_t) j])
+                    // Inside the image the window and its brush move one column right.
+                    for (int j = 0; j < rowsInWindow; ++j)
                     {
-                        if (run.first >= columns)
-                            break;
-                        const size_t gone = rowStart + (size_t) run.first;
-                        const size_t come = rowStart + (size_t) minInt(run.second, columns - 1) + 1;
-                        hist.remove(lum[gone], px[gone]);
-                        hist.add(lum[come], px[come]);
+                        const size_t rowStart = (size_t) (top + j) * (size_t) w + (size_t) left;
+                        for (const auto& run : runs.rows[(size_t) j])
+                        {
+                            if (run.first >= columns)
+                                break;
+                            const size_t gone = rowStart + (size_t) run.first;
+                            const size_t come = rowStart + (size_t) minInt(run.second, columns - 1) + 1;
+                            hist.remove(lum[gone], px[gone]);
+                            hist.add(lum[come], px[come]);
+                        }
                     }
                 }
-            }
-            else
-            {
-                for (int j = 0; j < rowsInWindow; ++j)
-                    for (const auto& run : runs.rows[(size_t) j])
-                    {
-                        // Old and new absolute column spans of this run (empty when first > last).
-                        const int p = left + run.first;
-                        const int q = run.first < columns ? left + minInt(run.second, columns - 1) : p - 1;
-                        const int pn = newLeft + run.first;
-                        const int qn = run.first < newColumns ? newLeft + minInt(run.second, newColumns - 1) : pn - 1;
-                        if (p > q)
+                else
+                {
+                    for (int j = 0; j < rowsInWindow; ++j)
+                        for (const auto& run : runs.rows[(size_t) j])
                         {
-                            addSpan(j, pn, qn);
-                            continue;
+                            // Old and new absolute column spans of this run (empty when first > last).
+                            const int p = left + run.first;
+                            const int q = run.first < columns ? left + minInt(run.second, columns - 1) : p - 1;
+                            const int pn = newLeft + run.first;
+                            const int qn = run.first < newColumns ? newLeft + minInt(run.second, newColumns - 1) : pn - 1;
+                            if (p > q)
+                            {
+                                addSpan(j, pn, qn);
+                                continue;
+                            }
+                            if (pn > qn)
+                            {
+                                removeSpan(j, p, q);
+                                continue;
+                            }
+                            removeSpan(j, p, minInt(q, pn - 1));
+                            removeSpan(j, maxInt(p, qn + 1), q);
+                            addSpan(j, pn, minInt(qn, p - 1));
+                            addSpan(j, maxInt(pn, q + 1), qn);
                         }
-                        if (pn > qn)
-                        {
-                            removeSpan(j, p, q);
-                            continue;
-                        }
-                        removeSpan(j, p, minInt(q, pn - 1));
-                        removeSpan(j, maxInt(p, qn + 1), q);
-                        addSpan(j, pn, minInt(qn, p - 1));
-                        addSpan(j, maxInt(pn, q + 1), qn);
-                    }
+                }
+                left = newLeft;
+                columns = newColumns;
             }
-            left = newLeft;
-            columns = newColumns;
         }
-    }
+    });
 }
 
 }
@@ -391,21 +399,44 @@ void scatterMaskPixels(SxImageAlphaByte& mask, int seed, float radius)
     seedToolkitRandom(seed);
     const int w = mask.width;
     const int h = mask.height;
-    if (mask.data == nullptr)
+    if (mask.data == nullptr || w <= 0 || h <= 0)
         return;
     const double pi = 3.141592653589793;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const float a = toolkitRandomFloat();
-            const float b = toolkitRandomFloat();
-            const float d = toolkitRandomFloat();
-            const float angle = (float) ((double) a * 2.0 * pi - pi);
-            const int dx = (int) std::floor((b * radius * 2.0f - radius) * std::sin(angle));
-            const int dy = (int) std::floor((d * radius * 2.0f - radius) * std::cos(angle));
-            const int tx = x + dx;
-            const int ty = y + dy;
-            if (tx >= 0 && ty >= 0 && tx < w && ty < h)
-                mask.data[(size_t) ty * (size_t) w + (size_t) tx] = mask.data[(size_t) y * (size_t) w + (size_t) x];
-        }
+    // The targets of a block of rows are drawn in bands (three numbers per
+    // pixel, each band from the generator state at its first pixel); the
+    // copies then run in scan order, since a pixel may pass on a value that an
+    // earlier pixel of its neighbourhood has just written.
+    const int64_t start = toolkitRandomState();
+    constexpr int kBlockRows = 256;
+    std::vector<int32_t> targets((size_t) w * (size_t) std::min(h, kBlockRows));
+    for (int block = 0; block < h; block += kBlockRows)
+    {
+        const int blockEnd = minInt(h, block + kBlockRows);
+        parallelRows(block, blockEnd, (int64_t) w * 16, [&](int y0, int y1) {
+            int64_t state = advanceRandomState(start, (uint64_t) 3 * (uint64_t) w * (uint64_t) y0);
+            for (int y = y0; y < y1; ++y)
+            {
+                int32_t* target = targets.data() + (size_t) (y - block) * (size_t) w;
+                for (int x = 0; x < w; ++x)
+                {
+                    const float a = randomFloatAt(state);
+                    const float b = randomFloatAt(state);
+                    const float d = randomFloatAt(state);
+                    const float angle = (float) ((double) a * 2.0 * pi - pi);
+                    const int dx = (int) std::floor((b * radius * 2.0f - radius) * std::sin(angle));
+                    const int dy = (int) std::floor((d * radius * 2.0f - radius) * std::cos(angle));
+                    const int tx = x + dx;
+                    const int ty = y + dy;
+                    target[x] = tx >= 0 && ty >= 0 && tx < w && ty < h ? ty * w + tx : -1;
+                }
+            }
+        });
+        uint8_t* data = mask.data;
+        const int32_t* target = targets.data();
+        const size_t first = (size_t) block * (size_t) w, count = (size_t) (blockEnd - block) * (size_t) w;
+        for (size_t i = 0; i < count; ++i)
+            if (target[i] >= 0)
+                data[target[i]] = data[first + i];
+    }
+    setToolkitRandomState(advanceRandomState(start, (uint64_t) 3 * (uint64_t) w * (uint64_t) h));
 }

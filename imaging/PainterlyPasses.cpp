@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
@@ -27,10 +28,19 @@ enum class TextureFit
 constexpr int kBilinear = 1;
 constexpr int kAutomatic = 4;
 
+// f(i) for every byte index below n, in bands.
+template <typename F>
+void forEachByte(size_t n, F f)
+{
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            f(i);
+    });
+}
+
 void invert(SxImageAlphaByte& mask)
 {
-    for (size_t i = 0; i < mask.byteCount(); ++i)
-        mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    forEachByte(mask.byteCount(), [&](size_t i) { mask.data[i] = (uint8_t) (255 - mask.data[i]); });
 }
 
 // The texture brought to width x height and inverted, or null when it cannot be loaded.
@@ -79,8 +89,9 @@ std::unique_ptr<SxImageAlphaByte> chooseTextures(const SxImageRgbaBytes& image, 
         return second;
     if (second == nullptr)
         return first;
-    for (size_t i = 0; i < first->byteCount(); ++i)
+    forEachByte(first->byteCount(), [&](size_t i) {
         first->data[i] = (uint8_t) (((int) first->data[i] * (256 - w) + (int) second->data[i] * w + 127) >> 8);
+    });
     return first;
 }
 
@@ -124,8 +135,9 @@ void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::Strin
     {
         const int keep = keepShading ? 167 : 90;
         const int add = keepShading ? 89 : 166;
-        for (size_t i = 0; i < shading.byteCount(); ++i)
+        forEachByte(shading.byteCount(), [&](size_t i) {
             shading.data[i] = (uint8_t) ((keep * (int) shading.data[i] + add * (int) texture->data[i] + 127) >> 8);
+        });
     }
     light(image, shading, (45.0f * strength + 15.0f) * depthScale, 0.35f);
 }
@@ -151,12 +163,14 @@ void buildLineMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination
     if (blurRadius > 0.0f)
         blurAlpha(lines, lines, blurRadius);
     if (modulator != nullptr)
-        for (int y = 0; y < lines.height; ++y)
-        {
-            uint8_t* row = lines.rowPointer(y);
-            for (int x = 0; x < lines.width; ++x)
-                row[x] = (uint8_t) ((float) modulator->getPixel(x, y) / 255.0f * (float) row[x]);
-        }
+        parallelRows(0, lines.height, (int64_t) lines.width * 4, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+            {
+                uint8_t* row = lines.rowPointer(y);
+                for (int x = 0; x < lines.width; ++x)
+                    row[x] = (uint8_t) ((float) modulator->getPixel(x, y) / 255.0f * (float) row[x]);
+            }
+        });
     std::copy(lines.data, lines.data + lines.byteCount(), destination.data);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "core/PixelMath.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
@@ -117,13 +118,16 @@ void mapPixelsToPalette(SxImageRgbaBytes& image, const std::vector<uint32_t>& pa
 {
     if (palette.empty() || image.data == nullptr)
         return;
-    auto searcher = std::make_unique<NearestSearcher>(palette);
-    for (int y = 0; y < image.height; ++y)
-    {
-        uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
-        for (int x = 0; x < image.width; ++x)
-            row[x] = palette[(size_t) searcher->nearest(channelR(row[x]), channelG(row[x]), channelB(row[x]))];
-    }
+    // The searcher's cache only saves work: one searcher per band.
+    parallelRows(0, image.height, (int64_t) image.width * (int64_t) (4 + palette.size()), [&](int y0, int y1) {
+        auto searcher = std::make_unique<NearestSearcher>(palette);
+        for (int y = y0; y < y1; ++y)
+        {
+            uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
+            for (int x = 0, end = image.width; x < end; ++x)
+                row[x] = palette[(size_t) searcher->nearest(channelR(row[x]), channelG(row[x]), channelB(row[x]))];
+        }
+    });
 }
 
 void mapToNearestPaletteColor(SxImageRgbaBytes& image, std::vector<uint32_t>& palette, bool sortByLuminance)
@@ -188,25 +192,29 @@ void applyGradientMap(SxImageRgbaBytes& image, const std::vector<uint32_t>& pale
     }
 
     SxRef<SxImageAlphaByte> lightness(new SxImageAlphaByte(image.width, image.height));
-    for (int y = 0; y < image.height; ++y)
-    {
-        const uint8_t* p = image.rowPointer(y);
-        uint8_t* out = lightness->rowPointer(y);
-        for (int x = 0; x < image.width; ++x, p += 4)
-            out[x] = (uint8_t) ((p[1] + p[2] + p[3]) / 3);
-    }
+    parallelRows(0, image.height, (int64_t) image.width * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+        {
+            const uint8_t* p = image.rowPointer(y);
+            uint8_t* out = lightness->rowPointer(y);
+            for (int x = 0, end = image.width; x < end; ++x, p += 4)
+                out[x] = (uint8_t) ((p[1] + p[2] + p[3]) / 3);
+        }
+    });
     const double radius = (double) std::max(image.width, image.height) / 1024.0 * 80.0;
     sharpenAlpha(*lightness, *lightness, radius, 1.0);
 
     const float k = (float) ramp.size() / 255.0f;
     const int last = (int) ramp.size() - 1;
-    for (int y = 0; y < image.height; ++y)
-    {
-        const uint8_t* l = lightness->rowPointer(y);
-        uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
-        for (int x = 0; x < image.width; ++x)
-            row[x] = ramp[(size_t) std::min(std::max((int) ((float) l[x] / k), 0), last)];
-    }
+    parallelRows(0, image.height, (int64_t) image.width * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+        {
+            const uint8_t* l = lightness->rowPointer(y);
+            uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
+            for (int x = 0, end = image.width; x < end; ++x)
+                row[x] = ramp[(size_t) std::min(std::max((int) ((float) l[x] / k), 0), last)];
+        }
+    });
 }
 
 void blendByMaskLevels(SxImageRgbaBytes& image, const SxImageRgbaBytes& full, const SxImageRgbaBytes& half,
@@ -214,46 +222,48 @@ void blendByMaskLevels(SxImageRgbaBytes& image, const SxImageRgbaBytes& full, co
 {
     if (image.data == nullptr)
         return;
-    for (int y = 0; y < image.height; ++y)
-    {
-        uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
-        for (int x = 0; x < image.width; ++x)
+    parallelRows(0, image.height, (int64_t) image.width * 8, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const float a = (float) mask.getPixel(x, y) / 255.0f;
-            uint32_t base, top;
-            float weight;
-            if (a >= 0.5f)
+            uint32_t* row = reinterpret_cast<uint32_t*>(image.rowPointer(y));
+            for (int x = 0, end = image.width; x < end; ++x)
             {
-                base = half.getPixel(x, y);
-                top = full.getPixel(x, y);
-                weight = (a - 0.5f) * 2.0f;
-            }
-            else if (a >= 0.25f)
-            {
-                base = quarter.getPixel(x, y);
-                top = half.getPixel(x, y);
-                weight = (a - 0.25f) * 4.0f;
-            }
-            else
-            {
-                base = row[x];
-                top = quarter.getPixel(x, y);
-                weight = a * 4.0f;
-            }
-            const int e = (int) ((float) (top & 255u) * weight);
-            if (e <= 0)
-                row[x] = base;
-            else if (e >= 255)
-                row[x] = top;
-            else
-            {
-                uint8_t pixel[4];
-                std::memcpy(pixel, &base, 4);
-                overWithCoverage(pixel, e, (int) ((top >> 8) & 255u), (int) ((top >> 16) & 255u), (int) (top >> 24));
-                std::memcpy(&row[x], pixel, 4);
+                const float a = (float) mask.getPixel(x, y) / 255.0f;
+                uint32_t base, top;
+                float weight;
+                if (a >= 0.5f)
+                {
+                    base = half.getPixel(x, y);
+                    top = full.getPixel(x, y);
+                    weight = (a - 0.5f) * 2.0f;
+                }
+                else if (a >= 0.25f)
+                {
+                    base = quarter.getPixel(x, y);
+                    top = half.getPixel(x, y);
+                    weight = (a - 0.25f) * 4.0f;
+                }
+                else
+                {
+                    base = row[x];
+                    top = quarter.getPixel(x, y);
+                    weight = a * 4.0f;
+                }
+                const int e = (int) ((float) (top & 255u) * weight);
+                if (e <= 0)
+                    row[x] = base;
+                else if (e >= 255)
+                    row[x] = top;
+                else
+                {
+                    uint8_t pixel[4];
+                    std::memcpy(pixel, &base, 4);
+                    overWithCoverage(pixel, e, (int) ((top >> 8) & 255u), (int) ((top >> 16) & 255u), (int) (top >> 24));
+                    std::memcpy(&row[x], pixel, 4);
+                }
             }
         }
-    }
+    });
 }
 
 void fillPolygonAlpha(SxImageAlphaByte& mask, std::vector<SxStrokePoint>& points, float value)

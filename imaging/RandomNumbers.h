@@ -12,6 +12,15 @@ void seedToolkitRandom(int seed);
 float toolkitRandomFloat();
 float positionRandomFloat(int x, int y);
 
+// The calling thread's toolkit generator as a state (seeding it at random
+// first when it never was), and back, so that a long sequence can be drawn in
+// bands: advanceRandomState gives the state `draws` numbers later, and
+// randomFloatAt draws one number from a state, moving it on.
+int64_t toolkitRandomState();
+void setToolkitRandomState(int64_t state);
+int64_t advanceRandomState(int64_t state, uint64_t draws);
+float randomFloatAt(int64_t& state);
+
 // 64-bit seed that positionRandomFloat gives the generator for (x, y).
 int64_t positionRandomSeed(int x, int y);
 

@@ -1,5 +1,6 @@
 #include "imaging/RealismLayer.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Brushes.h"
@@ -203,26 +204,32 @@ void gaussianGradientImage(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, i
     const Taps& columnTaps = axis == 1 ? derivative : smoothing;
     const Taps& rowTaps = axis == 1 ? smoothing : derivative;
 
-    std::vector<int32_t> padded, sums;
-    std::vector<uint32_t> column((size_t) src.height), filtered((size_t) dst.height);
-    for (int x = 0; x < w; ++x)
-    {
-        readRgbaColumn(src, column.data(), x);
-        filterLine(reinterpret_cast<const uint8_t*>(column.data()), reinterpret_cast<uint8_t*>(filtered.data()), h,
-                   columnTaps, padded, sums);
-        if (dst.height > h)
-            std::copy(column.begin() + h, column.begin() + std::min(src.height, dst.height), filtered.begin() + h);
-        writeRgbaColumn(dst, filtered.data(), x);
-    }
+    // Columns, then rows; each line is filtered on its own.
+    parallelRows(0, w, (int64_t) h * 4 * 8, [&](int x0, int x1) {
+        std::vector<int32_t> padded, sums;
+        std::vector<uint32_t> column((size_t) src.height), filtered((size_t) dst.height);
+        for (int x = x0; x < x1; ++x)
+        {
+            readRgbaColumn(src, column.data(), x);
+            filterLine(reinterpret_cast<const uint8_t*>(column.data()), reinterpret_cast<uint8_t*>(filtered.data()),
+                       h, columnTaps, padded, sums);
+            if (dst.height > h)
+                std::copy(column.begin() + h, column.begin() + std::min(src.height, dst.height), filtered.begin() + h);
+            writeRgbaColumn(dst, filtered.data(), x);
+        }
+    });
 
-    std::vector<uint8_t> row((size_t) 4 * (size_t) dst.width), out((size_t) 4 * (size_t) dst.width);
-    for (int y = 0; y < h; ++y)
-    {
-        readRgbaRow(dst, row.data(), y);
-        filterLine(row.data(), out.data(), w, rowTaps, padded, sums);
-        std::copy(row.begin() + 4 * w, row.end(), out.begin() + 4 * w);
-        writeRgbaRow(dst, out.data(), y);
-    }
+    parallelRows(0, h, (int64_t) w * 4 * 8, [&](int y0, int y1) {
+        std::vector<int32_t> padded, sums;
+        std::vector<uint8_t> row((size_t) 4 * (size_t) dst.width), out((size_t) 4 * (size_t) dst.width);
+        for (int y = y0; y < y1; ++y)
+        {
+            readRgbaRow(dst, row.data(), y);
+            filterLine(row.data(), out.data(), w, rowTaps, padded, sums);
+            std::copy(row.begin() + 4 * w, row.end(), out.begin() + 4 * w);
+            writeRgbaRow(dst, out.data(), y);
+        }
+    });
 }
 
 void clipPolygonToHalfPlane(const std::vector<SxStrokePoint>& in, std::vector<SxStrokePoint>& out, float dirX,
@@ -297,11 +304,21 @@ void fillRealismPolygon(const std::vector<SxStrokePoint>& polygon, SxImageRgbaBy
     });
 }
 
-void paintRealismTile(std::vector<SxStrokePoint>& polygon, bool mayCut, SxImageRgbaBytes& image,
-                      SxImageAlphaByte* mask, uint32_t& colour, int width, int height, RealismTileParams& params)
+namespace
 {
-    params.draw();
+// One part of a tile: the polygon whose colour is averaged and the polygon
+// then filled with it (the whole tile, or one half of a cut tile).
+struct TilePart
+{
+    std::vector<SxStrokePoint> averaged, filled;
+};
 
+// What a tile paints, decided from the gradient maps and its geometry alone;
+// true when the tile is cut in two.
+bool planRealismTile(const std::vector<SxStrokePoint>& polygon, bool mayCut, const SxImageRgbaBytes& image,
+                     int width, int height, const RealismTileParams& params, std::vector<TilePart>& parts)
+{
+    parts.clear();
     const int w = std::min(width, image.width), h = std::min(height, image.height);
     int64_t total = 0, strong = 0;
     double sumGy = 0.0, sumGx = 0.0, sumY = 0.0, sumX = 0.0;
@@ -346,10 +363,10 @@ void paintRealismTile(std::vector<SxStrokePoint>& polygon, bool mayCut, SxImageR
 
     if (!cut)
     {
-        averagePolygonColor(polygon, image, colour, width, height, 0.0f);
-        scaleAbout(polygon, c, params.tileScale);
-        fillRealismPolygon(polygon, image, mask, colour, width, height, params);
-        return;
+        TilePart part { polygon, polygon };
+        scaleAbout(part.filled, c, params.tileScale);
+        parts.push_back(std::move(part));
+        return false;
     }
 
     const float f = params.gap / (2.0f * params.tileScale);
@@ -364,13 +381,50 @@ void paintRealismTile(std::vector<SxStrokePoint>& polygon, bool mayCut, SxImageR
     {
         if (half.empty())
             continue;
+        TilePart part;
         translate(half, c.x, c.y);
-        averagePolygonColor(half, image, colour, width, height, 0.0f);
+        part.averaged = half;
         translate(half, -c.x, -c.y);
         scaleAbout(half, SxStrokePoint(0.0f, 0.0f), params.tileScale);
         translate(half, c.x, c.y);
-        fillRealismPolygon(half, image, mask, colour, width, height, params);
+        part.filled = std::move(half);
+        parts.push_back(std::move(part));
     }
+    return true;
+}
+
+void paintTileParts(const std::vector<TilePart>& parts, SxImageRgbaBytes& image, SxImageAlphaByte* mask,
+                    uint32_t& colour, int width, int height, const RealismTileParams& params)
+{
+    for (const TilePart& part : parts)
+    {
+        averagePolygonColor(part.averaged, image, colour, width, height, 0.0f);
+        fillRealismPolygon(part.filled, image, mask, colour, width, height, params);
+    }
+}
+
+// Whether a tile's first colour average covers any pixel; when not, the tile
+// paints with the colour the tile before it left behind.
+bool tileSetsOwnColour(const std::vector<TilePart>& parts, int width, int height)
+{
+    if (parts.empty())
+        return false;
+    int64_t covered = 0;
+    scanPolygon(parts[0].averaged, width, height, [&](int, int x0, int x1) { covered += x1 - x0; });
+    return covered > 0;
+}
+}
+
+void paintRealismTile(std::vector<SxStrokePoint>& polygon, bool mayCut, SxImageRgbaBytes& image,
+                      SxImageAlphaByte* mask, uint32_t& colour, int width, int height, RealismTileParams& params)
+{
+    params.draw();
+    std::vector<TilePart> parts;
+    const bool cut = planRealismTile(polygon, mayCut, image, width, height, params, parts);
+    paintTileParts(parts, image, mask, colour, width, height, params);
+    // An uncut tile leaves the caller's polygon scaled, as it was painted.
+    if (!cut)
+        polygon = parts[0].filled;
 }
 
 void paintRealismStrokes(SxImageRgbaBytes& image, SxImageAlphaByte* mask, int cellSize, int gap,
@@ -396,24 +450,30 @@ void paintRealismStrokes(SxImageRgbaBytes& image, SxImageAlphaByte* mask, int ce
     {
         SxImageRgbaBytes gradient(image);
         gaussianGradientImage(image, gradient, 0, w, h, 1.0f);
-        for (size_t i = 0; i < pixels; ++i)
-            xGradient[i] = strongestByte(gradient.data + 4 * i);
+        parallelSpans(pixels, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                xGradient[i] = strongestByte(gradient.data + 4 * i);
+        });
         gaussianGradientImage(image, gradient, 1, w, h, 1.0f);
-        for (size_t i = 0; i < pixels; ++i)
-            yGradient[i] = strongestByte(gradient.data + 4 * i);
+        parallelSpans(pixels, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                yGradient[i] = strongestByte(gradient.data + 4 * i);
+        });
     }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const size_t i = (size_t) y * (size_t) w + (size_t) x;
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+    parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < w; ++x)
             {
-                magnitude[i] = 5;
-                continue;
+                const size_t i = (size_t) y * (size_t) w + (size_t) x;
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                {
+                    magnitude[i] = 5;
+                    continue;
+                }
+                const int gx = xGradient[i] - 128, gy = yGradient[i] - 128;
+                magnitude[i] = (uint8_t) truncToInt(std::sqrt((float) (gx * gx + gy * gy)));
             }
-            const int gx = xGradient[i] - 128, gy = yGradient[i] - 128;
-            magnitude[i] = (uint8_t) truncToInt(std::sqrt((float) (gx * gx + gy * gy)));
-        }
+    });
     params.xGradient = xGradient.data();
     params.yGradient = yGradient.data();
     params.magnitude = magnitude.data();
@@ -430,43 +490,97 @@ void paintRealismStrokes(SxImageRgbaBytes& image, SxImageAlphaByte* mask, int ce
     const float window = (float) m * (1.0f - windowFraction);
     const int half = truncToInt(window / 2.0f);
     const int span = truncToInt(window);
-    for (int i = -1; i <= rows; ++i)
-        for (int j = -1; j <= columns; ++j)
-        {
-            const int x = m * j + m / 2, y = m * i + m / 2;
-            const float r1 = params.draw();
-            const float r2 = params.draw();
-            // Without an edge the anchor lands anywhere in its window.
-            int ax = x + truncToInt(r1 * window - window / 2.0f);
-            int ay = y + truncToInt(r2 * window - window / 2.0f);
-
-            const int top = std::max(y - half, 0), bottom = std::min(y - half + span, h - 1);
-            const int left = std::max(x - half, 0), right = std::min(x - half + span, w - 1);
-            if (top <= bottom && left <= right)
+    // Anchors in bands of grid rows; anchor k of the scan takes the draws
+    // 2k + 1 and 2k + 2 of the counter, made here from their positions alone.
+    auto drawAt = [](int32_t counter) {
+        int64_t state = positionRandomSeed(counter, 0);
+        return randomFloatAt(state);
+    };
+    parallelRows(-1, rows + 1, (int64_t) gridWidth * (span + 1) * (span + 1), [&](int firstRow, int endRow) {
+        for (int i = firstRow; i < endRow; ++i)
+            for (int j = -1; j <= columns; ++j)
             {
-                int best = magnitude[(size_t) top * (size_t) w + (size_t) left];
-                for (int sy = top; sy <= bottom; ++sy)
+                const int x = m * j + m / 2, y = m * i + m / 2;
+                const int32_t k = (i + 1) * gridWidth + (j + 1);
+                const float r1 = drawAt(2 * k + 1);
+                const float r2 = drawAt(2 * k + 2);
+                // Without an edge the anchor lands anywhere in its window.
+                int ax = x + truncToInt(r1 * window - window / 2.0f);
+                int ay = y + truncToInt(r2 * window - window / 2.0f);
+
+                const int top = std::max(y - half, 0), bottom = std::min(y - half + span, h - 1);
+                const int left = std::max(x - half, 0), right = std::min(x - half + span, w - 1);
+                if (top <= bottom && left <= right)
                 {
-                    const uint8_t* row = magnitude.data() + (size_t) sy * (size_t) w;
-                    for (int sx = left; sx <= right; ++sx)
-                        if (row[sx] > best)
-                        {
-                            best = row[sx];
-                            ax = sx;
-                            ay = sy;
-                        }
+                    int best = magnitude[(size_t) top * (size_t) w + (size_t) left];
+                    for (int sy = top; sy <= bottom; ++sy)
+                    {
+                        const uint8_t* row = magnitude.data() + (size_t) sy * (size_t) w;
+                        for (int sx = left; sx <= right; ++sx)
+                            if (row[sx] > best)
+                            {
+                                best = row[sx];
+                                ax = sx;
+                                ay = sy;
+                            }
+                    }
                 }
+                anchor(i, j) = SxStrokePoint((float) ax, (float) ay);
             }
-            anchor(i, j) = SxStrokePoint((float) ax, (float) ay);
-        }
+    });
+    params.drawCounter = 2 * (rows + 2) * gridWidth;
 
     params.tileScale = (float) gap > (float) cellSize / 2.0f ? 0.5f : 1.0f - (float) gap / (float) cellSize;
-    uint32_t colour = 0;
-    std::vector<SxStrokePoint> polygon;
-    for (int i = -1; i <= rows - 1; ++i)
-        for (int j = -1; j <= columns - 1; ++j)
+    auto tileOutline = [&](int i, int j) {
+        return std::vector<SxStrokePoint> { anchor(i, j), anchor(i, j + 1), anchor(i + 1, j + 1), anchor(i + 1, j) };
+    };
+    if (RowBands::threadCount() <= 1)
+    {
+        uint32_t colour = 0;
+        std::vector<SxStrokePoint> polygon;
+        for (int i = -1; i <= rows - 1; ++i)
+            for (int j = -1; j <= columns - 1; ++j)
+            {
+                polygon = tileOutline(i, j);
+                paintRealismTile(polygon, true, image, mask, colour, w, h, params);
+            }
+        return;
+    }
+
+    // Tiles as a wavefront. A tile reads and paints only pixels within two
+    // cells of its grid position, so it must follow the tiles to its left and
+    // the row above up to one column to its right, and nothing further away
+    // touches its pixels. Blocks of tiles along a row: block k of a row waits
+    // for block k + 1 of the row above. The colour a tile leaves behind passes
+    // to the next tile of its row; a row whose first tile averages no pixel
+    // takes the colour that the row above ends with, so it waits for that row.
+    constexpr int kTilesPerBlock = 4;
+    const int tileRows = rows + 1, tileColumns = columns + 1;
+    const int blocks = (tileColumns + kTilesPerBlock - 1) / kTilesPerBlock;
+    std::vector<uint8_t> inherits((size_t) tileRows, 0);
+    parallelRows(1, tileRows, (int64_t) m * m * 4, [&](int r0, int r1) {
+        std::vector<TilePart> parts;
+        for (int r = r0; r < r1; ++r)
         {
-            polygon = { anchor(i, j), anchor(i, j + 1), anchor(i + 1, j + 1), anchor(i + 1, j) };
-            paintRealismTile(polygon, true, image, mask, colour, w, h, params);
+            planRealismTile(tileOutline(r - 1, -1), true, image, w, h, params, parts);
+            inherits[(size_t) r] = tileSetsOwnColour(parts, std::min(w, image.width), std::min(h, image.height)) ? 0 : 1;
         }
+    });
+    std::vector<uint32_t> rowColour((size_t) tileRows, 0);
+    RowBands::runWavefront(
+        tileRows, blocks,
+        [&](int r, int k) { return k == 0 && inherits[(size_t) r] != 0 ? blocks - 1 : std::min(k + 1, blocks - 1); },
+        [&](int r, int k) {
+            if (k == 0 && inherits[(size_t) r] != 0)
+                rowColour[(size_t) r] = rowColour[(size_t) r - 1];
+            std::vector<TilePart> parts;
+            for (int q = k * kTilesPerBlock; q < std::min(tileColumns, (k + 1) * kTilesPerBlock); ++q)
+            {
+                planRealismTile(tileOutline(r - 1, q - 1), true, image, w, h, params, parts);
+                paintTileParts(parts, image, mask, rowColour[(size_t) r], w, h, params);
+            }
+        });
+    // The counter and the calling thread's generator as the last tile's draw left them.
+    params.drawCounter += tileRows * tileColumns - 1;
+    params.draw();
 }

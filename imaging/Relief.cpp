@@ -6,6 +6,7 @@
 #include "core/RectRange.h"
 #include "core/Resampling.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
@@ -65,13 +66,15 @@ void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& tex
         resampleAlphaImage(small, texture, from, to, 1);
         for (int x = 0; x < w; ++x)
             columns[(size_t) x] = std::min((int) wrapCoordinate((float) x + ox, sw), sw - 1);
-        for (int y = 0; y < h; ++y)
-        {
-            const uint8_t* in = small.rowPointer(std::min((int) wrapCoordinate((float) y + oy, sh), sh - 1));
-            uint8_t* out = destination.rowPointer(y);
-            for (int x = 0; x < w; ++x)
-                out[x] = in[columns[(size_t) x]];
-        }
+        parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+            {
+                const uint8_t* in = small.rowPointer(std::min((int) wrapCoordinate((float) y + oy, sh), sh - 1));
+                uint8_t* out = destination.rowPointer(y);
+                for (int x = 0; x < w; ++x)
+                    out[x] = in[columns[(size_t) x]];
+            }
+        });
         return;
     }
 
@@ -80,22 +83,24 @@ void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& tex
     std::vector<TextureTap> taps((size_t) std::max(w, 0));
     for (int x = 0; x < w; ++x)
         taps[(size_t) x] = textureTap(wrapCoordinate(((float) x + ox) / scale, tw), tw);
-    for (int y = 0; y < h; ++y)
-    {
-        const TextureTap row = textureTap(wrapCoordinate(((float) y + oy) / scale, th), th);
-        const uint8_t* r0 = texture.rowPointer(row.i0);
-        const uint8_t* r1 = texture.rowPointer(row.i1);
-        const int iy = row.weight;
-        uint8_t* out = destination.rowPointer(y);
-        for (int x = 0; x < w; ++x)
+    parallelRows(0, h, (int64_t) w * 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
         {
-            const TextureTap& c = taps[(size_t) x];
-            const int ix = c.weight;
-            const int top = (r0[c.i0] * (256 - ix) + r0[c.i1] * ix + 127) >> 8;
-            const int bottom = (r1[c.i0] * (256 - ix) + r1[c.i1] * ix + 127) >> 8;
-            out[x] = (uint8_t) ((top * (256 - iy) + bottom * iy + 127) >> 8);
+            const TextureTap row = textureTap(wrapCoordinate(((float) y + oy) / scale, th), th);
+            const uint8_t* r0 = texture.rowPointer(row.i0);
+            const uint8_t* r1 = texture.rowPointer(row.i1);
+            const int iy = row.weight;
+            uint8_t* out = destination.rowPointer(y);
+            for (int x = 0; x < w; ++x)
+            {
+                const TextureTap& c = taps[(size_t) x];
+                const int ix = c.weight;
+                const int top = (r0[c.i0] * (256 - ix) + r0[c.i1] * ix + 127) >> 8;
+                const int bottom = (r1[c.i0] * (256 - ix) + r1[c.i1] * ix + 127) >> 8;
+                out[x] = (uint8_t) ((top * (256 - iy) + bottom * iy + 127) >> 8);
+            }
         }
-    }
+    });
 }
 
 void applyReliefLighting(SxImageRgbaBytes& image, const SxImageAlphaByte& heightMask,
@@ -129,38 +134,40 @@ void applyReliefLighting(SxImageRgbaBytes& image, const SxImageAlphaByte& height
     normalizeVec3(lx, ly, lz);
 
     const float biasOffset = bias * 255.0f;
-    for (int y = region.y0; y <= region.y1; ++y)
-    {
-        const uint8_t* above = height->rowPointer(std::max(y - 1, 0));
-        const uint8_t* here = height->rowPointer(y);
-        const uint8_t* below = height->rowPointer(std::min(y + 1, h - 1));
-        uint8_t* pixel = image.rowPointer(y) + 4 * region.x0;
-        for (int x = region.x0; x <= region.x1; ++x, pixel += 4)
+    parallelRows(region.y0, region.y1 + 1, (int64_t) (region.x1 - region.x0 + 1) * 24, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int right = w - 1 - x;
-            const int c1 = right >= 2 ? 1 : 0;
-            const int c2 = right > 2 ? 2 : c1;
-            const int gx = (above[x] + here[x] + below[x]) - (above[x + c2] + here[x + c2] + below[x + c2]);
-            const int gy = (above[x] + above[x + c1] + above[x + c2]) - (below[x] + below[x + c1] + below[x + c2]);
-            float nx = (float) gx, ny = (float) gy, nz = normalZ;
-            normalizeVec3(nx, ny, nz);
-            const float dot = (lx * nx + ly * ny + lz * nz) / std::sqrt(nx * nx + ny * ny + nz * nz);
+            const uint8_t* above = height->rowPointer(std::max(y - 1, 0));
+            const uint8_t* here = height->rowPointer(y);
+            const uint8_t* below = height->rowPointer(std::min(y + 1, h - 1));
+            uint8_t* pixel = image.rowPointer(y) + 4 * region.x0;
+            for (int x = region.x0; x <= region.x1; ++x, pixel += 4)
+            {
+                const int right = w - 1 - x;
+                const int c1 = right >= 2 ? 1 : 0;
+                const int c2 = right > 2 ? 2 : c1;
+                const int gx = (above[x] + here[x] + below[x]) - (above[x + c2] + here[x + c2] + below[x + c2]);
+                const int gy = (above[x] + above[x + c1] + above[x + c2]) - (below[x] + below[x + c1] + below[x + c2]);
+                float nx = (float) gx, ny = (float) gy, nz = normalZ;
+                normalizeVec3(nx, ny, nz);
+                const float dot = (lx * nx + ly * ny + lz * nz) / std::sqrt(nx * nx + ny * ny + nz * nz);
 
-            const float weight = weightMask == nullptr ? 1.0f : 1.0f - (float) weightMask->getPixel(x, y) / 255.0f;
-            const float lit = (dot - lz) * 255.0f * weight;
-            double shine = 0.0;
-            if (dot > lz && specular > 0.0f)
-            {
-                const double d = (double) (dot - lz);
-                shine = d * d * 16.0 * specular * 255.0 * weight;
-            }
-            for (int c = 1; c <= 3; ++c)
-            {
-                const float value = (float) pixel[c] + biasOffset + lit;
-                pixel[c] = (uint8_t) clamp255((int) ((double) value + shine));
+                const float weight = weightMask == nullptr ? 1.0f : 1.0f - (float) weightMask->getPixel(x, y) / 255.0f;
+                const float lit = (dot - lz) * 255.0f * weight;
+                double shine = 0.0;
+                if (dot > lz && specular > 0.0f)
+                {
+                    const double d = (double) (dot - lz);
+                    shine = d * d * 16.0 * specular * 255.0 * weight;
+                }
+                for (int c = 1; c <= 3; ++c)
+                {
+                    const float value = (float) pixel[c] + biasOffset + lit;
+                    pixel[c] = (uint8_t) clamp255((int) ((double) value + shine));
+                }
             }
         }
-    }
+    });
 }
 
 void applyLighting(SxImageRgbaBytes& image, const SxImageAlphaByte& heightMask, const SxImageAlphaByte* weightMask,

@@ -1,6 +1,7 @@
 #include "imaging/Blurs.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlurSupport.h"
@@ -27,7 +28,8 @@ int upperBoxRadius(float radius)
 }
 
 // out = clamp(trunc((s - u) x amount + s)) in single precision, n bytes; u may be out.
-void unsharpBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
+VARN_VECTOR_CLONES
+void unsharpSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
 {
     for (size_t i = 0; i < n; ++i)
     {
@@ -37,6 +39,13 @@ void unsharpBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, s
         out[i] = (uint8_t) (int32_t) c;
     }
 }
+
+void unsharpBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
+{
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        unsharpSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
+    });
+}
 }
 
 namespace
@@ -44,9 +53,10 @@ namespace
 // The colour form keeps the source alpha; masks have none.
 void keepSourceAlpha(SxImageRgbaBytes& out, const SxImageRgbaBytes& source)
 {
-    const size_t n = source.byteCount();
-    for (size_t i = 0; i < n; i += 4)
-        out.data[i] = source.data[i];
+    parallelSpans(source.byteCount() / 4, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            out.data[4 * i] = source.data[4 * i];
+    });
 }
 
 void keepSourceAlpha(SxImageAlphaByte&, const SxImageAlphaByte&) {}

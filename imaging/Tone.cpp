@@ -2,12 +2,15 @@
 
 #include "core/Helpers.h"
 #include "core/RectRange.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/BlendModes.h"
+#include "imaging/BlurSupport.h"
 #include "imaging/Blurs.h"
 #include "imaging/HslMeans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -28,6 +31,17 @@ RectRange walkedRange(const float* rect, int width, int height)
     const float bounds[4] = { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) };
     clipRectToBounds(clipped, bounds);
     return RectRange::of(clipped, width, height);
+}
+
+// row(y) for the rows y0..y1 (inclusive) in bands; each pixel is written
+// from its own inputs alone.
+template <typename Row>
+void forEachRow(int y0, int y1, int64_t workPerRow, Row row)
+{
+    parallelRows(y0, y1 + 1, workPerRow, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            row(y);
+    });
 }
 
 // Brightness table and the two halves of the contrast curve.
@@ -102,10 +116,9 @@ void mixToGrey(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const floa
     const RectRange r = walkedRange(rect, out.width, out.height);
     const float keepSource = 1.0f - amount;
     const float k = 1.0f - keepSource;
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    forEachRow(r.y0, r.y1, 4 * (int64_t) (r.x1 - r.x0 + 1), [&](int y) {
         uint8_t* o = out.rowPointer(y);
-        for (int x = r.x0; x <= r.x1; ++x)
+        for (int x = r.x0, last = r.x1; x <= last; ++x)
         {
             const uint32_t p = source.getPixel(x, y);
             const float a = (float) (p & 255u), rr = (float) ((p >> 8) & 255u), g = (float) ((p >> 16) & 255u),
@@ -117,7 +130,7 @@ void mixToGrey(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const floa
             d[2] = (uint8_t) clampTrunc(g * keepSource + grey * k);
             d[3] = (uint8_t) clampTrunc(b * keepSource + grey * k);
         }
-    }
+    });
 }
 
 void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, const float* rect,
@@ -128,11 +141,10 @@ void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& sou
     uint8_t map[256];
     combinedTable(brightness, contrast, map);
     const RectRange r = walkedRange(rect, source.width, source.height).clippedTo(out.width, out.height);
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
+    forEachRow(r.y0, r.y1, 4 * (int64_t) (r.x1 - r.x0 + 1), [&](int y) {
         const uint8_t* s = source.rowPointer(y) + 4 * r.x0;
         uint8_t* o = out.rowPointer(y) + 4 * r.x0;
-        for (int x = r.x0; x <= r.x1; ++x, s += 4, o += 4)
+        for (int x = r.x0, last = r.x1; x <= last; ++x, s += 4, o += 4)
         {
             const uint8_t a = s[0], red = map[s[1]], green = map[s[2]], blue = map[s[3]];
             o[0] = a;
@@ -140,7 +152,7 @@ void adjustBrightnessContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& sou
             o[2] = green;
             o[3] = blue;
         }
-    }
+    });
 }
 
 void adjustBrightnessContrastAlpha(SxImageAlphaByte& out, const SxImageAlphaByte& source, float brightness,
@@ -151,13 +163,12 @@ void adjustBrightnessContrastAlpha(SxImageAlphaByte& out, const SxImageAlphaByte
     uint8_t map[256];
     combinedTable(brightness, contrast, map);
     const int width = minInt(source.width, out.width), height = minInt(source.height, out.height);
-    for (int y = 0; y < height; ++y)
-    {
+    forEachRow(0, height - 1, width, [&](int y) {
         const uint8_t* s = source.rowPointer(y);
         uint8_t* o = out.rowPointer(y);
-        for (int x = 0; x < width; ++x)
+        for (int x = 0, end = width; x < end; ++x)
             o[x] = map[s[x]];
-    }
+    });
 }
 
 void adjustBrightnessContrastPixel(uint8_t* pixel, float brightness, float contrast)
@@ -256,13 +267,104 @@ int pixelLightness(uint32_t packedPixel)
     return (maxInt(r, maxInt(g, b)) + minInt(r, minInt(g, b))) / 2;
 }
 
+namespace
+{
+// The pixel conversions below vectorise only when the compiler may evaluate
+// both sides of their selects; assuming that no floating-point operation traps
+// changes no value they compute.
+#define VARN_SELECTS_WITHOUT_TRAPS __attribute__((optimize("no-trapping-math")))
+
+// rgbToHlsPixel over n packed pixels, in straight-line code that vectorises:
+// the same double-precision steps, the branches made arithmetic. A grey
+// pixel's divisors are made 1, which gives it hue and saturation 0 as the
+// pixel form does; adding 0 to the hue changes no result.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void rgbToHlsWords(uint32_t* words, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t w = words[i];
+        const int R = (int) ((w >> 8) & 255u), G = (int) ((w >> 16) & 255u), B = (int) (w >> 24);
+        const int mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
+        const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
+        const int s = mx + mn, range = mx - mn, grey = range == 0;
+        const double d = (double) (range + grey);
+        const double S = 255.0 * (double) range / (double) ((s < 256 ? s : 511 - s) + grey);
+        const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
+        const double offset = R == mx ? 0.0 : (G == mx ? 2.0 : 4.0);
+        double H = ((double) num / d + offset) * 42.5;
+        H += 255.0 * (double) (H < 0.0);
+        H -= 255.0 * (double) (H > 255.0);
+        const uint32_t h = (uint32_t) (int) H, l = (uint32_t) (s >> 1), sat = (uint32_t) (int) S;
+        words[i] = (w & 255u) | (h << 8) | (l << 16) | (sat << 24);
+    }
+}
+
+// One channel of hlsToRgbPixel at hue position x: hslChannel(m1, m2, x, 255)
+// and the truncated byte of it.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, double x)
+{
+    const double rising = m1 + (m2 - m1) * x / 42.5, falling = m1 + (m2 - m1) * (170.0 - x) / 42.5;
+    const double v = x < 42.5 ? rising : (x < 127.5 ? m2 : (x < 170.0 ? falling : m1));
+    const double b = v * 255.0;
+    const double clamped = b < 0.0 ? 0.0 : (b > 255.0 ? 255.0 : b);
+    return (uint32_t) (int) clamped;
+}
+
+// hlsToRgbPixel over n packed pixels, in straight-line code that vectorises.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void hlsToRgbWords(uint32_t* words, int n, const double* means1, const double* means2)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t w = words[i];
+        const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
+        const int at = S * 256 + L;
+        const double m1 = means1[at], m2 = means2[at];
+        int hr = H + 85, hb = H - 85;
+        hr = hr > 255 ? hr - 255 : hr;
+        hb = hb < 0 ? hb + 255 : hb;
+        const uint32_t r = hlsChannelByte(m1, m2, (double) hr), g = hlsChannelByte(m1, m2, (double) H),
+                       b = hlsChannelByte(m1, m2, (double) hb);
+        const uint32_t colour = (r << 8) | (g << 16) | (b << 24), flat = ((uint32_t) L * 0x01010100u);
+        words[i] = (w & 255u) | (S == 0 ? flat : colour);
+    }
+}
+
+// The hue turn of shiftPixelHue.
+VARN_VECTOR_CLONES
+void turnHueWords(uint32_t* words, int n, float step)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t w = words[i];
+        const uint32_t h = (uint32_t) ((int) ((float) ((w >> 8) & 255u) + step) & 255);
+        words[i] = (w & 0xFFFF00FFu) | (h << 8);
+    }
+}
+}
+
+#undef VARN_SELECTS_WITHOUT_TRAPS
+
 void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
 {
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    const size_t n = image.byteCount() / 4;
-    uint8_t* p = image.data;
-    for (size_t i = 0; i < n; ++i, p += 4)
-        shiftPixelHue(p, a);
+    const HslMeansTable& means = hslMeansTable(); // built before the bands start
+    // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
+    parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
+        constexpr size_t kChunk = 512;
+        uint32_t words[kChunk];
+        for (size_t i = begin; i < end; i += kChunk)
+        {
+            const int n = (int) std::min(kChunk, end - i);
+            uint8_t* p = image.data + 4 * i;
+            std::memcpy(words, p, 4 * (size_t) n);
+            rgbToHlsWords(words, n);
+            turnHueWords(words, n, a);
+            hlsToRgbWords(words, n, means.m1, means.m2);
+            std::memcpy(p, words, 4 * (size_t) n);
+        }
+    });
 }

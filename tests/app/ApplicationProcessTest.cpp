@@ -142,3 +142,67 @@ TEST(ApplicationProcess, OpensAPhotographNamedOnTheCommandLine)
     EXPECT_TRUE(data.getChildFile("Varn Pack.plist").loadFileAsString().contains(photo.getFullPathName()));
     home.deleteRecursively();
 }
+
+TEST(ApplicationProcess, APlugInLaunchWithoutAWaitingRequestEndsWith174)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    const auto home = testsupport::makeScratchFolder("app-host-request");
+    const auto exchange = home.getChildFile(".config").getChildFile("VarnoltCommon");
+    exchange.createDirectory();
+    const juce::String argument = "Photoshop" + exchange.getFullPathName() + "/";
+
+    // No request flag.
+    AppProcess unflagged(home, { argument });
+    ASSERT_TRUE(unflagged.started);
+    EXPECT_EQ(unflagged.waitForExit(), 174);
+
+    // A flag with a request whose counts run past the file.
+    exchange.getChildFile(".VarnFlag.dat").replaceWithText("flag");
+    const uint8_t cut[] = { 10, 0, 0, 0, 'S', 't', 'o' };
+    exchange.getChildFile(".VarnImg.dat").replaceWithData(cut, sizeof(cut));
+    AppProcess damaged(home, { argument });
+    ASSERT_TRUE(damaged.started);
+    EXPECT_EQ(damaged.waitForExit(), 174);
+
+    // Nothing was answered: no result flag.
+    EXPECT_FALSE(exchange.getChildFile(".VarnData.dat").exists());
+    home.deleteRecursively();
+}
+
+TEST(ApplicationProcess, APlugInLaunchRunsItsSessionBesideARunningInstance)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    const auto home = testsupport::makeScratchFolder("app-host-beside");
+    const auto data = home.getChildFile(".config").getChildFile("Varn Pack");
+    const auto exchange = home.getChildFile(".config").getChildFile("VarnoltCommon");
+    exchange.createDirectory();
+
+    AppProcess first(home, {});
+    ASSERT_TRUE(first.started);
+    ASSERT_TRUE(waitFor([&] { return data.getChildFile("Varn Pack.socket").exists(); }));
+
+    // A waiting request of a 1 x 1 RGB image.
+    exchange.getChildFile(".VarnFlag.dat").replaceWithText("flag");
+    juce::MemoryOutputStream request;
+    const auto put = [&request](int32_t value) { request.write(&value, 4); };
+    put(10);
+    request.write("Stormtone", 10);
+    put(0);
+    for (int32_t value : { 2, 0, 0, 0, 1, 1, 3, 3, 0, 0, 0, 0, 0, 0 })
+        put(value);
+    put(0);
+    put(3);
+    request.write("\x01\x02\x03", 3);
+    put(0);
+    exchange.getChildFile(".VarnImg.dat").replaceWithData(request.getData(), request.getDataSize());
+
+    // The session reads the image (and removes its file) in its own process.
+    AppProcess hosted(home, { "Photoshop" + exchange.getFullPathName() + "/" });
+    ASSERT_TRUE(hosted.started);
+    EXPECT_TRUE(waitFor([&] { return ! exchange.getChildFile(".VarnImg.dat").exists(); }));
+    EXPECT_FALSE(hosted.hasEnded());
+    EXPECT_FALSE(first.hasEnded());
+    home.deleteRecursively();
+}

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "HostSessionTestSupport.h"
 
 #include "app/AppGlobals.h"
 #include "app/VarnMainWindow.h"
@@ -146,6 +147,11 @@ TEST_F(MainWindow, LaunchArgumentsAreFilesUnlessTheyStartWithAHostWord)
     ASSERT_TRUE(dispatchUntil([&] { return opening.openedImages.size() == 1; }));
     EXPECT_EQ(opening.openedImages[0], image.getFullPathName());
 
+    // A host launch needs a waiting plug-in request.
+    const juce::File exchange = home.configFolder().getChildFile("VarnoltCommon");
+    exchange.createDirectory();
+    exchange.getChildFile(".VarnFlag.dat").replaceWithText("flag");
+    hosttest::writeBytes(exchange.getChildFile(".VarnImg.dat"), hosttest::Request().bytes());
     auto& hosted = start("Photoshop " + image.getParentDirectory().getFullPathName().quoted());
     dispatchUntil([&] { return hosted.appStarts == 1; });
     EXPECT_TRUE(hosted.openedImages.isEmpty());

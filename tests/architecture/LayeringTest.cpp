@@ -2,7 +2,9 @@
 //   core <- imaging <- gpu <- layers, core <- imaging <- ui <- layers,
 //   layers <- effects, presets, tools, outreach <- app; effects may use tools.
 // gpu is layers/gpu and layers/sprites. The plug-in uses only its own folder and
-// system headers. Every folder of tests/ is held to the rule of its library.
+// system headers; of it the application uses only the exchange-file code
+// (exchange: the headers below and varn_exchange), which uses nothing else.
+// Every folder of tests/ is held to the rule of its library.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,9 @@ const std::map<std::string, std::set<std::string>>& allowedLibraries()
         table["app"] = table["layers"];
         for (const char* upper : { "effects", "presets", "tools", "outreach", "app" })
             table["app"].insert(upper);
-        table["plugin"] = { "plugin" };
+        table["app"].insert("exchange");
+        table["exchange"] = { "exchange" };
+        table["plugin"] = { "plugin", "exchange" };
         return table;
     }();
     return allowed;
@@ -64,6 +68,12 @@ std::string libraryOf(const std::string& path)
     const std::string top = rest.substr(0, slash);
     if (top == "layers" && (rest.rfind("layers/gpu/", 0) == 0 || rest.rfind("layers/sprites/", 0) == 0))
         return "gpu";
+    static const std::set<std::string> exchangeFiles { "plugin/ExchangeFile.h", "plugin/ExchangeFile.cpp",
+                                                       "plugin/ExchangeFiles.h", "plugin/ExchangeFiles.cpp",
+                                                       "plugin/HostImageDescription.h", "plugin/ApplicationRecord.h",
+                                                       "plugin/ApplicationRecord.cpp" };
+    if (exchangeFiles.count(rest) != 0)
+        return "exchange";
     return allowedLibraries().count(top) != 0 ? top : std::string();
 }
 
@@ -121,9 +131,10 @@ std::vector<std::string> includeViolations(const fs::path& root)
                 const bool quoted = match[1] == "\"";
                 const std::string header = match[2];
                 const std::string target = includedLibrary(root, entry.path(), header, quoted);
-                const bool juceInPlugin = library == "plugin" && header.rfind("juce_", 0) == 0;
+                const bool plugInSide = library == "plugin" || library == "exchange";
+                const bool juceInPlugin = plugInSide && header.rfind("juce_", 0) == 0;
                 if (juceInPlugin || (! target.empty() && allowed.count(target) == 0)
-                    || (library == "plugin" && quoted && target != "plugin"))
+                    || (plugInSide && quoted && allowed.count(target) == 0))
                     found.push_back(path + ":" + std::to_string(number) + " (" + library + ") includes " + header);
             }
         }
@@ -158,7 +169,7 @@ std::vector<std::string> linkViolations(const fs::path& root)
         {
             // The GPU library is declared in the layers folder.
             const std::string target = (*it)[1];
-            folderOfTarget[target] = target == "varn_gpu" ? "gpu" : library;
+            folderOfTarget[target] = target == "varn_gpu" ? "gpu" : target == "varn_exchange" ? "exchange" : library;
         }
     }
     std::vector<std::string> found;
@@ -175,7 +186,8 @@ std::vector<std::string> linkViolations(const fs::path& root)
             {
                 const std::string linked = dep->str();
                 const auto linkedOwner = folderOfTarget.find(linked);
-                const bool juceInPlugin = owner->second == "plugin" && (linked == "varn_juce" || linked == "varn_ui_artwork");
+                const bool plugInSide = owner->second == "plugin" || owner->second == "exchange";
+                const bool juceInPlugin = plugInSide && (linked == "varn_juce" || linked == "varn_ui_artwork");
                 if (juceInPlugin
                     || (linkedOwner != folderOfTarget.end() && ! linkedOwner->second.empty()
                         && allowed.count(linkedOwner->second) == 0))
@@ -222,7 +234,9 @@ TEST(Layering, IncludesAboveTheirLibraryAreFound)
         { "ui/Slider.h", "  #  include \"layers/Layer.h\"\n#include \"layers/gpu/Filter.h\"\n" },
         { "tools/Tool.h", "#include \"effects/Effect.h\"\n" },
         { "effects/Effect.h", "#include \"tools/Tool.h\"\n#include \"presets/Preset.h\"\n" },
-        { "app/Main.cpp", "#include \"effects/Effect.h\"\n#include \"outreach/News.h\"\n" },
+        { "app/Main.cpp", "#include \"effects/Effect.h\"\n#include \"outreach/News.h\"\n"
+                          "#include \"plugin/ExchangeFile.h\"\n#include \"plugin/PluginsMain.h\"\n" },
+        { "plugin/ExchangeFile.h", "#include \"plugin/PluginsMain.h\"\n" },
         { "plugin/Entry.cpp", "#include \"Exchange.h\"\n#include <cstdio>\n#include <juce_core/juce_core.h>\n"
                               "#include \"core/A.h\"\n" },
         { "plugin/Exchange.h", "" },
@@ -231,12 +245,14 @@ TEST(Layering, IncludesAboveTheirLibraryAreFound)
         { "tests/ui/Helper.h", "" },
     });
     const std::vector<std::string> expected {
+        "app/Main.cpp:4 (app) includes plugin/PluginsMain.h",
         "core/A.h:1 (core) includes imaging/B.h",
         "effects/Effect.h:2 (effects) includes presets/Preset.h",
         "layers/gpu/Filter.h:1 (gpu) includes layers/Layer.h",
         "layers/sprites/Brush.cpp:1 (gpu) includes ui/Slider.h",
         "plugin/Entry.cpp:3 (plugin) includes juce_core/juce_core.h",
         "plugin/Entry.cpp:4 (plugin) includes core/A.h",
+        "plugin/ExchangeFile.h:1 (exchange) includes plugin/PluginsMain.h",
         "tests/ui/SliderTest.cpp:1 (ui) includes ../layers/Helper.h",
         "tools/Tool.h:1 (tools) includes effects/Effect.h",
         "ui/Slider.h:1 (ui) includes layers/Layer.h",
@@ -258,10 +274,15 @@ TEST(Layering, LinksAboveTheirLibraryAreFound)
         { "ui/CMakeLists.txt", "varn_add_folder_library(varn_ui LIBS varn_imaging)\n"
                                "target_link_libraries(varn_ui PUBLIC varn_layers)\n" },
         { "plugin/CMakeLists.txt", "add_library(varn_filter SHARED Entry.cpp)\n"
-                                   "target_link_libraries(varn_filter PRIVATE varn_juce)\n" },
+                                   "target_link_libraries(varn_filter PRIVATE varn_juce)\n"
+                                   "add_library(varn_exchange STATIC ExchangeFile.cpp)\n"
+                                   "target_link_libraries(varn_exchange PUBLIC varn_filter)\n" },
+        { "app/CMakeLists.txt", "varn_add_folder_library(varn_app LIBS varn_exchange varn_filter)\n" },
     });
     const std::vector<std::string> expected {
+        "app/CMakeLists.txt: varn_app links varn_filter",
         "layers/CMakeLists.txt: varn_gpu links varn_ui",
+        "plugin/CMakeLists.txt: varn_exchange links varn_filter",
         "plugin/CMakeLists.txt: varn_filter links varn_juce",
         "ui/CMakeLists.txt: varn_ui links varn_layers",
     };

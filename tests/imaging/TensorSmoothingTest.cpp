@@ -1,3 +1,6 @@
+#include "ToolkitTestImages.h"
+
+#include "core/Helpers.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/TensorSmoothing.h"
@@ -5,8 +8,10 @@
 #include <CImg.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 using cimg_library::CImg;
 
@@ -163,6 +168,96 @@ TEST(TensorSmoothing, BilateralSmoothing)
         for (int x = 0; x < image.width; ++x)
             ASSERT_EQ(channel(image.getPixel(x, y), 0), channel(before.getPixel(x, y), 0));
     }
+}
+
+namespace
+{
+int largestDifference(const uint8_t* a, const uint8_t* b, size_t n)
+{
+    int most = 0;
+    for (size_t i = 0; i < n; ++i)
+        most = std::max(most, std::abs((int) a[i] - (int) b[i]));
+    return most;
+}
+
+// CImg's blur_bilateral as the smoothing used to call it, on R, G, B.
+void cimgBilateral(SxImageRgbaBytes& image, float spatial, float range, int gridPercent)
+{
+    CImg<unsigned char> rgb = toCImgRgb(image);
+    const CImg<unsigned char> guide(rgb);
+    unsigned char low;
+    const unsigned char high = guide.max_min(low);
+    const float sx = (float) image.width / (float) std::max(image.width * gridPercent / 100, 1);
+    const float sy = (float) image.height / (float) std::max(image.height * gridPercent / 100, 1);
+    rgb.blur_bilateral(guide, spatial, spatial, spatial, range, sx, sy, 1.0f, (1.0f + high - low) / 32.0f);
+    const size_t plane = (size_t) image.width * (size_t) image.height;
+    for (size_t i = 0; i < plane; ++i)
+        for (int c = 0; c < 3; ++c)
+            image.data[4 * i + 1 + (size_t) c] = rgb.data()[plane * (size_t) c + i];
+}
+}
+
+// The threaded filters against CImg itself on real photographs: within one
+// grey level everywhere.
+TEST(TensorSmoothing, MatchesCImgOnPhotographs)
+{
+    for (const char* name : { "chelsea.png", "coffee.png" })
+    {
+        const RgbaPtr photo = loadTestPhoto(name);
+        ASSERT_NE(photo, nullptr) << name;
+        const float s = (float) std::max(photo->width, photo->height) / 1024.0f;
+
+        SxImageRgbaBytes ours(*photo), theirs(*photo);
+        bilateralSmoothRgb(ours, 1, 5.5f * s * 4.0f, 18.0f, 15.0f);
+        cimgBilateral(theirs, 5.5f * s * 4.0f, 18.0f, 15);
+        EXPECT_LE(largestDifference(ours.data, theirs.data, ours.byteCount()), 1) << "bilateral, " << name;
+
+        // Mask smoothing along its own structure, two passes, each angle step.
+        const AlphaPtr grey = loadTestPhotoGrey(name);
+        for (int mode : { 0, 1 })
+        {
+            SxImageAlphaByte mask(*grey);
+            smoothMaskAnisotropic(mask, false, mode, 2, 1.0f, 1.0f);
+            CImg<unsigned char> m(grey->data, (unsigned) grey->width, (unsigned) grey->height, 1, 1);
+            const float da = mode == 1 ? 95.0f : 130.0f, precision = mode == 1 ? 1.1f : 0.65f;
+            for (int pass = 0; pass < 2; ++pass)
+                m.blur_anisotropic(m.get_diffusion_tensors(0.0f, 1.0f, 0.0f, 2.0f, false), 30.0f, 2.0f, da, precision, 0,
+                                   true);
+            EXPECT_LE(largestDifference(mask.data, m.data(), mask.byteCount()), 1) << "mode " << mode << ", " << name;
+        }
+
+        // The streamline smoothing with the field it makes of the grey,
+        // against the same pass along CImg's field of that grey.
+        SxImageRgbaBytes own(*photo), withCImgField(*photo);
+        smoothAlongTensors(own, nullptr, 20.0f, 1.1f, 60.0f, 1.0f);
+        SxImageAlphaByte average(photo->width, photo->height);
+        for (size_t i = 0; i < average.byteCount(); ++i)
+            average.data[i] = (uint8_t) (((int) photo->data[4 * i + 1] + photo->data[4 * i + 2] + photo->data[4 * i + 3]) / 3);
+        const CImg<float> field = CImg<float>(average.data, (unsigned) average.width, (unsigned) average.height, 1, 1)
+                                      .get_diffusion_tensors(0.0f, 1.0f, s, 1.1f * s, false);
+        smoothAlongTensors(withCImgField, &field, 20.0f, 1.1f, 60.0f, 1.0f);
+        EXPECT_LE(largestDifference(own.data, withCImgField.data, own.byteCount()), 1) << "streamlines, " << name;
+    }
+
+    // A mask above the working size takes its field at the working size.
+    const RgbaPtr coffee = loadTestPhoto("coffee.png");
+    ASSERT_NE(coffee, nullptr);
+    SxImageRgbaBytes large(coffee->width * 2, coffee->height * 2);
+    for (int y = 0; y < large.height; ++y)
+        for (int x = 0; x < large.width; ++x)
+            large.setPixel(coffee->getPixel(x / 2, y / 2), x, y);
+    SxImageAlphaByte mask;
+    copyGrayFromRgba(mask, large);
+    SxImageAlphaByte ours(mask);
+    smoothMaskAnisotropic(ours, false, 2, 1, 1.0f, 1.0f);
+    const float s = (float) large.width / 1024.0f;
+    int nw, nh;
+    tensorWorkingSize(mask.width, mask.height, nw, nh);
+    CImg<unsigned char> m(mask.data, (unsigned) mask.width, (unsigned) mask.height, 1, 1);
+    CImg<float> g = m.get_resize(nw, nh, -100, -100, 1).get_diffusion_tensors(0.0f, 1.0f, 0.0f, 2.0f, false) * s;
+    g.resize(mask.width, mask.height, -100, -100, 1);
+    m.blur_anisotropic(g, 30.0f, 2.0f, 70.0f, 1.1f, 0, true);
+    EXPECT_LE(largestDifference(ours.data, m.data(), ours.byteCount()), 1) << "reduced field";
 }
 
 TEST(TensorSmoothing, StreamlineSmoothingOfConstants)

@@ -199,6 +199,29 @@ TEST(Tone, ShiftHueTurnsColoursAndKeepsGreys)
     image->release();
 }
 
+// The image form converts whole chunks at a time: on every colour it gives
+// the pixel form's bytes, greys and ties between channels included.
+TEST(Tone, ShiftHueMatchesThePixelFormOnEveryColour)
+{
+    SxImageRgbaBytes image(4096, 4096);
+    uint32_t* words = reinterpret_cast<uint32_t*>(image.data);
+    for (uint32_t c = 0; c < (1u << 24); ++c)
+        words[c] = (c << 8) | (c & 0xFFu);
+    SxImageRgbaBytes before(image);
+    const float amount = -0.93f;
+    shiftHueInPlace(image, amount);
+    for (uint32_t c = 0; c < (1u << 24); ++c)
+    {
+        uint8_t p[4];
+        std::memcpy(p, &before.data[4 * (size_t) c], 4);
+        shiftPixelHue(p, amount * 100.0f);
+        uint32_t expected;
+        std::memcpy(&expected, p, 4);
+        if (words[c] != expected)
+            FAIL() << "colour " << std::hex << (c & 0xFFFFFFu) << ": " << words[c] << " instead of " << expected;
+    }
+}
+
 TEST(Tone, SoftLightContrastLaysTheInvertedBlurredGreyOver)
 {
     SxImageRgbaBytes* source = randomRgba(300, 200, 21);

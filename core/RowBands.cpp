@@ -1,0 +1,271 @@
+#include "core/RowBands.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/info.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+#define VARN_RACE_DETECTOR 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VARN_RACE_DETECTOR 1
+#endif
+#endif
+
+#if defined(VARN_RACE_DETECTOR)
+#include <condition_variable>
+#include <thread>
+#endif
+
+namespace
+{
+constexpr int64_t kDefaultMinimumBandWork = 32768;
+// Bands per thread, so that uneven rows still share out well.
+constexpr int kBandsPerThread = 4;
+
+int threadsFromEnvironment()
+{
+    const char* value = std::getenv("VARN_THREADS");
+    if (value == nullptr)
+        return 0;
+    const int threads = std::atoi(value);
+    return threads > 0 ? threads : 0;
+}
+
+struct Settings
+{
+    std::mutex lock;
+    std::atomic<int> threads { 0 };
+    std::atomic<int64_t> minimumBandWork { kDefaultMinimumBandWork };
+    // The arena of a limited thread count above one; none for every core.
+    std::shared_ptr<tbb::task_arena> arena;
+
+    Settings() { apply(threadsFromEnvironment()); }
+
+    void apply(int count)
+    {
+        std::shared_ptr<tbb::task_arena> made;
+        if (count > 1)
+            made = std::make_shared<tbb::task_arena>(count);
+        std::lock_guard<std::mutex> hold(lock);
+        threads = count;
+        arena = std::move(made);
+    }
+
+    std::shared_ptr<tbb::task_arena> currentArena()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return arena;
+    }
+};
+
+Settings& settings()
+{
+    static Settings s;
+    return s;
+}
+
+int effectiveThreads()
+{
+    const int threads = settings().threads.load();
+    return threads > 0 ? threads : std::max(1, tbb::info::default_concurrency());
+}
+
+#if defined(VARN_RACE_DETECTOR)
+// The race detector cannot follow the scheduler's hand-overs (its library is
+// not instrumented): in that build the work runs on threads started and
+// joined here, which it does follow. share(t) for t < threads, t = 0 on the
+// calling thread.
+template <typename Share>
+void onOwnThreads(int threads, Share share)
+{
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(share, t);
+    share(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+#endif
+}
+
+RowBands::RowBands(int firstRow, int endRow, int64_t workPerRow, int minRows)
+    : first(firstRow), rows(std::max(0, endRow - firstRow))
+{
+    const int threads = effectiveThreads();
+    if (threads <= 1 || rows <= 1)
+        return;
+    const int64_t minimumWork = std::max<int64_t>(1, settings().minimumBandWork.load());
+    const int64_t byWork = (int64_t) rows * std::max<int64_t>(1, workPerRow) / minimumWork;
+    const int64_t byRows = rows / std::max(1, minRows);
+    const int64_t most = (int64_t) threads * kBandsPerThread;
+    bands = (int) std::max<int64_t>(1, std::min({ byWork, byRows, most, (int64_t) rows }));
+}
+
+int RowBands::firstRow(int band) const
+{
+    return first + (int) ((int64_t) rows * band / bands);
+}
+
+int RowBands::endRow(int band) const
+{
+    return first + (int) ((int64_t) rows * (band + 1) / bands);
+}
+
+void RowBands::run(const Body& body) const
+{
+    if (rows <= 0)
+        return;
+    if (bands <= 1)
+    {
+        body(0, first, first + rows);
+        return;
+    }
+#if defined(VARN_RACE_DETECTOR)
+    const int threads = std::min(bands, effectiveThreads());
+    onOwnThreads(threads, [&](int t) {
+        for (int band = t; band < bands; band += threads)
+            body(band, firstRow(band), endRow(band));
+    });
+#else
+    auto loop = [&] {
+        tbb::parallel_for(
+            tbb::blocked_range<int>(0, bands, 1),
+            [&](const tbb::blocked_range<int>& range) {
+                for (int band = range.begin(); band < range.end(); ++band)
+                    body(band, firstRow(band), endRow(band));
+            },
+            tbb::simple_partitioner());
+    };
+    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
+        arena->execute(loop);
+    else
+        loop();
+#endif
+}
+
+void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, int)>& upper,
+                            const std::function<void(int, int)>& body)
+{
+    if (rows <= 0 || blocks <= 0)
+        return;
+    if (effectiveThreads() <= 1)
+    {
+        for (int row = 0; row < rows; ++row)
+            for (int block = 0; block < blocks; ++block)
+                body(row, block);
+        return;
+    }
+#if defined(VARN_RACE_DETECTOR)
+    // Thread t takes the rows t, t + threads, ...; a row waits for the row
+    // above to finish the block it needs.
+    const int threads = std::min(rows, effectiveThreads());
+    std::vector<int> finished((size_t) rows, 0); // blocks done per row
+    std::mutex lock;
+    std::condition_variable progress;
+    onOwnThreads(threads, [&](int t) {
+        for (int row = t; row < rows; row += threads)
+            for (int block = 0; block < blocks; ++block)
+            {
+                const int above = row > 0 ? upper(row, block) : -1;
+                if (above >= 0 && above < blocks)
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    progress.wait(hold, [&] { return finished[(size_t) row - 1] > above; });
+                }
+                body(row, block);
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    finished[(size_t) row] = block + 1;
+                }
+                progress.notify_all();
+            }
+    });
+#else
+    // Per block: the count of blocks still to finish before it, and the
+    // blocks of the next row that wait for it.
+    const size_t count = (size_t) rows * (size_t) blocks;
+    std::vector<std::atomic<int>> pending(count);
+    std::vector<std::vector<int>> below(count);
+    std::vector<int> readyRows;
+    for (int row = 0; row < rows; ++row)
+        for (int block = 0; block < blocks; ++block)
+        {
+            int waits = block > 0 ? 1 : 0;
+            const int above = row > 0 ? upper(row, block) : -1;
+            if (above >= 0 && above < blocks)
+            {
+                ++waits;
+                below[(size_t) (row - 1) * (size_t) blocks + (size_t) above].push_back(block);
+            }
+            pending[(size_t) row * (size_t) blocks + (size_t) block].store(waits, std::memory_order_relaxed);
+            if (waits == 0)
+                readyRows.push_back(row);
+        }
+
+    tbb::task_group group;
+    std::function<void(int, int)> runBlock;
+    auto release = [&](int row, int block) {
+        const size_t at = (size_t) row * (size_t) blocks + (size_t) block;
+        if (pending[at].fetch_sub(1, std::memory_order_acq_rel) == 1)
+            group.run([&, row, block] { runBlock(row, block); });
+    };
+    runBlock = [&](int row, int block) {
+        body(row, block);
+        if (block + 1 < blocks)
+            release(row, block + 1);
+        for (int next : below[(size_t) row * (size_t) blocks + (size_t) block])
+            release(row + 1, next);
+    };
+    auto all = [&] {
+        for (int row : readyRows)
+            group.run([&, row] { runBlock(row, 0); });
+        group.wait();
+    };
+    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
+        arena->execute(all);
+    else
+        all();
+#endif
+}
+
+void RowBands::setThreadCount(int threads)
+{
+    settings().apply(std::max(0, threads));
+}
+
+int RowBands::threadCount()
+{
+    return effectiveThreads();
+}
+
+void RowBands::setMinimumBandWork(int64_t work)
+{
+    settings().minimumBandWork = work > 0 ? work : kDefaultMinimumBandWork;
+}
+
+void parallelRows(int first, int end, int64_t workPerRow, const std::function<void(int, int)>& body, int minRows)
+{
+    RowBands(first, end, workPerRow, minRows).run([&](int, int y0, int y1) { body(y0, y1); });
+}
+
+void parallelSpans(size_t count, const std::function<void(size_t, size_t)>& body)
+{
+    constexpr size_t kSpan = 4096;
+    const size_t spans = (count + kSpan - 1) / kSpan;
+    if (spans == 0)
+        return;
+    parallelRows(0, (int) std::min<size_t>(spans, (size_t) 1 << 30), (int64_t) kSpan, [&](int first, int end) {
+        body((size_t) first * kSpan, std::min(count, (size_t) end * kSpan));
+    });
+}

@@ -1,0 +1,587 @@
+#include "imaging/EdgePreservingFilters.h"
+
+#include "core/RowBands.h"
+#include "imaging/BlurSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace edgefilters
+{
+namespace
+{
+// Lines filtered side by side: sample i of lane k sits at lanes[i * step + k].
+constexpr int kLanes = 8;
+
+// ---------------------------------------------------------------------------
+// Recursive gaussians of order 0, as CImg's vanvliet() and deriche() compute
+// them: double-precision recursions whose outputs are stored back as the
+// samples' type after each step.
+
+struct VanVlietCoefficients
+{
+    double filter[4];
+    double M[9];
+    double sum;
+};
+
+VanVlietCoefficients vanVlietCoefficients(double nnsigma)
+{
+    const double m0 = 1.16680, m1 = 1.10783, m2 = 1.40586, m1sq = m1 * m1, m2sq = m2 * m2,
+                 q = (nnsigma < 3.556 ? -0.2568 + 0.5784 * nnsigma + 0.0561 * nnsigma * nnsigma
+                                      : 2.5091 + 0.9804 * (nnsigma - 3.556)),
+                 qsq = q * q, scale = (m0 + q) * (m1sq + m2sq + 2 * m1 * q + qsq),
+                 b1 = -q * (2 * m0 * m1 + m1sq + m2sq + (2 * m0 + 4 * m1) * q + 3 * qsq) / scale,
+                 b2 = qsq * (m0 + 2 * m1 + 3 * q) / scale, b3 = -qsq * q / scale, B = (m0 * (m1sq + m2sq)) / scale;
+    VanVlietCoefficients c;
+    c.filter[0] = B;
+    c.filter[1] = -b1;
+    c.filter[2] = -b2;
+    c.filter[3] = -b3;
+    const double sumsq = c.filter[0], a1 = c.filter[1], a2 = c.filter[2], a3 = c.filter[3];
+    c.sum = sumsq * sumsq;
+    const double scaleM = 1. / ((1. + a1 - a2 + a3) * (1. - a1 - a2 - a3) * (1. + a2 + (a1 - a3) * a3));
+    double* M = c.M;
+    M[0] = scaleM * (-a3 * a1 + 1. - a3 * a3 - a2);
+    M[1] = scaleM * (a3 + a1) * (a2 + a3 * a1);
+    M[2] = scaleM * a3 * (a1 + a3 * a2);
+    M[3] = scaleM * (a1 + a3 * a2);
+    M[4] = -scaleM * (a2 - 1.) * (a2 + a3 * a1);
+    M[5] = -scaleM * a3 * (a3 * a1 + a3 * a3 + a2 - 1.);
+    M[6] = scaleM * (a3 * a1 + a2 + a1 * a1 - a2 * a2);
+    M[7] = scaleM * (a1 * a2 + a3 * a2 * a2 - a1 * a3 * a3 - a3 * a3 * a3 - a3 * a2 + a3);
+    M[8] = scaleM * a3 * (a1 + a3 * a2);
+    return c;
+}
+
+struct DericheCoefficients
+{
+    double a0, a1, a2, a3, b1, b2, coefp, coefn;
+};
+
+DericheCoefficients dericheCoefficients(float sigma)
+{
+    const double nsigma = sigma, nnsigma = nsigma < 0.1f ? 0.1f : nsigma;
+    const double alpha = 1.695f / nnsigma, ema = std::exp(-alpha), ema2 = std::exp(-2 * alpha), b1 = -2 * ema,
+                 b2 = ema2;
+    const double k = (1 - ema) * (1 - ema) / (1 + 2 * alpha * ema - ema2);
+    DericheCoefficients c;
+    c.a0 = k;
+    c.a1 = k * (alpha - 1) * ema;
+    c.a2 = k * (alpha + 1) * ema;
+    c.a3 = -k * ema2;
+    c.b1 = b1;
+    c.b2 = b2;
+    c.coefp = (c.a0 + c.a1) / (1 + b1 + b2);
+    c.coefn = (c.a2 + c.a3) / (1 + b1 + b2);
+    return c;
+}
+
+// One sample of the third-order recursion in every lane: the sample times
+// scale (1 going forward, which changes nothing) plus the three previous
+// outputs, stored back as the sample's type.
+template <typename T>
+inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, double f2, double f3, double scale)
+{
+    for (int k = 0; k < kLanes; ++k)
+    {
+        double v0 = (double) row[k];
+        v0 *= scale;
+        v0 += v1[k] * f1;
+        v0 += v2[k] * f2;
+        v0 += v3[k] * f3;
+        row[k] = (T) v0;
+        v3[k] = v2[k];
+        v2[k] = v1[k];
+        v1[k] = v0;
+    }
+}
+
+// The third-order filter with Triggs' end conditions over n samples of every
+// lane (all lanes are computed; unused ones hold zeros).
+template <typename T>
+VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, size_t step, int n, const VanVlietCoefficients& c, bool neumann)
+{
+    const double f1 = c.filter[1], f2 = c.filter[2], f3 = c.filter[3], sumsq = c.filter[0], sum = c.sum;
+    const double a1 = f1, a2 = f2, a3 = f3;
+    const double* M = c.M;
+    double v1[kLanes], v2[kLanes], v3[kLanes], iplus[kLanes];
+    T* last = buffer + (size_t) (n - 1) * step;
+    for (int k = 0; k < kLanes; ++k)
+    {
+        iplus[k] = neumann ? (double) last[k] : (double) (T) 0;
+        v1[k] = v2[k] = v3[k] = neumann ? buffer[k] / sumsq : 0;
+    }
+    for (int i = 0; i < n; ++i)
+        recursionRow(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, 1.0);
+    for (int k = 0; k < kLanes; ++k)
+    {
+        const double uplus = iplus[k] / (1. - a1 - a2 - a3), vplus = uplus / (1. - a1 - a2 - a3),
+                     unp = v1[k] - uplus, unp1 = v2[k] - uplus, unp2 = v3[k] - uplus;
+        const double w0 = (M[0] * unp + M[1] * unp1 + M[2] * unp2 + vplus) * sum;
+        const double w1 = (M[3] * unp + M[4] * unp1 + M[5] * unp2 + vplus) * sum;
+        const double w2 = (M[6] * unp + M[7] * unp1 + M[8] * unp2 + vplus) * sum;
+        last[k] = (T) w0;
+        v3[k] = w2;
+        v2[k] = w1;
+        v1[k] = w0;
+    }
+    for (int i = n - 2; i >= 0; --i)
+        recursionRow(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, sum);
+}
+
+// The second-order filter (below sigma 0.5); forward holds n x kLanes doubles.
+template <typename T>
+VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const DericheCoefficients& c, bool neumann,
+                                     double* forward)
+{
+    double yb[kLanes], yp[kLanes], xp[kLanes];
+    for (int k = 0; k < kLanes; ++k)
+    {
+        xp[k] = neumann ? (double) buffer[k] : (double) (T) 0;
+        yb[k] = yp[k] = neumann ? (double) (c.coefp * (T) xp[k]) : 0;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const T* row = buffer + (size_t) i * step;
+        double* y = forward + (size_t) i * kLanes;
+        for (int k = 0; k < kLanes; ++k)
+        {
+            const double xc = (double) row[k];
+            const double yc = c.a0 * xc + c.a1 * xp[k] - c.b1 * yp[k] - c.b2 * yb[k];
+            y[k] = yc;
+            xp[k] = xc;
+            yb[k] = yp[k];
+            yp[k] = yc;
+        }
+    }
+    double xn[kLanes], xa[kLanes], yn[kLanes], ya[kLanes];
+    const T* end = buffer + (size_t) (n - 1) * step;
+    for (int k = 0; k < kLanes; ++k)
+    {
+        xn[k] = xa[k] = neumann ? (double) end[k] : (double) (T) 0;
+        yn[k] = ya[k] = neumann ? (double) c.coefn * (T) xn[k] : 0;
+    }
+    for (int i = n - 1; i >= 0; --i)
+    {
+        T* row = buffer + (size_t) i * step;
+        const double* y = forward + (size_t) i * kLanes;
+        for (int k = 0; k < kLanes; ++k)
+        {
+            const double xc = (double) row[k];
+            const double yc = c.a2 * xn[k] + c.a3 * xa[k] - c.b1 * yn[k] - c.b2 * ya[k];
+            xa[k] = xn[k];
+            xn[k] = xc;
+            ya[k] = yn[k];
+            yn[k] = yc;
+            row[k] = (T) (y[k] + yc);
+        }
+    }
+}
+
+// One axis of a volume: `lines` lines per slab, line p of slab s starting at
+// s * slabStride + p * laneStride, samples `step` apart; lanes of kLanes
+// neighbouring lines at a time, in bands.
+template <typename T>
+void filterAxis(T* data, int slabs, size_t slabStride, int lines, size_t laneStride, int n, size_t step, float sigma,
+                bool neumann)
+{
+    const double nsigma = sigma, nnsigma = nsigma < 0.5f ? 0.5f : nsigma;
+    if (n <= 0 || lines <= 0 || slabs <= 0 || nsigma < 0.1f)
+        return;
+    const bool second = nsigma < 0.5f;
+    const VanVlietCoefficients vv = vanVlietCoefficients(nnsigma);
+    const DericheCoefficients dc = dericheCoefficients((float) nsigma);
+    const int groups = (lines + kLanes - 1) / kLanes;
+    parallelRows(0, slabs * groups, (int64_t) n * kLanes * 8, [&](int first, int end) {
+        std::vector<T> buffer((size_t) n * kLanes);
+        std::vector<double> forward(second ? (size_t) n * kLanes : 0);
+        for (int g = first; g < end; ++g)
+        {
+            const int slab = g / groups, p0 = (g % groups) * kLanes, count = std::min(kLanes, lines - p0);
+            T* base = data + (size_t) slab * slabStride + (size_t) p0 * laneStride;
+            // Eight whole neighbouring lines side by side in memory are filtered where they are.
+            if (laneStride == 1 && count == kLanes)
+            {
+                if (second)
+                    dericheLanes(base, step, n, dc, neumann, forward.data());
+                else
+                    vanVlietLanes(base, step, n, vv, neumann);
+                continue;
+            }
+            if (count < kLanes)
+                std::fill(buffer.begin(), buffer.end(), (T) 0);
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < count; ++k)
+                    buffer[(size_t) i * kLanes + k] = base[(size_t) k * laneStride + (size_t) i * step];
+            if (second)
+                dericheLanes(buffer.data(), kLanes, n, dc, neumann, forward.data());
+            else
+                vanVlietLanes(buffer.data(), kLanes, n, vv, neumann);
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < count; ++k)
+                    base[(size_t) k * laneStride + (size_t) i * step] = buffer[(size_t) i * kLanes + k];
+        }
+    });
+}
+
+// A sigma given as a negative percentage of the axis, as CImg reads it.
+float axisSigma(float sigma, int size)
+{
+    return sigma >= 0 ? sigma : -sigma * size / 100;
+}
+
+template <typename T>
+void blurAxes(T* data, int w, int h, int d, int planes, float sigmaX, float sigmaY, float sigmaZ, bool neumann)
+{
+    const size_t plane = (size_t) w * (size_t) h, volume = plane * (size_t) d;
+    if (w > 1)
+        filterAxis(data, 1, 0, h * d * planes, (size_t) w, w, 1, axisSigma(sigmaX, w), neumann);
+    if (h > 1)
+        filterAxis(data, d * planes, plane, w, 1, h, (size_t) w, axisSigma(sigmaY, h), neumann);
+    if (d > 1)
+        filterAxis(data, planes, volume, (int) plane, 1, d, plane, axisSigma(sigmaZ, d), neumann);
+}
+
+// The smallest and largest value, in bands.
+template <typename T>
+void minMax(const T* data, size_t count, T& low, T& high)
+{
+    const RowBands bands(0, (int) ((count + 4095) / 4096), 4096);
+    std::vector<T> lows((size_t) bands.count(), data[0]), highs((size_t) bands.count(), data[0]);
+    bands.run([&](int band, int first, int end) {
+        T lo = data[(size_t) first * 4096], hi = lo;
+        for (size_t i = (size_t) first * 4096, last = std::min(count, (size_t) end * 4096); i < last; ++i)
+        {
+            lo = data[i] < lo ? data[i] : lo;
+            hi = data[i] > hi ? data[i] : hi;
+        }
+        lows[(size_t) band] = lo;
+        highs[(size_t) band] = hi;
+    });
+    low = *std::min_element(lows.begin(), lows.end());
+    high = *std::max_element(highs.begin(), highs.end());
+}
+
+// ---------------------------------------------------------------------------
+// Bilinear and trilinear reads as CImg's _linear_atXY and _linear_atXYZ.
+
+inline float cut(float v, int low, int high)
+{
+    return v < (float) low ? (float) low : (v > (float) high ? (float) high : v);
+}
+
+// Where a coordinate falls along one grid axis, as _linear_atXYZ finds it:
+// the cell, the next cell (the same one at a whole position) and the fraction.
+struct AxisTap
+{
+    size_t at, next;
+    float d;
+};
+
+inline AxisTap axisTap(float f, int size, size_t stride)
+{
+    const float n = cut(f, 0, size - 1);
+    const unsigned int i = (unsigned int) n;
+    const float d = n - i;
+    return { (size_t) i * stride, (size_t) (d > 0 ? i + 1 : i) * stride, d };
+}
+
+inline float trilinear(const float* grid, const AxisTap& x, const AxisTap& y, const AxisTap& z)
+{
+    const float dx = x.d, dy = y.d, dz = z.d;
+    const float Iccc = grid[x.at + y.at + z.at], Incc = grid[x.next + y.at + z.at], Icnc = grid[x.at + y.next + z.at],
+                Innc = grid[x.next + y.next + z.at], Iccn = grid[x.at + y.at + z.next], Incn = grid[x.next + y.at + z.next],
+                Icnn = grid[x.at + y.next + z.next], Innn = grid[x.next + y.next + z.next];
+    return Iccc +
+           (Incc - Iccc + (Iccc + Innc - Icnc - Incc + (Iccn + Innn + Icnc + Incc - Icnn - Incn - Iccc - Innc) * dz) * dy +
+            (Iccc + Incn - Iccn - Incc) * dz) *
+               dx +
+           (Icnc - Iccc + (Iccc + Icnn - Iccn - Icnc) * dz) * dy + (Iccn - Iccc) * dz;
+}
+
+inline float roundHalfUp(float v)
+{
+    return std::floor(v + 0.5f);
+}
+}
+
+void blurVolume(float* data, int w, int h, int d, int planes, float sigmaX, float sigmaY, float sigmaZ, bool neumann)
+{
+    if (data == nullptr || w <= 0 || h <= 0 || d <= 0 || planes <= 0)
+        return;
+    blurAxes(data, w, h, d, planes, sigmaX, sigmaY, sigmaZ, neumann);
+}
+
+void diffusionTensors(float* image, int w, int h, int planes, float alpha, float sigma, float* out)
+{
+    if (image == nullptr || out == nullptr || w <= 0 || h <= 0 || planes <= 0)
+        return;
+    const size_t plane = (size_t) w * (size_t) h, count = plane * (size_t) planes;
+    const float sharpness = 0.0f, anisotropy = 1.0f;
+    const float nsharpness = std::max(sharpness, 1e-5f), power1 = 1 * nsharpness,
+                power2 = power1 / (1e-7f + 1 - anisotropy);
+
+    const float nalpha = alpha >= 0 ? alpha : -alpha * std::max(w, h) / 100;
+    blurAxes(image, w, h, 1, planes, nalpha, nalpha, nalpha, true);
+    // normalize(0, 255).
+    float m, M;
+    minMax(image, count, m, M);
+    if (m == M)
+        std::fill(image, image + count, 0.0f);
+    else if (m != 0.0f || M != 255.0f)
+    {
+        const float fm = m, fM = M, a = 0.0f, b = 255.0f;
+        parallelSpans(count, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                image[i] = (image[i] - fm) / (fM - fm) * (b - a) + a;
+        });
+    }
+
+    // Structure tensors from central differences (edges repeated), summed over the planes.
+    float* xx = out;
+    float* xy = out + plane;
+    float* yy = out + 2 * plane;
+    parallelRows(0, h, (int64_t) w * planes * 8, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+        {
+            const int py = y > 0 ? y - 1 : 0, ny = y + 1 < h ? y + 1 : h - 1;
+            for (int x = 0; x < w; ++x)
+            {
+                const int px = x > 0 ? x - 1 : 0, nx = x + 1 < w ? x + 1 : w - 1;
+                float sxx = 0, sxy = 0, syy = 0;
+                for (int c = 0; c < planes; ++c)
+                {
+                    const float* p = image + (size_t) c * plane;
+                    const float ix = (p[(size_t) y * w + nx] - p[(size_t) y * w + px]) / 2;
+                    const float iy = (p[(size_t) ny * w + x] - p[(size_t) py * w + x]) / 2;
+                    sxx += ix * ix;
+                    sxy += ix * iy;
+                    syy += iy * iy;
+                }
+                const size_t i = (size_t) y * w + x;
+                xx[i] = sxx;
+                xy[i] = sxy;
+                yy[i] = syy;
+            }
+        }
+    });
+    const float nsigma = sigma >= 0 ? sigma : -sigma * std::max(w, h) / 100;
+    blurAxes(out, w, h, 1, 3, nsigma, nsigma, nsigma, true);
+
+    // The eigen decomposition of every tensor and its diffusion tensor.
+    parallelSpans(plane, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const double a = xx[i], b = xy[i], c = xy[i], d = yy[i], e = a + d,
+                         f = std::sqrt(std::max(e * e - 4 * (a * d - b * c), 0.0)), l1 = 0.5 * (e - f),
+                         l2 = 0.5 * (e + f), n = std::sqrt((l2 - a) * (l2 - a) + b * b);
+            const float val0 = (float) l2, val1 = (float) l1;
+            float vec0, vec2;
+            if (n > 0)
+            {
+                vec0 = (float) (b / n);
+                vec2 = (float) ((l2 - a) / n);
+            }
+            else
+            {
+                vec0 = 1;
+                vec2 = 0;
+            }
+            const float vec1 = -vec2, vec3 = vec0;
+            const float _l1 = val1, _l2 = val0, L1 = _l1 > 0 ? _l1 : 0, L2 = _l2 > 0 ? _l2 : 0, ux = vec1, uy = vec3,
+                        vx = vec0, vy = vec2, n1 = (float) std::pow(1 + L1 + L2, -power1),
+                        n2 = (float) std::pow(1 + L1 + L2, -power2);
+            xx[i] = n1 * ux * ux + n2 * vx * vx;
+            xy[i] = n1 * ux * uy + n2 * vx * vy;
+            yy[i] = n1 * uy * uy + n2 * vy * vy;
+        }
+    });
+}
+
+void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float sigmaR, float samplingX,
+                   float samplingY, float samplingR)
+{
+    if (image == nullptr || w <= 0 || h <= 0 || planes <= 0 || !sigma)
+        return;
+    const size_t plane = (size_t) w * (size_t) h;
+    const std::vector<uint8_t> guide(image, image + plane * (size_t) planes);
+    uint8_t edgeMin, edgeMax;
+    minMax(guide.data(), guide.size(), edgeMin, edgeMax);
+    if (edgeMin == edgeMax)
+    {
+        // A flat image takes the plain blur, one axis at a time through floats.
+        std::vector<float> work(guide.size());
+        auto axis = [&](bool horizontal) {
+            std::copy(image, image + work.size(), work.begin());
+            if (horizontal)
+                filterAxis(work.data(), 1, 0, h * planes, (size_t) w, w, 1, sigma, true);
+            else
+                filterAxis(work.data(), planes, plane, w, 1, h, (size_t) w, sigma, true);
+            for (size_t i = 0; i < work.size(); ++i)
+                image[i] = (uint8_t) (int) work[i];
+        };
+        // Below sigma 0.5 the second-order filter runs on the bytes themselves.
+        auto byteAxis = [&](bool horizontal) {
+            if (horizontal)
+                filterAxis(image, 1, 0, h * planes, (size_t) w, w, 1, sigma, true);
+            else
+                filterAxis(image, planes, plane, w, 1, h, (size_t) w, sigma, true);
+        };
+        const bool second = (double) sigma < 0.5f;
+        if (w > 1)
+            second ? byteAxis(true) : axis(true);
+        if (h > 1)
+            second ? byteAxis(false) : axis(false);
+        return;
+    }
+    const float edgeDelta = (float) (edgeMax - edgeMin),
+                sigmaRange = sigmaR >= 0 ? sigmaR : -sigmaR * edgeDelta / 100,
+                sx = samplingX ? samplingX : std::max(sigma, 1.f), sy = samplingY ? samplingY : std::max(sigma, 1.f),
+                sr = samplingR ? samplingR : std::max(sigmaRange, edgeDelta / 256),
+                derivedX = sigma / sx, derivedY = sigma / sy, derivedR = sigmaRange / sr;
+    const int padX = (int) (2 * derivedX) + 1, padY = (int) (2 * derivedY) + 1, padR = (int) (2 * derivedR) + 1;
+    const unsigned int bx = (unsigned int) ((unsigned int) (w - 1) / sx + 1 + 2 * padX),
+                       by = (unsigned int) ((unsigned int) (h - 1) / sy + 1 + 2 * padY),
+                       br = (unsigned int) (edgeDelta / sr + 1 + 2 * padR);
+    const size_t gridPlane = (size_t) bx * by, gridVolume = gridPlane * br;
+    std::vector<float> grid(2 * gridVolume);
+    float* sums = grid.data();
+    float* weights = sums + gridVolume;
+
+    // Grid cells of every column, row and value, and where they read the grid back.
+    std::vector<int> cellX((size_t) w), cellY((size_t) h);
+    std::vector<AxisTap> sliceX((size_t) w), sliceY((size_t) h);
+    for (int x = 0; x < w; ++x)
+    {
+        cellX[(size_t) x] = (int) roundHalfUp(x / sx) + padX;
+        sliceX[(size_t) x] = axisTap(x / sx + padX, (int) bx, 1);
+    }
+    for (int y = 0; y < h; ++y)
+    {
+        cellY[(size_t) y] = (int) roundHalfUp(y / sy) + padY;
+        sliceY[(size_t) y] = axisTap(y / sy + padY, (int) by, bx);
+    }
+    int cellR[256];
+    AxisTap sliceR[256];
+    for (int v = 0; v < 256; ++v)
+    {
+        const float edge = (float) v;
+        cellR[v] = (int) roundHalfUp((edge - edgeMin) / sr) + padR;
+        sliceR[v] = axisTap((edge - edgeMin) / sr + padR, (int) br, gridPlane);
+    }
+
+    for (int c = 0; c < planes; ++c)
+    {
+        uint8_t* values = image + (size_t) c * plane;
+        const uint8_t* edges = guide.data() + (size_t) c * plane;
+        std::fill(grid.begin(), grid.end(), 0.0f);
+        // Each band takes whole grid rows, and adds its pixels in scan order,
+        // so every cell sums its pixels in the order of one pass.
+        const int firstCell = cellY.front(), endCell = cellY.back() + 1;
+        parallelRows(firstCell, endCell, (int64_t) w * std::max(1, (int) sy) * 2, [&](int g0, int g1) {
+            const int y0 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g0) - cellY.begin());
+            const int y1 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g1) - cellY.begin());
+            for (int y = y0; y < y1; ++y)
+            {
+                const size_t row = (size_t) cellY[(size_t) y] * bx;
+                for (int x = 0; x < w; ++x)
+                {
+                    const size_t i = (size_t) y * w + x;
+                    const size_t cell = (size_t) cellX[(size_t) x] + row + gridPlane * (size_t) cellR[edges[i]];
+                    sums[cell] += (float) values[i];
+                    weights[cell] += 1;
+                }
+            }
+        });
+        blurAxes(grid.data(), (int) bx, (int) by, (int) br, 2, derivedX, derivedY, 0.0f, true);
+        blurAxes(grid.data(), (int) bx, (int) by, (int) br, 2, 0.0f, 0.0f, derivedR, false);
+        parallelRows(0, h, (int64_t) w * 32, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0, end = w; x < end; ++x)
+                {
+                    const size_t i = (size_t) y * w + x;
+                    const AxisTap& X = sliceX[(size_t) x];
+                    const AxisTap& Y = sliceY[(size_t) y];
+                    const AxisTap& R = sliceR[edges[i]];
+                    values[i] = (uint8_t) (int) (trilinear(sums, X, Y, R) / trilinear(weights, X, Y, R));
+                }
+        });
+    }
+}
+
+void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* field, float amplitude, float dl,
+                      float da, float gaussPrecision)
+{
+    if (image == nullptr || field == nullptr || w <= 0 || h <= 0 || planes <= 0 || dl < 0 || !(da > 0))
+        return;
+    const size_t plane = (size_t) w * (size_t) h;
+    const float namplitude = amplitude >= 0 ? amplitude : -amplitude * std::max(w, h) / 100;
+    uint8_t valMin, valMax;
+    minMax(image, plane * (size_t) planes, valMin, valMax);
+    const float sqrt2amplitude = (float) std::sqrt(2 * namplitude);
+    const int dx1 = w - 1, dy1 = h - 1;
+    std::vector<float> result(plane * (size_t) planes, 0.0f), directions(3 * plane);
+    float* W0 = directions.data();
+    float* W1 = W0 + plane;
+    float* W2 = W1 + plane;
+    const float* ga = field;
+    const float* gb = field + plane;
+    const float* gc = field + 2 * plane;
+    int N = 0;
+    const float start = (float) ((double) 360.f - (double) da * std::floor((double) 360.f / (double) da)) / 2.f;
+    for (float theta = start; theta < 360; (theta += da), ++N)
+    {
+        const float thetar = (float) (theta * 3.14159265358979323846 / 180), vx = (float) (std::cos(thetar)),
+                    vy = (float) (std::sin(thetar));
+        parallelSpans(plane, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+            {
+                const float a = ga[i], b = gb[i], c = gc[i];
+                const float u = (float) (a * vx + b * vy), v = (float) (b * vx + c * vy),
+                            n = std::max(1e-5f, std::sqrt(u * u + v * v)), dln = dl / n;
+                W0[i] = u * dln;
+                W1[i] = v * dln;
+                W2[i] = n;
+            }
+        });
+        parallelRows(0, h, (int64_t) w * 16, [&](int y0, int y1) {
+            std::vector<float> val((size_t) planes);
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const size_t at = (size_t) y * w + x;
+                    std::fill(val.begin(), val.end(), 0.0f);
+                    const float n = W2[at], fsigma = (float) (n * sqrt2amplitude), length = gaussPrecision * fsigma;
+                    float S = 0, X = (float) x, Y = (float) y;
+                    for (float l = 0; l < length && X >= 0 && X <= dx1 && Y >= 0 && Y <= dy1; l += dl)
+                    {
+                        const int cx = (int) (X + 0.5f), cy = (int) (Y + 0.5f);
+                        const size_t here = (size_t) cy * w + cx;
+                        const float u = W0[here], v = W1[here];
+                        for (int c = 0; c < planes; ++c)
+                            val[(size_t) c] += (float) image[here + (size_t) c * plane];
+                        ++S;
+                        X += u;
+                        Y += v;
+                    }
+                    if (S > 0)
+                        for (int c = 0; c < planes; ++c)
+                            result[at + (size_t) c * plane] += val[(size_t) c] / S;
+                    else
+                        for (int c = 0; c < planes; ++c)
+                            result[at + (size_t) c * plane] += (float) image[at + (size_t) c * plane];
+                }
+        });
+    }
+    parallelSpans(plane * (size_t) planes, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const float v = result[i] / N;
+            image[i] = v < valMin ? valMin : (v > valMax ? valMax : (uint8_t) v);
+        }
+    });
+}
+}

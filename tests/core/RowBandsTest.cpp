@@ -1,0 +1,165 @@
+#include "core/RowBands.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Restores the default thread count and band size after each test.
+class RowBandsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(0);
+    }
+};
+
+TEST_F(RowBandsTest, BandsCoverEveryRowOnceInOrder)
+{
+    struct Case
+    {
+        int first, end, threads;
+        int64_t work;
+        int minRows;
+    };
+    const Case cases[] = { { 0, 1, 7, 1, 1 },   { 0, 50, 7, 1, 1 },    { -1, 13, 2, 1, 1 },   { 5, 5, 7, 1, 1 },
+                           { 0, 950, 7, 1, 1 }, { 0, 950, 7, 1, 100 }, { 0, 3000, 0, 4000, 1 }, { 0, 9, 1, 1, 1 } };
+    RowBands::setMinimumBandWork(1);
+    for (const Case& c : cases)
+    {
+        RowBands::setThreadCount(c.threads);
+        const RowBands bands(c.first, c.end, c.work, c.minRows);
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.end << " threads " << c.threads);
+        EXPECT_GE(bands.count(), 1);
+        if (c.threads == 1)
+        {
+            EXPECT_EQ(bands.count(), 1);
+        }
+        else if (c.end - c.first >= 2 * c.minRows)
+        {
+            EXPECT_GT(bands.count(), 1);
+        }
+        std::vector<std::atomic<int>> visits((size_t) std::max(1, c.end - c.first));
+        std::atomic<int> calls { 0 };
+        bands.run([&](int band, int y0, int y1) {
+            ++calls;
+            EXPECT_EQ(y0, bands.firstRow(band));
+            EXPECT_EQ(y1, bands.endRow(band));
+            if (band + 1 < bands.count())
+            {
+                EXPECT_EQ(y1, bands.firstRow(band + 1));
+            }
+            if (y1 - y0 < c.minRows && c.end - c.first >= c.minRows)
+                ADD_FAILURE() << "band of " << (y1 - y0) << " rows";
+            for (int y = y0; y < y1; ++y)
+                ++visits[(size_t) (y - c.first)];
+        });
+        EXPECT_EQ(calls.load(), c.end > c.first ? bands.count() : 0);
+        for (int y = c.first; y < c.end; ++y)
+            EXPECT_EQ(visits[(size_t) (y - c.first)].load(), 1) << "row " << y;
+    }
+}
+
+TEST_F(RowBandsTest, OneThreadRunsTheBandsOnTheCallingThread)
+{
+    RowBands::setThreadCount(1);
+    EXPECT_EQ(RowBands::threadCount(), 1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> order;
+    parallelRows(0, 1000, 100000, [&](int y0, int y1) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        order.push_back(y0);
+        order.push_back(y1);
+    });
+    EXPECT_EQ(order, (std::vector<int> { 0, 1000 }));
+}
+
+// Calls from several framework threads at once, each nesting a second level
+// of bands inside its bands, all finish with every row done once.
+TEST_F(RowBandsTest, NestedCallsFromManyThreadsFinish)
+{
+    for (const int threads : { 0, 3 })
+    {
+        RowBands::setThreadCount(threads);
+        RowBands::setMinimumBandWork(1);
+        constexpr int kCallers = 6, kRows = 64, kInner = 32;
+        std::vector<std::atomic<int>> cells((size_t) kCallers * kRows * kInner);
+        struct Caller : juce::Thread
+        {
+            Caller(std::vector<std::atomic<int>>& c, int i) : juce::Thread("RowBandsCaller"), cells(c), index(i) {}
+            void run() override
+            {
+                parallelRows(0, kRows, 1, [&](int y0, int y1) {
+                    for (int y = y0; y < y1; ++y)
+                        parallelRows(0, kInner, 1, [&](int x0, int x1) {
+                            for (int x = x0; x < x1; ++x)
+                                ++cells[((size_t) index * kRows + (size_t) y) * kInner + (size_t) x];
+                        });
+                });
+            }
+            std::vector<std::atomic<int>>& cells;
+            int index;
+        };
+        std::vector<std::unique_ptr<Caller>> callers;
+        for (int i = 0; i < kCallers; ++i)
+        {
+            callers.push_back(std::make_unique<Caller>(cells, i));
+            callers.back()->startThread();
+        }
+        for (auto& c : callers)
+            EXPECT_TRUE(c->waitForThreadToExit(60000));
+        for (const auto& cell : cells)
+            ASSERT_EQ(cell.load(), 1);
+    }
+}
+
+TEST_F(RowBandsTest, WavefrontKeepsItsOrder)
+{
+    constexpr int kRows = 9, kBlocks = 7;
+    auto upper = [](int, int block) { return std::min(block + 1, kBlocks - 1); };
+    for (const int threads : { 1, 4, 0 })
+    {
+        RowBands::setThreadCount(threads);
+        std::mutex lock;
+        std::vector<std::pair<int, int>> order;
+        RowBands::runWavefront(kRows, kBlocks, upper, [&](int row, int block) {
+            std::lock_guard<std::mutex> hold(lock);
+            order.push_back({ row, block });
+        });
+        ASSERT_EQ(order.size(), (size_t) kRows * kBlocks);
+        std::vector<int> position((size_t) kRows * kBlocks, -1);
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            int& p = position[(size_t) order[i].first * kBlocks + (size_t) order[i].second];
+            EXPECT_EQ(p, -1) << "block ran twice";
+            p = (int) i;
+        }
+        for (int row = 0; row < kRows; ++row)
+            for (int block = 0; block < kBlocks; ++block)
+            {
+                const int at = position[(size_t) row * kBlocks + (size_t) block];
+                if (block > 0)
+                {
+                    EXPECT_GT(at, position[(size_t) row * kBlocks + (size_t) block - 1]);
+                }
+                if (row > 0)
+                {
+                    EXPECT_GT(at, position[(size_t) (row - 1) * kBlocks + (size_t) upper(row, block)]);
+                }
+            }
+        if (threads == 1)
+        {
+            for (size_t i = 0; i < order.size(); ++i)
+                EXPECT_EQ(order[i], std::make_pair((int) i / kBlocks, (int) i % kBlocks));
+        }
+    }
+}
+}
