@@ -6,6 +6,7 @@
 #include "StyleTestSupport.h"
 
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "effects/sketch/PictraSketch.h"
 #include "effects/sketch/SketchRealismThread.h"
 
@@ -126,7 +127,9 @@ TEST(SketchRender, AccurateAndLooseRepeatTheirBytesAndDiffer)
     ASSERT_NE(sketch.outlineCache, nullptr);
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
+    RowBands::setThreadCount(1);
     SxRef<SxImageRgbaBytes> oneThread(session.render({}));
+    RowBands::setThreadCount(0);
     cv::setNumThreads(threads);
     EXPECT_TRUE(sameBytes(*first, *oneThread));
     EXPECT_TRUE(sameBytes(*first, *accurate));
@@ -139,6 +142,9 @@ TEST(SketchRender, LoosePrePassRunsBothHalvesAtOnceAndJoinsThemAtTheMiddle)
     PictraSketch sketch;
     setLook(sketch, 1);
 
+    // The row engine's pool threads take the name of the thread that starts
+    // them: with one row thread only the two halves carry it.
+    RowBands::setThreadCount(1);
     std::atomic<bool> done { false };
     int most = 0;
     std::thread watcher(
@@ -150,6 +156,7 @@ TEST(SketchRender, LoosePrePassRunsBothHalvesAtOnceAndJoinsThemAtTheMiddle)
     SxRef<SxImageRgbaBytes>(renderAt(sketch, *photo, 0.6f, false));
     done = true;
     watcher.join();
+    RowBands::setThreadCount(0);
     EXPECT_EQ(most, 2) << "both halves on threads of their own, at the same time";
     EXPECT_EQ(threadsNamed("SketchRealismTh"), 0) << "no worker outlives the pre-pass";
 
