@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "effects/shared/CacheSlots.h"
 #include "imaging/TensorSmoothing.h"
 #include "layers/Layer.h"
 #include "ui/SxBrushToolCallback.h"
@@ -125,42 +126,19 @@ private:
 template <typename Image>
 inline void PictraSketch::dropSlot(Image*& slot)
 {
-    Image* old = nullptr;
-    {
-        const juce::SpinLock::ScopedLockType lock(cacheLock);
-        old = slot;
-        slot = nullptr;
-        ++cacheGeneration;
-    }
-    if (old != nullptr)
-        old->release();
+    cacheslots::drop(cacheLock, slot, cacheGeneration);
 }
 
 template <typename Image>
 inline Image* PictraSketch::retainSlot(Image* const& slot, uint32_t& takenAt) const
 {
-    const juce::SpinLock::ScopedLockType lock(cacheLock);
-    takenAt = cacheGeneration;
-    if (slot != nullptr)
-        slot->retain();
-    return slot;
+    return cacheslots::retain(cacheLock, slot, cacheGeneration, takenAt);
 }
 
 template <typename Image>
 inline void PictraSketch::publishSlot(Image*& slot, uint32_t takenAt, Image* image)
 {
-    Image* old = nullptr;
-    {
-        const juce::SpinLock::ScopedLockType lock(cacheLock);
-        if (cacheGeneration != takenAt)
-            return;
-        old = slot;
-        if (image != nullptr)
-            image->retain();
-        slot = image;
-    }
-    if (old != nullptr)
-        old->release();
+    cacheslots::publish(cacheLock, slot, cacheGeneration, takenAt, image);
 }
 
 // The diffusion-tensor fields of the upper and lower halves of the "Loose"

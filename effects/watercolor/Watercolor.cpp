@@ -1,6 +1,7 @@
 #include "effects/watercolor/Watercolor.h"
 
 #include "core/ResourceArchive.h"
+#include "effects/shared/CacheSlots.h"
 #include "effects/shared/StyleEntryNames.h"
 #include "effects/watercolor/RinsewellImaging.h"
 #include "imaging/BlendModes.h"
@@ -140,42 +141,19 @@ void Watercolor::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 template <typename Image>
 Image* Watercolor::retainCache(Image* const& slot, const uint32_t& generation, uint32_t& takenAt) const
 {
-    const juce::SpinLock::ScopedLockType lock(cacheLock);
-    takenAt = generation;
-    if (slot != nullptr)
-        slot->retain();
-    return slot;
+    return cacheslots::retain(cacheLock, slot, generation, takenAt);
 }
 
 template <typename Image>
 void Watercolor::dropCache(Image*& slot, uint32_t& generation)
 {
-    Image* old = nullptr;
-    {
-        const juce::SpinLock::ScopedLockType lock(cacheLock);
-        old = slot;
-        slot = nullptr;
-        ++generation;
-    }
-    if (old != nullptr)
-        old->release();
+    cacheslots::drop(cacheLock, slot, generation);
 }
 
 template <typename Image>
 void Watercolor::publishCache(Image*& slot, const uint32_t& generation, uint32_t takenAt, Image* image)
 {
-    Image* old = nullptr;
-    {
-        const juce::SpinLock::ScopedLockType lock(cacheLock);
-        if (generation != takenAt)
-            return;
-        old = slot;
-        if (image != nullptr)
-            image->retain();
-        slot = image;
-    }
-    if (old != nullptr)
-        old->release();
+    cacheslots::publish(cacheLock, slot, generation, takenAt, image);
 }
 
 void Watercolor::dropPaperImage()

@@ -273,30 +273,19 @@ TEST(SketchRender, MissingMaterialsSkipTheirSteps)
     white->fill(0xFFFFFFFFu);
 
     // An archive without any entry: no paper (white), no patterns, no edge.
-    const juce::File scratch = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("sketch-empty.bin");
+    SxRef<SxImageRgbaBytes> blank, drawn;
     {
-        scratch.deleteFile();
-        juce::FileOutputStream out(scratch);
-        out.writeInt64(8);
-        out.writeInt64(4);
-        out.writeInt(0);
+        styletest::EmptyResourceArchive empty("sketch-empty");
+        ASSERT_EQ(resourceEntryCount(PictraSketch::papersGroup), 0);
+
+        PictraSketch sketch;
+        setLook(sketch, 0);
+        sketch.canvasColorStrength = 0.0f;
+        blank.reset(renderAt(sketch, *white, 0.3f, false));
+        SxRef<SxImageRgbaBytes> photo(loadTestPhoto("chelsea.png"));
+        drawn.reset(renderAt(sketch, *photo, 0.4f, false));
+        EXPECT_EQ(sketch.paperTexture, nullptr);
     }
-    const juce::String previous = juce::SystemStats::getEnvironmentVariable("VARN_RESOURCE_ARCHIVE", {});
-    setenv("VARN_RESOURCE_ARCHIVE", scratch.getFullPathName().toRawUTF8(), 1);
-    loadResourceIndex();
-    ASSERT_EQ(resourceEntryCount(PictraSketch::papersGroup), 0);
-
-    PictraSketch sketch;
-    setLook(sketch, 0);
-    sketch.canvasColorStrength = 0.0f;
-    SxRef<SxImageRgbaBytes> blank(renderAt(sketch, *white, 0.3f, false));
-    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("chelsea.png"));
-    SxRef<SxImageRgbaBytes> drawn(renderAt(sketch, *photo, 0.4f, false));
-    EXPECT_EQ(sketch.paperTexture, nullptr);
-
-    setenv("VARN_RESOURCE_ARCHIVE", previous.toRawUTF8(), 1);
-    loadResourceIndex();
-    scratch.deleteFile();
 
     ASSERT_TRUE(blank && drawn);
     for (int i = 0; i < blank->width * blank->height; ++i)
