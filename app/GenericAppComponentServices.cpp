@@ -72,6 +72,11 @@ bool GenericAppComponentServices::isHostedBy(int kind) const
     return component.isHostedBy(kind);
 }
 
+SxImageAlphaByte* GenericAppComponentServices::getHostImageMask() const
+{
+    return component.hostImageMask;
+}
+
 SxTool* GenericAppComponentServices::getPanTool() const
 {
     return component.getPanTool();

@@ -31,6 +31,7 @@ public:
     void waitForPreviewRender() override;
     SxImageRgbaBytes* getWorkingImage() const override;
     bool isHostedBy(int kind) const override;
+    SxImageAlphaByte* getHostImageMask() const override;
 
     // Document tool services.
     SxTool* getPanTool() const override;

@@ -2,6 +2,7 @@
 
 #include "core/SxServiceSlot.h"
 
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
 
 // The application-frame services the layer model calls. The main component
@@ -23,6 +24,10 @@ public:
     // The working image (the photograph the stack renders from), or null when
     // none is open.
     virtual SxImageRgbaBytes* getWorkingImage() const { return nullptr; }
+
+    // The mask that came with a plug-in host's image, held while the host's
+    // image is open; null otherwise.
+    virtual SxImageAlphaByte* getHostImageMask() const { return nullptr; }
 
     // Lets a running preview render end before a control change drops caches
     // the render uses (message thread). Nothing by default.
