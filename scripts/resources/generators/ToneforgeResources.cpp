@@ -25,9 +25,7 @@
 namespace
 {
 using grungenoise::fbm;
-using grungenoise::hash;
 using grungenoise::hashUnit;
-using grungenoise::smooth;
 using grungenoise::smoothstep;
 
 constexpr float kPi = 3.14159265358979f;
@@ -90,35 +88,19 @@ float latticeValue(int i, int j, uint32_t seed)
     return (hashUnit(i, j, seed) + hashUnit(i, j, seed + 101u) + hashUnit(i, j, seed + 202u) - 1.5f) * 2.0f;
 }
 
-// Value noise with lattice spacing size (pixels), smoothly interpolated.
-float valueNoise(float x, float y, float size, uint32_t seed)
+// Smooth noise of feature size `size` (pixels): two gradient noises on
+// lattices turned against each other, so that no grid shows.
+float clumpNoise(float x, float y, float size, uint32_t seed)
 {
-    const float fx = x / size, fy = y / size;
-    const int i = (int) std::floor(fx), j = (int) std::floor(fy);
-    const float tx = smooth(fx - (float) i), ty = smooth(fy - (float) j);
-    const float a = latticeValue(i, j, seed), b = latticeValue(i + 1, j, seed);
-    const float c = latticeValue(i, j + 1, seed), d = latticeValue(i + 1, j + 1, seed);
-    return (a + (b - a) * tx) * (1.0f - ty) + (c + (d - c) * tx) * ty;
+    const float u = x / size, v = y / size;
+    const float a = grungenoise::gradient(u, v, seed);
+    const float b = grungenoise::gradient(0.866f * u - 0.5f * v + 17.3f, 0.5f * u + 0.866f * v + 5.1f, seed + 1u);
+    return a + b;
 }
 
-// Zero-mean grain of unit deviation: clumps, a coarser clump scale, a softening.
-grungenoise::Field grainField(const GrainKind& kind, int w, int h, uint32_t seed)
+// A field scaled to zero mean and unit deviation.
+void normalise(grungenoise::Field& field)
 {
-    grungenoise::Field field(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const float px = (float) x, py = (float) y;
-            float v = kind.clumpSize < 1.0f ? latticeValue(x, y, seed)
-                                            : valueNoise(px, py, kind.clumpSize, seed)
-                                                  + 0.45f * latticeValue(x, y, seed + 7u);
-            if (kind.coarseSize > 0.0f)
-                v = v * (1.0f - kind.coarseWeight) + kind.coarseWeight * 1.6f * valueNoise(px, py, kind.coarseSize, seed + 13u);
-            field.at(x, y) = v;
-        }
-    if (kind.softness > 0.0f)
-        field.blur((int) std::ceil(kind.softness), 1);
-
     double sum = 0.0, squares = 0.0;
     for (float v : field.value)
     {
@@ -130,7 +112,35 @@ grungenoise::Field grainField(const GrainKind& kind, int w, int h, uint32_t seed
     const double deviation = std::sqrt(std::max(1e-9, squares / n - mean * mean));
     for (float& v : field.value)
         v = (float) (((double) v - mean) / deviation);
-    return field;
+}
+
+// Zero-mean grain of unit deviation: clumps, a coarser clump scale, a softening.
+grungenoise::Field grainField(const GrainKind& kind, int w, int h, uint32_t seed)
+{
+    grungenoise::Field fine(w, h), coarse(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const float px = (float) x, py = (float) y;
+            // Single silver grains, and their clumps.
+            float v = latticeValue(x, y, seed);
+            if (kind.clumpSize >= 1.0f)
+                v = 0.45f * v + clumpNoise(px, py, kind.clumpSize, seed + 3u) * 2.2f;
+            fine.at(x, y) = v;
+            if (kind.coarseSize > 0.0f)
+                coarse.at(x, y) = clumpNoise(px, py, kind.coarseSize, seed + 13u);
+        }
+    normalise(fine);
+    if (kind.coarseSize > 0.0f)
+    {
+        normalise(coarse);
+        for (size_t i = 0; i < fine.value.size(); ++i)
+            fine.value[i] = fine.value[i] * (1.0f - kind.coarseWeight) + coarse.value[i] * kind.coarseWeight;
+    }
+    if (kind.softness > 0.0f)
+        fine.blur((int) std::ceil(kind.softness), 1);
+    normalise(fine);
+    return fine;
 }
 
 // The grain texture: grey levels around 127 with its marks of age.
@@ -169,15 +179,15 @@ SxImageRgbaBytes drawGrain(int number, int w, int h)
     {
         // A hair: a thin curling line.
         float x = next() * (float) w, y = next() * (float) h, angle = next() * 2.0f * kPi;
-        const float length = 60.0f + 140.0f * next(), curl = (next() - 0.5f) * 0.08f;
-        const float tone = 80.0f + 50.0f * next();
+        const float length = 50.0f + 160.0f * next(), curl = (next() - 0.5f) * 0.03f;
+        const float tone = 45.0f + 45.0f * next();
+        const uint32_t wander = seed + 40u + (uint32_t) i;
         for (float s = 0.0f; s < length; s += 0.5f)
         {
-            grungenoise::Field* target = &marks;
             const int px = (int) x, py = (int) y;
             if (px >= 0 && py >= 0 && px < w && py < h)
-                target->at(px, py) = std::max(target->at(px, py), tone);
-            angle += curl + 0.04f * std::sin(s * 0.05f + (float) i);
+                marks.at(px, py) = std::max(marks.at(px, py), tone);
+            angle += curl + 0.06f * grungenoise::gradient(s / 40.0f, (float) i, wander);
             x += 0.5f * std::cos(angle);
             y += 0.5f * std::sin(angle);
         }
