@@ -35,6 +35,8 @@ struct BrushTestServices : LayerAppServices, SxToolServices, LayerCallback
 
     void renderPreviewRegion(const float* r, bool) override { regionRenders.push_back({ r[0], r[1], r[2], r[3] }); }
     SxImageAlphaByte* getHostImageMask() const override { return hostMask; }
+    // A plug-in host's session while a host's mask is set.
+    bool isHostedBy(int kind) const override { return hostMask != nullptr && kind == 1; }
 
     SxTool* getPanTool() const override { return const_cast<SxPanTool*>(&pan); }
     SxTool* getActiveTool() const override { return current; }
