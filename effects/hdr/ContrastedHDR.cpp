@@ -1,5 +1,6 @@
 #include "effects/hdr/ContrastedHDR.h"
 
+#include "core/RowBands.h"
 #include "imaging/Levels.h"
 #include "imaging/LocalEqualization.h"
 #include "imaging/Tone.h"
@@ -14,20 +15,22 @@ namespace
 // keeps its own lightness (alpha untouched).
 void takeHueAndSaturation(SxImageRgbaBytes& picture, const SxImageRgbaBytes& source)
 {
-    for (int y = 0; y < picture.height; ++y)
-    {
-        uint8_t* p = picture.rowPointer(y);
-        const uint8_t* s = source.rowPointer(y);
-        for (int x = 0; x < picture.width; ++x, p += 4, s += 4)
+    parallelRows(0, picture.height, (int64_t) picture.width * 16, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            uint8_t hls[4] = { s[0], s[1], s[2], s[3] };
-            rgbToHlsPixel(hls);
-            rgbToHlsPixel(p);
-            p[1] = hls[1];
-            p[3] = hls[3];
-            hlsToRgbPixel(p);
+            uint8_t* p = picture.rowPointer(y);
+            const uint8_t* s = source.rowPointer(y);
+            for (int x = 0; x < picture.width; ++x, p += 4, s += 4)
+            {
+                uint8_t hls[4] = { s[0], s[1], s[2], s[3] };
+                rgbToHlsPixel(hls);
+                rgbToHlsPixel(p);
+                p[1] = hls[1];
+                p[3] = hls[3];
+                hlsToRgbPixel(p);
+            }
         }
-    }
+    });
 }
 }
 
