@@ -402,19 +402,17 @@ TEST(ToneforgeRender, TwoRendersOnTwoThreadsEqualSoloRenders)
     SxRef<SxImageRgbaBytes> secondAlone(renderWithoutMask(second, *photo, true));
 
     SxRef<SxImageRgbaBytes> results[2];
-    std::thread a([&] {
-        LayerRenderContext context;
-        context.inputImage = photo.get();
-        first.setNeedsRender(true);
-        results[0].reset(first.getRenderedImage(&context)->clone());
-    });
-    std::thread b([&] {
-        LayerRenderContext context;
-        context.inputImage = photo.get();
-        context.fullResolution = true;
-        second.setNeedsRender(true);
-        results[1].reset(second.getRenderedImage(&context)->clone());
-    });
+    const auto renderOn = [&photo](SingleHDR& style, bool fullResolution, SxRef<SxImageRgbaBytes>& result) {
+        return std::thread([&photo, &style, fullResolution, &result] {
+            LayerRenderContext context;
+            context.inputImage = photo.get();
+            context.fullResolution = fullResolution;
+            style.setNeedsRender(true);
+            result.reset(style.getRenderedImage(&context)->clone());
+        });
+    };
+    std::thread a = renderOn(first, false, results[0]);
+    std::thread b = renderOn(second, true, results[1]);
     a.join();
     b.join();
     EXPECT_TRUE(sameBytes(*results[0], *firstAlone));

@@ -8,7 +8,6 @@
 
 #include "core/SxPropertySet.h"
 
-#include <initializer_list>
 #include <utility>
 
 namespace
@@ -24,7 +23,7 @@ struct Look
     const char* photo;
 };
 
-using OwnKeys = std::initializer_list<std::pair<const char*, float>>;
+using OwnKeys = std::vector<std::pair<const char*, float>>;
 
 // The keys in the order the stored lists have them: by name.
 SxPropertySet presetSet(const Look& look, OwnKeys own)
@@ -49,6 +48,16 @@ SxPropertySet presetSet(const Look& look, OwnKeys own)
 FactoryPresetSource preset(const juce::String& name, const Look& look, OwnKeys own = {})
 {
     return { name, FactoryPresetRecipe::xmlForm(presetSet(look, own)), look.photo };
+}
+
+// Presets "<prefix>01" onwards, one a look, each with its style's own keys.
+template <typename Entry, size_t count, typename Keys>
+std::vector<FactoryPresetSource> numberedPresets(const char* prefix, const Entry (&looks)[count], Keys ownKeys)
+{
+    std::vector<FactoryPresetSource> presets;
+    for (size_t i = 0; i < count; ++i)
+        presets.push_back(preset(FactoryPresetRecipe::numbered(prefix, (int) i + 1), looks[i].look, ownKeys(looks[i])));
+    return presets;
 }
 
 constexpr const char* coffee = "coffee.png";
@@ -106,15 +115,9 @@ std::vector<FactoryPresetSource> contrastedLightPresets()
         { { 0.25f, 0.7f, 0.15f, 0.3f, 0.1f, "Grain_06.jpg", 0.08f, "Color_14.jpg", 0.6f, astronaut }, 0.8f, 0.4f, 0.8f },
         { { 0.3f, 0.6f, 0.2f, 0.55f, 0.3f, "Grain_07.jpg", 0.15f, "Color_05.jpg", 0.4f, chelsea }, 0.4f, 0.85f, 0.5f },
     };
-    std::vector<FactoryPresetSource> presets;
-    for (int i = 0; i < 19; ++i)
-    {
-        const LightLook& l = looks[i];
-        presets.push_back(preset(FactoryPresetRecipe::numbered("Contrasted Light_", i + 1), l.look,
-                                 { { "contrastStrength", l.contrast }, { "saturation", l.saturation },
-                                   { "shadowStrength", l.shadow } }));
-    }
-    return presets;
+    return numberedPresets("Contrasted Light_", looks, [](const LightLook& l) {
+        return OwnKeys { { "contrastStrength", l.contrast }, { "saturation", l.saturation }, { "shadowStrength", l.shadow } };
+    });
 }
 
 // The grey mix of the black and white looks; the three weights add up to 1.
@@ -147,14 +150,9 @@ std::vector<FactoryPresetSource> blackAndWhitePresets()
         { { 0.2f, 0.55f, 0.15f, 0.3f, 0.15f, "Grain_05.jpg", 0.1f, "Color_01.jpg", 0.4f, coffee }, 0.3f, 0.4f, 0.3f },
         { { 0.75f, 0.95f, 0.2f, 0.85f, 0.7f, "Grain_04.jpg", 0.35f, none, 0.0f, chelsea }, 0.6f, 0.35f, 0.05f },
     };
-    std::vector<FactoryPresetSource> presets;
-    for (int i = 0; i < 19; ++i)
-    {
-        const GreyLook& l = looks[i];
-        presets.push_back(preset(FactoryPresetRecipe::numbered("Black and White_", i + 1), l.look,
-                                 { { "blue", l.blue }, { "green", l.green }, { "red", l.red } }));
-    }
-    return presets;
+    return numberedPresets("Black and White_", looks, [](const GreyLook& l) {
+        return OwnKeys { { "blue", l.blue }, { "green", l.green }, { "red", l.red } };
+    });
 }
 
 // Shadow and highlight correction of the shadows and lights looks.
@@ -181,38 +179,36 @@ std::vector<FactoryPresetSource> shadowsAndLightsPresets()
         { { 0.3f, 0.65f, 0.15f, 0.45f, 0.2f, "Grain_09.jpg", 0.2f, "Color_06.jpg", 0.5f, coffee }, 0.8f, 0.75f },
         { { 0.25f, 0.6f, 0.2f, 0.65f, 0.45f, "Grain_04.jpg", 0.25f, "Color_16.jpg", 0.5f, chelsea }, 0.9f, 0.35f },
     };
-    std::vector<FactoryPresetSource> presets;
-    for (int i = 0; i < 13; ++i)
-    {
-        const CorrectionLook& l = looks[i];
-        presets.push_back(preset(FactoryPresetRecipe::numbered("Shadows and Light_", i + 1), l.look,
-                                 { { "highlightStrength", l.highlight }, { "shadowStrength", l.shadow } }));
-    }
-    return presets;
+    return numberedPresets("Shadows and Light_", looks, [](const CorrectionLook& l) {
+        return OwnKeys { { "highlightStrength", l.highlight }, { "shadowStrength", l.shadow } };
+    });
 }
+
+// The contrasted HDR looks have no keys of their own.
+struct PlainLook
+{
+    Look look;
+};
 
 std::vector<FactoryPresetSource> contrastedHdrPresets()
 {
-    const Look looks[14] = {
-        { 0.25f, 0.7f, 0.15f, 0.5f, 0.3f, "Grain_01.jpg", 0.1f, none, 0.0f, coffee },
-        { 0.45f, 0.85f, 0.2f, 0.6f, 0.45f, "Grain_02.jpg", 0.15f, "Color_01.jpg", 0.4f, chelsea },
-        { 0.65f, 1.0f, 0.15f, 0.7f, 0.55f, "Grain_03.jpg", 0.2f, "Color_04.jpg", 0.5f, astronaut },
-        { 0.35f, 0.75f, 0.1f, 0.45f, 0.25f, "Grain_06.jpg", 0.1f, "Color_03.jpg", 0.6f, coffee },
-        { 0.15f, 0.55f, 0.25f, 0.35f, 0.0f, "a-none.jpg", 0.0f, none, 0.0f, chelsea },
-        { 0.8f, 0.95f, 0.2f, 0.8f, 0.65f, "Grain_08.jpg", 0.3f, "Color_09.jpg", 0.5f, coffee },
-        { 0.5f, 0.8f, 0.15f, 0.5f, 0.35f, "Grain_05.jpg", 0.15f, "Color_02.jpg", 0.6f, astronaut },
-        { 0.3f, 0.7f, 0.2f, 0.55f, 0.3f, "Grain_07.jpg", 0.2f, "Color_15.jpg", 0.5f, chelsea },
-        { 0.9f, 1.0f, 0.1f, 0.75f, 0.6f, "Grain_12.jpg", 0.3f, "Color_10.jpg", 0.4f, coffee },
-        { 0.4f, 0.75f, 0.2f, 0.4f, 0.2f, "Grain_10.jpg", 0.15f, "Color_11.jpg", 0.5f, astronaut },
-        { 0.55f, 0.9f, 0.15f, 0.65f, 0.5f, "Grain_04.jpg", 0.3f, none, 0.0f, chelsea },
-        { 0.2f, 0.6f, 0.25f, 0.3f, 0.15f, "Grain_09.jpg", 0.15f, "Color_14.jpg", 0.6f, coffee },
-        { 0.7f, 0.95f, 0.1f, 0.6f, 0.45f, "Grain_11.jpg", 0.25f, "Color_13.jpg", 0.4f, chelsea },
-        { 0.45f, 0.8f, 0.2f, 0.5f, 0.35f, "Grain_03.jpg", 0.2f, "Color_05.jpg", 0.5f, astronaut },
+    const PlainLook looks[14] = {
+        { { 0.25f, 0.7f, 0.15f, 0.5f, 0.3f, "Grain_01.jpg", 0.1f, none, 0.0f, coffee } },
+        { { 0.45f, 0.85f, 0.2f, 0.6f, 0.45f, "Grain_02.jpg", 0.15f, "Color_01.jpg", 0.4f, chelsea } },
+        { { 0.65f, 1.0f, 0.15f, 0.7f, 0.55f, "Grain_03.jpg", 0.2f, "Color_04.jpg", 0.5f, astronaut } },
+        { { 0.35f, 0.75f, 0.1f, 0.45f, 0.25f, "Grain_06.jpg", 0.1f, "Color_03.jpg", 0.6f, coffee } },
+        { { 0.15f, 0.55f, 0.25f, 0.35f, 0.0f, "a-none.jpg", 0.0f, none, 0.0f, chelsea } },
+        { { 0.8f, 0.95f, 0.2f, 0.8f, 0.65f, "Grain_08.jpg", 0.3f, "Color_09.jpg", 0.5f, coffee } },
+        { { 0.5f, 0.8f, 0.15f, 0.5f, 0.35f, "Grain_05.jpg", 0.15f, "Color_02.jpg", 0.6f, astronaut } },
+        { { 0.3f, 0.7f, 0.2f, 0.55f, 0.3f, "Grain_07.jpg", 0.2f, "Color_15.jpg", 0.5f, chelsea } },
+        { { 0.9f, 1.0f, 0.1f, 0.75f, 0.6f, "Grain_12.jpg", 0.3f, "Color_10.jpg", 0.4f, coffee } },
+        { { 0.4f, 0.75f, 0.2f, 0.4f, 0.2f, "Grain_10.jpg", 0.15f, "Color_11.jpg", 0.5f, astronaut } },
+        { { 0.55f, 0.9f, 0.15f, 0.65f, 0.5f, "Grain_04.jpg", 0.3f, none, 0.0f, chelsea } },
+        { { 0.2f, 0.6f, 0.25f, 0.3f, 0.15f, "Grain_09.jpg", 0.15f, "Color_14.jpg", 0.6f, coffee } },
+        { { 0.7f, 0.95f, 0.1f, 0.6f, 0.45f, "Grain_11.jpg", 0.25f, "Color_13.jpg", 0.4f, chelsea } },
+        { { 0.45f, 0.8f, 0.2f, 0.5f, 0.35f, "Grain_03.jpg", 0.2f, "Color_05.jpg", 0.5f, astronaut } },
     };
-    std::vector<FactoryPresetSource> presets;
-    for (int i = 0; i < 14; ++i)
-        presets.push_back(preset(FactoryPresetRecipe::numbered("Contrasted HDR_", i + 1), looks[i]));
-    return presets;
+    return numberedPresets("Contrasted HDR_", looks, [](const PlainLook&) { return OwnKeys {}; });
 }
 }
 

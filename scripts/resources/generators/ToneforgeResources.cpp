@@ -98,22 +98,6 @@ float clumpNoise(float x, float y, float size, uint32_t seed)
     return a + b;
 }
 
-// A field scaled to zero mean and unit deviation.
-void normalise(grungenoise::Field& field)
-{
-    double sum = 0.0, squares = 0.0;
-    for (float v : field.value)
-    {
-        sum += v;
-        squares += (double) v * v;
-    }
-    const double n = (double) field.value.size();
-    const double mean = sum / n;
-    const double deviation = std::sqrt(std::max(1e-9, squares / n - mean * mean));
-    for (float& v : field.value)
-        v = (float) (((double) v - mean) / deviation);
-}
-
 // Zero-mean grain of unit deviation: clumps, a coarser clump scale, a softening.
 grungenoise::Field grainField(const GrainKind& kind, int w, int h, uint32_t seed)
 {
@@ -130,16 +114,16 @@ grungenoise::Field grainField(const GrainKind& kind, int w, int h, uint32_t seed
             if (kind.coarseSize > 0.0f)
                 coarse.at(x, y) = clumpNoise(px, py, kind.coarseSize, seed + 13u);
         }
-    normalise(fine);
+    fine.normaliseToUnitSpread();
     if (kind.coarseSize > 0.0f)
     {
-        normalise(coarse);
+        coarse.normaliseToUnitSpread();
         for (size_t i = 0; i < fine.value.size(); ++i)
             fine.value[i] = fine.value[i] * (1.0f - kind.coarseWeight) + coarse.value[i] * kind.coarseWeight;
     }
     if (kind.softness > 0.0f)
         fine.blur((int) std::ceil(kind.softness), 1);
-    normalise(fine);
+    fine.normaliseToUnitSpread();
     return fine;
 }
 
