@@ -128,6 +128,14 @@ TEST(EffectBrushPanel, EachFamilysStrip)
 
         EXPECT_EQ(on->brushSize, 40.0f);
         EXPECT_EQ(off->strength, 0.5f);
+
+        juce::Image strip2x(juce::Image::ARGB, 2 * c.width, 56, true);
+        {
+            juce::Graphics g(strip2x);
+            g.fillAll(juce::Colour(52, 52, 52));
+            g.drawImageAt(strip->createComponentSnapshot(strip->getLocalBounds(), true, 2.0f), 0, 0);
+        }
+        keepForALook(SxImageRgbaBytes(strip2x), "BrushStrip" + juce::String((int) c.family));
         app.setActiveTool(nullptr);
     }
 }
