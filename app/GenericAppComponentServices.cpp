@@ -72,6 +72,15 @@ bool GenericAppComponentServices::isHostedBy(int kind) const
     return component.isHostedBy(kind);
 }
 
+bool GenericAppComponentServices::isRendering() const
+{
+    return component.isRendering();
+}
+
+void GenericAppComponentServices::layerStackChanged()
+{
+    component.layerStackChanged();
+
 SxTool* GenericAppComponentServices::getPanTool() const
 {
     return component.getPanTool();

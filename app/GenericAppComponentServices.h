@@ -31,6 +31,8 @@ public:
     void waitForPreviewRender() override;
     SxImageRgbaBytes* getWorkingImage() const override;
     bool isHostedBy(int kind) const override;
+    bool isRendering() const override;
+    void layerStackChanged() override;
 
     // Document tool services.
     SxTool* getPanTool() const override;
