@@ -84,6 +84,12 @@ SelectiveMaskWizardUI::~SelectiveMaskWizardUI()
     deleteAllChildren();
 }
 
+void SelectiveMaskWizardUI::updateFromModel()
+{
+    SxUIComponent::updateFromModel();
+    brushSizeSlider->updateFromModel();
+}
+
 void SelectiveMaskWizardUI::resized()
 {
     mainTab->setBounds(0, 0, getWidth(), getHeight());

@@ -21,6 +21,8 @@ public:
     SelectiveMaskWizardUI();
     ~SelectiveMaskWizardUI() override;
 
+    // Also reaches the slider inside the scrolling content.
+    void updateFromModel() override;
     void paint(juce::Graphics& g) override {}
     void resized() override;
     // "brushSizeSlider" reaches the owner's controlChanged.
