@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <cstring>
+#include <algorithm>
 
 namespace
 {
@@ -18,22 +18,31 @@ bool sameSize(const SxImageRgbaBytes* photograph, const SxImageAlphaByte* target
            && target->height == photograph->height;
 }
 
-// The photograph (A, R, G, B bytes) as blue, green, red, then grey.
+// The photograph (A, R, G, B bytes) as blue, green, red, then grey, a band
+// of rows at a time so that the colour matrix stays small.
 cv::Mat greyOf(const SxImageRgbaBytes& photograph)
 {
-    const cv::Mat argb(photograph.height, photograph.width, CV_8UC4, photograph.data);
-    cv::Mat bgr(photograph.height, photograph.width, CV_8UC3);
+    constexpr int bandRows = 64;
+    const int w = photograph.width, h = photograph.height;
+    cv::Mat grey(h, w, CV_8UC1);
+    cv::Mat bgr(std::min(bandRows, h), w, CV_8UC3);
     const int fromTo[] = { 3, 0, 2, 1, 1, 2 };
-    cv::mixChannels(&argb, 1, &bgr, 1, fromTo, 3);
-    cv::Mat grey;
-    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    for (int y0 = 0; y0 < h; y0 += bandRows)
+    {
+        const int rows = std::min(bandRows, h - y0);
+        const cv::Mat argb(rows, w, CV_8UC4, photograph.rowPointer(y0));
+        cv::Mat band = bgr.rowRange(0, rows);
+        cv::mixChannels(&argb, 1, &band, 1, fromTo, 3);
+        cv::Mat greyRows = grey.rowRange(y0, y0 + rows);
+        cv::cvtColor(band, greyRows, cv::COLOR_BGR2GRAY);
+    }
     return grey;
 }
 
-void copyInto(const cv::Mat& map, SxImageAlphaByte& target)
+// The target's own pixels as an OpenCV matrix, so results land in it directly.
+cv::Mat viewOf(SxImageAlphaByte& target)
 {
-    for (int y = 0; y < target.height; ++y)
-        std::memcpy(target.rowPointer(y), map.ptr<uint8_t>(y), (size_t) target.width);
+    return cv::Mat(target.height, target.width, CV_8UC1, target.data);
 }
 }
 
@@ -41,26 +50,27 @@ void makeEdgeMap(const SxImageRgbaBytes* photograph, SxImageAlphaByte* target)
 {
     if (! sameSize(photograph, target))
         return;
-    cv::Mat edges;
+    cv::Mat edges = viewOf(*target);
     cv::Canny(greyOf(*photograph), edges, 100.0, 200.0, 3, false);
     cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(-1, -1), 1,
                cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
-    copyInto(edges, *target);
 }
 
 void makeDetailMap(const SxImageRgbaBytes* photograph, SxImageAlphaByte* target)
 {
     if (! sameSize(photograph, target))
         return;
-    cv::Mat laplacian, squared, averaged, stretched, detail;
-    cv::Laplacian(greyOf(*photograph), laplacian, CV_32F, 1, 1.0, 0.0, cv::BORDER_DEFAULT);
-    cv::multiply(laplacian, laplacian, squared, 1.0);
-    cv::boxFilter(squared, averaged, -1, cv::Size(31, 31), cv::Point(-1, -1), true, cv::BORDER_DEFAULT);
-    cv::normalize(averaged, stretched, 0.0, 255.0, cv::NORM_MINMAX, CV_8U);
-    cv::threshold(stretched, detail, 40.0, 255.0, cv::THRESH_BINARY);
+    // One float buffer carries the Laplacian, its square and their average (the
+    // operations work in place); the 8-bit steps work in the target itself.
+    cv::Mat energy;
+    cv::Laplacian(greyOf(*photograph), energy, CV_32F, 1, 1.0, 0.0, cv::BORDER_DEFAULT);
+    cv::multiply(energy, energy, energy, 1.0);
+    cv::boxFilter(energy, energy, -1, cv::Size(31, 31), cv::Point(-1, -1), true, cv::BORDER_DEFAULT);
+    cv::Mat detail = viewOf(*target);
+    cv::normalize(energy, detail, 0.0, 255.0, cv::NORM_MINMAX, CV_8U);
+    cv::threshold(detail, detail, 40.0, 255.0, cv::THRESH_BINARY);
     cv::morphologyEx(detail, detail, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)),
                      cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
-    copyInto(detail, *target);
 }
 
 void stampMaskValue(SxImageAlphaByte* image, const SxStrokePoint& point, uint8_t value, SxBrush* brush)
