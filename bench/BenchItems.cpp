@@ -115,17 +115,19 @@ void BM_GrabCutHalfSize(benchmark::State& state)
 }
 BENCHMARK(BM_GrabCutHalfSize)->Args({ 1425, 950 })->Args({ 4000, 3000 })->Unit(benchmark::kMillisecond);
 
-void BM_EdgeMap(benchmark::State& state)
+// One of the two maps of a full-size photograph.
+void BM_Map(benchmark::State& state, void (*make)(const SxImageRgbaBytes*, SxImageAlphaByte*))
 {
     cv::setNumThreads(1);
     SxImageRgbaBytes photo(benchphoto::kWidth, benchphoto::kHeight);
     benchphoto::toArgb(benchphoto::loadBgr(), photo);
     SxImageAlphaByte map(photo.width, photo.height);
     for (auto _ : state)
-        makeEdgeMap(&photo, &map);
+        make(&photo, &map);
     state.counters["threads"] = 1;
 }
-BENCHMARK(BM_EdgeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Map, EdgeMap, makeEdgeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Map, DetailMap, makeDetailMap)->Unit(benchmark::kMillisecond);
 
 void BM_EdgeMapOpenCv(benchmark::State& state)
 {
@@ -141,18 +143,6 @@ void BM_EdgeMapOpenCv(benchmark::State& state)
     state.counters["threads"] = 1;
 }
 BENCHMARK(BM_EdgeMapOpenCv)->Unit(benchmark::kMillisecond);
-
-void BM_DetailMap(benchmark::State& state)
-{
-    cv::setNumThreads(1);
-    SxImageRgbaBytes photo(benchphoto::kWidth, benchphoto::kHeight);
-    benchphoto::toArgb(benchphoto::loadBgr(), photo);
-    SxImageAlphaByte map(photo.width, photo.height);
-    for (auto _ : state)
-        makeDetailMap(&photo, &map);
-    state.counters["threads"] = 1;
-}
-BENCHMARK(BM_DetailMap)->Unit(benchmark::kMillisecond);
 
 void BM_DetailMapOpenCv(benchmark::State& state)
 {

@@ -145,7 +145,7 @@ void SxFunStuffPlacementTool::selectFunItem(SxFunItem* item)
         callback->funItemAdded(this, selectedIndex >= 0 ? (*list)[(size_t) selectedIndex] : nullptr);
 }
 
-void SxFunStuffPlacementTool::bringSelectedToFront()
+void SxFunStuffPlacementTool::moveSelected(bool toFront)
 {
     auto* list = items();
     // An index the list no longer has (the owner removed items) moves nothing.
@@ -153,19 +153,18 @@ void SxFunStuffPlacementTool::bringSelectedToFront()
         return;
     SxFunItem* item = (*list)[(size_t) selectedIndex];
     list->erase(list->begin() + selectedIndex);
-    list->push_back(item);
-    selectedIndex = (int) list->size() - 1;
+    list->insert(toFront ? list->end() : list->begin(), item);
+    selectedIndex = toFront ? (int) list->size() - 1 : 0;
+}
+
+void SxFunStuffPlacementTool::bringSelectedToFront()
+{
+    moveSelected(true);
 }
 
 void SxFunStuffPlacementTool::sendSelectedToBack()
 {
-    auto* list = items();
-    if (list == nullptr || selectedIndex < 0 || selectedIndex >= (int) list->size() || list->size() < 2)
-        return;
-    SxFunItem* item = (*list)[(size_t) selectedIndex];
-    list->erase(list->begin() + selectedIndex);
-    list->insert(list->begin(), item);
-    selectedIndex = 0;
+    moveSelected(false);
 }
 
 void SxFunStuffPlacementTool::setActive(bool on)
@@ -347,14 +346,7 @@ void SxFunStuffPlacementTool::selectByHit(const std::vector<SxFunItem*>& list, c
 
 void SxFunStuffPlacementTool::documentMouseDown(const juce::MouseEvent& event)
 {
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        pinchActive = true;
-        SxTool::documentMouseDown(event);
-        return;
-    }
-    if (held != 1 || pinchActive)
+    if (! isSinglePointerPress(event, pinchActive))
         return;
 
     dragMode = pressNone;

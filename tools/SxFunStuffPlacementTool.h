@@ -78,6 +78,8 @@ private:
     ButtonPositions getButtonPositions(SxFunItem* item);
 
     std::vector<SxFunItem*>* items();
+    // Moves the selected item to the end (the front) or the start of the list.
+    void moveSelected(bool toFront);
     // (0, 0, width - 1, height - 1) of the displayed image.
     std::array<float, 4> wholeImageRect() const;
     float zoomFactor() const;

@@ -30,14 +30,7 @@ void SxPointListLineTool::setActive(bool on)
 
 void SxPointListLineTool::documentMouseDown(const juce::MouseEvent& event)
 {
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        pinchInProgress = true;
-        SxTool::documentMouseDown(event);
-        return;
-    }
-    if (held != 1 || pinchInProgress)
+    if (! isSinglePointerPress(event, pinchInProgress))
         return;
     lineInProgress = true;
     outlinePath.clear();
