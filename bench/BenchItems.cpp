@@ -87,6 +87,9 @@ void BM_SelectiveMaskRenderAfterStroke(benchmark::State& state)
         state.PauseTiming();
         wizard.maskData.curves = scene.curves;
         wizard.refineWithStrokes = true;
+        // The graph cut's clustering draws from OpenCV's generator: the same
+        // seed on both sides of the pair.
+        cv::setRNGSeed(1);
         state.ResumeTiming();
         wizard.renderSelectiveMask();
         benchmark::ClobberMemory();
@@ -106,6 +109,7 @@ void BM_GrabCutHalfSize(benchmark::State& state)
         state.PauseTiming();
         cv::Mat work = labels.clone();
         cv::Mat background = cv::Mat::zeros(1, 65, CV_64F), foreground = cv::Mat::zeros(1, 65, CV_64F);
+        cv::setRNGSeed(1);
         state.ResumeTiming();
         cv::grabCut(image, work, cv::Rect(1, 1, image.cols - 2, image.rows - 2), background, foreground, 3,
                     cv::GC_INIT_WITH_MASK);
