@@ -275,7 +275,7 @@ TEST(SketchRender, MissingMaterialsSkipTheirSteps)
     // An archive without any entry: no paper (white), no patterns, no edge.
     SxRef<SxImageRgbaBytes> blank, drawn;
     {
-        styletest::EmptyResourceArchive empty("sketch-empty");
+        styletest::EmptyResourceArchive empty;
         ASSERT_EQ(resourceEntryCount(PictraSketch::papersGroup), 0);
 
         PictraSketch sketch;

@@ -127,34 +127,4 @@ inline bool saveSnapshot(juce::Component& page, int height, const juce::String& 
     juce::FileOutputStream out(file);
     return juce::PNGImageFormat().writeImageToStream(snapshot, out);
 }
-// Points the resource archive at one of no entries for its lifetime (an index
-// block of no entries: its offset, its length, a set of 0 pairs), then back.
-class EmptyResourceArchive
-{
-public:
-    explicit EmptyResourceArchive(const juce::String& name)
-        : file(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name + ".bin")),
-          previous(juce::SystemStats::getEnvironmentVariable("VARN_RESOURCE_ARCHIVE", {}))
-    {
-        file.deleteFile();
-        {
-            juce::FileOutputStream out(file);
-            out.writeInt64(8);
-            out.writeInt64(4);
-            out.writeInt(0);
-        }
-        setenv("VARN_RESOURCE_ARCHIVE", file.getFullPathName().toRawUTF8(), 1);
-        loadResourceIndex();
-    }
-    ~EmptyResourceArchive()
-    {
-        setenv("VARN_RESOURCE_ARCHIVE", previous.toRawUTF8(), 1);
-        loadResourceIndex();
-        file.deleteFile();
-    }
-
-private:
-    juce::File file;
-    juce::String previous;
-};
 }

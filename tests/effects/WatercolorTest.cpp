@@ -359,7 +359,7 @@ TEST_F(WatercolorTest, EmptyGroupsSkipTheirStages)
 
     SxRef<SxImageRgbaBytes> result;
     {
-        styletest::EmptyResourceArchive empty("empty-archive");
+        styletest::EmptyResourceArchive empty;
         ASSERT_EQ(resourceEntryCount(Watercolor::washesGroup), 0);
 
         Watercolor style;
