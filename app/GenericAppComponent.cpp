@@ -11,7 +11,7 @@
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
-#include "presets/CropControllerInterface.h"
+#include "presets/crop/CropController.h"
 #include "presets/PresetManager.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxMainLookAndFeel.h"

@@ -24,7 +24,7 @@
 #include <array>
 #include <memory>
 
-class CropControllerInterface;
+class CropController;
 class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
@@ -533,7 +533,7 @@ public:
 
     // Crop and the held original.
     SxImageRgbaBytes* preEditImage = nullptr;
-    CropControllerInterface* cropController = nullptr;
+    CropController* cropController = nullptr;
     SxCallOutBox* cropCallOut = nullptr;
     // Fractions of the unedited image; no crop yet: 50000, 50000, -50000, -50000.
     float cropRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
