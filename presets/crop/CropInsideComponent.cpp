@@ -71,8 +71,11 @@ void CropInsideComponent::setCropRect(const Rect& rect)
     layoutImage();
     const auto& img = imageRect;
     const float spanX = spanOf(widthOf(img)), spanY = spanOf(heightOf(img));
-    frameRect = { img[0] + rect[0] * spanX, img[1] + rect[1] * spanY, img[0] + rect[2] * spanX,
-                  img[1] + rect[3] * spanY };
+    // The right and bottom edges are measured back from the photograph's own
+    // right and bottom, as getCropRect reads them, so that fractions survive
+    // a round trip when the shown photograph does not end on a whole pixel.
+    frameRect = { img[0] + rect[0] * spanX, img[1] + rect[1] * spanY, img[2] - (1.0f - rect[2]) * spanX,
+                  img[3] - (1.0f - rect[3]) * spanY };
     repaint();
 }
 
