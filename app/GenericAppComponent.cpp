@@ -86,6 +86,7 @@ GenericAppComponent::~GenericAppComponent()
     removeMouseListener(this);
     tooltipWindow.reset();
     deleteAllChildren();
+    layerController = nullptr;
     cropCallOut = nullptr;
     delete cropController;
     releasePreEditImage();

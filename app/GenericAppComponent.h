@@ -9,7 +9,7 @@
 #include "layers/LayerManagerCallback.h"
 #include "outreach/SxAdvertisementCallback.h"
 #include "outreach/SxNewsControllerCallback.h"
-#include "presets/LayerControllerDelegate.h"
+#include "presets/layers/LayerControllerDelegate.h"
 #include "presets/PresetManagerCallback.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/EaseComponentAnimatorLinkedBottomToTopComponent.h"
@@ -28,6 +28,7 @@ class CropController;
 class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
+class LayerController;
 class LayerManager;
 class PresetManager;
 class RenderThread;
@@ -335,6 +336,10 @@ public:
     // The bottom layer of the stack, or null.
     StaticImageLayer* getStaticImageLayer() const;
 
+    // After a stack change made here: the layers panel rebuilds its rows and
+    // shows the selection (layer-stack mode only).
+    void refreshLayersPanel();
+
     // Undo store entries of the layer-stack changes.
     void pushUndoSnapshot(const SxPropertySet& snapshot);
     void resetUndoStore();
@@ -510,6 +515,8 @@ public:
     juce::Button* newsButton = nullptr;
     PresetManager* presetManager = nullptr;
     juce::Component* effectControlComponent = nullptr;
+    // The layers panel, made in the layer-stack mode only (a child of the side panel).
+    LayerController* layerController = nullptr;
     SxTabSegmentController* tabSegmentController = nullptr;
     SxMainTabController* mainTabController = nullptr;
     SxLabel* effectTitleLabel = nullptr;

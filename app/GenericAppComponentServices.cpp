@@ -230,3 +230,34 @@ void GenericAppComponentServices::refreshToolCursor()
     if (component.currentTool != nullptr)
         component.currentTool->refreshCursor();
 }
+
+void GenericAppComponentServices::layerStackChanged()
+{
+    component.layerStackChanged();
+}
+
+void GenericAppComponentServices::suppressNextLoadingMessage()
+{
+    component.suppressNextLoadingMessage();
+}
+
+void GenericAppComponentServices::openSourceWizard(SelectSourceDelegate*, juce::Component*)
+{
+    // The source-image wizard is not part of this application yet; a row's
+    // source button (which no layer of this application shows) opens nothing.
+}
+
+void GenericAppComponentServices::setUpDocumentForNewImage(bool replacing)
+{
+    component.setUpDocumentForNewImage(replacing);
+}
+
+void GenericAppComponentServices::saveCurrentSettingsAsDefaults()
+{
+    component.saveCurrentSettingsAsDefaults();
+}
+
+bool GenericAppComponentServices::hasDefaultSettingsMenuItems()
+{
+    return component.hasDefaultSettingsMenuItems();
+}

@@ -31,6 +31,9 @@ public:
     void waitForPreviewRender() override;
     SxImageRgbaBytes* getWorkingImage() const override;
     bool isHostedBy(int kind) const override;
+    void layerStackChanged() override;
+    void suppressNextLoadingMessage() override;
+    void openSourceWizard(SelectSourceDelegate* delegate, juce::Component* container) override;
 
     // Document tool services.
     SxTool* getPanTool() const override;
@@ -67,6 +70,9 @@ public:
     void confirmDiscardChanges(const juce::File& projectFile) override;
     void showActivityIndicator(const juce::String& message) override;
     void refreshToolCursor() override;
+    void setUpDocumentForNewImage(bool replacing) override;
+    void saveCurrentSettingsAsDefaults() override;
+    bool hasDefaultSettingsMenuItems() override;
 
 private:
     GenericAppComponent& component;
