@@ -59,6 +59,17 @@ struct RenderCounter : LayerManagerCallback
     void startPreviewRender(bool, const float*) override { ++renders; }
 };
 
+// The application services, counting the stack changes and the suppressed
+// loading messages.
+struct PanelServices : presettest::Services
+{
+    using presettest::Services::Services;
+    int stackChanges = 0;
+    int suppressed = 0;
+    void layerStackChanged() override { ++stackChanges; }
+    void suppressNextLoadingMessage() override { ++suppressed; }
+};
+
 struct DelegateSpy : LayerControllerDelegate
 {
     juce::Array<Layer*> shown;
@@ -122,7 +133,7 @@ struct Stack
             row->animator.cancelAllAnimations(true);
     }
 
-    presettest::Services services;
+    PanelServices services;
     RenderCounter renders;
     LayerManager manager;
     DelegateSpy delegate;
@@ -212,6 +223,37 @@ TEST(LayersPanel, CommandClickExtendsAndAPlainClickReplacesTheSelection)
     EXPECT_EQ(s.selectedNames(), juce::StringArray({ "L1" }));
 }
 
+TEST(LayersPanel, HidingALayerSuppressesTheLoadingMessageOnlyWhenNothingAboveRenders)
+{
+    struct
+    {
+        bool startsVisible, aboveDependsOnBelow, aboveNeedsRender, ownNeedsRender;
+        bool suppressed;
+    } cases[] = {
+        { true, false, false, false, true },   // hidden, nothing above to render
+        { true, false, true, false, false },   // hidden, the layer above renders anyway
+        { true, true, false, false, false },   // hidden, the layer above works on it
+        { false, false, false, true, false },  // shown again, it must render itself
+        { false, false, false, false, true },  // shown again, its picture is still good
+    };
+    for (const auto& k : cases)
+    {
+        Stack s(2);
+        auto* bottom = s.layer(1);
+        bottom->setVisible(k.startsVisible);
+        bottom->setNeedsRender(k.ownNeedsRender);
+        s.layer(2)->dependsOnLayersBelow = k.aboveDependsOnBelow;
+        s.layer(2)->setNeedsRender(k.aboveNeedsRender);
+        const int renders = s.renders.renders, changes = s.services.stackChanges;
+        auto* row = s.panel.rows[0];
+        row->handleRowControl(row->visibilityToggle);
+        EXPECT_EQ(bottom->isVisible(), ! k.startsVisible);
+        EXPECT_EQ(s.services.suppressed, k.suppressed ? 1 : 0) << k.startsVisible << k.aboveDependsOnBelow << k.aboveNeedsRender;
+        EXPECT_EQ(s.renders.renders, renders + 1);
+        EXPECT_EQ(s.services.stackChanges, changes + 1);
+    }
+}
+
 TEST(LayersPanel, DeletingSelectsTheRowBelowOrTheNewBottom)
 {
     struct
@@ -232,10 +274,12 @@ TEST(LayersPanel, DeletingSelectsTheRowBelowOrTheNewBottom)
         EXPECT_EQ(s.panel.rows[1]->layer, s.layer(2));
     }
 
-    // Nothing selected: the stack stays.
+    // Nothing selected: the stack stays, the change is still reported.
     Stack s(2);
+    const int changes = s.services.stackChanges;
     s.panel.controlChanged(s.panel.removeLayerButton);
     EXPECT_EQ(s.stackNames(), juce::StringArray("L0", "L1"));
+    EXPECT_EQ(s.services.stackChanges, changes + 1);
 
     // Without a photograph the toolbar does nothing.
     s.click(s.panel.rows[0]);
