@@ -789,7 +789,12 @@ void LayerController::pickSubLayerEffect(int index)
         delete copy;
         return;
     }
-    auto* row = target->addSubLayerRow(copy, -1);
+    addSubLayerCopy(target, copy, -1);
+}
+
+void LayerController::addSubLayerCopy(LayerItem* target, Layer* copy, int position)
+{
+    auto* row = target->addSubLayerRow(copy, position);
     if (row == nullptr)
     {
         delete copy;
@@ -881,16 +886,7 @@ void LayerController::duplicateSelection()
         }
         copy->copyFrom(source);
         copy->layerName = source->getLayerName() + " copy";
-        auto* row = parent->addSubLayerRow(copy, parent->subRows.indexOf(subRow));
-        if (row == nullptr)
-        {
-            delete copy;
-            return;
-        }
-        selectRow(row, false, false);
-        copy->parametersChanged(nullptr);
-        resized();
-        LayerAppServices::get().layerStackChanged();
+        addSubLayerCopy(parent, copy, parent->subRows.indexOf(subRow));
         return;
     }
 

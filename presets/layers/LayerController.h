@@ -144,6 +144,9 @@ private:
     void showSubLayerCallOut();
     void closeSubLayerCallOut();
     void pickSubLayerEffect(int index);
+    // Makes the sub-layer's row in the target (deleting the sub-layer when the
+    // target refuses it), selects it, renders and reports the change.
+    void addSubLayerCopy(LayerItem* target, Layer* copy, int position);
     void showLayerMenu();
     void duplicateSelection();
     void askToResetLayers();

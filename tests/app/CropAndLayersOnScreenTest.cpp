@@ -23,6 +23,7 @@
 
 using apptest::dispatchUntil;
 using apptest::FreshHome;
+using apptest::takeScreenshot;
 
 // A layer that takes sub-layers in both groups and passes its input on.
 class StackedTestLayer : public Layer
@@ -62,23 +63,6 @@ public:
     bool isLayersMode() override { return layersMode; }
     bool layersMode = false;
 };
-
-juce::File screenshotFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-}
-
-juce::Image screenshot(const juce::String& name)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    screenshotFolder().createDirectory();
-    const auto file = screenshotFolder().getChildFile(name + ".png");
-    juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
-        || ! import.waitForProcessToFinish(20000))
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
-}
 
 // The main component in a window at the screen's top-left, a photograph
 // open and rendered, its controls on.
@@ -173,7 +157,7 @@ TEST(CropAndLayersOnScreen, ThePhotographIsCroppedByADragInThePanelAndApply)
     EXPECT_NEAR(rect[2], right, 1e-5);
     EXPECT_NEAR(rect[3], bottom, 1e-5);
 
-    const auto shot = screenshot("crop-panel");
+    const auto shot = takeScreenshot("crop-panel");
     ASSERT_TRUE(shot.isValid());
     // Inside the frame the photograph shows as it is; outside it is darkened.
     const auto inside = f.pixelAt(shot, editor, target.translated(-30, -30));
@@ -190,7 +174,7 @@ TEST(CropAndLayersOnScreen, ThePhotographIsCroppedByADragInThePanelAndApply)
     for (auto p : { juce::Point<int>(0, 0), juce::Point<int>(cropped->width - 1, cropped->height - 1) })
         EXPECT_EQ(cropped->getPixel(p.x, p.y), original->getPixel(p.x, p.y)) << p.toString();
     ASSERT_TRUE(f.rendered());
-    screenshot("crop-applied");
+    takeScreenshot("crop-applied");
 }
 
 TEST(CropAndLayersOnScreen, TheLayersPanelShowsThreeLayersWithSubRows)
@@ -237,7 +221,7 @@ TEST(CropAndLayersOnScreen, TheLayersPanelShowsThreeLayersWithSubRows)
     EXPECT_TRUE(panel->rows[1]->layer->isSelected());
     EXPECT_FALSE(stacked->isSelected());
 
-    const auto shot = screenshot("layers-panel");
+    const auto shot = takeScreenshot("layers-panel");
     ASSERT_TRUE(shot.isValid());
     const auto selected = f.pixelAt(shot, panel->rows[1], { 70, 6 });
     const auto unselected = f.pixelAt(shot, panel->rows[0], { 70, 6 });
