@@ -5,6 +5,8 @@
 #include "app/GenericAppDocument.h"
 #include "app/HostSession.h"
 #include "ui/SxTool.h"
+#include "outreach/SxInfoWizardController.h"
+#include "tools/SelectSourceWizard.h"
 
 GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& owner) : component(owner)
 {
@@ -13,6 +15,8 @@ GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& ow
     SxToolServices::setInstance(this);
     SxMainComponentServices::setInstance(this);
     PresetAppServices::setInstance(this);
+    SxInfoWizardServices::setInstance(this);
+    OutreachAppServices::setInstance(this);
 }
 
 GenericAppComponentServices::~GenericAppComponentServices()
@@ -27,6 +31,10 @@ GenericAppComponentServices::~GenericAppComponentServices()
         SxMainComponentServices::setInstance(nullptr);
     if (&PresetAppServices::get() == this)
         PresetAppServices::setInstance(nullptr);
+    if (&SxInfoWizardServices::get() == this)
+        SxInfoWizardServices::setInstance(nullptr);
+    if (&OutreachAppServices::get() == this)
+        OutreachAppServices::setInstance(nullptr);
 }
 
 juce::String GenericAppComponentServices::getApplicationFolderName() const
@@ -70,6 +78,21 @@ SxImageRgbaBytes* GenericAppComponentServices::getWorkingImage() const
 bool GenericAppComponentServices::isHostedBy(int kind) const
 {
     return component.isHostedBy(kind);
+}
+
+SxImageAlphaByte* GenericAppComponentServices::getHostImageMask() const
+{
+    return component.hostImageMask;
+}
+
+bool GenericAppComponentServices::isRendering() const
+{
+    return component.isRendering();
+}
+
+void GenericAppComponentServices::layerStackChanged()
+{
+    component.layerStackChanged();
 }
 
 SxTool* GenericAppComponentServices::getPanTool() const
@@ -231,20 +254,16 @@ void GenericAppComponentServices::refreshToolCursor()
         component.currentTool->refreshCursor();
 }
 
-void GenericAppComponentServices::layerStackChanged()
-{
-    component.layerStackChanged();
-}
-
 void GenericAppComponentServices::suppressNextLoadingMessage()
 {
     component.suppressNextLoadingMessage();
 }
 
-void GenericAppComponentServices::openSourceWizard(SelectSourceDelegate*, juce::Component*)
+void GenericAppComponentServices::openSourceWizard(SelectSourceDelegate* delegate, juce::Component* container)
 {
-    // The source-image wizard is not part of this application yet; a row's
-    // source button (which no layer of this application shows) opens nothing.
+    // The wizard belongs to its slide-in panel once open.
+    auto* wizard = new SelectSourceWizard(delegate);
+    wizard->open(container, nullptr);
 }
 
 void GenericAppComponentServices::setUpDocumentForNewImage(bool replacing)
@@ -260,4 +279,33 @@ void GenericAppComponentServices::saveCurrentSettingsAsDefaults()
 bool GenericAppComponentServices::hasDefaultSettingsMenuItems()
 {
     return component.hasDefaultSettingsMenuItems();
+}
+
+void GenericAppComponentServices::openInfoWizard(const juce::Array<juce::Image>& pages, const juce::String& key,
+                                                 bool forceOpen, const juce::String& moreInfoTarget,
+                                                 juce::Point<float> size, bool showUrlButton)
+{
+    // The overlay belongs to itself: it deletes itself when it closes, or at
+    // once when it does not open.
+    new SxInfoWizardController(pages, key, forceOpen, moreInfoTarget, size, showUrlButton);
+}
+
+bool GenericAppComponentServices::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return component.isInterestedInFileDrag(files);
+}
+
+void GenericAppComponentServices::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    component.filesDropped(files, x, y);
+}
+
+void GenericAppComponentServices::showInfoPage()
+{
+    component.showInfoPage();
+}
+
+void GenericAppComponentServices::openUrl(const juce::String& address)
+{
+    component.openUrl(address);
 }

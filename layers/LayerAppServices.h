@@ -3,6 +3,7 @@
 #include "core/SxServiceSlot.h"
 
 class SelectSourceDelegate;
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
 
 namespace juce
@@ -30,6 +31,10 @@ public:
     // none is open.
     virtual SxImageRgbaBytes* getWorkingImage() const { return nullptr; }
 
+    // The mask that came with a plug-in host's image, held while the host's
+    // image is open; null otherwise.
+    virtual SxImageAlphaByte* getHostImageMask() const { return nullptr; }
+
     // Lets a running preview render end before a control change drops caches
     // the render uses (message thread). Nothing by default.
     virtual void waitForPreviewRender() {}
@@ -38,11 +43,14 @@ public:
     // false without a main component.
     virtual bool isHostedBy(int kind) const { return false; }
 
+    // Whether a preview or full-size render is running.
+    virtual bool isRendering() const { return false; }
+
+    // Records the layer stack for undo and refreshes (message thread).
+    virtual void layerStackChanged() {}
+
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }
-
-    // Records the layer stack as an undo step (GenericAppComponent::layerStackChanged).
-    virtual void layerStackChanged() {}
 
     // The next preview render shows no loading message.
     virtual void suppressNextLoadingMessage() {}
