@@ -14,6 +14,7 @@
 #include "presets/layers/LayerControllerDelegate.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/controls/SxImageButton.h"
+#include "ui/controls/SxSliderBase.h"
 #include "ui/lists/SxPopoverComboBox.h"
 
 #include "../ui/UiTestHelpers.h"
@@ -33,9 +34,14 @@ public:
     bool supportsSubLayers() const override { return takesSubLayers; }
     bool acceptsSubLayersBelow() const override { return takesSubLayers; }
     bool acceptsSubLayersAbove() const override { return takesSubLayers; }
+    bool showsOpacityControl() const override { return opacity; }
+    bool showsSourceButton() const override { return source; }
+    bool isLockedBackground() const override { return locked; }
+    bool rendersWhenHidden() const override { return alwaysRenders; }
 
     juce::String name;
     bool takesSubLayers;
+    bool opacity = false, source = false, locked = false, alwaysRenders = false;
 };
 
 // A sub-layer of the BEFORE (0) or AFTER (1) group.
@@ -68,6 +74,13 @@ struct PanelServices : presettest::Services
     int suppressed = 0;
     void layerStackChanged() override { ++stackChanges; }
     void suppressNextLoadingMessage() override { ++suppressed; }
+    void openSourceWizard(SelectSourceDelegate* delegate, juce::Component* container) override
+    {
+        wizardDelegates.add(delegate);
+        wizardContainers.add(container);
+    }
+    juce::Array<SelectSourceDelegate*> wizardDelegates;
+    juce::Array<juce::Component*> wizardContainers;
 };
 
 struct DelegateSpy : LayerControllerDelegate
@@ -193,6 +206,62 @@ TEST(LayersPanel, RowsStackTopLayerFirstWithSubRowsLastOnTop)
     EXPECT_FALSE(top->subLayerContainer->isVisible());
     EXPECT_EQ(top->getHeight(), 41);
     EXPECT_EQ(s.panel.rows[1]->getY(), 42);
+}
+
+TEST(LayersPanel, RowControlsFollowTheLayersFlags)
+{
+    struct
+    {
+        bool opacity, source, locked, alwaysRenders;
+    } cases[] = { { false, false, false, false }, { true, true, true, false }, { false, false, false, true } };
+    for (const auto& k : cases)
+    {
+        presettest::Services services("row-flags");
+        PanelLayer layer("Flags");
+        layer.opacity = k.opacity;
+        layer.source = k.source;
+        layer.locked = k.locked;
+        layer.alwaysRenders = k.alwaysRenders;
+        std::unique_ptr<LayerItem> row(layer.createLayerItem());
+        row->setBounds(0, 0, 256, 41);
+        row->buildRow();
+        juce::StringArray names;
+        for (auto* child : row->getChildren())
+            if (child->getName().isNotEmpty() && child->isVisible())
+                names.add(child->getName());
+        juce::StringArray expected;
+        if (k.opacity)
+            expected.add("layerOpacitySlider");
+        if (k.source)
+            expected.add("srcImageButton");
+        if (k.locked)
+            expected.add("backgroundLock");
+        if (! k.alwaysRenders)
+            expected.add("layerVisibleCheckbox");
+        // The container and the disclosure button stay hidden without sub-layers.
+        EXPECT_EQ(names, expected) << k.opacity << k.source << k.locked << k.alwaysRenders;
+        EXPECT_EQ(row->getHeight(), 41);
+        EXPECT_FALSE(row->disclosureButton->isVisible());
+    }
+}
+
+TEST(LayersPanel, SourceButtonAndOpacitySliderChangeTheirLayer)
+{
+    Stack s(1);
+    auto* layer = dynamic_cast<PanelLayer*>(s.layer(1));
+    layer->opacity = layer->source = true;
+    s.panel.updateFromModel();
+    auto* row = s.panel.rows[0];
+    ASSERT_NE(row->sourceButton, nullptr);
+    ASSERT_NE(row->opacitySlider, nullptr);
+
+    row->handleRowControl(row->sourceButton);
+    EXPECT_EQ(s.services.wizardDelegates, juce::Array<SelectSourceDelegate*>({ row }));
+    EXPECT_EQ(s.services.wizardContainers.size(), 1);
+
+    row->opacitySlider->setValue(0.42, juce::dontSendNotification);
+    row->handleRowControl(row->opacitySlider);
+    EXPECT_FLOAT_EQ(layer->layerOpacity, 0.42f);
 }
 
 TEST(LayersPanel, CommandClickExtendsAndAPlainClickReplacesTheSelection)
