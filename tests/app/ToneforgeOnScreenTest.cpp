@@ -58,15 +58,8 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     FreshHome home("toneforge-on-screen");
     auto* component = new SingleAppComponent();
-    component->startUp();
-    component->buildUserInterface();
-    component->setSize(1280, 800);
     juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar(false);
-    window.setTitleBarHeight(0);
-    window.setContentOwned(component, true);
-    window.setTopLeftPosition(0, 0);
-    window.setVisible(true);
+    apptest::showInWindow(window, component, 1280, 800);
     const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
 
     const auto photo = testsupport::testDataFolder().getChildFile("coffee.png");
@@ -123,12 +116,7 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     // Screenshot.
     mouse.move({ 20, 300 });
     juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    folder.createDirectory();
-    const auto shot = folder.getChildFile("toneforge.png");
-    juce::ChildProcess import;
-    ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
-    ASSERT_TRUE(import.waitForProcessToFinish(20000));
+    ASSERT_TRUE(apptest::screenshotOfDisplay("toneforge.png").existsAsFile());
 
     // The image, through the save panel.
     const auto saved = home.home.getChildFile("hdr.png");
