@@ -182,6 +182,7 @@ bool dispatchUntil(Condition condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
 }
+
 // Starts the main component, builds its interface at the given size and shows
 // it in the window (no title bar, at the display's top left), which owns it.
 inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
@@ -196,17 +197,18 @@ inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* compo
     window.setVisible(true);
 }
 
-// A screenshot of the whole display, "screenshots/<name>" beside the test
-// binary; an invalid file when it could not be taken.
-inline juce::File screenshotOfDisplay(const juce::String& name)
+// The whole screen, saved beside the test binary as screenshots/<name>.png
+// once everything due has painted, and read back.
+inline juce::Image takeScreenshot(const juce::String& name)
 {
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
     const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
     folder.createDirectory();
-    const auto shot = folder.getChildFile(name);
+    const auto file = folder.getChildFile(name + ".png");
     juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() })
-        || ! import.waitForProcessToFinish(20000) || ! shot.existsAsFile())
+    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
+        || ! import.waitForProcessToFinish(20000))
         return {};
-    return shot;
+    return juce::ImageFileFormat::loadFrom(file);
 }
 }
