@@ -88,10 +88,18 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     vignette->slider->setValue(1.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(style->vignetteStrength, 1.0f);
     ASSERT_TRUE(dispatchUntil(rendered));
-    const auto brightness = [](uint32_t p) {
-        return (int) ((p >> 8) & 255) + (int) ((p >> 16) & 255) + (int) (p >> 24);
+    // The summed colour of the top-left 60 x 60 corner.
+    const auto corner = [](const SxImageRgbaBytes& image) {
+        int64_t sum = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const uint32_t p = image.getPixel(x, y);
+                sum += (int) ((p >> 8) & 255) + (int) ((p >> 16) & 255) + (int) (p >> 24);
+            }
+        return sum;
     };
-    EXPECT_LT(brightness(component->previewImage->getPixel(2, 2)), brightness(first->getPixel(2, 2)));
+    EXPECT_LT(corner(*component->previewImage), corner(*first));
     SxRef<SxImageRgbaBytes> beforeDab(new SxImageRgbaBytes(*component->previewImage));
 
     // A dab of the brush-on tool in the middle of the view paints the mask
