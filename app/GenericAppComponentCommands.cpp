@@ -13,7 +13,8 @@
 #include "core/SxLauncher.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
-#include "outreach/OutreachServices.h"
+#include "outreach/SxAdvertisementClass.h"
+#include "outreach/SxNewsController.h"
 #include "presets/CropControllerInterface.h"
 #include "presets/PresetManager.h"
 #include "tools/SxPanTool.h"
@@ -298,13 +299,13 @@ void GenericAppComponent::selectAll()
 void GenericAppComponent::startAdvertisementCheck()
 {
     if (advertisementController != nullptr)
-        OutreachServices::get().startAdvertisementCheck(advertisementController);
+        advertisementController->startNotificationCheck();
 }
 
 void GenericAppComponent::startNewsFeed()
 {
     if (newsController != nullptr)
-        OutreachServices::get().startNewsFeed(newsController);
+        newsController->startNewsFeed();
 }
 
 void GenericAppComponent::setNewsBadge(bool show, int count)
@@ -562,7 +563,7 @@ void GenericAppComponent::buttonClicked(juce::Button* button)
     else if (name == "newsButton")
     {
         if (newsController != nullptr)
-            OutreachServices::get().newsButtonClicked(newsController, button);
+            newsController->controlChanged(button);
     }
     else if (name == "productsButton")
     {

@@ -13,6 +13,7 @@ GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& ow
     SxToolServices::setInstance(this);
     SxMainComponentServices::setInstance(this);
     PresetAppServices::setInstance(this);
+    OutreachAppServices::setInstance(this);
 }
 
 GenericAppComponentServices::~GenericAppComponentServices()
@@ -27,6 +28,8 @@ GenericAppComponentServices::~GenericAppComponentServices()
         SxMainComponentServices::setInstance(nullptr);
     if (&PresetAppServices::get() == this)
         PresetAppServices::setInstance(nullptr);
+    if (&OutreachAppServices::get() == this)
+        OutreachAppServices::setInstance(nullptr);
 }
 
 juce::String GenericAppComponentServices::getApplicationFolderName() const
@@ -229,4 +232,44 @@ void GenericAppComponentServices::refreshToolCursor()
 {
     if (component.currentTool != nullptr)
         component.currentTool->refreshCursor();
+}
+
+juce::String GenericAppComponentServices::getBundleIdentifier()
+{
+    return component.getBundleIdentifier();
+}
+
+void GenericAppComponentServices::openUrl(const juce::String& address)
+{
+    component.openUrl(address);
+}
+
+void GenericAppComponentServices::showInfoPage()
+{
+    component.showInfoPage();
+}
+
+bool GenericAppComponentServices::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return component.isInterestedInFileDrag(files);
+}
+
+void GenericAppComponentServices::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    component.filesDropped(files, x, y);
+}
+
+SxImageRgbaBytes* GenericAppComponentServices::renderFullSize()
+{
+    return component.getWorkingImage() != nullptr ? component.renderFullSize(0) : nullptr;
+}
+
+juce::File GenericAppComponentServices::getOpenedImageFile()
+{
+    return juce::File::isAbsolutePath(component.imagePath) ? juce::File(component.imagePath) : juce::File();
+}
+
+juce::Component* GenericAppComponentServices::getProductsButton()
+{
+    return component.productsButton;
 }

@@ -2,6 +2,7 @@
 
 #include "core/SxAppServices.h"
 #include "layers/LayerAppServices.h"
+#include "outreach/OutreachAppServices.h"
 #include "presets/PresetAppServices.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxToolServices.h"
@@ -14,7 +15,8 @@ class GenericAppComponentServices : public SxAppServices,
                                     public LayerAppServices,
                                     public SxToolServices,
                                     public SxMainComponentServices,
-                                    public PresetAppServices
+                                    public PresetAppServices,
+                                    public OutreachAppServices
 {
 public:
     explicit GenericAppComponentServices(GenericAppComponent& owner);
@@ -67,6 +69,16 @@ public:
     void confirmDiscardChanges(const juce::File& projectFile) override;
     void showActivityIndicator(const juce::String& message) override;
     void refreshToolCursor() override;
+
+    // Outreach services.
+    juce::String getBundleIdentifier() override;
+    void openUrl(const juce::String& address) override;
+    void showInfoPage() override;
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    SxImageRgbaBytes* renderFullSize() override;
+    juce::File getOpenedImageFile() override;
+    juce::Component* getProductsButton() override;
 
 private:
     GenericAppComponent& component;

@@ -636,8 +636,8 @@ TEST(MainLayout, PagesAndThePresetFolderOpenThroughTheLauncher)
     expected.sort(false);
     EXPECT_EQ(opened, expected);
     // A link of a notification opens the same way; other schemes do not.
-    c.openAdvertisementAddress("javascript:alert(1)");
-    c.openNewsAddress("https://news.test/a b");
+    c.openAdvertisementURL("javascript:alert(1)");
+    c.openNewsURL("https://news.test/a b");
     EXPECT_EQ(opener.opened().size(), 4);
     EXPECT_EQ(opener.opened()[3], "https://news.test/a b");
 }
