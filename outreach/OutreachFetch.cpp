@@ -3,6 +3,7 @@
 #include "core/ImageBridges.h"
 #include "core/ImageCodec.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/StoredText.h"
 #include "core/SxSmartPtr.h"
 #include "outreach/OutreachEndpoints.h"
 
@@ -112,9 +113,11 @@ bool get(const SxURL& url, juce::MemoryBlock& out, int* statusCode)
 juce::String getText(const juce::String& address, int maxBytes)
 {
     juce::MemoryBlock body;
-    if (! get(SxURL(address).withLimits(OutreachEndpoints::timeOutMs, maxBytes), body))
+    juce::String text;
+    if (! get(SxURL(address).withLimits(OutreachEndpoints::timeOutMs, maxBytes), body)
+        || ! StoredText::toString(static_cast<const char*>(body.getData()), body.getSize(), text))
         return {};
-    return body.toString();
+    return text;
 }
 
 juce::Image decodeImage(const void* data, size_t size)

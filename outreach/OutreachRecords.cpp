@@ -1,21 +1,37 @@
 #include "outreach/OutreachRecords.h"
 
+#include "core/StoredText.h"
 #include "core/SxPropertySet.h"
+#include "core/SxURL.h"
+#include "outreach/OutreachEndpoints.h"
+#include "outreach/OutreachFetch.h"
 
 namespace OutreachRecords
 {
 bool read(const juce::File& file, SxPropertySet& set)
 {
-    if (! file.existsAsFile() || file.getSize() > maxRecordFileBytes)
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || file.getSize() > maxRecordFileBytes || ! file.loadFileAsData(bytes))
         return false;
-    const juce::String text = file.loadFileAsString();
-    if (! text.trimStart().startsWithChar('<'))
+    return parse(bytes, set);
+}
+
+bool parse(const juce::MemoryBlock& bytes, SxPropertySet& set)
+{
+    juce::String text;
+    if (! StoredText::toString(static_cast<const char*>(bytes.getData()), bytes.getSize(), text))
         return false;
-    auto root = juce::parseXML(text);
+    auto root = StoredText::parseXml(text);
     if (root == nullptr)
         return false;
     set.fromXml(*root);
     return true;
+}
+
+bool fetch(const juce::String& address, int maxBytes, SxPropertySet& set)
+{
+    juce::MemoryBlock body;
+    return OutreachFetch::get(SxURL(address).withLimits(OutreachEndpoints::timeOutMs, maxBytes), body) && parse(body, set);
 }
 
 bool write(const juce::File& file, const SxPropertySet& set)

@@ -12,8 +12,15 @@ namespace OutreachRecords
 constexpr juce::int64 maxRecordFileBytes = 32 << 20;
 
 // Reads the file into the set; false (set unchanged) when it is missing, too
-// large or not XML.
+// large, not valid UTF-8 or not XML.
 bool read(const juce::File& file, SxPropertySet& set);
+
+// Reads a record from bytes (valid UTF-8, XML through the checked parser).
+bool parse(const juce::MemoryBlock& bytes, SxPropertySet& set);
+
+// GETs the record at the address (http or https, at most maxBytes) into the
+// set; false on any failure.
+bool fetch(const juce::String& address, int maxBytes, SxPropertySet& set);
 
 // Writes the set, creating missing folders, through a temporary file that then
 // replaces the file. False when it could not be written.

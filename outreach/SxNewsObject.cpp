@@ -6,6 +6,7 @@
 #include "outreach/OutreachAppServices.h"
 #include "outreach/OutreachEndpoints.h"
 #include "outreach/OutreachFetch.h"
+#include "outreach/OutreachRecords.h"
 #include "outreach/OutreachPictureButton.h"
 #include "outreach/SxNewsController.h"
 #include "outreach/SxNewsControllerCallback.h"
@@ -73,14 +74,9 @@ void SxNewsObject::fetchEntry()
 {
     if (newsURL.isEmpty())
         return;
-    const juce::String text = OutreachFetch::getText(newsURL, OutreachEndpoints::maxRecordBytes);
-    if (text.isEmpty())
-        return;
-    auto root = juce::parseXML(text);
-    if (root == nullptr)
-        return;
     SxPropertySet set;
-    set.fromXml(*root);
+    if (! OutreachRecords::fetch(newsURL, OutreachEndpoints::maxRecordBytes, set))
+        return;
     newsID = set.getIntValue("newsID", 0);
     imageURL = set.getValue("imageURL");
     navigateToURL = set.getValue("navigateToURL");

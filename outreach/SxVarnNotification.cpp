@@ -5,6 +5,7 @@
 #include "outreach/OutreachAppServices.h"
 #include "outreach/OutreachEndpoints.h"
 #include "outreach/OutreachFetch.h"
+#include "outreach/OutreachRecords.h"
 #include "outreach/OutreachPictureButton.h"
 #include "outreach/SxAdvertisementCallback.h"
 #include "outreach/SxAdvertisementClass.h"
@@ -49,14 +50,9 @@ void SxVarnNotification::fetchFeed()
 {
     if (notificationURL.isEmpty())
         return;
-    const juce::String text = OutreachFetch::getText(notificationURL, OutreachEndpoints::maxRecordBytes);
-    if (text.isEmpty())
-        return;
-    auto root = juce::parseXML(text);
-    if (root == nullptr)
-        return;
     SxPropertySet set;
-    set.fromXml(*root);
+    if (! OutreachRecords::fetch(notificationURL, OutreachEndpoints::maxRecordBytes, set))
+        return;
     notificationID = set.getValue("notificationID");
     imageURL = set.getValue("imageURL");
     navigateToURL = set.getValue("navigateToURL");
