@@ -208,9 +208,10 @@ void SxAdvertisementClass::buttonClicked(juce::Button*)
         holder->removeChildComponent(currentNotification->button.get());
     box->callback = nullptr;
     SxMainComponentServices::get().dismissModalOverlay(box);
-    juce::MessageManager::callAsync([box, holder] {
-        delete box;
-        delete holder;
+    juce::MessageManager::callAsync([box = juce::Component::SafePointer<juce::Component>(box),
+                                     holder = juce::Component::SafePointer<juce::Component>(holder)] {
+        delete box.getComponent();
+        delete holder.getComponent();
     });
 }
 

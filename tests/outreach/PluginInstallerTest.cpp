@@ -116,6 +116,7 @@ struct InstallerFixture : ::testing::Test, PluginInstallerEnvironment
     {
         root.createDirectory();
         home.createDirectory();
+        bundle.createDirectory();
         bundle.getChildFile("Info.plist").replaceWithText(plist(outreachtest::pairs({ { "CFBundleShortVersionString", "1.2.23" } })));
         for (const auto& plugin : context.plugins)
             makePlugin(bundle.getChildFile("PlugIns").getChildFile(plugin["filename"].toString()),
@@ -135,7 +136,7 @@ struct InstallerFixture : ::testing::Test, PluginInstallerEnvironment
 
     void setAdministratorScript(const juce::String& body)
     {
-        administrator.replaceWithText("#!/bin/sh\n" + body + "\n");
+        administrator.replaceWithText("#!/bin/sh\n" + body + "\n", false, false, "\n");
         ::chmod(administrator.getFullPathName().toRawUTF8(), 0755);
     }
 

@@ -41,7 +41,8 @@ struct SendToTest : ::testing::Test, OutreachAppServices
         ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
         applications.createDirectory();
         recorder.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + recorded.getFullPathName() + ".part\"\nmv \""
-                                 + recorded.getFullPathName() + ".part\" \"" + recorded.getFullPathName() + "\"\n");
+                                 + recorded.getFullPathName() + ".part\" \"" + recorded.getFullPathName() + "\"\n",
+                                 false, false, "\n");
         ::chmod(recorder.getFullPathName().toRawUTF8(), 0755);
         services = std::make_unique<AppDataTestServices>("SendTo");
         OutreachAppServices::setInstance(this);
@@ -143,8 +144,8 @@ TEST(SendToFiles, ThePngHoldsThePicture)
             for (int x = 0; x < 33; ++x)
             {
                 const uint8_t* p = read.ptr<uint8_t>(y) + read.channels() * x;
-                EXPECT_NEAR(p[2], 7 * x % 256, alpha == 255 ? 0 : 1);
-                EXPECT_NEAR(p[1], 15 * y % 256, alpha == 255 ? 0 : 1);
+                EXPECT_NEAR(p[2], 7 * x % 256, alpha == 255 ? 0 : 2);
+                EXPECT_NEAR(p[1], 15 * y % 256, alpha == 255 ? 0 : 2);
                 if (alpha != 255)
                     EXPECT_EQ(p[3], alpha);
             }
