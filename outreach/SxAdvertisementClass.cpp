@@ -23,6 +23,8 @@ SxAdvertisementClass::~SxAdvertisementClass()
 {
     stopCheckThread();
     cancelPendingUpdate();
+    if (shownBox == nullptr)
+        calloutBox = nullptr;
     if (calloutBox != nullptr)
     {
         calloutBox->callback = nullptr;
@@ -168,6 +170,7 @@ void SxAdvertisementClass::showNotification(SxVarnNotification* notification)
     calloutBox->fillAlpha = 1.0f;
     calloutBox->passThrough = false;
     calloutBox->callback = this;
+    shownBox = calloutBox;
     SxMainComponentServices::get().presentModalOverlay(calloutBox, false);
 }
 

@@ -69,6 +69,8 @@ public:
 
 private:
     void deleteReminderFiles(const juce::String& notificationID);
+    // The box's parent may delete it first (the main component at quit).
+    juce::Component::SafePointer<juce::Component> shownBox;
     void stopCheckThread();
 
     juce::File dataFolder;

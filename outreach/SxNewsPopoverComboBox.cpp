@@ -26,6 +26,8 @@ SxNewsPopoverComboBox::~SxNewsPopoverComboBox()
 {
     // The call-out shows the content: it goes first, then the content, which
     // gives the scroller back to the base class (which deletes it).
+    if (shownCallOut == nullptr)
+        callOut = nullptr;
     if (callOut != nullptr)
     {
         callOut->callback = nullptr;
@@ -87,5 +89,6 @@ void SxNewsPopoverComboBox::showPopover(juce::Component* anchor)
     }
     callOut = new SxCallOutBox(*content, parent->getLocalArea(anchor, anchor->getLocalBounds()), parent, verticalOnly);
     callOut->callback = this;
+    shownCallOut = callOut;
     SxMainComponentServices::get().presentModalOverlay(callOut, false);
 }

@@ -19,4 +19,8 @@ public:
     SxColorComponent* content = nullptr;
     // The white ground behind the rows.
     SxColorComponent* background = nullptr;
+
+private:
+    // The call-out's parent may delete it first (the main component at quit).
+    juce::Component::SafePointer<juce::Component> shownCallOut;
 };
