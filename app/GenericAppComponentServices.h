@@ -4,6 +4,7 @@
 #include "layers/LayerAppServices.h"
 #include "outreach/OutreachAppServices.h"
 #include "presets/PresetAppServices.h"
+#include "ui/SxInfoWizardServices.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxToolServices.h"
 
@@ -16,6 +17,7 @@ class GenericAppComponentServices : public SxAppServices,
                                     public SxToolServices,
                                     public SxMainComponentServices,
                                     public PresetAppServices,
+                                    public SxInfoWizardServices,
                                     public OutreachAppServices
 {
 public:
@@ -33,6 +35,9 @@ public:
     void waitForPreviewRender() override;
     SxImageRgbaBytes* getWorkingImage() const override;
     bool isHostedBy(int kind) const override;
+    SxImageAlphaByte* getHostImageMask() const override;
+    bool isRendering() const override;
+    void layerStackChanged() override;
 
     // Document tool services.
     SxTool* getPanTool() const override;
@@ -69,6 +74,10 @@ public:
     void confirmDiscardChanges(const juce::File& projectFile) override;
     void showActivityIndicator(const juce::String& message) override;
     void refreshToolCursor() override;
+
+    // The information overlay (tips pages).
+    void openInfoWizard(const juce::Array<juce::Image>& pages, const juce::String& key, bool forceOpen,
+                        const juce::String& moreInfoTarget, juce::Point<float> size, bool showUrlButton) override;
 
     // Outreach services.
     juce::String getBundleIdentifier() override;

@@ -5,12 +5,16 @@
 
 namespace NewsletterSignup
 {
+SxURL request(const juce::String& address, const juce::String& message)
+{
+    return OutreachEndpoints::newsletter().createURL().withParameter("email", address).withParameter("message", message);
+}
+
 int send(const juce::String& address, const juce::String& message)
 {
-    const SxURL url = OutreachEndpoints::newsletter().createURL().withParameter("email", address).withParameter("message", message);
     juce::MemoryBlock ignored;
     int status = 0;
-    OutreachFetch::get(url, ignored, &status);
+    OutreachFetch::get(request(address, message), ignored, &status);
     return status;
 }
 }

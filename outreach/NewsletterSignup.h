@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SxURL.h"
+
 #include <juce_core/juce_core.h>
 
 // The newsletter sign-up request: a GET of the newsletter endpoint (setting
@@ -9,6 +11,9 @@
 namespace NewsletterSignup
 {
 int send(const juce::String& address, const juce::String& message);
+
+// The request send makes: the endpoint with "email" and "message".
+SxURL request(const juce::String& address, const juce::String& message);
 
 // Whether a status code is a 2xx answer.
 inline bool succeeded(int statusCode) { return statusCode >= 200 && statusCode <= 299; }

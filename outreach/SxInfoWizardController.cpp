@@ -13,47 +13,55 @@
 
 namespace
 {
-SxImageButton* makePageButton(const juce::String& name, const juce::String& picture)
+SxImageButton* makePageButton(juce::Component& parent, juce::Button::Listener* listener, const char* name,
+                              const char* picture, const juce::String& bounds)
 {
     auto* button = new SxImageButton(name);
-    const auto normal = BuiltInArtwork::getImage(picture);
-    const auto lit = BuiltInArtwork::getImage(picture + "Over");
-    const auto clear = juce::Colours::transparentBlack;
-    button->setImages(false, true, true, normal, 1.0f, clear, lit, 0.8f, clear, lit, 1.0f, clear);
+    const juce::Image normal = BuiltInArtwork::getImage(picture);
+    const juce::Image pressed = BuiltInArtwork::getImage(juce::String(picture) + "Pressed");
+    const juce::Colour clear = juce::Colours::transparentBlack;
+    button->setImages(false, true, true, normal, 1.0f, clear, pressed, 0.8f, clear, pressed, 1.0f, clear);
+    button->addListener(listener);
+    sxAddAndMakeVisible(parent, button);
+    sxSetBounds(*button, bounds);
     return button;
 }
 }
 
-SxInfoWizardController::SxInfoWizardController(const juce::Array<juce::Image>& pictures, const juce::String& key,
+juce::String SxInfoWizardController::shouldOpenKey(const juce::String& key)
+{
+    return "SxInfoWizardControllerShouldOpen_" + key;
+}
+
+SxInfoWizardController::SxInfoWizardController(const juce::Array<juce::Image>& pagePictures, const juce::String& key,
                                                bool forceOpen, const juce::String& target, juce::Point<float> size,
                                                bool showUrlButton)
-    : SxComponent("SxInfoWizardController"), moreInfoTarget(target)
+    : SxComponent(juce::String()), moreInfoTarget(target)
 {
-    // 1.
     auto& settings = SxAppServices::get().getSettings();
-    if (! settings.getBoolValue(settingKeyFor(key), true) && ! forceOpen)
+    auto& main = SxMainComponentServices::get();
+    juce::Component* parent = main.getMainComponent();
+    if ((! forceOpen && ! settings.getBoolValue(shouldOpenKey(key), true)) || parent == nullptr || pagePictures.isEmpty())
     {
-        // Not opened: nothing of it remains, and the creator must not use it.
-        delete this;
+        closing = true;
+        deleteLater();
         return;
     }
 
-    // 2.
-    pages = pictures;
-    if (auto* main = SxMainComponentServices::get().getMainComponent())
-        sxAddAndMakeVisible(*main, this);
+    pages = pagePictures;
+    sxAddAndMakeVisible(*parent, this);
     sxSetBounds(*this, "((effectControlComponent.left) / 2) - 340, ((presetControlComponent.top) / 2) - 230, left + "
-                           + juce::String((int) size.x) + ", top + " + juce::String((int) size.y) + " + 35");
+                           + juce::String(size.x) + ", top + " + juce::String(size.y) + " + 35");
 
     const int count = pages.size();
     if (count > 1)
     {
-        // 3. Page dots.
-        const int dotsWidth = 19 * count - 10;
+        const int width = 19 * count - 10;
         pageHolder = new SxComponent("wizardPageHolderComp");
         sxAddAndMakeVisible(*this, pageHolder);
-        sxSetBounds(*pageHolder, juce::String::formatted("(parent.width / 2) - (%d / 2), parent.height - %d, left + %d, top + %d",
-                                                         dotsWidth, 35, dotsWidth, 35));
+        sxSetBounds(*pageHolder, juce::String::formatted("(parent.width / 2) - (%d / 2), parent.height - %d, left + %d, "
+                                                         "top + %d",
+                                                         width, 35, width, 35));
         for (int i = 0; i < count; ++i)
         {
             auto* dot = new SxImageComponent("PageButton" + juce::String(i));
@@ -63,48 +71,58 @@ SxInfoWizardController::SxInfoWizardController(const juce::Array<juce::Image>& p
             pageDots.add(dot);
         }
         updatePageDots();
-
-        // 4. Page buttons.
-        rightButton = makePageButton("rightButton", "wizardRightButton");
-        leftButton = makePageButton("leftButton", "wizardLeftButton");
-        sxAddAndMakeVisible(*this, rightButton);
-        sxSetBounds(*rightButton, juce::String::formatted("parent.width - 51, parent.height - %d, left + 41, top + 30", 35));
-        sxAddAndMakeVisible(*this, leftButton);
-        sxSetBounds(*leftButton, juce::String::formatted("10, parent.height - %d, left + 41, top + 30", 35));
+        rightButton = makePageButton(*this, this, "rightButton", "infoWizardRight",
+                                     juce::String::formatted("parent.width - 51, parent.height - %d, left + 41, top + 30",
+                                                             barHeight / 2 + 18));
+        leftButton = makePageButton(*this, this, "leftButton", "infoWizardLeft",
+                                    juce::String::formatted("10, parent.height - %d, left + 41, top + 30",
+                                                            barHeight / 2 + 18));
         leftButton->setEnabled(false);
-        rightButton->addListener(this);
-        leftButton->addListener(this);
     }
-
-    // 5.
     if (showUrlButton)
     {
         urlButton = new SxThreeImageButton("urlButton", "More Info...", false);
         sxAddAndMakeVisible(*this, urlButton);
-        sxSetBounds(*urlButton, juce::String::formatted("parent.width - 51 - 100 - 10, parent.height - %d, left + 100, top + 23", 31));
+        sxSetBounds(*urlButton, juce::String::formatted("parent.width - 51 - 100 - 10, parent.height - %d, left + 100, "
+                                                        "top + 23",
+                                                        barHeight / 2 + 14));
         urlButton->setVisible(moreInfoTarget.isNotEmpty());
         urlButton->addListener(this);
     }
 
-    // 6.
-    settings.setValue(settingKeyFor(key), false);
-    opened = true;
-    SxMainComponentServices::get().presentModalOverlay(this, false);
+    settings.setValue(shouldOpenKey(key), false);
+    main.presentModalOverlay(this, false);
 }
 
 SxInfoWizardController::~SxInfoWizardController()
 {
-    emailThread.reset();
     animator.cancelAllAnimations(false);
     deleteAllChildren();
 }
 
+void SxInfoWizardController::deleteLater()
+{
+    juce::MessageManager::callAsync(
+        [overlay = juce::Component::SafePointer<SxInfoWizardController>(this)] { delete overlay.getComponent(); });
+}
+
+void SxInfoWizardController::close()
+{
+    if (closing)
+        return;
+    closing = true;
+    SxMainComponentServices::get().dismissModalOverlay(this);
+    setVisible(false);
+    deleteLater();
+}
+
 void SxInfoWizardController::rebuildFramePaths()
 {
-    framePath.clear();
     const auto area = getLocalBounds().toFloat().reduced(2.0f);
-    framePath.addRoundedRectangle(area.getX(), area.getY(), juce::jmax(0.0f, area.getWidth()),
-                                  juce::jmax(0.0f, area.getHeight()), 10.0f);
+    framePath.clear();
+    framePath.addRoundedRectangle(area.withWidth(juce::jmax(0.0f, area.getWidth()))
+                                      .withHeight(juce::jmax(0.0f, area.getHeight())),
+                                  10.0f);
 }
 
 void SxInfoWizardController::resized()
@@ -115,34 +133,36 @@ void SxInfoWizardController::resized()
 void SxInfoWizardController::paint(juce::Graphics& g)
 {
     g.setOpacity(1.0f);
-    g.saveState();
     g.reduceClipRegion(framePath);
     g.setColour(juce::Colour::greyLevel(0.23f));
     g.fillPath(framePath);
-    if (const auto page = pages[pageIndex]; page.isValid())
-        g.drawImage(page, juce::Rectangle<float>(0.0f, 0.0f, (float) getWidth(), (float) (getHeight() - barHeight)),
-                    juce::RectanglePlacement::stretchToFit);
-    g.restoreState();
+    if (pageIndex >= 0 && pageIndex < pages.size())
+    {
+        const juce::Image& page = pages.getReference(pageIndex);
+        g.drawImage(page, 0, 0, getWidth(), getHeight() - barHeight, 0, 0, page.getWidth(), page.getHeight());
+    }
     g.setColour(juce::Colours::white);
     g.strokePath(framePath, juce::PathStrokeType(3.0f));
 }
 
 void SxInfoWizardController::updatePageDots()
 {
-    const auto current = BuiltInArtwork::getImage("wizardDotCurrent");
-    const auto other = BuiltInArtwork::getImage("wizardDotOther");
+    const juce::Image current = BuiltInArtwork::getImage("infoWizardDotCurrent");
+    const juce::Image other = BuiltInArtwork::getImage("infoWizardDotOther");
     for (int i = 0; i < pageDots.size(); ++i)
         pageDots[i]->setImage(i == pageIndex ? current : other, juce::RectanglePlacement::stretchToFit);
 }
 
 void SxInfoWizardController::buttonClicked(juce::Button* button)
 {
-    const int last = juce::jmax(0, pages.size() - 1);
-    pageIndex = juce::jlimit(0, last, pageIndex);
-    const juce::String name = button != nullptr ? button->getName() : juce::String();
+    if (button == nullptr)
+        return;
+    const int count = pages.size();
+    pageIndex = juce::jlimit(0, juce::jmax(0, count - 1), pageIndex);
+    const juce::String name = button->getName();
     if (name == "rightButton")
     {
-        if (pageIndex < last)
+        if (pageIndex < count - 1)
             ++pageIndex;
     }
     else if (name == "leftButton")
@@ -166,40 +186,42 @@ void SxInfoWizardController::buttonClicked(juce::Button* button)
     if (leftButton != nullptr)
         leftButton->setEnabled(pageIndex > 0);
     if (rightButton != nullptr)
-        rightButton->setEnabled(pageIndex < last);
+        rightButton->setEnabled(pageIndex < count - 1);
     updatePageDots();
     repaint();
 }
 
 void SxInfoWizardController::mouseDown(const juce::MouseEvent& event)
 {
-    if (event.getEventRelativeTo(this).y > getHeight() - barHeight)
+    if (event.y > getHeight() - barHeight)
         return;
-    if (pageIndex < pages.size() - 1)
-    {
+    if (pageIndex < pages.size() - 1 && rightButton != nullptr)
         buttonClicked(rightButton);
-        return;
-    }
-    close();
+    else
+        close();
 }
 
-void SxInfoWizardController::close()
+void SxInfoWizardController::textEditorReturnKeyPressed(juce::TextEditor&)
 {
-    if (closing)
-        return;
-    closing = true;
-    SxMainComponentServices::get().dismissModalOverlay(this);
-    setVisible(false);
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-    juce::MessageManager::callAsync([self = juce::Component::SafePointer<juce::Component>(this)] {
-        delete self.getComponent();
-    });
+    grabKeyboardFocus();
+    juce::Component::unfocusAllComponents();
+    submitSignup();
 }
 
-void SxInfoWizardController::dismiss()
+void SxInfoWizardController::submitSignup()
 {
-    close();
+    if (signUpField == nullptr || submitButton == nullptr || signUpExtra == nullptr)
+        return;
+    SxInfoWizardControllerEmailThread request(signUpField->getText(), SxAppServices::get().getApplicationFolderName());
+    request.run();
+    // Registered only when the server took the address.
+    if (! NewsletterSignup::succeeded(request.statusCode))
+        return;
+    SxAppServices::get().getSettings().setValue("SxInfoWizardPageSignedUp", true);
+    new SxAlertFadeMessage("sxInfoWizardFadeMessage", "Registered", 800, this);
+    for (auto* part : { static_cast<juce::Component*>(signUpField), static_cast<juce::Component*>(submitButton),
+                        signUpExtra })
+        animator.fadeOut(part, 1000);
 }
 
 bool SxInfoWizardController::isInterestedInFileDrag(const juce::StringArray& files)
@@ -211,32 +233,4 @@ void SxInfoWizardController::filesDropped(const juce::StringArray& files, int x,
 {
     close();
     OutreachAppServices::get().filesDropped(files, x, y);
-}
-
-void SxInfoWizardController::textEditorReturnKeyPressed(juce::TextEditor&)
-{
-    if (isShowing())
-        grabKeyboardFocus();
-    juce::Component::unfocusAllComponents();
-    submitSignup();
-}
-
-void SxInfoWizardController::submitSignup()
-{
-    if (signUpField == nullptr || submitButton == nullptr || signUpExtra == nullptr || emailThread != nullptr)
-        return;
-    emailThread = std::make_unique<SxInfoWizardControllerEmailThread>(
-        signUpField->getText(), SxAppServices::get().getApplicationFolderName(), this);
-    emailThread->startThread();
-}
-
-void SxInfoWizardController::signupFinished(int statusCode)
-{
-    emailThread.reset();
-    if (! NewsletterSignup::succeeded(statusCode))
-        return;
-    SxAppServices::get().getSettings().setValue("SxInfoWizardPageSignedUp", true);
-    new SxAlertFadeMessage("sxInfoWizardFadeMessage", "Registered", 800, this);
-    for (auto* part : { static_cast<juce::Component*>(signUpField), static_cast<juce::Component*>(submitButton), signUpExtra })
-        animator.fadeOut(part, 1000);
 }

@@ -5,36 +5,36 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
-
 class SxImageButton;
 class SxImageComponent;
-class SxInfoWizardControllerEmailThread;
 class SxThreeImageButton;
 
-// A framed overlay over the main component that shows page pictures with page
-// dots, previous and next buttons and an optional "More Info..." button. It
-// opens by itself the first time its key is used
-// ("SxInfoWizardControllerShouldOpen_<key>") and later only when forced; it
-// is modal while open and deletes itself when it closes (a click on the last
-// page, the dismiss hook, or files dropped on it, which go on to the main
-// component).
+// A framed overlay over the main component that shows a sequence of page
+// pictures with page dots, previous and next buttons and an optional "More
+// Info..." button. A key names each use: the overlay opens by itself the first
+// time its key is used and afterwards only when forced. An opened overlay is a
+// child of the main component, modal, and deletes itself when it closes; one
+// that does not open deletes itself at once (the creator must not use it).
 class SxInfoWizardController : public SxComponent,
                                public juce::Button::Listener,
                                public juce::FileDragAndDropTarget,
                                public juce::TextEditor::Listener
 {
 public:
-    // size: the page area (width, height); the overlay adds the 35-pixel bar.
-    // When it does not open, the controller deletes itself before this returns.
+    // size: the page area (width, height); the overlay is 35 pixels taller.
     SxInfoWizardController(const juce::Array<juce::Image>& pages, const juce::String& key, bool forceOpen,
                            const juce::String& moreInfoTarget, juce::Point<float> size, bool showUrlButton);
     ~SxInfoWizardController() override;
 
+    // The setting that says whether the overlay of a key still opens by itself.
+    static juce::String shouldOpenKey(const juce::String& key);
+
+    // A click on the page turns to the next page, or closes on the last one;
+    // the button bar ignores clicks.
     void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void dismiss() override;
+    void dismiss() override { close(); }
 
     virtual void rebuildFramePaths();
     void buttonClicked(juce::Button* button) override;
@@ -42,19 +42,11 @@ public:
     void textEditorTextChanged(juce::TextEditor&) override {}
     void textEditorFocusLost(juce::TextEditor&) override {}
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
-    // The sign-up step (only when its parts exist): the request on its own
-    // thread; "Registered" after a 2xx answer.
+    // Sends the address of the sign-up field, when the sign-up parts exist.
     virtual void submitSignup();
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    // Closes and hands the files to the main component.
     void filesDropped(const juce::StringArray& files, int x, int y) override;
-
-    // The answer of the sign-up request (message thread).
-    void signupFinished(int statusCode);
-    // Ends the modal state and deletes the overlay (at once off screen, the
-    // object itself on the message thread's next turn).
-    void close();
-
-    static juce::String settingKeyFor(const juce::String& key) { return "SxInfoWizardControllerShouldOpen_" + key; }
 
     juce::Array<juce::Image> pages;
     int pageIndex = 0;
@@ -65,15 +57,17 @@ public:
     SxThreeImageButton* urlButton = nullptr;
     SxComponent* pageHolder = nullptr;
     juce::Array<SxImageComponent*> pageDots;
-    // The sign-up page's parts; nothing builds them.
+    // The parts of a sign-up page; nothing builds them here.
     juce::TextEditor* signUpField = nullptr;
     juce::Button* submitButton = nullptr;
     juce::Component* signUpExtra = nullptr;
     juce::Path framePath;
     EaseComponentAnimator animator;
-    std::unique_ptr<SxInfoWizardControllerEmailThread> emailThread;
-    bool opened = false;
 
 private:
+    // Ends the modal state and deletes the overlay on a later turn of the loop.
+    void close();
+    void deleteLater();
+
     bool closing = false;
 };

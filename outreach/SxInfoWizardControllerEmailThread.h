@@ -1,24 +1,19 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
-#include <atomic>
-
-class SxInfoWizardController;
-
-// The information wizard's newsletter request, on a thread of its own; its
-// answer reaches the wizard (when it still exists) on the message thread.
+// Sends a newsletter sign-up (NewsletterSignup: a GET of the newsletter
+// address with the parameters "email" and "message") and keeps the answer's
+// status code. Its run is called on the caller's thread.
 class SxInfoWizardControllerEmailThread : public juce::Thread
 {
 public:
-    SxInfoWizardControllerEmailThread(const juce::String& address, const juce::String& message,
-                                      SxInfoWizardController* wizard);
-    ~SxInfoWizardControllerEmailThread() override;
+    SxInfoWizardControllerEmailThread(const juce::String& address, const juce::String& message);
 
     void run() override;
 
     juce::String address;
     juce::String message;
-    std::atomic<int> statusCode { 0 };
-    juce::Component::SafePointer<SxInfoWizardController> wizard;
+    // The answer's status code; 0 without an answer.
+    int statusCode = 0;
 };

@@ -270,7 +270,6 @@ TEST_F(WizardTest, SignUpCountsOnlyAfterA2xxAnswer)
             wizard->addAndMakeVisible(part);
         wizard->signUpField->setText("reader@example.org");
         wizard->buttonClicked(wizard->submitButton);
-        ASSERT_TRUE(mainarea::waitUntil([&] { return wizard->emailThread == nullptr; }, 10000));
         EXPECT_EQ(services.getSettings().getBoolValue("SxInfoWizardPageSignedUp", false), status == 200);
         EXPECT_EQ(popuptest::findNamed<juce::Component>(*wizard, "sxInfoWizardFadeMessage") != nullptr, status == 200);
         wizard->dismiss();

@@ -1,6 +1,5 @@
-// Pictures of the share panel and the information overlay: the panel's
-// separator line, the grey of a lit entry row, the blank entry icon, the page
-// dots and the previous and next page buttons (drawn at half size).
+// Pictures of the share panel: the separator line, the grey of a lit entry
+// row and the blank entry icon.
 
 #include "ArtworkRegistry.h"
 #include "ArtworkColours.h"
@@ -43,45 +42,8 @@ void drawBlankIcon(juce::Graphics& g, int w, int h)
     g.drawRoundedRectangle(tile, 8.0f, 2.0f);
 }
 
-void drawDot(juce::Graphics& g, int w, int h, bool current)
-{
-    const auto disc = juce::Rectangle<float>(0.0f, 0.0f, (float) w, (float) h).reduced(2.0f);
-    g.setColour(current ? artwork::lightText : juce::Colour(110, 110, 110));
-    g.fillEllipse(disc);
-    if (! current)
-    {
-        g.setColour(juce::Colour(160, 160, 160));
-        g.drawEllipse(disc.reduced(0.75f), 1.5f);
-    }
-}
-
-// A rounded button with a chevron pointing left or right; lit: turquoise.
-void drawPageButton(juce::Graphics& g, int w, int h, bool right, bool lit)
-{
-    const auto face = juce::Rectangle<float>(0.0f, 0.0f, (float) w, (float) h).reduced(3.0f);
-    g.setColour(lit ? artwork::turquoise : juce::Colour(64, 64, 64));
-    g.fillRoundedRectangle(face, 12.0f);
-    g.setColour(artwork::lightText.withAlpha(lit ? 1.0f : 0.8f));
-    g.drawRoundedRectangle(face, 12.0f, 2.0f);
-    const float cx = face.getCentreX(), cy = face.getCentreY(), arm = face.getHeight() * 0.24f;
-    const float tip = right ? cx + arm * 0.6f : cx - arm * 0.6f;
-    const float back = right ? cx - arm * 0.6f : cx + arm * 0.6f;
-    juce::Path chevron;
-    chevron.startNewSubPath(back, cy - arm);
-    chevron.lineTo(tip, cy);
-    chevron.lineTo(back, cy + arm);
-    g.setColour(artwork::lightText);
-    g.strokePath(chevron, juce::PathStrokeType(5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
 const bool registered =
     ArtworkRegistry::add("shareSeparator", 294, 2, drawSeparator)
     && ArtworkRegistry::add("shareRowHighlight", 516, 72, drawRowHighlight)
-    && ArtworkRegistry::add("shareBlankIcon", 57, 57, drawBlankIcon)
-    && ArtworkRegistry::add("wizardDotCurrent", 18, 18, [](juce::Graphics& g, int w, int h) { drawDot(g, w, h, true); })
-    && ArtworkRegistry::add("wizardDotOther", 18, 18, [](juce::Graphics& g, int w, int h) { drawDot(g, w, h, false); })
-    && ArtworkRegistry::add("wizardRightButton", 82, 60, [](juce::Graphics& g, int w, int h) { drawPageButton(g, w, h, true, false); })
-    && ArtworkRegistry::add("wizardRightButtonOver", 82, 60, [](juce::Graphics& g, int w, int h) { drawPageButton(g, w, h, true, true); })
-    && ArtworkRegistry::add("wizardLeftButton", 82, 60, [](juce::Graphics& g, int w, int h) { drawPageButton(g, w, h, false, false); })
-    && ArtworkRegistry::add("wizardLeftButtonOver", 82, 60, [](juce::Graphics& g, int w, int h) { drawPageButton(g, w, h, false, true); });
+    && ArtworkRegistry::add("shareBlankIcon", 57, 57, drawBlankIcon);
 }
