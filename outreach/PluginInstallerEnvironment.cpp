@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <dirent.h>
@@ -75,6 +76,28 @@ int copyRegularFile(const std::string& from, const std::string& to, mode_t mode)
     return result;
 }
 
+// Runs job for every entry of the folder but "." and ".."; the first failure
+// (errno) is the answer, and with stopAtFailure nothing runs after it.
+int forEachChild(const std::string& path, bool stopAtFailure, const std::function<int(const std::string&)>& job)
+{
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr)
+        return errno;
+    int result = 0;
+    while (dirent* item = ::readdir(folder))
+    {
+        const std::string name(item->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (const int e = job(name); e != 0 && result == 0)
+            result = e;
+        if (result != 0 && stopAtFailure)
+            break;
+    }
+    ::closedir(folder);
+    return result;
+}
+
 int copyTree(const std::string& from, const std::string& to)
 {
     struct stat info {};
@@ -96,19 +119,7 @@ int copyTree(const std::string& from, const std::string& to)
 
     if (::mkdir(to.c_str(), 0700) != 0)
         return errno;
-    DIR* folder = ::opendir(from.c_str());
-    if (folder == nullptr)
-        return errno;
-    int result = 0;
-    while (dirent* item = ::readdir(folder))
-    {
-        const std::string name(item->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if ((result = copyTree(from + "/" + name, to + "/" + name)) != 0)
-            break;
-    }
-    ::closedir(folder);
+    int result = forEachChild(from, true, [&](const std::string& name) { return copyTree(from + "/" + name, to + "/" + name); });
     if (result == 0 && ::chmod(to.c_str(), info.st_mode & 07777) != 0)
         result = errno;
     return result;
@@ -121,19 +132,7 @@ int removeTree(const std::string& path)
         return errno;
     if (! S_ISDIR(info.st_mode))
         return ::unlink(path.c_str()) == 0 ? 0 : errno;
-    DIR* folder = ::opendir(path.c_str());
-    if (folder == nullptr)
-        return errno;
-    int result = 0;
-    while (dirent* item = ::readdir(folder))
-    {
-        const std::string name(item->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if (const int e = removeTree(path + "/" + name); e != 0 && result == 0)
-            result = e;
-    }
-    ::closedir(folder);
+    int result = forEachChild(path, false, [&](const std::string& name) { return removeTree(path + "/" + name); });
     if (::rmdir(path.c_str()) != 0 && result == 0)
         result = errno;
     return result;

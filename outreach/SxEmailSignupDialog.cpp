@@ -70,9 +70,7 @@ SxEmailSignupDialog::SxEmailSignupDialog(juce::Component* mainComponent)
     }
 
     // 6.-7.
-    sxSetPositioner(*this, nullptr);
-    const auto bounds = getBounds();
-    animator.animateComponent(this, bounds.withY(bounds.getY() + bounds.getHeight() - 24), 450, false, 10, 1.0f);
+    slideIntoView(animator);
     SxMainComponentServices::get().presentModalOverlay(this, true);
 }
 
@@ -86,26 +84,14 @@ SxEmailSignupDialog::~SxEmailSignupDialog()
 
 bool SxEmailSignupDialog::keyPressed(const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        buttonClicked(cancelButton);
-        return true;
-    }
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        buttonClicked(okButton);
-        return true;
-    }
-    return false;
+    return clickForKey(key, *this, okButton, cancelButton);
 }
 
 void SxEmailSignupDialog::buttonClicked(juce::Button* button)
 {
     if (button == nullptr || finished || clickedButton != nullptr || animator.isAnimating(this))
         return;
-    sxSetPositioner(*this, nullptr);
-    const auto bounds = getBounds();
-    animator.animateComponent(this, bounds.withY(bounds.getY() - bounds.getHeight() - 47), 400, false, 9, 1.0f);
+    slideOutOfView(animator);
     clickedButton = button;
     animator.addChangeListener(this);
     SxMainComponentServices::get().dismissModalOverlay(this);

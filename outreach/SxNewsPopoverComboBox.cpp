@@ -5,23 +5,6 @@
 #include "ui/lists/SxCallOutBox.h"
 #include "ui/lists/SxScroller.h"
 
-namespace
-{
-// The main window's content area (the window itself when it has none).
-juce::Component* mainWindowArea()
-{
-    auto& services = SxMainComponentServices::get();
-    if (auto* window = services.getMainWindow())
-    {
-        if (auto* resizable = dynamic_cast<juce::ResizableWindow*>(window))
-            if (auto* area = resizable->getContentComponent())
-                return area;
-        return window;
-    }
-    return services.getMainComponent();
-}
-}
-
 SxNewsPopoverComboBox::~SxNewsPopoverComboBox()
 {
     // The call-out shows the content: it goes first, then the content, which
@@ -78,7 +61,7 @@ void SxNewsPopoverComboBox::showPopover(juce::Component* anchor)
         row->setBounds(0, i * rowHeight, listArea->getWidth(), rowHeight);
     }
 
-    auto* parent = mainWindowArea();
+    auto* parent = popoverParent();
     if (parent == nullptr || anchor == nullptr)
         return;
     if (callOut != nullptr)
