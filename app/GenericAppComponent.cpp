@@ -13,7 +13,7 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "outreach/SubmitEmailThread.h"
-#include "presets/CropControllerInterface.h"
+#include "presets/crop/CropController.h"
 #include "presets/PresetManager.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxMainLookAndFeel.h"
@@ -88,6 +88,7 @@ GenericAppComponent::~GenericAppComponent()
     removeMouseListener(this);
     tooltipWindow.reset();
     deleteAllChildren();
+    layerController = nullptr;
     cropCallOut = nullptr;
     delete cropController;
     releasePreEditImage();

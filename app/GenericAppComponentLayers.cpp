@@ -17,6 +17,7 @@
 #include "outreach/SxEmailSignupDialog.h"
 #include "outreach/SxProShareController.h"
 #include "outreach/SxProShareSendToAppController.h"
+#include "presets/layers/LayerController.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxTool.h"
 #include "ui/lists/SxCallOutBox.h"
@@ -308,9 +309,16 @@ void GenericAppComponentLayers::selectAll()
         GenericAppComponent::selectAll();
         return;
     }
-    const auto stack = layerManager->getLayers();
-    for (int i = 1; i < stack.size(); ++i)
-        layerManager->selectLayer(stack.getUnchecked(i), false);
+    if (layerController != nullptr)
+    {
+        layerController->selectAllLayers();
+    }
+    else
+    {
+        const auto stack = layerManager->getLayers();
+        for (int i = 1; i < stack.size(); ++i)
+            layerManager->selectLayer(stack.getUnchecked(i), false);
+    }
     repaint();
 }
 

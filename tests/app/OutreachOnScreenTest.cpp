@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using apptest::dispatchUntil;
+using apptest::takeScreenshot;
 using apptest::FreshHome;
 using apptest::RecordingComponent;
 using apptest::TestApplication;
@@ -27,23 +28,6 @@ using testsupport::LoopbackHttpServer;
 
 namespace
 {
-juce::File screenshotFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-}
-
-juce::Image takeScreenshot(const juce::String& name)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
-    screenshotFolder().createDirectory();
-    const auto file = screenshotFolder().getChildFile(name + ".png");
-    juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
-        || ! import.waitForProcessToFinish(20000))
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
-}
-
 // A news picture: a coloured band with a headline.
 juce::MemoryBlock newsPicture(juce::Colour colour, const juce::String& headline)
 {
