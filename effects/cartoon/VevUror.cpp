@@ -213,6 +213,7 @@ void VevUror::buildControls()
     auto* pickers = new SxLabelFiveColorPickers("colorPickersComponent", "Color Palette", &color1, &color2, &color3,
                                                 &color4, &color5, false);
     colorPickers = pickers;
+    pickers->setName("colorPickersComponent");
     pickers->listener = this;
     for (int i = 0; i < 5; ++i)
         if (pickers->pickers[i] != nullptr)
