@@ -426,3 +426,84 @@ TEST(CartoonRender, GreySteppedScreensTheGreyAndKeepsTheFamilyAlpha)
     // The opaque shade tints the grey.
     EXPECT_NE(channel(*renders[1], 300, 150, 1), channel(*renders[1], 300, 150, 3));
 }
+
+TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
+{
+    // The application's wait for its preview render, recording what the
+    // family held at that moment.
+    struct Waits : LayerAppServices
+    {
+        Waits() { LayerAppServices::setInstance(this); }
+        ~Waits() override { LayerAppServices::setInstance(nullptr); }
+        void waitForPreviewRender() override
+        {
+            ++count;
+            maskAtWait = Vectorize::brushMask;
+            maskWidthAtWait = maskAtWait != nullptr ? maskAtWait->width : 0;
+            outlineAtWait = style != nullptr ? style->outlineMask : nullptr;
+        }
+        Vectorize* style = nullptr;
+        int count = 0;
+        SxImageAlphaByte* maskAtWait = nullptr;
+        int maskWidthAtWait = 0;
+        SxImageAlphaByte* outlineAtWait = nullptr;
+    };
+
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    SxRef<SxImageRgbaBytes> full(scaledPhoto(*photo, 902, 600));
+    Vectorize style;
+    setInkLook(style);
+    Waits waits;
+    waits.style = &style;
+
+    style.releaseRenderCaches(photo.get(), false);
+    SxImageAlphaByte* mask = Vectorize::brushMask;
+    ASSERT_NE(mask, nullptr);
+    const auto rendered = [&]
+    {
+        LayerRenderContext context = contextFor(*photo, 451.0f / 1024.0f);
+        style.setNeedsRender(true);
+        style.getRenderedImage(&context);
+        ASSERT_NE(style.outlineMask, nullptr);
+    };
+
+    // A new working image: the old mask was still in place when the wait came.
+    rendered();
+    int before = waits.count;
+    style.releaseRenderCaches(photo.get(), false);
+    EXPECT_GT(waits.count, before);
+    EXPECT_EQ(waits.maskAtWait, mask);
+    EXPECT_NE(waits.outlineAtWait, nullptr);
+    mask = Vectorize::brushMask;
+
+    // Full-size renders resize the mask after the wait.
+    before = waits.count;
+    style.beginFullResolution(photo.get(), full.get());
+    EXPECT_GT(waits.count, before);
+    EXPECT_EQ(waits.maskWidthAtWait, photo->width);
+    style.endFullResolution(photo.get(), full.get());
+
+    // Controls that drop the outline, the colour chip among them, and loads.
+    juce::TextButton chip;
+    chip.setName("outlineColorSlider");
+    rendered();
+    before = waits.count;
+    style.controlChanged(&chip);
+    EXPECT_GT(waits.count, before);
+    EXPECT_NE(waits.outlineAtWait, nullptr) << "the outline went only after the wait";
+    EXPECT_EQ(style.outlineMask, nullptr);
+
+    rendered();
+    before = waits.count;
+    SxPropertySet preset;
+    style.loadParameters(preset, nullptr);
+    EXPECT_GT(waits.count, before);
+    EXPECT_NE(waits.outlineAtWait, nullptr);
+
+    rendered();
+    before = waits.count;
+    style.sourceImageChanged();
+    EXPECT_GT(waits.count, before);
+    EXPECT_NE(waits.outlineAtWait, nullptr);
+    style.releaseRenderCaches(nullptr, false);
+}
