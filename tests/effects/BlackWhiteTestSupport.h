@@ -45,11 +45,7 @@ using styletest::findByName;
 
 inline std::unique_ptr<BlackWhite> makeStyle(const juce::String& className)
 {
-    Layer* layer = EffectStyleFactory::create(className);
-    auto* style = dynamic_cast<BlackWhite*>(layer);
-    if (style == nullptr)
-        delete layer;
-    return std::unique_ptr<BlackWhite>(style);
+    return styletest::makeStyleAs<BlackWhite>(className);
 }
 
 inline const char* const styleClasses[] = { "BlackWhite", "StormtoneBlackWhite", "StormtoneInfrared" };

@@ -21,11 +21,7 @@ inline const char* const styleClasses[] = { "Vectorize", "Cartoon", "VevUror", "
 
 inline std::unique_ptr<Vectorize> makeStyle(const juce::String& className)
 {
-    Layer* layer = EffectStyleFactory::create(className);
-    auto* style = dynamic_cast<Vectorize*>(layer);
-    if (style == nullptr)
-        delete layer;
-    return std::unique_ptr<Vectorize>(style);
+    return styletest::makeStyleAs<Vectorize>(className);
 }
 
 // The smooth outline follows the photograph's flow on the graphics processor.

@@ -4,6 +4,7 @@
 
 #include "core/ImageCodec.h"
 #include "core/SxImageRgbaBytes.h"
+#include "layers/EffectStyleFactory.h"
 #include "layers/Layer.h"
 #include "layers/LayerRenderContext.h"
 #include "ui/SxTool.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 // Helpers of the style tests.
 namespace styletest
@@ -23,6 +25,18 @@ namespace styletest
 inline SxImageRgbaBytes* loadTestPhoto(const char* name = "chelsea.png")
 {
     return StyleRender::loadPhoto(juce::File(VARN_TESTDATA_DIR).getChildFile(name));
+}
+
+// A style created by its class name, as the family's base class; null when
+// the class is not registered or not of the family.
+template <typename Style>
+std::unique_ptr<Style> makeStyleAs(const juce::String& className)
+{
+    Layer* layer = EffectStyleFactory::create(className);
+    auto* style = dynamic_cast<Style*>(layer);
+    if (style == nullptr)
+        delete layer;
+    return std::unique_ptr<Style>(style);
 }
 
 inline bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)

@@ -4,20 +4,15 @@
 // back (plus) and the restore arrow, each in a normal, a hover and a pressed
 // look. Drawn at twice the size they are shown at.
 
-#include "ArtworkRegistry.h"
-#include "ArtworkColours.h"
+#include "ToolBarLooks.h"
 
 #include <cmath>
-#include <functional>
 
 namespace
 {
-enum class Look
-{
-    normal,
-    over,
-    down
-};
+using artwork::Look;
+using artwork::addToolBarLooks;
+using artwork::drawToolBarFace;
 
 void drawTabIcon(juce::Graphics& g, int w, int h, juce::Colour fill, juce::Colour shade, juce::Colour ink)
 {
@@ -45,23 +40,6 @@ void drawTabIcon(juce::Graphics& g, int w, int h, juce::Colour fill, juce::Colou
     juce::Path smile;
     smile.addCentredArc(25.5f * s, 26 * s, 7 * s, 5 * s, 0.0f, 2.0f, 4.28f, true);
     g.strokePath(smile, juce::PathStrokeType(2.2f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
-// The pill-shaped face of a tool-bar button.
-juce::Rectangle<float> drawFace(juce::Graphics& g, int w, int h, Look look)
-{
-    const auto face = juce::Rectangle<float>(0.0f, 0.0f, (float) w, (float) h).reduced(3.0f);
-    const float corner = face.getHeight() * 0.5f;
-    const juce::uint8 lift = look == Look::over ? 16 : 0;
-    const juce::Colour top = look == Look::down
-                                 ? juce::Colour(36, 96, 106)
-                                 : juce::Colour((juce::uint8) (70 + lift), (juce::uint8) (72 + lift), (juce::uint8) (76 + lift));
-    const juce::Colour bottom = look == Look::down ? juce::Colour(24, 70, 78) : juce::Colour(40, 41, 44);
-    g.setGradientFill(juce::ColourGradient(top, 0.0f, face.getY(), bottom, 0.0f, face.getBottom(), false));
-    g.fillRoundedRectangle(face, corner);
-    g.setColour(look == Look::down ? artwork::turquoise : juce::Colour(20, 20, 22));
-    g.drawRoundedRectangle(face, corner, 2.0f);
-    return face;
 }
 
 juce::Colour lineColour(Look look)
@@ -109,7 +87,7 @@ void drawSign(juce::Graphics& g, juce::Point<float> centre, float arm, bool plus
 
 void drawBrushButton(juce::Graphics& g, int w, int h, Look look, bool plus)
 {
-    const auto face = drawFace(g, w, h, look);
+    const auto face = drawToolBarFace(g, w, h, look, 0.0f);
     drawBrush(g, face.withTrimmedLeft(face.getWidth() * 0.14f).withWidth(face.getWidth() * 0.5f).reduced(0.0f, 4.0f),
               look);
     drawSign(g, { face.getX() + face.getWidth() * 0.76f, face.getCentreY() }, face.getHeight() * 0.2f, plus, look);
@@ -118,7 +96,7 @@ void drawBrushButton(juce::Graphics& g, int w, int h, Look look, bool plus)
 // A circular arrow turning back.
 void drawRestoreButton(juce::Graphics& g, int w, int h, Look look)
 {
-    const auto face = drawFace(g, w, h, look);
+    const auto face = drawToolBarFace(g, w, h, look, 0.0f);
     const auto c = face.getCentre();
     const float r = face.getHeight() * 0.28f;
     juce::Path arc;
@@ -133,16 +111,6 @@ void drawRestoreButton(juce::Graphics& g, int w, int h, Look look)
     g.fillPath(head);
 }
 
-bool addLooks(const juce::String& prefix, int w, int h, const std::function<void(juce::Graphics&, int, int, Look)>& draw)
-{
-    return ArtworkRegistry::add(prefix + "Normal", w, h,
-                                [draw](juce::Graphics& g, int width, int height) { draw(g, width, height, Look::normal); })
-           && ArtworkRegistry::add(prefix + "Over", w, h,
-                                   [draw](juce::Graphics& g, int width, int height) { draw(g, width, height, Look::over); })
-           && ArtworkRegistry::add(prefix + "Down", w, h,
-                                   [draw](juce::Graphics& g, int width, int height) { draw(g, width, height, Look::down); });
-}
-
 const bool registered =
     ArtworkRegistry::add("zinglineTabNormal", 48, 48,
                          [](juce::Graphics& g, int w, int h)
@@ -150,7 +118,7 @@ const bool registered =
     && ArtworkRegistry::add("zinglineTabSelected", 48, 48,
                             [](juce::Graphics& g, int w, int h)
                             { drawTabIcon(g, w, h, juce::Colour(255, 206, 60), juce::Colour(236, 150, 40), juce::Colour(16, 16, 16)); })
-    && addLooks("zinglineBrushOn", 100, 54, [](juce::Graphics& g, int w, int h, Look look) { drawBrushButton(g, w, h, look, false); })
-    && addLooks("zinglineBrushOff", 100, 54, [](juce::Graphics& g, int w, int h, Look look) { drawBrushButton(g, w, h, look, true); })
-    && addLooks("zinglineRestore", 100, 54, drawRestoreButton);
+    && addToolBarLooks("zinglineBrushOn", 100, 54, [](juce::Graphics& g, int w, int h, Look look) { drawBrushButton(g, w, h, look, false); })
+    && addToolBarLooks("zinglineBrushOff", 100, 54, [](juce::Graphics& g, int w, int h, Look look) { drawBrushButton(g, w, h, look, true); })
+    && addToolBarLooks("zinglineRestore", 100, 54, drawRestoreButton);
 }
