@@ -2,11 +2,14 @@
 // modes, region renders of the brush, and the single-colour style.
 
 #include "CartoonTestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 #include "core/Helpers.h"
 #include "effects/cartoon/Cartoon.h"
 #include "effects/cartoon/GreyStepped.h"
 #include "effects/cartoon/VevUror.h"
+#include "tools/SxBrushTool.h"
+#include "ui/controls/SxImageButton.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/PaletteMapping.h"
@@ -49,6 +52,17 @@ SxImageRgbaBytes* scaledPhoto(const SxImageRgbaBytes& photo, int width, int heig
     image->copyScaledRegion(photo, from, to, 1);
     return image;
 }
+
+// The family brush size back at its start after a test.
+struct FamilyBrushSize
+{
+    ~FamilyBrushSize()
+    {
+        Vectorize::brushSize = 50.0f;
+        Vectorize::brushOnToolWasActive = true;
+        Vectorize::brushOffToolWasActive = false;
+    }
+};
 
 // A band filter that only copies its rows, recording what it was given.
 struct Recording : Vectorize
@@ -308,62 +322,77 @@ TEST(CartoonRender, OutlineModesLayTheOutlineOverTheCleanColours)
     }
 }
 
-TEST(CartoonRender, ABrushStrokeOnlyCompositesItsRectangleAgain)
+TEST(CartoonRender, ABrushStrokeOnlyCompositesItsRectanglesAgain)
 {
+    FamilyBrushSize restoreSize;
     SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
     Counted<Vectorize> style;
     setInkLook(style);
-    RegionRenders app;
+    tooltest::FakeDocument document;
+    tooltest::FakeApp app(&document);
     StyleRenderSession session(style, *photo);
     SxRef<SxImageRgbaBytes> before(session.render({}));
     ASSERT_TRUE(before);
     const int filtered = style.bands.load();
     EXPECT_EQ(filtered, 2);
 
-    SxImageAlphaByte* mask = style.getBrushMask();
-    ASSERT_NE(mask, nullptr);
-    ASSERT_EQ(mask->width, photo->width);
-    const float dab[4] = { 100.0f, 80.0f, 179.0f, 159.0f };
-    mask->fillRect(dab, 255);
+    // A stroke of the brush-on tool of the panel, at zoom 1 (view = image).
+    Vectorize::brushSize = 30.0f;
+    std::unique_ptr<juce::Component> panel(style.buildToolPanel());
+    ASSERT_NE(style.brushOnTool, nullptr);
+    tooltest::Pointer pointer(document, *style.brushOnTool);
+    pointer.press(140, 120);
+    for (int x = 150; x <= 220; x += 10)
+        pointer.drag(x, 125);
+    pointer.release(220, 125);
+    ASSERT_FALSE(app.renders.empty());
 
+    // Each reported region is rendered as the application renders it.
     LayerRenderContext context = contextFor(*photo, 451.0f / 1024.0f);
-    std::memcpy(context.dirtyRect, dab, sizeof(dab));
-    SxRef<SxImageRgbaBytes> brushed(style.getRenderedImage(&context)->clone());
+    float stroke[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    for (const auto& render : app.renders)
+    {
+        std::memcpy(context.dirtyRect, render.rect.data(), sizeof(context.dirtyRect));
+        style.getRenderedImage(&context);
+        unionRect(stroke, render.rect.data());
+    }
     EXPECT_EQ(style.bands.load(), filtered) << "no filter for a brush stroke";
-    int outside = 0, notClean = 0, changed = 0;
+    const SxImageRgbaBytes& brushed = *style.outputImage;
+    const SxImageAlphaByte& mask = *style.getBrushMask();
+    int outside = 0, notClean = 0, removed = 0;
     for (int y = 0; y < photo->height; ++y)
         for (int x = 0; x < photo->width; ++x)
         {
-            const bool inside = x >= 100 && x <= 179 && y >= 80 && y <= 159;
+            const bool inside = x >= stroke[0] && x <= stroke[2] && y >= stroke[1] && y <= stroke[3];
             for (int c = 0; c < 4; ++c)
             {
-                const int v = channel(*brushed, x, y, c);
+                const int v = channel(brushed, x, y, c);
                 if (!inside)
-                    outside += v != channel(*before, x, y, c);
-                else
+                    outside += v != channel(*before, x, y, c) || mask.getPixel(x, y) != 0;
+                else if (mask.getPixel(x, y) == 255)
                 {
                     notClean += v != channel(*style.cleanCopy, x, y, c);
-                    changed += v != channel(*before, x, y, c);
+                    removed += v != channel(*before, x, y, c);
                 }
             }
         }
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(notClean, 0) << "the painted mask takes the outline away";
-    EXPECT_GT(changed, 0) << "an outline was there";
+    EXPECT_GT(removed, 0) << "an outline was there";
 
     // The restore button clears the mask and asks for the whole mask's region.
-    juce::TextButton restore;
-    restore.setName("brushRestoreButton");
-    style.controlChanged(&restore);
-    ASSERT_EQ(app.regions.size(), 1u);
-    EXPECT_EQ(app.regions[0], (std::vector<float> { 0.0f, 0.0f, (float) photo->width, (float) photo->height }));
+    app.renders.clear();
+    style.controlChanged(style.brushRestoreButton.getComponent());
+    ASSERT_EQ(app.renders.size(), 1u);
+    EXPECT_EQ(app.renders[0].rect, (std::array<float, 4> { 0.0f, 0.0f, (float) photo->width, (float) photo->height }));
     int painted = 0;
-    for (size_t i = 0; i < mask->byteCount(); ++i)
-        painted += mask->data[i] != 0;
+    for (size_t i = 0; i < mask.byteCount(); ++i)
+        painted += mask.data[i] != 0;
     EXPECT_EQ(painted, 0);
-    std::memcpy(context.dirtyRect, app.regions[0].data(), sizeof(dab));
+    std::memcpy(context.dirtyRect, app.renders[0].rect.data(), sizeof(context.dirtyRect));
     EXPECT_TRUE(sameBytes(*style.getRenderedImage(&context), *before));
     EXPECT_EQ(style.bands.load(), filtered);
+    style.releaseControls();
 }
 
 TEST(CartoonRender, TheBrushMaskIsSharedByTheFamily)
