@@ -12,7 +12,7 @@ juce::String readMainSetting(const juce::String& key, const juce::String& fallba
             return settings->getValue(key, fallback);
 
     const auto file = GenericAppComponent::mainSettingsFileFor(SxAppServices::get().getApplicationFolderName());
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || SxAppServices::setAsideDamagedSettings(file))
         return fallback;
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsXML;

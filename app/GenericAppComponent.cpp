@@ -5,6 +5,7 @@
 #include "app/GenericAppDocument.h"
 #include "app/RenderThread.h"
 #include "app/SxSoftwareUpdater.h"
+#include "core/ImageCodec.h"
 #include "core/SxAppServices.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
@@ -194,6 +195,9 @@ void GenericAppComponent::startUp()
     mainSettings = std::make_unique<SxApplicationProperties>(
         mainSettingsFileFor(folder), settingsOptions(folder, folder, juce::PropertiesFile::storeAsXML));
     auto* settings = mainSettings->getUserSettings();
+    // The limit on decoded pixels per image, in megapixels (the default when unset).
+    ImageCodec::setPixelLimit((long long) settings->getIntValue(
+        ImageCodec::kPixelLimitSettingKey, (int) (ImageCodec::kDefaultPixelLimit / 1000000)) * 1000000);
     useImageLocation = settings->getBoolValue("useImageLocation", true);
     previousVersionNumber = settings->getIntValue("lastVersionNumber", 0);
     currentVersionNumber = applicationVersionNumber;

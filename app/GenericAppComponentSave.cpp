@@ -7,6 +7,7 @@
 #include "app/ImageSavePanel.h"
 #include "app/ImageWriteQueue.h"
 #include "core/ImageCodec.h"
+#include "core/SafeFileWrite.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 #include "layers/Layer.h"
@@ -32,9 +33,7 @@ bool writeWithTemporaryFile(const juce::File& target, const juce::MemoryBlock& b
 {
     if (! target.getParentDirectory().createDirectory())
         return false;
-    juce::TemporaryFile temporary(target);
-    return temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize())
-           && temporary.overwriteTargetFileWithTemporary();
+    return replaceFileWithData(target, bytes.getData(), bytes.getSize());
 }
 }
 

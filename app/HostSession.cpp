@@ -1,6 +1,7 @@
 #include "app/HostSession.h"
 
 #include "app/LaunchArguments.h"
+#include "core/StoredText.h"
 #include "core/SxPropertySet.h"
 #include "plugin/ExchangeFiles.h"
 
@@ -26,9 +27,9 @@ bool readRequestHead(ExchangeFile& file, juce::String& effectName, int32_t& acti
 {
     std::string name;
     int32_t length = 0;
-    if (!file.isOpen() || !readExchangeString(file, name, kNameLimit) || !readExchangeCount(file, length))
+    if (!file.isOpen() || !readExchangeString(file, name, kNameLimit) || !readExchangeCount(file, length)
+        || !StoredText::toString(name.data(), name.size(), effectName))
         return false;
-    effectName = juce::String::fromUTF8(name.c_str());
     actionDataLength = length;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/SxSingleInstance.h"
 
+#include "core/StoredText.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -89,7 +91,10 @@ juce::StringArray readPaths(int connection)
     for (size_t i = 0; i < bytes.getSize(); ++i)
         if (data[i] == 0)
         {
-            paths.add(juce::String::fromUTF8(data + start, (int) (i - start)));
+            // A path that is not valid UTF-8 is left out.
+            juce::String path;
+            if (StoredText::toString(data + start, i - start, path))
+                paths.add(path);
             start = i + 1;
         }
     return paths;

@@ -220,13 +220,50 @@ SxImageRgbaBytes* openImageWithPanel()
     return loadImageFile(chosen.getFullPathName());
 }
 
+juce::Image decodeToJuceImage(const void* bytes, size_t length)
+{
+    if (bytes == nullptr || length < 5)
+        return {};
+    const std::unique_ptr<SxImageRgbaBytes> decoded(ImageCodec::decode(bytes, length));
+    if (decoded == nullptr)
+        return {};
+    const SxImageRgbaBytes& image = *decoded;
+    bool opaque = true;
+    for (size_t i = 0; i < image.byteCount() && opaque; i += 4)
+        opaque = image.data[i] == 255;
+    juce::Image out(opaque ? juce::Image::RGB : juce::Image::ARGB, image.width, image.height, false);
+    juce::Image::BitmapData pixels(out, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < image.height; ++y)
+    {
+        const uint8_t* src = image.rowPointer(y);
+        for (int x = 0; x < image.width; ++x, src += 4)
+        {
+            if (opaque)
+            {
+                reinterpret_cast<juce::PixelRGB*>(pixels.getPixelPointer(x, y))->setARGB(255, src[1], src[2], src[3]);
+                continue;
+            }
+            auto* p = reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(x, y));
+            p->setARGB(src[0], src[1], src[2], src[3]);
+            p->premultiply();
+        }
+    }
+    return out;
+}
+
 SxImageAlphaByte* loadAlphaImageFromData(const void* bytes, size_t length, juce::MemoryInputStream* stream)
 {
     juce::Image decoded;
     if (stream != nullptr)
-        decoded = juce::ImageFileFormat::loadFrom(*stream);
-    else if (bytes != nullptr && length >= 5)
-        decoded = juce::ImageFileFormat::loadFrom(bytes, length);
+    {
+        juce::MemoryBlock remaining;
+        stream->readIntoMemoryBlock(remaining);
+        decoded = decodeToJuceImage(remaining.getData(), remaining.getSize());
+    }
+    else
+    {
+        decoded = decodeToJuceImage(bytes, length);
+    }
     if (!decoded.isValid())
         return nullptr;
     const SxImageRgbaBytes rgba(decoded);

@@ -43,7 +43,15 @@ void rememberOpenFolder(const juce::File& chosenFile);
 // The allowed file types of the photo open panel, in order.
 juce::StringArray photoPanelFileTypes();
 
-// A mask of (R + G + B) / 3 from encoded image bytes (JUCE's format detection);
-// the stream, when given, is read instead of the bytes. Null when they do not decode.
+// Encoded image bytes (from files, the archive, stores) decoded through the
+// image codec layer into a JUCE image laid out as the framework's own loaders
+// lay theirs out: RGB when every pixel is opaque, else ARGB premultiplied with
+// (c * a + 127) >> 8. A null image when the bytes do not decode (fewer than
+// five bytes never do). The framework's loaders are never given stored data.
+juce::Image decodeToJuceImage(const void* bytes, size_t length);
+
+// A mask of (R + G + B) / 3 from encoded image bytes (decodeToJuceImage, then
+// the JUCE image conversion); the stream, when given, is read from its position
+// instead of the bytes. Null when they do not decode.
 SxImageAlphaByte* loadAlphaImageFromData(const void* bytes, size_t length, juce::MemoryInputStream* stream = nullptr);
 

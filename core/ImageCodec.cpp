@@ -1,6 +1,7 @@
 #include "core/ImageCodec.h"
 
 #include "core/Resampling.h"
+#include "core/SafeFileWrite.h"
 #include "core/SxPixelMemory.h"
 #include "core/codec/CodecInternal.h"
 #include "core/codec/ExifBlock.h"
@@ -8,6 +9,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -18,6 +20,8 @@ using namespace detail;
 
 namespace
 {
+std::atomic<long long> currentPixelLimit { kDefaultPixelLimit };
+
 const char* const kRawExtensions[] = { "nef", "nrw", "cr2", "cr3", "crw", "arw", "srf", "sr2", "dng", "orf", "rw2",
                                        "raf", "pef", "srw", "3fr", "erf", "kdc", "dcr", "mrw", "mos", "mef", "iiq",
                                        "rwl", "x3f", "raw" };
@@ -69,20 +73,24 @@ void manageColour(Decoded& d)
                                           (cmsUInt32Number) d.metadata.iccProfile.getSize()));
     cmsUInt32Number inputFormat = 0;
     int inputChannels = 0;
-    if (input != nullptr)
+    if (input != nullptr && d.metadata.iccProfile.getSize() >= 20)
     {
-        const cmsColorSpaceSignature space = cmsGetColorSpace(input.get());
-        if (cmyk && space == cmsSigCmykData)
+        // The colour space of the profile header, read as a plain number: a
+        // damaged profile may hold a value that is no signature Little CMS names.
+        const auto* header = static_cast<const uint8_t*>(d.metadata.iccProfile.getData());
+        const uint32_t space = ((uint32_t) header[16] << 24) | ((uint32_t) header[17] << 16)
+                               | ((uint32_t) header[18] << 8) | header[19];
+        if (cmyk && space == (uint32_t) cmsSigCmykData)
         {
             inputFormat = d.model == ColourModel::cmykInverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
             inputChannels = 4;
         }
-        else if (d.model == ColourModel::rgb && space == cmsSigRgbData)
+        else if (d.model == ColourModel::rgb && space == (uint32_t) cmsSigRgbData)
         {
             inputFormat = TYPE_RGB_8;
             inputChannels = 3;
         }
-        else if (d.model == ColourModel::gray && space == cmsSigGrayData)
+        else if (d.model == ColourModel::gray && space == (uint32_t) cmsSigGrayData)
         {
             inputFormat = TYPE_GRAY_8;
             inputChannels = 1;
@@ -229,12 +237,22 @@ bool isOpaque(const SxImageRgbaBytes& image)
 }
 }
 
+long long pixelLimit()
+{
+    return currentPixelLimit.load(std::memory_order_relaxed);
+}
+
+void setPixelLimit(long long pixels)
+{
+    currentPixelLimit.store(pixels >= 1 ? pixels : kDefaultPixelLimit, std::memory_order_relaxed);
+}
+
 bool dimensionsAreSane(long long width, long long height, size_t encodedBytes, long long maxPixelsPerByte)
 {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || maxPixelsPerByte < 1)
         return false;
     const long long pixels = width * height;
-    return pixels <= kMaxPixels && (unsigned long long) pixels / (unsigned long long) maxPixelsPerByte <= encodedBytes;
+    return pixels <= pixelLimit() && (unsigned long long) pixels / (unsigned long long) maxPixelsPerByte <= encodedBytes;
 }
 
 bool isCameraRawFile(const juce::File& file)
@@ -367,9 +385,6 @@ bool writeFile(const SxImageRgbaBytes& image, const juce::File& file, const Writ
     juce::MemoryBlock bytes;
     if (!encode(image, options, bytes))
         return false;
-    juce::TemporaryFile temporary(file);
-    if (!temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()))
-        return false;
-    return temporary.overwriteTargetFileWithTemporary();
+    return replaceFileWithData(file, bytes.getData(), bytes.getSize());
 }
 }

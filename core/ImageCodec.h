@@ -14,7 +14,9 @@ class SxImageRgbaBytes;
 // Readers return a new image (reference count 1, owned by the caller) or null
 // when the data does not decode; they never return an empty image. Sizes read
 // from files are checked against sane limits and the data really there before
-// any pixel buffer is allocated. Pixels with an embedded ICC profile are
+// any pixel buffer is allocated; TIFF directories are walked once each within
+// an entry budget, JPEG 2000 tiles must average 1024 pixels, and a progressive
+// JPEG stops at a bogus scan or after 100 scans. Pixels with an embedded ICC profile are
 // converted to sRGB; the EXIF orientation is applied (and reset to 1 in the
 // returned EXIF block).
 namespace ImageCodec
@@ -46,15 +48,26 @@ struct WriteOptions
     Metadata metadata;              // density and EXIF are written
 };
 
-// Largest accepted width or height, pixel count, and pixels per byte of encoded
-// data (a JPEG spends at least one bit on every 8 x 8 block of its luminance).
+// Largest accepted width or height, and pixels per byte of encoded data (a
+// JPEG spends at least one bit on every 8 x 8 block of its luminance).
 constexpr int kMaxSide = 65535;
-constexpr long long kMaxPixels = 1LL << 28;
 constexpr long long kMaxPixelsPerByte = 16384;
 constexpr long long kMaxJpegPixelsPerByte = 1024;
 constexpr juce::int64 kMaxFileBytes = (juce::int64) 4 << 30;
 
-// Whether w x h pixels can honestly come from encoded data of the given size.
+// The limit on decoded pixels per image: a setting of the application (the
+// settings key kPixelLimitSettingKey, in megapixels), 200 megapixels unless set.
+// Every decoder and every stored pixel block (images in property sets, image
+// streams, swap files) checks it before allocating pixel memory; decoders that
+// keep samples of their own (JPEG 2000) count those samples against it too.
+constexpr long long kDefaultPixelLimit = 200000000;
+constexpr const char* kPixelLimitSettingKey = "MaxImageMegapixels";
+long long pixelLimit();
+// Values below 1 restore the default.
+void setPixelLimit(long long pixels);
+
+// Whether w x h pixels are within the pixel limit and can honestly come from
+// encoded data of the given size.
 bool dimensionsAreSane(long long width, long long height, size_t encodedBytes,
                        long long maxPixelsPerByte = kMaxPixelsPerByte);
 

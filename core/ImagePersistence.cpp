@@ -65,6 +65,8 @@ struct PixelBlock
     int orderFlag = 0;
 };
 
+void readCompressedPixels(const juce::String& text, int bytesPerPixel, PixelBlock& block);
+
 // Reads the pixels of either form into block (left empty for damaged, cut-off
 // or lying data). False only when the compressed form has no value.
 bool readPixels(const SxPropertySet& set, const juce::String& baseKey, bool raw, int bytesPerPixel, PixelBlock& block)
@@ -74,7 +76,7 @@ bool readPixels(const SxPropertySet& set, const juce::String& baseKey, bool raw,
         const int width = sideFromValue(set.getDoubleValue(baseKey + "_width", 0.0));
         const int height = sideFromValue(set.getDoubleValue(baseKey + "_height", 0.0));
         juce::MemoryBlock bytes;
-        if (width <= 0 || height <= 0 || ! decodeBase64Block(set.getValue(baseKey + "_data"), bytes))
+        if (! ImageStreams::withinPixelLimit(width, height) || ! decodeBase64Block(set.getValue(baseKey + "_data"), bytes))
             return true;
         // Both sides are below 2^31, so the product fits; the decoded block must hold it.
         const unsigned long long needed = (unsigned long long) width * (unsigned long long) height * (unsigned) bytesPerPixel;
@@ -97,15 +99,20 @@ bool readPixels(const SxPropertySet& set, const juce::String& baseKey, bool raw,
     const juce::String text = set.getValue(baseKey + "_data");
     if (text.isEmpty())
         return false;
+    readCompressedPixels(text, bytesPerPixel, block);
+    return true;
+}
 
+void readCompressedPixels(const juce::String& text, int bytesPerPixel, PixelBlock& block)
+{
     juce::MemoryBlock compressed;
     if (! decodeBase64Block(text, compressed))
-        return true;
+        return;
     juce::MemoryInputStream source(compressed, false);
     juce::GZIPDecompressorInputStream stream(&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
     ImageStreams::Header header;
-    if (! ImageStreams::readHeader(stream, header))
-        return true;
+    if (! ImageStreams::readHeader(stream, header) || ! ImageStreams::withinPixelLimit(header.width, header.height))
+        return;
     block.data = ImageStreams::readPixelBlock(stream, (size_t) header.width * (size_t) header.height * (size_t) bytesPerPixel);
     if (block.data != nullptr)
     {
@@ -113,7 +120,6 @@ bool readPixels(const SxPropertySet& set, const juce::String& baseKey, bool raw,
         block.height = header.height;
         block.orderFlag = header.orderFlag;
     }
-    return true;
 }
 
 enum class StreamRead { done, noSize, cutOff };
@@ -125,6 +131,8 @@ StreamRead readImageStream(juce::InputStream& compressed, SxImageRgbaBytes& imag
     ImageStreams::Header header;
     if (! ImageStreams::readHeader(stream, header))
         return StreamRead::noSize;
+    if (! ImageStreams::withinPixelLimit(header.width, header.height))
+        return StreamRead::cutOff;
     uint8_t* pixels = ImageStreams::readPixelBlock(stream, (size_t) header.width * (size_t) header.height * 4);
     if (pixels == nullptr)
         return StreamRead::cutOff;
@@ -151,19 +159,52 @@ bool SxImageRgbaBytes::save(SxPropertySet& set, const juce::String& baseKey, boo
     return savePixels(set, baseKey, raw, data, width, height, 4);
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw)
+namespace
 {
-    PixelBlock block;
-    if (! readPixels(set, baseKey, raw, 4, block))
-        return nullptr;
-    auto* image = new SxImageRgbaBytes();
+SxImageRgbaBytes* imageFromBlock(PixelBlock& block)
+{
     if (block.data != nullptr && block.orderFlag != 0)
         reversePixelBytes(block.data, (size_t) block.width * (size_t) block.height);
+    auto* image = new SxImageRgbaBytes();
     image->data = block.data;
     image->width = block.width;
     image->height = block.height;
     image->ownsData = true;
     return image;
+}
+
+SxImageAlphaByte* maskFromBlock(const PixelBlock& block)
+{
+    auto* mask = new SxImageAlphaByte();
+    mask->data = block.data;
+    mask->width = block.width;
+    mask->height = block.height;
+    return mask;
+}
+}
+
+SxImageRgbaBytes* SxImageRgbaBytes::createFromPropertySet(const SxPropertySet& set, const juce::String& baseKey, bool raw)
+{
+    PixelBlock block;
+    if (! readPixels(set, baseKey, raw, 4, block))
+        return nullptr;
+    return imageFromBlock(block);
+}
+
+SxImageRgbaBytes* ImageStreams::imageFromStoredText(const juce::String& text)
+{
+    PixelBlock block;
+    if (text.isNotEmpty())
+        readCompressedPixels(text, 4, block);
+    return imageFromBlock(block);
+}
+
+SxImageAlphaByte* ImageStreams::maskFromStoredText(const juce::String& text)
+{
+    PixelBlock block;
+    if (text.isNotEmpty())
+        readCompressedPixels(text, 1, block);
+    return maskFromBlock(block);
 }
 
 SxImageRgbaBytes* SxImageRgbaBytes::createFromStream(juce::InputStream& in)
@@ -205,9 +246,5 @@ SxImageAlphaByte* SxImageAlphaByte::createFromPropertySet(const SxPropertySet& s
     PixelBlock block;
     if (! readPixels(set, baseKey, raw, 1, block))
         return nullptr;
-    auto* mask = new SxImageAlphaByte();
-    mask->data = block.data;
-    mask->width = block.width;
-    mask->height = block.height;
-    return mask;
+    return maskFromBlock(block);
 }

@@ -1,6 +1,7 @@
 #include "core/ImageStreams.h"
 
 #include "core/Base64Blocks.h"
+#include "core/ImageCodec.h"
 #include "core/SxPixelMemory.h"
 
 #include <algorithm>
@@ -49,6 +50,21 @@ bool readHeader(juce::InputStream& in, Header& header)
         return false;
     header.height = (int16_t) (bytes[3] | (bytes[4] << 8));
     return header.height > 0;
+}
+
+bool withinPixelLimit(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= ImageCodec::pixelLimit() / height;
+}
+
+int64_t maxStoredTextBytes()
+{
+    // The stream: header and four bytes a pixel; deflate adds at most 5 bytes
+    // per 16 KB stored block, zlib 6 bytes; base-64 takes 4 characters per 3
+    // bytes after the decimal count and its ".".
+    const int64_t raw = (int64_t) ImageCodec::pixelLimit() * 4 + 5;
+    const int64_t compressed = raw + 5 * (raw / 16383 + 1) + 6;
+    return 21 + (compressed * 8 + 5) / 6;
 }
 
 uint8_t* readPixelBlock(juce::InputStream& in, size_t byteCount)

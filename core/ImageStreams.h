@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+
 // The compressed image stream shared by images and masks: inside a zlib stream,
 // one order-flag byte (0 = pixels as in memory), width and height as signed
 // 16-bit little-endian values, then the pixels row by row.
@@ -31,8 +34,22 @@ struct Header
 };
 
 // Reads the flag, width and height; false when a field is missing or a side is
-// not positive.
+// not positive. Readers check withinPixelLimit before they read the pixels.
 bool readHeader(juce::InputStream& in, Header& header);
+
+// Whether width x height pixels (both positive) are within the pixel limit.
+bool withinPixelLimit(long long width, long long height);
+
+// Length of the text that stores the largest image the pixel limit allows:
+// the base-64 block of its compressed stream when nothing compresses. Stored
+// values are never longer than this.
+int64_t maxStoredTextBytes();
+
+// An image or mask read from the compressed form's text (the value under a
+// "<key>_data" key; SxImageRgbaBytes::createFromPropertySet with raw off).
+// Text that does not decode gives one without pixels.
+SxImageRgbaBytes* imageFromStoredText(const juce::String& text);
+SxImageAlphaByte* maskFromStoredText(const juce::String& text);
 
 // Reads exactly byteCount bytes into a new buffer from SxPixelMemory. The buffer
 // grows with the data that really arrives, so a lying size costs nothing; null

@@ -2,6 +2,8 @@
 
 #include "core/ImageBridges.h"
 #include "core/JPEGImageFormat.h"
+#include "core/SafeFileWrite.h"
+#include "core/StoredText.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <cstring>
@@ -19,42 +21,38 @@ uint32_t magicOf(const void* data, size_t size)
     return (uint32_t) b[0] | ((uint32_t) b[1] << 8) | ((uint32_t) b[2] << 16) | ((uint32_t) b[3] << 24);
 }
 
-bool isUtf8Text(const char* bytes, size_t size)
+// The bytes as text: empty when they are empty, too long or not valid UTF-8
+// (a zero byte included).
+juce::String textOf(const void* data, size_t size)
 {
-    if (size == 0 || size > (size_t) std::numeric_limits<int>::max())
-        return false;
-    if (std::memchr(bytes, 0, size) != nullptr)
-        return false;
-    return juce::CharPointer_UTF8::isValidString(bytes, (int) size);
+    juce::String text;
+    if (size == 0 || size > (size_t) std::numeric_limits<int>::max()
+        || ! StoredText::toString(static_cast<const char*>(data), size, text))
+        return {};
+    return text;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
 {
     if (! text.trimStart().startsWithChar('<'))
         return nullptr;
-    return juce::parseXML(text);
+    return StoredText::parseXml(text);
 }
 
 // Legacy text: lines split at "\n", "\r\n" or "\r"; none when it breaks the limits.
 juce::StringArray legacyLines(const char* bytes, size_t size)
 {
-    if (! isUtf8Text(bytes, size))
+    const juce::String text = textOf(bytes, size);
+    if (text.isEmpty())
         return {};
     juce::StringArray lines;
-    lines.addLines(juce::String::fromUTF8(bytes, (int) size));
+    lines.addLines(text);
     if (lines.size() > maxLegacyLines)
         return {};
     for (const auto& line : lines)
         if (line.getNumBytesAsUTF8() > (size_t) maxLegacyLineBytes)
             return {};
     return lines;
-}
-
-juce::String textOf(const void* data, size_t size)
-{
-    if (! isUtf8Text(static_cast<const char*>(data), size))
-        return {};
-    return juce::String::fromUTF8(static_cast<const char*>(data), (int) size);
 }
 
 bool loadWhole(const juce::File& file, juce::MemoryBlock& out)
@@ -157,27 +155,17 @@ juce::StringArray readTextLines(const juce::File& file)
 
 bool write(const juce::File& target, const SxPropertySet& settings, const juce::MemoryBlock& thumbnailJpeg)
 {
-    if (target == juce::File() || target.isDirectory())
-        return false;
-    juce::TemporaryFile temporary(target);
-    bool ok = false;
-    {
-        juce::FileOutputStream out(temporary.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-        ok = out.writeInt((int) ver3Magic) && out.writeInt(0) && out.writeInt(0) && settings.writeToStream(out);
+    return replaceFileWithWriter(target, [&](juce::OutputStream& out) {
+        bool ok = out.writeInt((int) ver3Magic) && out.writeInt(0) && out.writeInt(0) && settings.writeToStream(out);
         out.flush();
         const juce::int64 jpegOffset = out.getPosition();
         ok = ok && out.write(thumbnailJpeg.getData(), thumbnailJpeg.getSize());
         out.flush();
         const juce::int64 end = out.getPosition();
         ok = ok && end <= (juce::int64) std::numeric_limits<uint32_t>::max();
-        ok = ok && out.setPosition(4) && out.writeInt((int) (uint32_t) jpegOffset)
-             && out.writeInt((int) (uint32_t) (end - jpegOffset));
-        out.flush();
-        ok = ok && out.getStatus().wasOk();
-    }
-    return ok && temporary.overwriteTargetFileWithTemporary();
+        return ok && out.setPosition(4) && out.writeInt((int) (uint32_t) jpegOffset)
+               && out.writeInt((int) (uint32_t) (end - jpegOffset));
+    });
 }
 
 SxImageRgbaBytes* coverThumbnail(const SxImageRgbaBytes& render)

@@ -53,7 +53,8 @@ struct Contents
 Contents readFile(const juce::File& file);
 Contents read(const void* data, size_t size);
 
-// The XML document the bytes hold (valid UTF-8 text starting with "<"), or null.
+// The XML document the bytes hold (valid UTF-8 text starting with "<", read by
+// StoredText::parseXml), or null.
 std::unique_ptr<juce::XmlElement> parseXml(const void* data, size_t size);
 
 // The XML form alone: the set, empty when the file is missing or not XML.
@@ -62,8 +63,8 @@ SxPropertySet readXmlFile(const juce::File& file);
 juce::StringArray readTextLines(const juce::File& file);
 
 // Writes the "VER3" form through a temporary file in the same folder that is
-// renamed over the target. False when anything failed; the old file is then
-// unchanged.
+// renamed over the target (replaceFileWithWriter). False when anything failed;
+// the old file is then unchanged.
 bool write(const juce::File& target, const SxPropertySet& settings, const juce::MemoryBlock& thumbnailJpeg);
 
 // The cover thumbnail of a render: a 400 x 400 canvas of opaque black, the

@@ -1,8 +1,8 @@
 #include "core/ResourceArchive.h"
 
-#include "core/ResourceScramble.h"
+#include "core/ImageBridges.h"
+#include "core/ResourceArchiveReader.h"
 #include "core/SxAppServices.h"
-#include "core/SxPropertySet.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -14,26 +14,20 @@
 
 namespace
 {
-struct ResourceIndex
-{
-    int version = 0;
-    std::vector<ResourceGroup> groups;
-};
-
 std::mutex indexLock;
-std::shared_ptr<const ResourceIndex> currentIndex;
+std::shared_ptr<const ResourceArchiveReader> currentIndex;
 
-std::shared_ptr<const ResourceIndex> indexSnapshot()
+std::shared_ptr<const ResourceArchiveReader> indexSnapshot()
 {
     return std::atomic_load(&currentIndex);
 }
 
 // Replaces the table (indexLock held). A table that held groups is kept for
 // the rest of the process, so references into it stay valid after a reload.
-void publishIndex(std::shared_ptr<const ResourceIndex> index)
+void publishIndex(std::shared_ptr<const ResourceArchiveReader> index)
 {
-    static std::vector<std::shared_ptr<const ResourceIndex>> retired;
-    if (auto old = indexSnapshot(); old != nullptr && !old->groups.empty())
+    static std::vector<std::shared_ptr<const ResourceArchiveReader>> retired;
+    if (auto old = indexSnapshot(); old != nullptr && !old->groups().empty())
         retired.push_back(std::move(old));
     std::atomic_store(&currentIndex, std::move(index));
 }
@@ -42,86 +36,24 @@ const std::vector<ResourceGroup>& currentGroups()
 {
     static const std::vector<ResourceGroup> none;
     const auto index = indexSnapshot();
-    return index != nullptr && !index->groups.empty() ? index->groups : none;
+    return index != nullptr && !index->groups().empty() ? index->groups() : none;
 }
 
-// Reads a 64-bit little-endian integer at the position and keeps its low 32
-// bits as a signed value; false when the bytes are not there.
-bool readLow32At(juce::InputStream& stream, juce::int64 position, int& value)
+std::shared_ptr<const ResourceArchiveReader> buildIndex()
 {
-    uint8_t bytes[8];
-    if (!stream.setPosition(position) || stream.read(bytes, 8) != 8)
-        return false;
-    value = (int) juce::ByteOrder::littleEndianInt(bytes);
-    return true;
-}
-
-ResourceGroup parseGroup(const juce::String& key, const juce::String& value)
-{
-    ResourceGroup group;
-    group.name = key;
-    if (auto xml = juce::XmlDocument::parse(value))
-    {
-        SxPropertySet set;
-        set.fromXml(*xml);
-        // A damaged count cannot claim more entries than the set has values.
-        group.count = juce::jlimit(0, set.getAllProperties().size(), set.getIntValue("Count"));
-        group.sizes.reserve((size_t) group.count);
-        group.locations.reserve((size_t) group.count);
-        for (int i = 0; i < group.count; ++i)
-        {
-            const juce::String index(i);
-            group.names.add(set.getValue("Name" + index));
-            group.locations.push_back(set.getIntValue("Location" + index));
-            group.sizes.push_back(set.getIntValue("Size" + index));
-        }
-    }
-    else if (value.isNotEmpty())
-    {
-        group.text = value;
-    }
-    return group;
-}
-
-std::shared_ptr<const ResourceIndex> buildIndex()
-{
-    auto index = std::make_shared<ResourceIndex>();
-    juce::MemoryBlock indexBytes;
-    {
-        auto stream = openResourceArchive();
-        const juce::int64 total = stream->getTotalLength();
-        int indexOffset = 0;
-        int indexLength = 0;
-        if (!readLow32At(*stream, 0, indexOffset) || indexOffset < 0
-            || !readLow32At(*stream, indexOffset, indexLength) || indexLength < 0)
-            return index;
-        if (total >= 0 && (juce::int64) indexOffset + 8 + indexLength > total)
-            return index;
-        if (indexLength > 0 && stream->readIntoMemoryBlock(indexBytes, indexLength) != (size_t) indexLength)
-            return index;
-    }
-
-    SxPropertySet set;
-    juce::MemoryInputStream input(indexBytes, false);
-    set.readFromStream(input);
-
-    const auto& pairs = set.getAllProperties();
-    index->version = set.getIntValue("binaryFileVersion");
-    for (int i = 0; i < pairs.size(); ++i)
-        index->groups.push_back(parseGroup(pairs.getAllKeys()[i], pairs.getAllValues()[i]));
-    return index;
+    return std::make_shared<const ResourceArchiveReader>([] { return std::unique_ptr<juce::InputStream>(openResourceArchive()); });
 }
 
 // The loaded table; loads it first when it is empty. Two threads arriving at
 // once load it only once.
-std::shared_ptr<const ResourceIndex> readyIndex()
+std::shared_ptr<const ResourceArchiveReader> readyIndex()
 {
     auto index = indexSnapshot();
-    if (index != nullptr && !index->groups.empty())
+    if (index != nullptr && !index->groups().empty())
         return index;
     const std::lock_guard<std::mutex> guard(indexLock);
     index = indexSnapshot();
-    if (index == nullptr || index->groups.empty())
+    if (index == nullptr || index->groups().empty())
     {
         index = buildIndex();
         publishIndex(index);
@@ -177,7 +109,7 @@ void ResourceGroupTable::clear() const
 ResourceArchiveVersion::operator int() const
 {
     if (auto index = indexSnapshot())
-        return index->version;
+        return index->version();
     return 0;
 }
 
@@ -190,55 +122,14 @@ juce::String resourceNameWithoutExtension(const juce::String& name)
 
 void readResourceBytes(const juce::String& group, const juce::String& entry, uint8_t*& buffer, int& size)
 {
-    const auto index = readyIndex();
-    for (const auto& candidate : index->groups)
-    {
-        if (candidate.name != group)
-            continue;
-        for (int j = 0; j < candidate.count; ++j)
-        {
-            const juce::String& name = candidate.names.getReference(j);
-            if (entry != name && entry != resourceNameWithoutExtension(name))
-                continue;
-
-            const int location = candidate.locations[(size_t) j];
-            const int length = candidate.sizes[(size_t) j];
-            if (location < 0 || length < 0)
-                return;
-            auto stream = openResourceArchive();
-            const juce::int64 total = stream->getTotalLength();
-            if ((total >= 0 && (juce::int64) location + length > total) || !stream->setPosition(location))
-                return;
-
-            std::unique_ptr<uint8_t[]> bytes;
-            if (total >= 0)
-            {
-                bytes.reset(new uint8_t[(size_t) length]);
-                if (stream->read(bytes.get(), length) != length)
-                    return;
-            }
-            else
-            {
-                // A stream of unknown length: collect what is there before trusting the size.
-                juce::MemoryBlock block;
-                if (stream->readIntoMemoryBlock(block, length) != (size_t) length)
-                    return;
-                bytes.reset(new uint8_t[(size_t) length]);
-                std::memcpy(bytes.get(), block.getData(), (size_t) length);
-            }
-            if (index->version > 0 && length > 0)
-                scrambleResourceBytes(bytes.get(), (size_t) length);
-            buffer = bytes.release();
-            size = length;
-            return;
-        }
-    }
+    if (auto bytes = readyIndex()->readEntry(group, entry, size))
+        buffer = bytes.release();
 }
 
 int resourceEntryCount(const juce::String& group)
 {
     const auto index = readyIndex();
-    for (const auto& candidate : index->groups)
+    for (const auto& candidate : index->groups())
         if (candidate.name == group)
             return candidate.count;
     return 0;
@@ -248,7 +139,7 @@ juce::StringArray resourceEntryNames(const juce::String& group, bool keepExtensi
 {
     juce::StringArray names;
     const auto index = readyIndex();
-    for (const auto& candidate : index->groups)
+    for (const auto& candidate : index->groups())
     {
         if (candidate.name != group)
             continue;
@@ -266,7 +157,7 @@ juce::Image loadResourceImage(const juce::String& group, const juce::String& ent
     if (bytes == nullptr)
         return {};
     const std::unique_ptr<uint8_t[]> owned(bytes);
-    return juce::ImageFileFormat::loadFrom(owned.get(), (size_t) size);
+    return decodeToJuceImage(owned.get(), (size_t) size);
 }
 
 SxImageRgbaBytes* loadResourceRgbaImage(const juce::String& group, const juce::String& entry)

@@ -78,7 +78,7 @@ int resourceEntryCount(const juce::String& group);
 // name is reduced to the part after its last "/" and before its last ".".
 juce::StringArray resourceEntryNames(const juce::String& group, bool keepExtension);
 
-// The entry decoded by the framework's image formats, or a null image.
+// The entry decoded through the image codec layer (decodeToJuceImage), or a null image.
 juce::Image loadResourceImage(const juce::String& group, const juce::String& entry);
 
 // The decoded entry as straight A, R, G, B, or null. The caller owns the image.

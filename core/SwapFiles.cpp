@@ -1,6 +1,7 @@
 #include "core/SwapFiles.h"
 
 #include "core/ImageStreams.h"
+#include "core/SafeFileWrite.h"
 #include "core/SxAppServices.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelMemory.h"
@@ -28,16 +29,10 @@ bool swapImageToDisk(const SxImageRgbaBytes& image, const juce::String& fileName
         return false;
 
     // Written beside the final name and moved over it, so a failed write leaves no half file.
-    juce::TemporaryFile temporary(file);
-    bool ok;
-    {
-        juce::FileOutputStream out(temporary.getFile(), 16384);
-        ok = out.openedOk() && out.writeShort((short) image.width) && out.writeShort((short) image.height)
-             && out.write(image.data, image.byteCount());
-        out.flush();
-        ok = ok && out.getStatus().wasOk();
-    }
-    return ok && temporary.overwriteTargetFileWithTemporary();
+    return replaceFileWithWriter(file, [&image](juce::OutputStream& out) {
+        return out.writeShort((short) image.width) && out.writeShort((short) image.height)
+               && out.write(image.data, image.byteCount());
+    });
 }
 
 bool swapImageFromDisk(SxImageRgbaBytes& image, const juce::String& fileName, bool deleteAfterReading)
@@ -62,7 +57,7 @@ bool swapImageFromDisk(SxImageRgbaBytes& image, const juce::String& fileName, bo
     if (width <= 0)
         return false;
     const int height = in.readShort();
-    if (height <= 0)
+    if (height <= 0 || ! ImageStreams::withinPixelLimit(width, height))
         return false;
 
     // The file must hold every pixel before anything is allocated.

@@ -34,8 +34,18 @@ public:
     virtual juce::File getTemporaryFolder() const;
 
     // The application's settings file (user defaults such as "LastDirectory"
-    // live here). The default opens "<folder name>.plist" in the data folder.
+    // live here). The default opens "<folder name>.plist" in the data folder,
+    // after setAsideDamagedSettings.
     virtual juce::PropertiesFile& getSettings();
+
+    // The framework reads settings files with its own XML and binary readers,
+    // which are not safe on damaged data: a file that is neither the binary form
+    // its writer makes ("PROP" or "CPRP" and then strings that are all valid
+    // UTF-8, within 16 MB) nor its well-formed XML (valid UTF-8, no DOCTYPE,
+    // comments or other markup declarations, no processing instruction after
+    // the XML declaration) is renamed to "<name>.damaged" before it is read, so
+    // that the settings start empty. True when the file was set aside.
+    static bool setAsideDamagedSettings(const juce::File& file);
 
     // The registered services, or the default ones. Never null.
     static SxAppServices& get();

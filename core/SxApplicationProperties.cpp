@@ -1,5 +1,7 @@
 #include "core/SxApplicationProperties.h"
 
+#include "core/SxAppServices.h"
+
 SxApplicationProperties::SxApplicationProperties(const juce::File& settingsFile,
                                                  const juce::PropertiesFile::Options& settingsOptions)
     : file(settingsFile), options(settingsOptions)
@@ -11,7 +13,10 @@ SxApplicationProperties::~SxApplicationProperties() = default;
 juce::PropertiesFile* SxApplicationProperties::getUserSettings()
 {
     if (settings == nullptr)
+    {
+        SxAppServices::setAsideDamagedSettings(file);
         settings = std::make_unique<juce::PropertiesFile>(file, options);
+    }
     return settings.get();
 }
 

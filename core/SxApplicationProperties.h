@@ -4,7 +4,8 @@
 
 #include <memory>
 
-// A settings holder on one explicit file: the file is opened on first use and
+// A settings holder on one explicit file: the file is opened on first use (a
+// damaged one set aside first, SxAppServices::setAsideDamagedSettings) and
 // created by its first save. The framework's own holder would place the file
 // by its options (on Linux in a folder directly under the home folder); this one
 // keeps the options' storage form and save delay but not their placement.

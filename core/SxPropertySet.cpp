@@ -1,5 +1,8 @@
 #include "core/SxPropertySet.h"
 
+#include "core/ImageStreams.h"
+#include "core/PropertyLookup.h"
+#include "core/StoredText.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -10,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -156,12 +160,11 @@ private:
     bool limitReached = false;
 };
 
-juce::String stringFromBytes(const std::vector<char>& bytes)
+// The text of a string read by readString (its last byte is the terminator);
+// false when the bytes are not valid UTF-8.
+bool stringFromBytes(const std::vector<char>& bytes, juce::String& out)
 {
-    // bytes ends with a zero byte that is not part of the text.
-    if (bytes.size() <= 1)
-        return {};
-    return juce::String(juce::CharPointer_UTF8(bytes.data()), juce::CharPointer_UTF8(bytes.data() + bytes.size() - 1));
+    return StoredText::toString(bytes.data(), bytes.size() - 1, out);
 }
 
 // Reads one stream form into the writer. True only when the whole form was
@@ -175,26 +178,32 @@ bool readPairs(juce::InputStream& in, int64_t byteLimit, PairWriter& writer, int
         return false;
     const int32_t tag = (int32_t) juce::ByteOrder::littleEndianInt(tagBytes);
 
+    // One value holds at most the stored form of the largest image allowed; a
+    // level inflates to at most two such values.
+    const int64_t valueLimit = ImageStreams::maxStoredTextBytes();
     if (tag == kCompressedTag)
     {
         if (depth >= kMaxUnwrapDepth)
             return false;
         juce::GZIPDecompressorInputStream inflated(&reader, false, juce::GZIPDecompressorInputStream::zlibFormat);
-        return readPairs(inflated, SxPropertySet::kMaxInflatedBytes, writer, depth + 1);
+        return readPairs(inflated, 2 * valueLimit, writer, depth + 1);
     }
     if (tag < 0)
         return false;
 
     std::vector<char> key, value;
+    juce::String keyText, valueText;
     for (int32_t i = 0; i < tag; ++i)
     {
         if (reader.isExhausted())
             return false;
-        if (reader.readString(key, (size_t) SxPropertySet::kMaxInflatedBytes) != StringStreamReader::StringResult::terminated
-            || reader.readString(value, (size_t) SxPropertySet::kMaxInflatedBytes) != StringStreamReader::StringResult::terminated)
+        if (reader.readString(key, (size_t) valueLimit) != StringStreamReader::StringResult::terminated
+            || reader.readString(value, (size_t) valueLimit) != StringStreamReader::StringResult::terminated)
             return false;
-        if (key.size() > 1)
-            writer.set(stringFromBytes(key), stringFromBytes(value));
+        if (!stringFromBytes(key, keyText) || !stringFromBytes(value, valueText))
+            return false;
+        if (keyText.isNotEmpty())
+            writer.set(keyText, valueText);
     }
     return true;
 }
@@ -238,15 +247,15 @@ bool parseIndexedKey(const juce::String& key, const char* prefix, const char* su
     return true;
 }
 
-// The value under key read with atoi, from the set or the first of its
-// fallback sets that has the key.
-std::optional<int> atoiLookup(const juce::PropertySet& set, juce::StringRef key)
+// The text under key, from the set or the first of its fallback sets that has
+// the key.
+std::optional<juce::String> textLookup(const juce::PropertySet& set, juce::StringRef key)
 {
     for (const juce::PropertySet* s = &set; s != nullptr; s = s->getFallbackPropertySet())
     {
         const juce::ScopedLock sl(s->getLock());
         if (s->containsKey(key))
-            return std::atoi(s->getValue(key).toRawUTF8());
+            return s->getValue(key);
     }
     return std::nullopt;
 }
@@ -316,7 +325,7 @@ SxPropertySet SxPropertySet::fromXmlValue(const juce::PropertySet& source, juce:
     if (text.isEmpty())
         return result;
 
-    if (auto root = juce::parseXML(text))
+    if (auto root = StoredText::parseXml(text))
         result.fromXml(*root);
     return result;
 }
@@ -352,13 +361,20 @@ void SxPropertySet::setChildXml(juce::StringRef key, const SxPropertySet& child)
 
 int SxPropertySet::getIntValue(juce::StringRef key, int defaultValue) const noexcept
 {
-    return atoiLookup(*this, key).value_or(defaultValue);
+    const auto text = textLookup(*this, key);
+    return text.has_value() ? StoredText::parseInt(text->toRawUTF8()) : defaultValue;
 }
 
 bool SxPropertySet::getBoolValue(juce::StringRef key, bool defaultValue) const noexcept
 {
-    const auto value = atoiLookup(*this, key);
-    return value.has_value() ? *value != 0 : defaultValue;
+    const auto text = textLookup(*this, key);
+    return text.has_value() ? StoredText::parseInt(text->toRawUTF8()) != 0 : defaultValue;
+}
+
+double SxPropertySet::getDoubleValue(juce::StringRef key, double defaultValue) const noexcept
+{
+    const auto text = textLookup(*this, key);
+    return text.has_value() ? StoredText::parseDouble(text->toRawUTF8()) : defaultValue;
 }
 
 float SxPropertySet::getFloatValue(juce::StringRef key, float defaultValue) const noexcept
@@ -370,24 +386,27 @@ SxOwned<juce::XmlElement> SxPropertySet::toXml() const
 {
     SxPropertySet copy(*this);
 
-    if (! images.isEmpty())
+    // The image keys go into the copy through one writer, so that sets of many
+    // images stay linear; each image still writes itself (into a set of its own).
     {
-        copy.setInt("propertyImageCount", images.size());
-        for (int i = 0; i < images.size(); ++i)
-        {
-            images[i]->save(copy, "propertyImage" + juce::String(i), false);
-            copy.setString("propertyPath" + juce::String(i), imagePaths[i]);
-        }
-    }
-
-    if (! alphaImages.isEmpty())
-    {
-        copy.setInt("propertyAlphaImageCount", alphaImages.size());
-        for (int i = 0; i < alphaImages.size(); ++i)
-        {
-            alphaImages[i]->save(copy, "propertyAlphaImage" + juce::String(i), false);
-            copy.setString("propertyAlphaPath" + juce::String(i), alphaImagePaths[i]);
-        }
+        PairWriter writer(copy.getAllProperties());
+        const auto addImages = [&writer](const auto& list, const juce::StringArray& paths, const char* countKey,
+                                          const char* imagePrefix, const char* pathPrefix) {
+            if (list.isEmpty())
+                return;
+            writer.set(countKey, juce::String(list.size()));
+            for (int i = 0; i < list.size(); ++i)
+            {
+                SxPropertySet saved;
+                list[i]->save(saved, imagePrefix + juce::String(i), false);
+                const auto& pairs = saved.getAllProperties();
+                for (int k = 0; k < pairs.size(); ++k)
+                    writer.set(pairs.getAllKeys()[k], pairs.getAllValues()[k]);
+                writer.set(pathPrefix + juce::String(i), paths[i]);
+            }
+        };
+        addImages(images, imagePaths, "propertyImageCount", "propertyImage", "propertyPath");
+        addImages(alphaImages, alphaImagePaths, "propertyAlphaImageCount", "propertyAlphaImage", "propertyAlphaPath");
     }
 
     const juce::ScopedLock sl(getLock());
@@ -395,10 +414,15 @@ SxOwned<juce::XmlElement> SxPropertySet::toXml() const
     auto* dict = plist->createNewChildElement("dict");
     const juce::StringArray& keys = copy.getAllProperties().getAllKeys();
     const juce::StringArray& values = copy.getAllProperties().getAllValues();
-    for (int i = 0; i < keys.size(); ++i)
+    // Added last to first at the front: appending would walk the list each time.
+    for (int i = keys.size(); --i >= 0;)
     {
-        dict->createNewChildElement("key")->addTextElement(keys[i]);
-        dict->createNewChildElement("string")->addTextElement(values[i]);
+        auto* value = new juce::XmlElement("string");
+        value->addTextElement(values[i]);
+        dict->prependChildElement(value);
+        auto* key = new juce::XmlElement("key");
+        key->addTextElement(keys[i]);
+        dict->prependChildElement(key);
     }
     return plist;
 }
@@ -448,9 +472,9 @@ void SxPropertySet::takeImagesFromValues(bool alpha)
     // Walking every index up to a count read from a file could take forever, so
     // only the indices that some key names are visited, in ascending order; an
     // index without keys would do nothing.
+    juce::StringPairArray& pairs = getAllProperties();
     std::vector<int> indices;
-    const juce::StringArray& keys = getAllProperties().getAllKeys();
-    for (const auto& key : keys)
+    for (const auto& key : pairs.getAllKeys())
     {
         int index = -1;
         if (parseIndexedKey(key, imagePrefix, "_data", index) || parseIndexedKey(key, imagePrefix, "", index)
@@ -458,30 +482,60 @@ void SxPropertySet::takeImagesFromValues(bool alpha)
             if (index < count)
                 indices.push_back(index);
     }
+    if (indices.empty())
+        return;
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
 
-    for (const int i : indices)
+    // One table for every lookup, one pass for every removal: large sets stay linear.
+    auto& paths = alpha ? alphaImagePaths : imagePaths;
+    std::unordered_set<juce::String> listed(paths.begin(), paths.end());
+    std::unordered_set<juce::String> removed;
     {
-        const juce::String imageKey = imagePrefix + juce::String(i);
-        const juce::String pathKey = pathPrefix + juce::String(i);
-        const juce::String path = getValue(pathKey);
-        if (alpha)
+        const PropertyLookup lookup(*this);
+        for (const int i : indices)
         {
-            // The set takes its own reference; the reader's goes with the holder.
-            SxRef<SxImageAlphaByte> image(SxImageAlphaByte::createFromPropertySet(*this, imageKey, false));
-            if (image)
-                addAlphaImage(*image, path);
+            const juce::String imageKey = imagePrefix + juce::String(i);
+            const juce::String pathKey = pathPrefix + juce::String(i);
+            const juce::String path = lookup.getValue(pathKey);
+            if (const juce::String* data = lookup.find(imageKey + "_data"); data != nullptr && data->isNotEmpty())
+            {
+                // The reader's reference becomes the set's.
+                const auto keep = [&](auto* image, auto& list) {
+                    if (!listed.insert(path).second)
+                    {
+                        image->release();
+                        return;
+                    }
+                    list.add(image);
+                    paths.add(path);
+                };
+                if (alpha)
+                    keep(ImageStreams::maskFromStoredText(*data), alphaImages);
+                else
+                    keep(ImageStreams::imageFromStoredText(*data), images);
+            }
+            removed.insert(imageKey);
+            removed.insert(pathKey);
         }
-        else
-        {
-            SxRef<SxImageRgbaBytes> image(SxImageRgbaBytes::createFromPropertySet(*this, imageKey, false));
-            if (image)
-                addImage(*image, path);
-        }
-        getAllProperties().remove(juce::StringRef(imageKey));
-        getAllProperties().remove(juce::StringRef(pathKey));
     }
+
+    auto& keys = const_cast<juce::StringArray&>(pairs.getAllKeys());
+    auto& values = const_cast<juce::StringArray&>(pairs.getAllValues());
+    int kept = 0;
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        if (removed.count(keys[i]) != 0)
+            continue;
+        if (kept != i)
+        {
+            keys.getReference(kept).swapWith(keys.getReference(i));
+            values.getReference(kept).swapWith(values.getReference(i));
+        }
+        ++kept;
+    }
+    keys.removeRange(kept, keys.size() - kept);
+    values.removeRange(kept, values.size() - kept);
 }
 
 void SxPropertySet::addImage(SxImageRgbaBytes& image, const juce::String& path)

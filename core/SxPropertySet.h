@@ -40,11 +40,15 @@ public:
     void setChildXml(juce::StringRef key, const SxPropertySet& child);
 
     // Getters with C atoi rules (leading white space, optional sign, digits up to
-    // the first other character); the boolean one is true for any non-zero
-    // integer, so "true" reads as false. They hide the framework's versions,
-    // which do not accept a "+" sign. A missing key falls back to the fallback set.
+    // the first other character, saturating at the int range); the boolean one
+    // is true for any non-zero integer, so "true" reads as false. The double and
+    // float getters read a decimal number with optional sign, fraction and
+    // exponent (StoredText::parseDouble). They hide the framework's versions,
+    // which do not accept a "+" sign and are not safe on damaged text. A missing
+    // key falls back to the fallback set.
     int getIntValue(juce::StringRef key, int defaultValue = 0) const noexcept;
     bool getBoolValue(juce::StringRef key, bool defaultValue = false) const noexcept;
+    double getDoubleValue(juce::StringRef key, double defaultValue = 0.0) const noexcept;
     float getFloatValue(juce::StringRef key, float defaultValue = 0.0f) const noexcept;
 
     // The XML form, images and masks included (as "propertyImageCount",
@@ -68,10 +72,12 @@ public:
     bool writeCompressed(juce::OutputStream& out) const;
 
     // Reads either stream form into the values, adding to what is there (keys in
-    // the stream replace their values in place). Damaged or cut-off data changes
-    // nothing: pairs are applied only when the whole form was read. Nested "CPRP"
-    // is unwrapped at most twice; inflated data is limited to kMaxInflatedBytes a
-    // level, and so is each key and value (a project's photograph is one value).
+    // the stream replace their values in place). Damaged or cut-off data, and
+    // strings that are not valid UTF-8, change nothing: pairs are applied only
+    // when the whole form was read. Nested "CPRP" is unwrapped at most twice.
+    // Each key and value holds at most ImageStreams::maxStoredTextBytes() (the
+    // stored form of the largest image the pixel limit allows: a project's
+    // photograph is one value), and a level inflates to at most twice that.
     void readFromStream(juce::InputStream& in);
 
     // Named children (deep copies). addChild does nothing when the name exists;
@@ -80,7 +86,6 @@ public:
     SxPropertySet getChild(const juce::String& name) const;
 
     static constexpr int kStreamBufferSize = 231072;
-    static constexpr int64_t kMaxInflatedBytes = (int64_t) 1 << 30;
 
     juce::Array<SxImageRgbaBytes*> images;
     juce::StringArray imagePaths;

@@ -1,5 +1,6 @@
 #include "core/SxSegment.h"
 
+#include "core/StoredText.h"
 #include "core/SxPropertySet.h"
 
 void SxSegment::save(SxPropertySet& set, const juce::String& key) const
@@ -14,9 +15,11 @@ void SxSegment::save(SxPropertySet& set, const juce::String& key) const
 
 void SxSegment::load(const SxPropertySet& set, const juce::String& key)
 {
-    if (juce::parseXML(set.getValue(key)) == nullptr)
+    const auto xml = StoredText::parseXml(set.getValue(key));
+    if (xml == nullptr)
         return;
-    const SxPropertySet child = SxPropertySet::fromXmlValue(set, key);
+    SxPropertySet child;
+    child.fromXml(*xml);
     mPt1.x = child.getFloatValue("mPt1.x", 0.0f);
     mPt1.y = child.getFloatValue("mPt1.y", 0.0f);
     mPt2.x = child.getFloatValue("mPt2.x", 0.0f);

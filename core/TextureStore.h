@@ -8,7 +8,10 @@ struct sqlite3;
 // Key/value picture store: SQLite database files in the application's data
 // folder, one table per image list, each row a picture name (key, text) and the
 // picture's file bytes scrambled with the resource key byte (value, blob).
-// Every call opens and closes its own connections.
+// Every call opens and closes its own connections. Store files are read through
+// a read-only connection with the library's defensive mode on; only ordinary
+// tables are read (no views or virtual tables), at most 100000 keys are listed
+// and a query that runs longer than two seconds stops with what it found.
 
 // Full path of a store database in the application data folder; empty when the
 // file name is empty, "." or "..", or holds a path separator.
@@ -32,5 +35,6 @@ juce::StringArray listStoredKeys(const juce::String& table, const juce::String& 
 void readStoredBlob(juce::MemoryBlock& out, const juce::String& key, const juce::String& table,
                     const juce::String& fileName);
 
-// The stored value decoded as an image, or a null image.
+// The stored value decoded through the image codec layer (decodeToJuceImage),
+// or a null image.
 juce::Image loadStoredImage(const juce::String& key, const juce::String& table, const juce::String& fileName);

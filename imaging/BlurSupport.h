@@ -13,8 +13,9 @@ class SxImageAlphaByte;
 // Hot loops built twice, for the baseline and for AVX2, and picked at load
 // time. Plain IEEE arithmetic without fused multiply-add either way, so both
 // give the same bytes. The race-detector build keeps the baseline alone: its
-// instrumented load-time pickers would run before the detector is ready.
-#if defined(__SANITIZE_THREAD__)
+// instrumented load-time pickers would run before the detector is ready; so
+// do clang builds (the fuzz build), as clang clones no function templates.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define VARN_VECTOR_CLONES
 #else
 #define VARN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))

@@ -1,6 +1,7 @@
 #include "imaging/SelectMaskData.h"
 
 #include "core/Geometry.h"
+#include "core/PropertyLookup.h"
 #include "core/SxPropertySet.h"
 #include "imaging/StrokeBlocks.h"
 
@@ -43,24 +44,25 @@ void SelectMaskData::load(const SxPropertySet& set, const juce::String& key)
     clear();
 
     SxPropertySet nested;
-    if (!readNestedSet(set, key, nested))
+    if (!readNestedSet(set.getValue(key), nested))
         return;
 
     // A record holds one key per stroke and curve; larger counts come from damage.
-    const int keyCount = nested.getAllProperties().size();
-    const int n = juce::jmin(nested.getIntValue("StrokeCount", 0), keyCount);
+    const PropertyLookup values(nested);
+    const int keyCount = values.size();
+    const int n = juce::jmin(values.getIntValue("StrokeCount", 0), keyCount);
     for (int i = 0; i < n; ++i)
     {
         SxStroke stroke;
-        stroke.load(nested, "Stroke" + juce::String(i));
+        loadStrokeFromValue(stroke, values.getValue("Stroke" + juce::String(i)));
         strokes.push_back(std::move(stroke));
     }
 
-    const int m = juce::jmin(nested.getIntValue("CurveCount", 0), keyCount);
+    const int m = juce::jmin(values.getIntValue("CurveCount", 0), keyCount);
     for (int i = 0; i < m; ++i)
     {
         SxBezierCurve curve;
-        curve.load(nested, "Curve" + juce::String(i));
+        loadCurveFromValue(curve, values.getValue("Curve" + juce::String(i)));
         curves.push_back(std::move(curve));
     }
 }

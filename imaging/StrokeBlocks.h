@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // Little-endian reads from a decoded stroke or curve block, bounded by its size.
 class StrokeBlockReader
@@ -52,14 +53,24 @@ private:
     size_t position = 0;
 };
 
-// Decoded block stored as text under key; false when the text is empty or not
-// a valid block.
-bool readStrokeBlock(const juce::PropertySet& set, const juce::String& key, juce::MemoryBlock& out);
+// Decoded block from the text stored under a key; false when the text is empty
+// or not a valid block.
+bool readStrokeBlock(const juce::String& text, juce::MemoryBlock& out);
 
 // Stores the bytes written to the stream as base-64 text under key.
 void storeStrokeBlock(juce::PropertySet& set, const juce::String& key, const juce::MemoryOutputStream& stream);
 
-// The nested set stored as XML text under key; false (and nothing read) when
-// the key holds no XML element.
+// The nested set from the XML text stored under a key; false (and nothing read)
+// when the text holds no XML element.
 class SxPropertySet;
-bool readNestedSet(const juce::PropertySet& set, const juce::String& key, SxPropertySet& out);
+bool readNestedSet(const juce::String& text, SxPropertySet& out);
+
+// The loaders of SxStroke, SxBezierCurve and loadPointList from the text stored
+// under their key (empty for a missing key), so that a record of many strokes
+// or curves looks each key up once in one table.
+class SxStroke;
+class SxBezierCurve;
+struct SxStrokePoint;
+void loadStrokeFromValue(SxStroke& stroke, const juce::String& value);
+void loadCurveFromValue(SxBezierCurve& curve, const juce::String& value);
+void loadPointListFromValue(std::vector<SxStrokePoint>& points, const juce::String& value);

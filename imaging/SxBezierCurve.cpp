@@ -1,5 +1,6 @@
 #include "imaging/SxBezierCurve.h"
 
+#include "core/PropertyLookup.h"
 #include "core/SxPropertySet.h"
 #include "imaging/StrokeBlocks.h"
 
@@ -43,21 +44,30 @@ void SxBezierCurve::save(SxPropertySet& set, const juce::String& key) const
 
 void SxBezierCurve::load(const SxPropertySet& set, const juce::String& key)
 {
+    loadCurveFromValue(*this, set.getValue(key));
+}
+
+void loadCurveFromValue(SxBezierCurve& curve, const juce::String& text)
+{
+    auto& points = curve.points;
+    auto& closed = curve.closed;
+    auto& positivePath = curve.positivePath;
     points.clear();
 
     SxPropertySet keyed;
-    if (readNestedSet(set, key, keyed))
+    if (readNestedSet(text, keyed))
     {
-        closed = keyed.getIntValue("Closed", 0) != 0;
-        positivePath = keyed.getIntValue("PositivePath", 0) != 0;
-        const int n = keyed.getIntValue("PointCount", 0);
-        if (n <= 0 || n > keyed.getAllProperties().size())
+        const PropertyLookup values(keyed);
+        closed = values.getIntValue("Closed", 0) != 0;
+        positivePath = values.getIntValue("PositivePath", 0) != 0;
+        const int n = values.getIntValue("PointCount", 0);
+        if (n <= 0 || n > values.size())
             return;
         points.resize((size_t) n);
         for (int i = 0; i < n; ++i)
         {
             const juce::String index(i);
-            auto value = [&](const char* name) { return keyed.getFloatValue(index + name, 0.0f); };
+            auto value = [&](const char* name) { return values.getFloatValue(index + name, 0.0f); };
             auto& p = points[(size_t) i];
             setXY(p.mAnchor, value("mAnchor.x"), value("mAnchor.y"));
             setXY(p.mHandle1, value("mHandle1.x"), value("mHandle1.y"));
@@ -67,7 +77,7 @@ void SxBezierCurve::load(const SxPropertySet& set, const juce::String& key)
     }
 
     juce::MemoryBlock block;
-    if (!readStrokeBlock(set, key, block))
+    if (!readStrokeBlock(text, block))
         return;
 
     StrokeBlockReader in(block);

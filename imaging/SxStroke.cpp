@@ -2,6 +2,8 @@
 
 #include "core/Base64Blocks.h"
 #include "core/Geometry.h"
+#include "core/PropertyLookup.h"
+#include "core/StoredText.h"
 #include "core/SxPropertySet.h"
 #include "imaging/StrokeBlocks.h"
 
@@ -10,9 +12,8 @@ namespace
 constexpr int kBlockTag = 258;
 }
 
-bool readStrokeBlock(const juce::PropertySet& set, const juce::String& key, juce::MemoryBlock& out)
+bool readStrokeBlock(const juce::String& text, juce::MemoryBlock& out)
 {
-    const juce::String text = set.getValue(key);
     if (text.isEmpty())
         return false;
     return decodeBase64Block(text, out);
@@ -23,9 +24,9 @@ void storeStrokeBlock(juce::PropertySet& set, const juce::String& key, const juc
     set.setValue(key, encodeBase64Block(stream.getData(), stream.getDataSize()));
 }
 
-bool readNestedSet(const juce::PropertySet& set, const juce::String& key, SxPropertySet& out)
+bool readNestedSet(const juce::String& text, SxPropertySet& out)
 {
-    const auto xml = set.getXmlValue(key);
+    const auto xml = StoredText::parseXml(text);
     if (xml == nullptr)
         return false;
     out.fromXml(*xml);
@@ -65,18 +66,24 @@ void SxStroke::save(SxPropertySet& set, const juce::String& key) const
 
 void SxStroke::load(const SxPropertySet& set, const juce::String& key)
 {
+    loadStrokeFromValue(*this, set.getValue(key));
+}
+
+void loadStrokeFromValue(SxStroke& stroke, const juce::String& value)
+{
     SxPropertySet nested;
-    if (!readNestedSet(set, key, nested))
+    if (!readNestedSet(value, nested))
         return;
 
-    loadPointList(mLine, nested, "mLine");
-    const auto byte = [&nested](const char* name) { return (uint32_t) nested.getIntValue(name, 255) & 255u; };
-    mColor = byte("mColor.alpha") | (byte("mColor.red") << 8) | (byte("mColor.green") << 16)
-             | (byte("mColor.blue") << 24);
-    mOpacity = nested.getFloatValue("mOpacity", 1.0f);
-    mDiameter = nested.getFloatValue("mDiameter", 50.0f);
-    mSoftness = nested.getFloatValue("mSoftness", 1.0f);
-    strokeStyle = nested.getIntValue("strokeStyle", 0);
+    const PropertyLookup values(nested);
+    loadPointListFromValue(stroke.mLine, values.getValue("mLine"));
+    const auto byte = [&values](const char* name) { return (uint32_t) values.getIntValue(name, 255) & 255u; };
+    stroke.mColor = byte("mColor.alpha") | (byte("mColor.red") << 8) | (byte("mColor.green") << 16)
+                    | (byte("mColor.blue") << 24);
+    stroke.mOpacity = values.getFloatValue("mOpacity", 1.0f);
+    stroke.mDiameter = values.getFloatValue("mDiameter", 50.0f);
+    stroke.mSoftness = values.getFloatValue("mSoftness", 1.0f);
+    stroke.strokeStyle = values.getIntValue("strokeStyle", 0);
 }
 
 void writeStrokeRecordsBlob(const std::vector<SxStrokePoint>& points, SxPropertySet& set, const juce::String& key)
@@ -98,23 +105,29 @@ void writeStrokeRecordsBlob(const std::vector<SxStrokePoint>& points, SxProperty
 
 void loadPointList(std::vector<SxStrokePoint>& points, const SxPropertySet& set, const juce::String& key)
 {
+    loadPointListFromValue(points, set.getValue(key));
+}
+
+void loadPointListFromValue(std::vector<SxStrokePoint>& points, const juce::String& value)
+{
     points.clear();
 
     SxPropertySet keyed;
-    if (readNestedSet(set, key, keyed))
+    if (readNestedSet(value, keyed))
     {
-        const int n = keyed.getIntValue("Count", 0);
-        if (n <= 0 || n > keyed.getAllProperties().size())
+        const PropertyLookup values(keyed);
+        const int n = values.getIntValue("Count", 0);
+        if (n <= 0 || n > values.size())
             return;
         points.reserve((size_t) n);
         for (int i = 0; i < n; ++i)
-            points.emplace_back(keyed.getFloatValue(juce::String::formatted("Item=%dValueX", i), 0.0f),
-                                keyed.getFloatValue(juce::String::formatted("Item=%dValueY", i), 0.0f));
+            points.emplace_back(values.getFloatValue("Item=" + juce::String(i) + "ValueX", 0.0f),
+                                values.getFloatValue("Item=" + juce::String(i) + "ValueY", 0.0f));
         return;
     }
 
     juce::MemoryBlock block;
-    if (!readStrokeBlock(set, key, block))
+    if (!readStrokeBlock(value, block))
         return;
 
     StrokeBlockReader in(block);

@@ -1,3 +1,4 @@
+#include "core/SafeFileWrite.h"
 #include "core/SxAppServices.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
@@ -114,9 +115,5 @@ void installPresetFile(const Layer* layer, const juce::String& fileName, const v
     const auto file = folder.getChildFile(fileName);
     if (file.isDirectory())
         return;
-    juce::TemporaryFile temporary(file);
-    const bool written = size == 0 ? temporary.getFile().create().wasOk()
-                                   : temporary.getFile().replaceWithData(data, size);
-    if (written)
-        temporary.overwriteTargetFileWithTemporary();
+    replaceFileWithData(file, data, size);
 }

@@ -1,5 +1,6 @@
 #include "layers/LayerRegistry.h"
 
+#include "core/StoredText.h"
 #include "core/SxPropertySet.h"
 #include "layers/Layer.h"
 #include "layers/SubLayer.h"
@@ -38,17 +39,27 @@ Layer* loadSubLayer(const SxPropertySet& set, const juce::String& keySuffix, Lay
                     const LayerSaveOptions* options)
 {
     const juce::String dictionaryKey = "SubLayerEffectDictionary" + keySuffix;
-    if (parent == nullptr || !set.containsKey(dictionaryKey))
+    if (!set.containsKey(dictionaryKey))
+        return nullptr;
+    const juce::String dictionary = set.getValue(dictionaryKey);
+    return loadSubLayerFromValues(set.getValue("SubLayerClassName" + keySuffix, juce::String()), &dictionary, parent,
+                                  options);
+}
+
+Layer* loadSubLayerFromValues(const juce::String& className, const juce::String* dictionary, Layer* parent,
+                              const LayerSaveOptions* options)
+{
+    if (parent == nullptr || dictionary == nullptr)
         return nullptr;
 
-    Layer* sub = createLayerByClassName(set.getValue("SubLayerClassName" + keySuffix, juce::String()));
+    Layer* sub = createLayerByClassName(className);
     if (dynamic_cast<SubLayer*>(sub) == nullptr)
     {
         delete sub;
         return nullptr;
     }
 
-    auto xml = juce::parseXML(set.getValue(dictionaryKey));
+    auto xml = StoredText::parseXml(*dictionary);
     if (xml == nullptr)
     {
         delete sub;

@@ -26,3 +26,8 @@ Layer* createLayerByClassName(const juce::String& name);
 // settings; null when the keys are missing or the class is not a sub-layer.
 Layer* loadSubLayer(const SxPropertySet& set, const juce::String& keySuffix, Layer* parent,
                     const LayerSaveOptions* options);
+
+// The work of loadSubLayer on the two stored texts themselves (dictionary null
+// when its key is missing), for loads that look every key up in one table.
+Layer* loadSubLayerFromValues(const juce::String& className, const juce::String* dictionary, Layer* parent,
+                              const LayerSaveOptions* options);

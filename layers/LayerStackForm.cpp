@@ -1,3 +1,5 @@
+#include "core/PropertyLookup.h"
+#include "core/StoredText.h"
 #include "core/SxPropertySet.h"
 #include "layers/Layer.h"
 #include "layers/LayerAppServices.h"
@@ -20,11 +22,12 @@ juce::String effectXmlText(const SxPropertySet& settings)
 }
 
 // The settings stored as XML text under key; false when missing or not XML.
-bool readXmlSettings(const SxPropertySet& set, const juce::String& key, SxPropertySet& settings)
+bool readXmlSettings(const PropertyLookup& values, const juce::String& key, SxPropertySet& settings)
 {
-    if (!set.containsKey(key))
+    const juce::String* text = values.find(key);
+    if (text == nullptr)
         return false;
-    auto xml = juce::parseXML(set.getValue(key));
+    auto xml = StoredText::parseXml(*text);
     if (xml == nullptr)
         return false;
     settings.fromXml(*xml);
@@ -62,32 +65,32 @@ void saveSubLayers(const Layer& layer, SxPropertySet& set, const juce::String& i
 }
 
 // Whether a count read from a form is one the form can really hold.
-bool countIsSound(const SxPropertySet& set, const juce::String& key, int limit)
+bool countIsSound(const PropertyLookup& values, const juce::String& key, int limit)
 {
-    if (!set.containsKey(key))
+    if (!values.containsKey(key))
         return true;
-    const int count = set.getIntValue(key, 0);
-    return count >= 0 && count <= limit && count <= const_cast<SxPropertySet&>(set).getAllProperties().size();
+    const int count = values.getIntValue(key, 0);
+    return count >= 0 && count <= limit && count <= values.size();
 }
 
 // "LayerCount" and the "SubLayerCount" of each layer index from first on.
-bool formCountsAreSound(const SxPropertySet& set, int first, int limit)
+bool formCountsAreSound(const PropertyLookup& values, int first, int limit)
 {
-    if (!countIsSound(set, "LayerCount", limit))
+    if (!countIsSound(values, "LayerCount", limit))
         return false;
-    const int count = set.getIntValue("LayerCount", 0);
+    const int count = values.getIntValue("LayerCount", 0);
     for (int n = first; n < first + count; ++n)
-        if (!countIsSound(set, "SubLayerCount" + juce::String(n), limit))
+        if (!countIsSound(values, "SubLayerCount" + juce::String(n), limit))
             return false;
     return true;
 }
 
 // A new layer of the class stored under "ClassName" + index, given the manager
 // and the owner; null for a class that is not registered.
-Layer* createStoredLayer(const SxPropertySet& set, const juce::String& index, LayerManager* manager,
+Layer* createStoredLayer(const PropertyLookup& values, const juce::String& index, LayerManager* manager,
                          LayerCallback* owner)
 {
-    Layer* layer = createLayerByClassName(set.getValue("ClassName" + index, juce::String()));
+    Layer* layer = createLayerByClassName(values.getValue("ClassName" + index, juce::String()));
     if (layer != nullptr)
     {
         setLayerManagerRecursive(layer, manager);
@@ -98,17 +101,21 @@ Layer* createStoredLayer(const SxPropertySet& set, const juce::String& index, La
 
 // Loads the layer's settings and then its stored sub-layers; the created
 // sub-layers by their stored index.
-std::map<int, Layer*> loadStoredLayer(Layer* layer, const SxPropertySet& set, const SxPropertySet& settings,
+std::map<int, Layer*> loadStoredLayer(Layer* layer, const PropertyLookup& values, const SxPropertySet& settings,
                                       const juce::String& index, LayerManager* manager,
                                       const LayerSaveOptions* options)
 {
     layer->loadParameters(settings, options);
     setLayerManagerRecursive(layer, manager);
     std::map<int, Layer*> subs;
-    const int subCount = set.getIntValue("SubLayerCount" + index, 0);
+    const int subCount = values.getIntValue("SubLayerCount" + index, 0);
     for (int j = 0; j < subCount; ++j)
-        if (Layer* sub = loadSubLayer(set, index + "Sub" + juce::String(j), layer, options))
+    {
+        const juce::String suffix = index + "Sub" + juce::String(j);
+        if (Layer* sub = loadSubLayerFromValues(values.getValue("SubLayerClassName" + suffix, juce::String()),
+                                                values.find("SubLayerEffectDictionary" + suffix), layer, options))
             subs[j] = sub;
+    }
     return subs;
 }
 }
@@ -152,13 +159,15 @@ void LayerManager::saveLayerStack(SxPropertySet& set, const LayerSaveOptions* op
 bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions* options,
                                   bool notify)
 {
-    if (!set.containsKey("LayerCount"))
+    // Every key is looked up in one table: large forms load in linear time.
+    const PropertyLookup values(set);
+    if (!values.containsKey("LayerCount"))
         return false;
-    const int selectedLayer = set.getIntValue("SelectedLayer", -1);
-    const int layerCount = set.getIntValue("LayerCount", 0);
-    const int selectedSubLayer = set.getIntValue("SelectedSubLayer", -1);
+    const int selectedLayer = values.getIntValue("SelectedLayer", -1);
+    const int layerCount = values.getIntValue("LayerCount", 0);
+    const int selectedSubLayer = values.getIntValue("SelectedSubLayer", -1);
 
-    if (!formCountsAreSound(set, 1, layerLimitForForms()))
+    if (!formCountsAreSound(values, 1, layerLimitForForms()))
         return false;
 
     bool hasSubLayers = selectedSubLayer >= 0;
@@ -166,7 +175,7 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
         if (!layer->subLayers.isEmpty())
             hasSubLayers = true;
     for (int n = 1; n <= layerCount; ++n)
-        if (set.getIntValue("SubLayerCount" + juce::String(n), 0) > 0)
+        if (values.getIntValue("SubLayerCount" + juce::String(n), 0) > 0)
             hasSubLayers = true;
 
     // Single-layer undo: the stack matches the form class by class, so only the
@@ -174,10 +183,10 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
     if (LayerSaveOptions::of(options).useChildSets == 1 && !hasSubLayers && layers.size() == layerCount + 1
         && getSelectedLayerIndex() == selectedLayer)
     {
-        const int active = set.getIntValue("ActiveUndoLayer", -1);
+        const int active = values.getIntValue("ActiveUndoLayer", -1);
         bool classesMatch = active > 0 && active < layers.size();
         for (int i = 1; classesMatch && i <= layerCount; ++i)
-            classesMatch = set.getValue("ClassName" + juce::String(i), juce::String())
+            classesMatch = values.getValue("ClassName" + juce::String(i), juce::String())
                            == layers.getUnchecked(i)->getClassName();
         if (classesMatch)
         {
@@ -199,24 +208,24 @@ bool LayerManager::loadLayerStack(const SxPropertySet& set, LayerCallback* owner
     for (int n = 1; n <= layerCount; ++n)
     {
         const juce::String index(n);
-        Layer* layer = createStoredLayer(set, index, this, owner);
+        Layer* layer = createStoredLayer(values, index, this, owner);
         if (layer == nullptr)
             continue;
 
         SxPropertySet settings;
         const juce::String dictionary = "EffectDictionary" + index;
         const bool found = LayerSaveOptions::of(options).useChildSets != 0 ? hasChild(set, dictionary)
-                                                     : readXmlSettings(set, dictionary, settings);
+                                                     : readXmlSettings(values, dictionary, settings);
         if (!found)
         {
-            if (LayerSaveOptions::of(options).useChildSets != 0 ? set.containsKey(dictionary) : hasChild(set, dictionary))
+            if (LayerSaveOptions::of(options).useChildSets != 0 ? values.containsKey(dictionary) : hasChild(set, dictionary))
                 droppedForItsForm = true;
             delete layer;
             continue;
         }
         if (LayerSaveOptions::of(options).useChildSets != 0)
             settings = set.getChild(dictionary);
-        subLayersByIndex[n] = loadStoredLayer(layer, set, settings, index, this, options);
+        subLayersByIndex[n] = loadStoredLayer(layer, values, settings, index, this, options);
 
         built.add(layer);
         byStoredIndex[n] = layer;
@@ -278,11 +287,12 @@ void LayerManager::saveLayerStackPreset(SxPropertySet& set) const
 
 bool LayerManager::loadLayerStackPreset(const SxPropertySet& set, LayerCallback* owner, bool notify)
 {
-    const int count = set.getIntValue("LayerCount", 0);
+    const PropertyLookup values(set);
+    const int count = values.getIntValue("LayerCount", 0);
     const int limit = LayerAppServices::get().getMaxLayers();
     if (limit != -1 && limit < (layers.size() - 1) + count)
         return false;
-    if (!formCountsAreSound(set, 0, layerLimitForForms()))
+    if (!formCountsAreSound(values, 0, layerLimitForForms()))
         return false;
 
     const LayerSaveOptions zeros;
@@ -290,12 +300,12 @@ bool LayerManager::loadLayerStackPreset(const SxPropertySet& set, LayerCallback*
     for (int k = 0; k < count; ++k)
     {
         const juce::String index(k);
-        Layer* layer = createStoredLayer(set, index, this, owner);
+        Layer* layer = createStoredLayer(values, index, this, owner);
         if (layer == nullptr)
             continue;
         SxPropertySet settings;
-        if (readXmlSettings(set, "EffectDictionary" + index, settings))
-            loadStoredLayer(layer, set, settings, index, this, options);
+        if (readXmlSettings(values, "EffectDictionary" + index, settings))
+            loadStoredLayer(layer, values, settings, index, this, options);
         appendLayer(layer);
     }
 

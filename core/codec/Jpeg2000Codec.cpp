@@ -7,6 +7,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -248,6 +249,66 @@ bool convertImage(const opj_image_t& image, Decoded& out)
     return true;
 }
 
+// The codestream of a JP2 file (its "jp2c" box) or of a bare codestream.
+bool findCodestream(const uint8_t* data, size_t size, bool boxed, const uint8_t*& codestream, size_t& length)
+{
+    if (!boxed)
+    {
+        codestream = data;
+        length = size;
+        return true;
+    }
+    codestream = nullptr;
+    forEachBox(data, size, [&](uint32_t type, const uint8_t* p, size_t n) {
+        if (type == boxType("jp2c") && codestream == nullptr)
+        {
+            codestream = p;
+            length = n;
+        }
+    });
+    return codestream != nullptr;
+}
+
+// Checks the image and tile sizes of the codestream's SIZ marker before the
+// decoder allocates its per-tile state: the image within the pixel limit, the
+// samples the decoder keeps for all components (four bytes each, like a
+// decoded pixel) too, and tiles of at least 1024 pixels on average
+// (a few bytes can otherwise ask for 65535 tiles, each with state of its own).
+bool sizeMarkerIsSane(const uint8_t* data, size_t size, bool boxed)
+{
+    const uint8_t* cs = nullptr;
+    size_t n = 0;
+    if (!findCodestream(data, size, boxed, cs, n) || n < 4 + 40 || be16(cs) != 0xFF4F || be16(cs + 2) != 0xFF51)
+        return false;
+    const uint8_t* siz = cs + 4;
+    const unsigned markerLength = be16(siz);
+    // Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz, Csiz,
+    // then Ssiz, XRsiz, YRsiz for each component.
+    const unsigned components = be16(siz + 36);
+    if (components < 1 || components > 16 || markerLength < 38 + 3 * components || n < 4 + (size_t) markerLength)
+        return false;
+    const unsigned long long x1 = be32(siz + 4), y1 = be32(siz + 8), x0 = be32(siz + 12), y0 = be32(siz + 16);
+    const unsigned long long tileW = be32(siz + 20), tileH = be32(siz + 24), tileX0 = be32(siz + 28), tileY0 = be32(siz + 32);
+    if (x1 <= x0 || y1 <= y0 || tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0)
+        return false;
+    const long long w = (long long) (x1 - x0), h = (long long) (y1 - y0);
+    if (!dimensionsAreSane(w, h, size))
+        return false;
+    const unsigned long long tiles = ((x1 - tileX0 + tileW - 1) / tileW) * ((y1 - tileY0 + tileH - 1) / tileH);
+    if (tiles > std::max<unsigned long long>(1, (unsigned long long) (w * h) / 1024))
+        return false;
+    const auto ceilDiv = [](unsigned long long a, unsigned long long b) { return (a + b - 1) / b; };
+    unsigned long long samples = 0;
+    for (unsigned c = 0; c < components; ++c)
+    {
+        const unsigned dx = siz[38 + 3 * c + 1], dy = siz[38 + 3 * c + 2];
+        if (dx == 0 || dy == 0)
+            return false;
+        samples += (ceilDiv(x1, dx) - ceilDiv(x0, dx)) * (ceilDiv(y1, dy) - ceilDiv(y0, dy));
+    }
+    return samples <= (unsigned long long) pixelLimit();
+}
+
 struct Codec
 {
     opj_codec_t* codec = nullptr;
@@ -371,6 +432,8 @@ bool encodeCodestream(const SxImageRgbaBytes& source, bool alpha, float quality,
 bool decodeJpeg2000(const uint8_t* data, size_t size, Decoded& out)
 {
     const bool boxed = size >= 12 && std::memcmp(data, "\0\0\0\x0cjP  \r\n\x87\n", 12) == 0;
+    if (!sizeMarkerIsSane(data, size, boxed))
+        return false;
     Codec c;
     c.codec = opj_create_decompress(boxed ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
     if (c.codec == nullptr)

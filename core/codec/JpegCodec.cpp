@@ -14,11 +14,22 @@ namespace ImageCodec::detail
 {
 namespace
 {
+// Every scan of a progressive file visits every block of its components: more
+// scans than any encoder writes stop the decode.
+constexpr int kMaxScans = 100;
+
+void limitScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        jpegErrorExit(info);
+}
+
 // Everything the decode keeps across a longjmp lives here.
 struct DecodeState
 {
     jpeg_decompress_struct info {};
     JpegErrorManager errors {};
+    jpeg_progress_mgr progress {};
     JOCTET* icc = nullptr;
     unsigned int iccSize = 0;
     bool created = false;
@@ -30,6 +41,8 @@ bool runDecode(DecodeState& s, const uint8_t* data, size_t size, Decoded& out)
         return false;
     jpeg_create_decompress(&s.info);
     s.created = true;
+    s.progress.progress_monitor = limitScans;
+    s.info.progress = &s.progress;
     jpeg_mem_src(&s.info, data, (unsigned long) size);
     jpeg_save_markers(&s.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&s.info, JPEG_APP0 + 2, 0xFFFF);

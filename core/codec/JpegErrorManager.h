@@ -21,10 +21,12 @@ struct JpegErrorManager
     longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
-// Warnings are quiet, except that data ending early makes a decode fail.
+// Warnings are quiet, except that data ending early, or a progressive scan
+// that codes bits already coded (no encoder writes one; repeated, they cost
+// time without end), makes a decode fail.
 inline void jpegEmitMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_BOGUS_PROGRESSION))
         jpegErrorExit(info);
 }
 

@@ -14,6 +14,7 @@ namespace ImageCodec::detail
 namespace
 {
 constexpr double kMetresPerInch = 0.0254;
+constexpr png_alloc_size_t kMaxChunkBytes = (png_alloc_size_t) 16 << 20;
 
 void pngError(png_structp png, png_const_charp)
 {
@@ -46,6 +47,25 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
+// libpng allocates a chunk's stated length before it reads the chunk (and only
+// warns when that is more than any chunk may hold): a chunk that claims more
+// bytes than the file has left up to its end marker refuses the file first.
+bool chunkLengthsFit(const uint8_t* data, size_t size)
+{
+    size_t at = 8;
+    while (size - at >= 12)
+    {
+        const uint32_t length = ((uint32_t) data[at] << 24) | ((uint32_t) data[at + 1] << 16)
+                                | ((uint32_t) data[at + 2] << 8) | data[at + 3];
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + (size_t) length;
+    }
+    return true;
+}
+
 struct DecodeState
 {
     png_structp png = nullptr;
@@ -60,6 +80,12 @@ bool runDecode(DecodeState& s, size_t size, Decoded& out)
         return false;
     png_set_read_fn(s.png, &s.reader, readFromMemory);
     png_set_user_limits(s.png, (png_uint_32) kMaxSide, (png_uint_32) kMaxSide);
+    // Inflated chunks (profiles) are bounded; text chunks, which nothing here
+    // reads, are skipped rather than inflated.
+    png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
+    static const png_byte skipped[] = { 't', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+                                        'i', 'T', 'X', 't', '\0', 's', 'P', 'L', 'T', '\0' };
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, skipped, 4);
     png_read_info(s.png, s.info);
 
     png_uint_32 width = 0, height = 0;
@@ -150,6 +176,8 @@ bool runEncode(EncodeState& s, const SxImageRgbaBytes& image, const WriteOptions
 
 bool decodePng(const uint8_t* data, size_t size, Decoded& out)
 {
+    if (!chunkLengthsFit(data, size))
+        return false;
     DecodeState state;
     state.reader = { data, size, 0 };
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);

@@ -7,7 +7,9 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace ImageCodec::detail
@@ -15,6 +17,7 @@ namespace ImageCodec::detail
 namespace
 {
 constexpr tmsize_t kMaxSingleAllocation = (tmsize_t) 1 << 30;
+constexpr uint16_t kMaxSamplesPerPixel = 16;
 
 // First-directory tags that travel with the EXIF directories.
 const uint16_t kDescriptiveTagsRead[] = { 270, 271, 272, 274, 282, 283, 296, 305, 306, 315, 33432 };
@@ -108,7 +111,45 @@ struct Layout
     int alpha = -1;      // sample index of the alpha, or -1
     bool premultiplied = false;
     bool whiteIsZero = false;
+    bool floating = false;   // IEEE samples of 16 or 32 bits, 0..1
 };
+
+// A 16-bit IEEE half as a float.
+float halfToFloat(uint16_t h)
+{
+    const int sign = h >> 15, exponent = (h >> 10) & 31, mantissa = h & 1023;
+    float v;
+    if (exponent == 0)
+        v = std::ldexp((float) mantissa, -24);
+    else if (exponent == 31)
+        v = mantissa == 0 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+    else
+        v = std::ldexp((float) (mantissa + 1024), exponent - 25);
+    return sign != 0 ? -v : v;
+}
+
+inline float floatSampleAt(const uint8_t* row, int bits, size_t index)
+{
+    if (bits == 16)
+    {
+        uint16_t h;
+        std::memcpy(&h, row + 2 * index, 2);
+        return halfToFloat(h);
+    }
+    float f;
+    std::memcpy(&f, row + 4 * index, 4);
+    return f;
+}
+
+// Clamped to 0..1 (NaN as 0) and rounded to 8 bits.
+inline uint8_t floatTo8(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 1.0f)
+        return 255;
+    return (uint8_t) (v * 255.0f + 0.5f);
+}
 
 inline unsigned sampleAt(const uint8_t* row, int bits, size_t index)
 {
@@ -117,22 +158,25 @@ inline unsigned sampleAt(const uint8_t* row, int bits, size_t index)
     return row[index];
 }
 
-void convertRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
+// One row of samples to A, R, G, B (or the four ink slots): read gives sample
+// index i, opaque is the alpha of a pixel without one, unpremultiply divides a
+// colour by its alpha, to8 makes a byte.
+template <typename Sample, typename Read, typename Unpremultiply, typename ToByte>
+void convertSamples(const uint8_t* in, uint8_t* out, int width, const Layout& l, Sample opaque, Read read,
+                    Unpremultiply unpremultiply, ToByte to8)
 {
-    const unsigned maxValue = l.bits == 16 ? 65535u : 255u;
     for (int x = 0; x < width; ++x)
     {
         const size_t base = (size_t) x * (size_t) l.samples;
-        unsigned c[4] = { 0, 0, 0, 0 };
+        Sample c[4] = {};
         for (int i = 0; i < l.colours; ++i)
-            c[i] = sampleAt(in, l.bits, base + (size_t) i);
-        unsigned a = l.alpha >= 0 ? sampleAt(in, l.bits, base + (size_t) l.alpha) : maxValue;
+            c[i] = read(base + (size_t) i);
+        const Sample a = l.alpha >= 0 ? read(base + (size_t) l.alpha) : opaque;
         if (l.whiteIsZero)
-            c[0] = maxValue - c[0];
-        if (l.premultiplied && a != maxValue)
+            c[0] = opaque - c[0];
+        if (l.premultiplied && a != opaque)
             for (int i = 0; i < l.colours; ++i)
-                c[i] = a == 0 ? 0u : std::min(maxValue, (unsigned) ((unsigned long long) c[i] * maxValue / a));
-        const auto to8 = [&](unsigned v) { return l.bits == 16 ? from16(v) : (uint8_t) v; };
+                c[i] = unpremultiply(c[i], a);
         uint8_t* d = out + 4 * (size_t) x;
         if (l.colours == 4)
         {
@@ -147,6 +191,24 @@ void convertRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
             for (int i = 0; i < 3; ++i)
                 d[1 + i] = to8(c[i]);
     }
+}
+
+void convertRow(const uint8_t* in, uint8_t* out, int width, const Layout& l)
+{
+    if (l.floating)
+    {
+        convertSamples(
+            in, out, width, l, 1.0f, [&](size_t i) { return floatSampleAt(in, l.bits, i); },
+            [](float c, float a) { return a > 0.0f ? c / std::min(a, 1.0f) : 0.0f; }, floatTo8);
+        return;
+    }
+    const unsigned maxValue = l.bits == 16 ? 65535u : 255u;
+    convertSamples(
+        in, out, width, l, maxValue, [&](size_t i) { return sampleAt(in, l.bits, i); },
+        [maxValue](unsigned c, unsigned a) {
+            return a == 0 ? 0u : std::min(maxValue, (unsigned) ((unsigned long long) c * maxValue / a));
+        },
+        [&l](unsigned v) { return l.bits == 16 ? from16(v) : (uint8_t) v; });
 }
 
 // Reads the image band by band (strips, rows of tiles, or the planes of
@@ -351,6 +413,10 @@ bool runDecode(TIFF* tif, const uint8_t* data, size_t size, Decoded& out)
         l.alpha = l.colours;
         l.premultiplied = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
     }
+    // Strip and tile buffers grow with the samples of a pixel: no photograph
+    // has more than a few (colours, alpha, extras), nor samples above 64 bits.
+    if (samples < 1 || samples > kMaxSamplesPerPixel || bits > 64)
+        return false;
     // Uncompressed samples must all be there.
     if (compression == COMPRESSION_NONE
         && (unsigned long long) width * height * samples * std::max<uint16_t>(bits, 1) / 8 > size)
@@ -358,8 +424,11 @@ bool runDecode(TIFF* tif, const uint8_t* data, size_t size, Decoded& out)
     out.image = allocateImage(width, height, size);
     if (out.image == nullptr)
         return false;
-    const bool direct = l.colours > 0 && samples >= l.colours && (bits == 8 || bits == 16)
-                        && format == SAMPLEFORMAT_UINT && (planar == PLANARCONFIG_CONTIG || !TIFFIsTiled(tif));
+    l.floating = format == SAMPLEFORMAT_IEEEFP;
+    const bool knownSamples = format == SAMPLEFORMAT_UINT ? (bits == 8 || bits == 16)
+                              : (l.floating && (bits == 16 || bits == 32));
+    const bool direct = l.colours > 0 && samples >= l.colours && knownSamples
+                        && (planar == PLANARCONFIG_CONTIG || !TIFFIsTiled(tif));
     if (direct)
         return readBands(tif, *out.image, l, planar == PLANARCONFIG_SEPARATE);
     out.model = ColourModel::rgb;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace ImageCodec::detail
 {
@@ -61,15 +62,32 @@ void swapPieces(std::vector<uint8_t>& bytes, size_t unit)
         std::reverse(bytes.begin() + (std::ptrdiff_t) i, bytes.begin() + (std::ptrdiff_t) (i + unit));
 }
 
-bool readIfd(const Reader& r, uint32_t offset, TiffIfd& out, int depth)
+// What one walk over the directories may still spend: every directory is read
+// once (pointer tags that lead back are dropped), at most kMaxDepth levels
+// below the first, kMaxEntries entries and a few times the data's size in
+// copied values in all.
+struct WalkBudget
 {
-    if (depth > 3 || !r.has(offset, 2))
+    std::set<uint32_t> visited;
+    size_t entries = 0;
+    size_t valueBytes = 0;
+};
+
+constexpr int kMaxDepth = 3;
+constexpr size_t kMaxTotalEntries = 16384;
+
+bool readIfd(const Reader& r, uint32_t offset, TiffIfd& out, int depth, WalkBudget& budget)
+{
+    if (depth > kMaxDepth || !r.has(offset, 2) || !budget.visited.insert(offset).second)
         return false;
     const size_t n = r.u16(offset);
     if (n > kMaxEntries || !r.has(offset + 2, 12 * n))
         return false;
+    const size_t maxValueBytes = 2 * r.size + 65536;
     for (size_t i = 0; i < n; ++i)
     {
+        if (++budget.entries > kMaxTotalEntries)
+            break;
         const size_t at = offset + 2 + 12 * i;
         TiffEntry e;
         e.tag = r.u16(at);
@@ -81,8 +99,9 @@ bool readIfd(const Reader& r, uint32_t offset, TiffIfd& out, int depth)
             continue;
         const size_t bytes = element * e.count;
         const size_t valueAt = bytes <= 4 ? at + 8 : r.u32(at + 8);
-        if (!r.has(valueAt, bytes))
+        if (!r.has(valueAt, bytes) || bytes > maxValueBytes - budget.valueBytes)
             continue;
+        budget.valueBytes += bytes;
         e.value.assign(r.data + valueAt, r.data + valueAt + bytes);
         if (!r.little)
             swapPieces(e.value, unit);
@@ -90,7 +109,7 @@ bool readIfd(const Reader& r, uint32_t offset, TiffIfd& out, int depth)
         {
             const uint32_t sub = (uint32_t) e.value[0] | ((uint32_t) e.value[1] << 8) | ((uint32_t) e.value[2] << 16)
                                  | ((uint32_t) e.value[3] << 24);
-            if (!readIfd(r, sub, e.subIfd, depth + 1))
+            if (!readIfd(r, sub, e.subIfd, depth + 1, budget))
                 continue;
         }
         out.push_back(std::move(e));
@@ -170,7 +189,8 @@ bool readFirstIfd(const uint8_t* data, size_t size, TiffIfd& out, bool* littleEn
         return false;
     if (littleEndian != nullptr)
         *littleEndian = little;
-    return readIfd(r, r.u32(4), out, 0);
+    WalkBudget budget;
+    return readIfd(r, r.u32(4), out, 0, budget);
 }
 
 std::vector<uint8_t> writeTiffStructure(const TiffIfd& ifd0, bool littleEndian)

@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
+#include "core/StoredText.h"
 #include "effects/grunge/GrungeOperations.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
@@ -283,7 +284,7 @@ void Grunge::loadLegacyFields(const juce::StringArray& tokens, std::initializer_
     for (const auto& field : fields)
     {
         if (field.number != nullptr && has(field.position))
-            *field.number = tokens[field.position].getFloatValue();
+            *field.number = (float) StoredText::parseDouble(tokens[field.position].toRawUTF8());
         if (field.name != nullptr && has(field.position))
             *field.name = tokens[field.position].trim();
         if (field.colour != nullptr)
@@ -292,7 +293,7 @@ void Grunge::loadLegacyFields(const juce::StringArray& tokens, std::initializer_
                                 packedAlpha(*field.colour) };
             for (int c = 0; c < 4; ++c)
                 if (has(field.position + c))
-                    channels[c] = lowByteOfTruncated(tokens[field.position + c].getDoubleValue());
+                    channels[c] = lowByteOfTruncated(StoredText::parseDouble(tokens[field.position + c].toRawUTF8()));
             *field.colour = packedFromChannels(channels[0], channels[1], channels[2], channels[3]);
         }
     }

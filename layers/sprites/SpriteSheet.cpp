@@ -1,5 +1,7 @@
 #include "layers/sprites/SpriteSheet.h"
 
+#include "core/PropertyLookup.h"
+#include "core/StoredText.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 
@@ -66,10 +68,11 @@ void SpriteSheet::loadSpriteSheetDescription(SxImageRgbaBytes* newAtlas, const j
     indices.clear();
     atlas = newAtlas;
 
-    if (auto xml = juce::XmlDocument::parse(description))
+    if (auto xml = StoredText::parseXml(description))
     {
-        SxPropertySet set;
-        set.fromXml(*xml);
+        SxPropertySet stored;
+        stored.fromXml(*xml);
+        const PropertyLookup set(stored);
         const double countValue = set.getDoubleValue("count", 0.0);
         const int count = std::isfinite(countValue) ? (int) std::clamp(countValue, 0.0, (double) kMaximumEntries) : 0;
         for (int n = 1; n <= count; ++n)

@@ -3,6 +3,7 @@
 // Shows a test effect's control column: the tab row, three tab pages of labelled
 // sliders, buttons and list controls, beside a document area with an optional photograph.
 
+#include "core/ImageBridges.h"
 #include "layers/Layer.h"
 #include "ui/SxColorComponent.h"
 #include "ui/SxLabel.h"
@@ -225,7 +226,11 @@ public:
         {
             const juce::String value = args[i + 1].unquoted();
             if (args[i] == "--photo")
-                photo = juce::ImageFileFormat::loadFrom(juce::File(value));
+            {
+                juce::MemoryBlock bytes;
+                if (juce::File(value).loadFileAsData(bytes))
+                    photo = decodeToJuceImage(bytes.getData(), bytes.getSize());
+            }
             else if (args[i] == "--snapshot")
                 snapshotFile = juce::File(value);
             else if (args[i] == "--quit-after")

@@ -3,6 +3,7 @@
 #include "app/CategoryIconData.h"
 #include "app/GenericAppDocument.h"
 #include "app/SxSoftwareUpdater.h"
+#include "core/ImageCodec.h"
 #include "core/SwapFiles.h"
 #include "ui/controls/SxActivityContainer.h"
 
@@ -85,6 +86,22 @@ TEST(MainComponentStartUp, UpdateFeedAddressUsesTheConfiguredHost)
     EXPECT_TRUE(component.updatesEnabled);
     EXPECT_EQ(SxSoftwareUpdater::getSharedUpdater().getFeedURL(),
               "https://updates.test.invalid/Updates/grandBundleMac_V2_RSS.xml");
+}
+
+TEST(MainComponentStartUp, PixelLimitComesFromTheMainSettings)
+{
+    {
+        FreshHome home("pixel-limit");
+        RecordingComponent component;
+        component.startUp();
+        EXPECT_EQ(ImageCodec::pixelLimit(), ImageCodec::kDefaultPixelLimit);
+    }
+    FreshHome home("pixel-limit-set");
+    storeMainSettings(home, [](juce::PropertiesFile& settings) { settings.setValue("MaxImageMegapixels", 12); });
+    RecordingComponent component;
+    component.startUp();
+    EXPECT_EQ(ImageCodec::pixelLimit(), 12000000);
+    ImageCodec::setPixelLimit(0);
 }
 
 TEST(MainComponentStartUp, RegistryListsTheEighteenProductsWithTheirIcons)

@@ -1,5 +1,7 @@
 #include "common/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +46,14 @@ void withReadOnlyFolder(const juce::File& folder, const std::function<void()>& j
         (void) ::setegid(0);
     }
     ::chmod(path.c_str(), before.st_mode & 07777);
+}
+
+juce::MemoryBlock fuzzRegression(const juce::String& path)
+{
+    juce::MemoryBlock bytes;
+    const juce::File file = juce::File(VARN_SOURCE_DIR).getChildFile("tests/fuzz/regressions").getChildFile(path);
+    EXPECT_TRUE(file.loadFileAsData(bytes)) << file.getFullPathName();
+    return bytes;
 }
 
 bool hasDisplay()

@@ -19,4 +19,8 @@ void withReadOnlyFolder(const juce::File& folder, const std::function<void()>& j
 
 // Whether an X display is available (GUI tests skip without one).
 bool hasDisplay();
+
+// The bytes of an input kept in tests/fuzz/regressions/ (path below that folder:
+// "<target>/<file>"); the test fails when it is missing.
+juce::MemoryBlock fuzzRegression(const juce::String& path);
 }

@@ -570,3 +570,143 @@ TEST_F(ImageCodecFixtures, DamagedCameraRawFilesGiveNoMessages)
         }
     }
 }
+
+namespace
+{
+// An 8 x 2 IEEE-float TIFF written with libtiff (32-bit RGB or 16-bit grey),
+// whose samples run from below 0 to above 1 and include a NaN.
+bool writeFloatTiff(const juce::File& file, int bits, int samples, std::vector<float>& written)
+{
+    TIFF* tif = TIFFOpen(file.getFullPathName().toRawUTF8(), "w");
+    if (tif == nullptr)
+        return false;
+    const int width = 8, height = 2;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_FLOATINGPOINT);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+    // Halves chosen exactly: 0, 0.25, 0.5, 1, 2, -1, 0.75, and a NaN.
+    const uint16_t halves[8] = { 0x0000, 0x3400, 0x3800, 0x3C00, 0x4000, 0xBC00, 0x3A00, 0x7E00 };
+    const float halfValues[8] = { 0.0f, 0.25f, 0.5f, 1.0f, 2.0f, -1.0f, 0.75f, NAN };
+    written.clear();
+    std::vector<uint8_t> row((size_t) width * samples * bits / 8);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int i = 0; i < width * samples; ++i)
+        {
+            if (bits == 32)
+            {
+                const float v = i == 5 && y == 1 ? NAN : -0.3f + 1.6f * (float) (i + 7 * y) / (float) (width * samples);
+                std::memcpy(&row[4 * (size_t) i], &v, 4);
+                written.push_back(v);
+            }
+            else
+            {
+                std::memcpy(&row[2 * (size_t) i], &halves[(i + y) % 8], 2);
+                written.push_back(halfValues[(i + y) % 8]);
+            }
+        }
+        TIFFWriteScanline(tif, row.data(), (uint32_t) y, 0);
+    }
+    TIFFClose(tif);
+    return true;
+}
+
+// 0..1 (NaN as 0) to 8 bits, rounded.
+int expectedByte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return (int) std::lround(std::min(v, 1.0f) * 255.0f);
+}
+
+struct PixelLimit
+{
+    explicit PixelLimit(long long pixels) { ImageCodec::setPixelLimit(pixels); }
+    ~PixelLimit() { ImageCodec::setPixelLimit(0); }
+};
+}
+
+TEST_F(ImageCodecFixtures, FloatTiffsAreClampedToEightBits)
+{
+    std::vector<float> values;
+    ASSERT_TRUE(writeFloatTiff(file("float.tif"), 32, 3, values));
+    const Image rgb = read(file("float.tif"));
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_EQ(rgb->width, 8);
+    // OpenCV reads the same samples as floats: the independent view of the file.
+    const cv::Mat reference = openCvRead(file("float.tif"));
+    ASSERT_EQ(reference.type(), CV_32FC3);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const cv::Vec3f bgr = reference.at<cv::Vec3f>(y, x);
+            const uint8_t* p = rgb->rowPointer(y) + 4 * x;
+            EXPECT_EQ(p[0], 255);
+            for (int c = 0; c < 3; ++c)
+            {
+                EXPECT_EQ(p[1 + c], expectedByte(bgr[2 - c])) << x << "," << y << " channel " << c;
+                EXPECT_EQ(p[1 + c], expectedByte(values[(size_t) (y * 24 + x * 3 + c)])) << x << "," << y;
+            }
+        }
+
+    ASSERT_TRUE(writeFloatTiff(file("half.tif"), 16, 1, values));
+    const Image grey = read(file("half.tif"));
+    ASSERT_NE(grey, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const int v = expectedByte(values[(size_t) (y * 8 + x)]);
+            EXPECT_EQ(grey->getPixel(x, y), SxImageRgbaBytes::packPixel(255, (uint8_t) v, (uint8_t) v, (uint8_t) v))
+                << x << "," << y;
+        }
+}
+
+TEST_F(ImageCodecFixtures, EveryDecoderKeepsToThePixelLimit)
+{
+    SxImageRgbaBytes image(100, 80);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            image.setPixel(SxImageRgbaBytes::packPixel(255, (uint8_t) x, (uint8_t) y, 90), x, y);
+    ASSERT_TRUE(fixtures::convert({ file("rgb.png").getFullPathName(), "-resize", "100x80!", file("limit.psd").getFullPathName() }));
+    juce::MemoryBlock psd;
+    file("limit.psd").loadFileAsData(psd);
+
+    struct Case { const char* what; juce::MemoryBlock bytes; long long samplesPerPixel; };
+    std::vector<Case> cases;
+    for (const auto& [what, format] : { std::pair { "JPEG", ImageCodec::Format::jpeg }, { "PNG", ImageCodec::Format::png },
+                                        { "TIFF", ImageCodec::Format::tiff } })
+    {
+        ImageCodec::WriteOptions options;
+        options.format = format;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(ImageCodec::encode(image, options, bytes));
+        cases.push_back({ what, bytes, 1 });
+    }
+    ImageCodec::WriteOptions jp2;
+    jp2.format = ImageCodec::Format::jpeg2000;
+    juce::MemoryBlock jp2Bytes;
+    ASSERT_TRUE(ImageCodec::encode(image, jp2, jp2Bytes));
+    // The JPEG 2000 decoder keeps a sample per component: three for RGB.
+    cases.push_back({ "JPEG 2000", jp2Bytes, 3 });
+    cases.push_back({ "PSD", psd, 1 });
+
+    for (const Case& c : cases)
+    {
+        const long long needed = 100 * 80 * c.samplesPerPixel;
+        {
+            const PixelLimit limit(needed);
+            const Image decoded(ImageCodec::decode(c.bytes.getData(), c.bytes.getSize()));
+            ASSERT_NE(decoded, nullptr) << c.what;
+            EXPECT_EQ(decoded->width, 100) << c.what;
+        }
+        const PixelLimit limit(needed - 1);
+        EXPECT_EQ(Image(ImageCodec::decode(c.bytes.getData(), c.bytes.getSize())), nullptr) << c.what;
+    }
+}

@@ -1,3 +1,4 @@
+#include "core/ImageCodec.h"
 #include "core/SwapFiles.h"
 #include "core/SxAppServices.h"
 #include "core/SxImageAlphaByte.h"
@@ -345,4 +346,40 @@ TEST(ImagePersistence, SwapFiles)
     EXPECT_FALSE(file.existsAsFile());
     deleteSwapFile(name);
     EXPECT_FALSE(swapImageToDisk(*image, "../escape.tmp"));
+}
+
+TEST(ImagePersistence, StoredPixelBlocksKeepToThePixelLimit)
+{
+    const ImagePtr image = testImage(20, 10);
+    SxPropertySet set;
+    image->save(set, "C", false);
+    image->save(set, "R", true);
+    MaskPtr mask(new SxImageAlphaByte(20, 10));
+    mask->save(set, "M", false);
+    const Bytes stream = zlibCompress(imageStream(0, 20, 10, Bytes(image->data, image->data + image->byteCount())));
+    const juce::String swapName = "limit-" + juce::String(juce::Time::getHighResolutionTicks()) + ".tmp";
+    SxAppServices::get().getApplicationDataFolder().createDirectory();
+    ASSERT_TRUE(swapImageToDisk(*image, swapName));
+
+    for (const long long limit : { 200LL, 199LL })
+    {
+        ImageCodec::setPixelLimit(limit);
+        const bool fits = limit >= 200;
+        const ImagePtr compressed(SxImageRgbaBytes::createFromPropertySet(set, "C", false));
+        const ImagePtr raw(SxImageRgbaBytes::createFromPropertySet(set, "R", true));
+        const MaskPtr maskRead(SxImageAlphaByte::createFromPropertySet(set, "M", false));
+        ASSERT_NE(compressed, nullptr);
+        ASSERT_NE(raw, nullptr);
+        ASSERT_NE(maskRead, nullptr);
+        EXPECT_EQ(compressed->data != nullptr, fits) << limit;
+        EXPECT_EQ(raw->data != nullptr, fits) << limit;
+        EXPECT_EQ(maskRead->data != nullptr, fits) << limit;
+        EXPECT_EQ(fromStream(imagBlock(stream)) != nullptr, fits) << limit;
+        EXPECT_EQ(fromStream(stream) != nullptr, fits) << limit;
+        SxImageRgbaBytes swapped;
+        EXPECT_EQ(swapImageFromDisk(swapped, swapName, false), fits) << limit;
+    }
+    ImageCodec::setPixelLimit(0);
+    EXPECT_EQ(ImageCodec::pixelLimit(), ImageCodec::kDefaultPixelLimit);
+    deleteSwapFile(swapName);
 }

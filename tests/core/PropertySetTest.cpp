@@ -299,7 +299,7 @@ TEST(PropertySet, MalformedStreamsFailCleanly)
         { "empty key skipped", { 2, 0, 0, 0, 0, 'v', 0, 'k', 0, 'v', 0 }, 1 },
         { "tag then garbage", { 0x43, 0x50, 0x52, 0x50, 1, 2, 3, 4, 5 }, 0 },
         { "tag alone", { 0x43, 0x50, 0x52, 0x50 }, 0 },
-        { "invalid UTF-8", { 1, 0, 0, 0, 0xff, 0xc3, 0, 0xe2, 0x82, 0 }, 1 },
+        { "invalid UTF-8", { 1, 0, 0, 0, 0xff, 0xc3, 0, 0xe2, 0x82, 0 }, 0 },
     };
     for (const auto& c : cases)
     {

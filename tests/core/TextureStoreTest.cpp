@@ -165,3 +165,28 @@ TEST_F(TextureStore, FileNamesWithSeparatorsTouchNothing)
     EXPECT_FALSE(outside.exists());
     EXPECT_FALSE(loadStoredImage("a", "Thumbs", "sub/x.db").isValid());
 }
+
+TEST_F(TextureStore, OnlyOrdinaryTablesAreReadAndListingsAreCapped)
+{
+    EXPECT_TRUE(listStoredKeys("Papers", fileName).isEmpty());
+    runSqlite(database, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100005) "
+                        "INSERT INTO Papers SELECT 'k' || x, x'01' FROM c;");
+    const juce::StringArray keys = listStoredKeys("Papers", fileName);
+    ASSERT_EQ(keys.size(), 100000);
+    EXPECT_EQ(keys[0], "k1");
+    EXPECT_EQ(keys[99999], "k100000");
+
+    // A view or a virtual table under the list's name is not read.
+    runSqlite(database, "CREATE VIEW Views AS SELECT key, value FROM Papers;"
+                        "CREATE VIRTUAL TABLE Virtual USING fts4(key, value);"
+                        "INSERT INTO Virtual VALUES ('v', 'x');");
+    EXPECT_EQ(runSqlite(database, "SELECT count(*) FROM Views;"), "100005");
+    EXPECT_EQ(runSqlite(database, "SELECT count(*) FROM Virtual;"), "1");
+    for (const auto& [table, key] : { std::pair { "Views", "k1" }, { "Virtual", "v" } })
+    {
+        EXPECT_TRUE(listStoredKeys(table, fileName).isEmpty()) << table;
+        juce::MemoryBlock value("unchanged", 9);
+        readStoredBlob(value, key, table, fileName);
+        EXPECT_EQ(value, juce::MemoryBlock("unchanged", 9)) << table;
+    }
+}

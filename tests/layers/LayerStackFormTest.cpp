@@ -1,5 +1,6 @@
 #include "TestLayers.h"
 
+#include "common/TestSupport.h"
 #include "layers/LayerRegistry.h"
 
 #include <gtest/gtest.h>
@@ -333,4 +334,55 @@ TEST(LayerStackForm, APresetWithoutALayerCountAddsNothing)
     EXPECT_EQ(document.manager.layers, before);
     EXPECT_TRUE(document.manager.layers[2]->isSelected());
     EXPECT_EQ(document.callback.starts, 1);
+}
+
+TEST(LayerStackForm, DictionariesTheFrameworkParserLoopsOnAreDropped)
+{
+    // The reproducer names the fuzz target's classes; here they are the test classes.
+    const juce::MemoryBlock bytes = testsupport::fuzzRegression("layer_stack/pi-loop-dictionary.bin");
+    SxPropertySet form;
+    juce::MemoryInputStream in(static_cast<const char*>(bytes.getData()) + 1, bytes.getSize() - 1, false);
+    form.readFromStream(in);
+    ASSERT_EQ(form.getValue("EffectDictionary1"), "<t><?\?>/");
+    for (const char* key : { "ClassName1", "ClassName2" })
+        form.setString(key, "InvertEffect");
+    for (const char* key : { "SubLayerClassName1Sub0", "SubLayerClassName2Sub0" })
+        form.setString(key, "TestSubLayer");
+
+    Document document(1);
+    ASSERT_TRUE(document.manager.loadLayerStack(form, &document.owner, {}, false));
+    ASSERT_EQ(document.manager.layers.size(), 2);
+    EXPECT_TRUE(document.manager.layers[1]->subLayers.isEmpty());
+    EXPECT_EQ(document.manager.layers[1]->layerName, "Top");
+}
+
+TEST(LayerStackForm, CutOffFormsLeaveTheStackUnchanged)
+{
+    Document saved(2);
+    saved.manager.layers[2]->addSubLayer(new TestSubLayer());
+    SxPropertySet form;
+    saved.manager.saveLayerStack(form, {});
+    juce::MemoryOutputStream stored;
+    ASSERT_TRUE(form.writeCompressed(stored));
+
+    // A cut that leaves any pair out changes nothing (one inside the stream's
+    // checksum still holds every pair and loads whole).
+    Document document(1);
+    const juce::Array<Layer*> before = document.manager.layers;
+    for (size_t length = 0; length < stored.getDataSize(); ++length)
+    {
+        SxPropertySet cut;
+        juce::MemoryInputStream in(stored.getData(), length, false);
+        cut.readFromStream(in);
+        if (cut.getAllProperties() == form.getAllProperties())
+            continue;
+        EXPECT_FALSE(document.manager.loadLayerStack(cut, &document.owner, {}, false)) << length;
+        ASSERT_EQ(document.manager.layers, before) << length;
+    }
+    SxPropertySet whole;
+    juce::MemoryInputStream in(stored.getData(), stored.getDataSize(), false);
+    whole.readFromStream(in);
+    ASSERT_TRUE(document.manager.loadLayerStack(whole, &document.owner, {}, false));
+    EXPECT_EQ(document.classNames(), juce::StringArray({ "InvertEffect", "InvertEffect" }));
+    EXPECT_EQ(document.manager.layers[2]->subLayers.size(), 1);
 }

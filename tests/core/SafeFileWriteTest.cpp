@@ -1,0 +1,55 @@
+#include "common/TestSupport.h"
+#include "core/ImageCodec.h"
+#include "core/SafeFileWrite.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::StringArray namesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
+        names.add(entry.getFile().getFileName());
+    names.sort(false);
+    return names;
+}
+}
+
+TEST(SafeFileWrite, SavesReplaceTheFileAndClearTheirOwnLeftovers)
+{
+    const juce::File folder = testsupport::makeScratchFolder("safe-write");
+    const juce::File target = folder.getChildFile("photo.jpg");
+    ASSERT_TRUE(target.replaceWithText("old"));
+    // Left by saves that were killed, and files that only look alike.
+    const char* leftovers[] = { ".photo.jpg.varn-save-0123abcd", ".photo.jpg.varn-save-ffffffff" };
+    const char* others[] = { ".other.jpg.varn-save-0123abcd", "photo_temp12ab34cd.jpg", ".photo.jpg.varn-save-0123abcde",
+                             ".photo.jpg.varn-save-0123ABCD", ".photo.jpg.varn-save-xyz01234", "photo.jpg.varn-save-0123abcd" };
+    for (const char* name : leftovers)
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("half"));
+    for (const char* name : others)
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("keep"));
+
+    ASSERT_TRUE(replaceFileWithData(target, "new bytes", 9));
+    EXPECT_EQ(target.loadFileAsString(), "new bytes");
+    juce::StringArray expected(others, (int) std::size(others));
+    expected.add("photo.jpg");
+    expected.sort(false);
+    EXPECT_EQ(namesIn(folder), expected);
+
+    // A failed write leaves the old file whole and no temporary file.
+    EXPECT_FALSE(replaceFileWithWriter(target, [](juce::OutputStream& out) { return out.writeText("part", false, false, nullptr) && false; }));
+    EXPECT_EQ(target.loadFileAsString(), "new bytes");
+    EXPECT_EQ(namesIn(folder), expected);
+
+    // The codec layer's files go the same way.
+    ASSERT_TRUE(folder.getChildFile(".image.png.varn-save-00000001").replaceWithText("half"));
+    SxImageRgbaBytes image(4, 3);
+    ImageCodec::WriteOptions options;
+    options.format = ImageCodec::Format::png;
+    ASSERT_TRUE(ImageCodec::writeFile(image, folder.getChildFile("image.png"), options));
+    EXPECT_FALSE(folder.getChildFile(".image.png.varn-save-00000001").exists());
+    EXPECT_TRUE(folder.getChildFile("image.png").existsAsFile());
+    folder.deleteRecursively();
+}
