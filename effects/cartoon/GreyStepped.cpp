@@ -85,18 +85,14 @@ void GreyStepped::saveParameters(SxPropertySet& set, const LayerSaveOptions* opt
 {
     Vectorize::saveParameters(set, options);
     set.setFloat("threshold", threshold);
-    set.setInt("monoColor.red", packedRed(monoColor));
-    set.setInt("monoColor.green", packedGreen(monoColor));
-    set.setInt("monoColor.blue", packedBlue(monoColor));
-    set.setInt("monoColor.alpha", packedAlpha(monoColor));
+    saveColour(set, "monoColor", monoColor);
     set.setFloat("numberShades", numberShades);
 }
 
 void GreyStepped::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     threshold = (float) set.getDoubleValue("threshold", 0.0);
-    monoColor = packedFromChannels(set.getIntValue("monoColor.red", 0), set.getIntValue("monoColor.green", 0),
-                                   set.getIntValue("monoColor.blue", 0), set.getIntValue("monoColor.alpha", 0));
+    monoColor = loadColour(set, "monoColor");
     numberShades = (float) set.getDoubleValue("numberShades", 0.0);
     Vectorize::loadParameters(set, options);
 }

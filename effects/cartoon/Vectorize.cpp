@@ -46,8 +46,9 @@ bool sameSize(const SxImageAlphaByte* mask, const SxImageRgbaBytes& image)
 {
     return mask != nullptr && mask->width == image.width && mask->height == image.height;
 }
+}
 
-void saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour)
+void Vectorize::saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour)
 {
     set.setInt(key + ".red", packedRed(colour));
     set.setInt(key + ".green", packedGreen(colour));
@@ -55,11 +56,10 @@ void saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour)
     set.setInt(key + ".alpha", packedAlpha(colour));
 }
 
-uint32_t loadColour(const SxPropertySet& set, const juce::String& key)
+uint32_t Vectorize::loadColour(const SxPropertySet& set, const juce::String& key)
 {
     return packedFromChannels(set.getIntValue(key + ".red", 0), set.getIntValue(key + ".green", 0),
                               set.getIntValue(key + ".blue", 0), set.getIntValue(key + ".alpha", 0));
-}
 }
 
 // ---------------------------------------------------------------------------

@@ -122,6 +122,10 @@ public:
     static bool brushOffToolWasActive;
 
 protected:
+    // The four keys key.red, .green, .blue and .alpha of a packed colour;
+    // missing keys load as 0.
+    static void saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour);
+    static uint32_t loadColour(const SxPropertySet& set, const juce::String& key);
     void dropOutlineMask();
     void dropCleanCopy();
     // The "Adjust" page with its seven rows (the page is laid out by the caller).

@@ -150,13 +150,7 @@ void VevUror::saveParameters(SxPropertySet& set, const LayerSaveOptions* options
     set.setFloat("edgeSmoothing", edgeSmoothing);
     const auto places = palette();
     for (size_t i = 0; i < places.size(); ++i)
-    {
-        const juce::String key = "color" + juce::String((int) i + 1);
-        set.setInt(key + ".red", packedRed(*places[i]));
-        set.setInt(key + ".green", packedGreen(*places[i]));
-        set.setInt(key + ".blue", packedBlue(*places[i]));
-        set.setInt(key + ".alpha", packedAlpha(*places[i]));
-    }
+        saveColour(set, "color" + juce::String((int) i + 1), *places[i]);
     set.setFloat("brightness", brightness);
 }
 
@@ -165,11 +159,7 @@ void VevUror::loadParameters(const SxPropertySet& set, const LayerSaveOptions* o
     edgeSmoothing = (float) set.getDoubleValue("edgeSmoothing", 0.0);
     const auto places = palette();
     for (size_t i = 0; i < places.size(); ++i)
-    {
-        const juce::String key = "color" + juce::String((int) i + 1);
-        *places[i] = packedFromChannels(set.getIntValue(key + ".red", 0), set.getIntValue(key + ".green", 0),
-                                        set.getIntValue(key + ".blue", 0), set.getIntValue(key + ".alpha", 0));
-    }
+        *places[i] = loadColour(set, "color" + juce::String((int) i + 1));
     brightness = (float) set.getDoubleValue("brightness", 0.0);
     Vectorize::loadParameters(set, options);
 }
