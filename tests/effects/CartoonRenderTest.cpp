@@ -129,7 +129,9 @@ TEST(CartoonRender, FullSizeBandsFollowThePreviewRecipeAtTheirScale)
         SxRef<SxImageRgbaBytes> image(scaledPhoto(*photo, c.width, c.height));
         Recording style;
         setInkLook(style);
-        SxRef<SxImageRgbaBytes> out(renderInSession(style, *image, c.width == 4000));
+        StyleRenderSession::Options options;
+        options.fullResolution = c.width == 4000;
+        SxRef<SxImageRgbaBytes> out(renderInSession(style, *image, options));
         ASSERT_TRUE(out);
         ASSERT_EQ(style.bands.size(), 2u);
         for (const auto& band : style.bands)

@@ -44,15 +44,6 @@ inline void setInkLook(Vectorize& style)
     style.outlineStyle = 1;
 }
 
-// A render in the single-effect stack (owned by the caller).
-inline SxImageRgbaBytes* renderInSession(Layer& style, SxImageRgbaBytes& photo, bool fullResolution = false)
-{
-    StyleRenderSession session(style, photo);
-    StyleRenderSession::Options options;
-    options.fullResolution = fullResolution;
-    return session.render(options);
-}
-
 // The owning component: a working and a source image, and the undo snapshots
 // it is asked for.
 struct Owner : LayerCallback
