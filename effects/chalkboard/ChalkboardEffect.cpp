@@ -245,6 +245,19 @@ void ChalkboardEffect::loadParameters(const SxPropertySet& set, const LayerSaveO
         prepareNewItem(*item, className == "ChalkboardImageItem");
         item->load(itemSet);
         item->isCurrentlyLocked = false;
+        // Without the application's working image the item's own load cannot
+        // fit the saved frame; the owner's image serves.
+        if (LayerAppServices::get().getWorkingImage() == nullptr)
+        {
+            const SxStrokePoint saved(itemSet.getFloatValue("imageSize.x", 0.0f), itemSet.getFloatValue("imageSize.y", 0.0f));
+            const SxStrokePoint current = workingSize();
+            if (saved.x > 0.0f && saved.y > 0.0f)
+            {
+                fitScaleByMode(item->scale, current, saved, 3);
+                fitScaleByMode(item->center, current, saved, 4);
+                item->updateCorners();
+            }
+        }
         if (className == "ChalkboardImageItem" && ! item->savePlacementImageToPreset)
         {
             giveSourcePhoto(*item);

@@ -61,9 +61,9 @@ SxImageAlphaByte drawTexture(int number, int w, int h)
             const float body = fbm(px / 160.0f, py / 160.0f, 4, 0.5f, seed + 5u);
             const float dust = hashUnit((int) (px / grain * 2.0f), (int) (py / grain * 2.0f), seed + 11u);
             float value = 0.55f + 0.35f * body + streak * strokes;
-            value = smoothstep(0.25f, 0.85f, value);
+            value = smoothstep(0.1f, 0.7f, value);
             // Pits of the board where no chalk sticks.
-            value *= 0.45f + 0.55f * dust;
+            value *= 0.62f + 0.38f * dust;
             row[x] = toByte(255.0f * value);
         }
     }
