@@ -2,6 +2,7 @@
 
 #include "effects/chalkboard/ChalkboardEffect.h"
 
+#include "core/Geometry.h"
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
@@ -127,7 +128,9 @@ void ChalkboardEffect::addBorderMask(SxImageAlphaByte& mask, float scale)
     const float bw = borderWidth * 35.0f * scale;
     const int inset = (int) (borderInset * 60.0f * scale);
     const float rad = (float) std::min((int) (0.45f * (float) W), (int) (0.45f * (float) H)) * borderRadius;
-    const float rect[4] = { (float) inset, (float) inset, (float) (W - 2), (float) (H - 2) };
+    // The ring's outer edge runs from (i, i) to (W - i, H - i): i clear columns
+    // and rows on every side.
+    const float rect[4] = { (float) inset, (float) inset, (float) (W - 1 - inset), (float) (H - 1 - inset) };
     ring.drawRoundedBox(rect, 0, 255, rad, bw);
     const size_t count = mask.byteCount();
     for (size_t k = 0; k < count; ++k)
@@ -277,6 +280,22 @@ void ChalkboardEffect::compositeChalkItem(SxImageRgbaBytes& output, SxChalkboard
     if (item == nullptr || context == nullptr || output.width <= 0 || output.height <= 0)
         return;
     auto region = transformBounds(*item);
+    // An item wholly outside a clip rectangle draws nothing there (clipping
+    // alone would leave it a row or column on the rectangle's edge).
+    const auto misses = [&region](const float* r) {
+        return r != nullptr && ! isRectEmpty(r)
+               && (region[2] < r[0] || region[0] > r[2] || region[3] < r[1] || region[1] > r[3]);
+    };
+    if (misses(context->dirtyRect) || misses(rect))
+        return;
+    if (rect != nullptr && ! isRectEmpty(rect) && ! isRectEmpty(context->dirtyRect))
+    {
+        const float* d = context->dirtyRect;
+        const float both[4] = { std::max(d[0], rect[0]), std::max(d[1], rect[1]), std::min(d[2], rect[2]),
+                                std::min(d[3], rect[3]) };
+        if (both[2] < both[0] || both[3] < both[1] || misses(both))
+            return;
+    }
     const float bounds[4] = { 0.0f, 0.0f, (float) (output.width - 1), (float) (output.height - 1) };
     clipRectToBounds(region.data(), bounds);
     clipRectToBounds(region.data(), context->dirtyRect);
