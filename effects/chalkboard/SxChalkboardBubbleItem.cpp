@@ -205,7 +205,7 @@ void SxChalkboardBubbleItem::buildItemControls(juce::Component* parent)
 
     colorControl = makeColorControl("Chalk Shading");
     itemPanel->addAndMakeVisible(colorControl);
-    colorControl->setBounds(5, 173, W - 4, 60);
+    sxSetBounds(*colorControl, juce::String::formatted("5, 173, left + %d, top + 60", W - 4));
     updateEditPanel();
 }
 
