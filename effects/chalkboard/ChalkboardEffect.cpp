@@ -111,6 +111,7 @@ void ChalkboardEffect::deleteAllItems()
 
 void ChalkboardEffect::resetParameters()
 {
+    holdRenders();
     dropSmudgeImage();
     deleteAllItems();
     chalkboardColor = pack(33, 140, 33);
@@ -124,6 +125,7 @@ void ChalkboardEffect::resetParameters()
 
 void ChalkboardEffect::randomizeParameters()
 {
+    holdRenders();
     dropSmudgeImage();
     const juce::StringArray smudges = resourceEntryNames(smudgesGroup, false);
     const int smudge = (int) (randomFloat() * (float) smudges.size());
@@ -193,6 +195,7 @@ void ChalkboardEffect::saveParameters(SxPropertySet& set, const LayerSaveOptions
 
 void ChalkboardEffect::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
+    holdRenders();
     dropBoardImage();
     dropSmudgeImage();
     deleteAllItems();
@@ -312,6 +315,7 @@ void ChalkboardEffect::giveSourcePhoto(SxChalkboardFunItem& item)
 
 void ChalkboardEffect::releaseRenderCaches(SxImageRgbaBytes* image, bool keepItems)
 {
+    holdRenders();
     dropBoardImage();
     dropSmudgeImage();
     const SxStrokePoint previous = documentFrame;
@@ -515,6 +519,7 @@ void ChalkboardEffect::appendAndSelect(SxChalkboardFunItem* item)
 
 void ChalkboardEffect::addBubbleItem()
 {
+    holdRenders();
     showFirstToolTab();
     auto* item = new SxChalkboardBubbleItem();
     prepareNewItem(*item, false);
@@ -527,6 +532,7 @@ void ChalkboardEffect::addBubbleItem()
 
 void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
 {
+    holdRenders();
     if (photo == nullptr)
         return;
     showFirstToolTab();
@@ -555,6 +561,7 @@ void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
 
 void ChalkboardEffect::addFunStuffItem(SxImageRgbaBytes* object, const juce::String& name)
 {
+    holdRenders();
     if (object == nullptr)
         return;
     showFirstToolTab();
@@ -591,9 +598,16 @@ std::vector<SxFunItem*>& ChalkboardEffect::getFunItems(SxFunStuffPlacementTool*)
     return chalkItems;
 }
 
+// Region renders while an item moves run on the message thread, which
+// changes the items itself, so one processor can edit as well as two.
 bool ChalkboardEffect::canEditFunItems()
 {
-    return processors() >= 2;
+    return true;
+}
+
+void ChalkboardEffect::holdRenders()
+{
+    LayerAppServices::get().waitForPreviewRender();
 }
 
 void ChalkboardEffect::funItemAdded(SxFunStuffPlacementTool*, SxFunItem* item)
@@ -638,6 +652,7 @@ void ChalkboardEffect::resetFunItem(SxFunItem* item)
 
 void ChalkboardEffect::fitFunItemToImage(SxFunStuffPlacementTool*, SxFunItem* item)
 {
+    holdRenders();
     auto* chalk = chalkItem(item);
     if (chalk == nullptr)
         return;
@@ -663,6 +678,7 @@ void ChalkboardEffect::fitFunItemToImage(SxFunStuffPlacementTool*, SxFunItem* it
 
 void ChalkboardEffect::deleteFunItem(SxFunItem* item)
 {
+    holdRenders();
     auto* chalk = chalkItem(item);
     const auto found = std::find(chalkItems.begin(), chalkItems.end(), item);
     if (chalk == nullptr || found == chalkItems.end())

@@ -163,6 +163,10 @@ public:
     static int processorCount;
     static int processors();
 
+    // Waits for (ends) a preview render in progress before the message thread
+    // changes the item list or an item; renders never see a change half done.
+    static void holdRenders();
+
 private:
     void dropSmudgeImage();
     void dropBoardImage();

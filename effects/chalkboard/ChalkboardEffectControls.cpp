@@ -293,14 +293,12 @@ void ChalkboardEffect::showFirstToolTab()
 
 void ChalkboardEffect::releaseControls()
 {
-    Layer::releaseControls();
+    // Every item's panel goes before the page: the one shown in the page's
+    // container is taken out of it first, so nothing is deleted twice.
     for (auto* entry : chalkItems)
         if (auto* item = dynamic_cast<SxChalkboardFunItem*>(entry))
-        {
-            if (! item->isSelected)
-                item->deleteItemPanel();
-            item->forgetItemPanel();
-        }
+            item->deleteItemPanel();
+    Layer::releaseControls();
     auto& tools = SxToolServices::get();
     tools.setActiveTool(nullptr);
     for (auto** tool : { (SxTool**) &placementTool, (SxTool**) &brushOnTool, (SxTool**) &brushOffTool })
@@ -339,6 +337,7 @@ void ChalkboardEffect::openFunStuffPopOver(juce::Component* button)
 
 void ChalkboardEffect::clearCurrentItemPaint(bool erase)
 {
+    holdRenders();
     if (chalkItems.empty() || currentItem == nullptr)
         return;
     if (erase)
@@ -514,6 +513,7 @@ bool ChalkboardEffect::handleKeyPress(const juce::KeyPress& key)
 void ChalkboardEffect::drawStrokeSegment(SxBrushLineTool* tool, const SxStrokePoint& to, const SxStrokePoint&,
                                          SxBrush* brush, bool)
 {
+    holdRenders();
     if (tool == nullptr)
         return;
     if (tool == brushOnTool)

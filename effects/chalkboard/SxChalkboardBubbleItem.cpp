@@ -74,6 +74,15 @@ SxChalkboardBubbleItem::~SxChalkboardBubbleItem()
     deleteItemPanel();
 }
 
+void SxChalkboardBubbleItem::forgetItemPanel()
+{
+    SxChalkboardFunItem::forgetItemPanel();
+    textEditor = nullptr;
+    fontBox = nullptr;
+    alignmentController = nullptr;
+    editorStyleController = nullptr;
+}
+
 void SxChalkboardBubbleItem::copyFrom(SxFunItem* other)
 {
     SxChalkboardFunItem::copyFrom(other);
@@ -246,6 +255,7 @@ void SxChalkboardBubbleItem::textEditorTextChanged(juce::TextEditor& editor)
 
 void SxChalkboardBubbleItem::textCommitted(juce::TextEditor& editor)
 {
+    ChalkboardEffect::holdRenders();
     textEditorString = editor.getText();
     prepareChalk(ownerEffect != nullptr ? ownerEffect->getRenderContext() : nullptr);
     renderItemRegion();
@@ -263,6 +273,7 @@ void SxChalkboardBubbleItem::textEditorReturnKeyPressed(juce::TextEditor& editor
 
 void SxChalkboardBubbleItem::comboBoxChanged(juce::ComboBox* box)
 {
+    ChalkboardEffect::holdRenders();
     if (box == nullptr)
         return;
     fontIndex = box->getSelectedId();
@@ -273,6 +284,7 @@ void SxChalkboardBubbleItem::comboBoxChanged(juce::ComboBox* box)
 
 void SxChalkboardBubbleItem::segmentChanged(int index, SegmentController* controller)
 {
+    ChalkboardEffect::holdRenders();
     updateCorners();
     auto rect = transformBounds(*this);
     if (controller != nullptr && controller == alignmentController)

@@ -41,6 +41,7 @@ public:
     void randomizeItem() override;
     void ensureChalkImages() override;
     virtual void syncSegmentControllers();
+    void forgetItemPanel() override;
     void colorPickerChanged(juce::Component*, uint32_t) override {}
     void textEditorTextChanged(juce::TextEditor& editor) override;
     void textEditorFocusLost(juce::TextEditor& editor) override;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -248,6 +249,7 @@ void SxChalkboardFunItem::buttonClicked(juce::Button* button)
     if (button == nullptr)
         return;
     const juce::String name = button->getName();
+    ChalkboardEffect::holdRenders();
     if (name == "flipHorizontalButton" || name == "flipVerticleButton")
     {
         const bool horizontal = name == "flipHorizontalButton";
@@ -291,6 +293,7 @@ void SxChalkboardFunItem::controlChanged(juce::Component* control)
     if (control == nullptr)
         return;
     const juce::String name = control->getName();
+    ChalkboardEffect::holdRenders();
     if (name == "chalkColorPicker" || name == "chalkColorPickerColor")
     {
         renderItemRegion();
@@ -313,6 +316,7 @@ void SxChalkboardFunItem::sliderValueChanged(juce::Slider* slider)
 
 void SxChalkboardFunItem::imageListItemChosen(GenericImageList*, int index)
 {
+    ChalkboardEffect::holdRenders();
     const juce::StringArray names = resourceEntryNames(ChalkboardEffect::texturesGroup, false);
     if (index >= 0 && index < names.size())
         shadingTextureFileName = names[index];
@@ -396,10 +400,10 @@ void SxChalkboardFunItem::prepareChalk(LayerRenderContext* context)
     chalkPrepared(context);
 }
 
-void SxChalkboardFunItem::stampDabIntoImage(SxImageRgbaBytes* target, const SxStrokePoint& point, uint32_t colour,
-                                            SxBrush* brush, bool erase)
+void SxChalkboardFunItem::forEachDabPixel(int w, int h, const SxStrokePoint& point, SxBrush* brush,
+                                          const std::function<void(int j, int i, int value)>& visit)
 {
-    if (target == nullptr || brush == nullptr || target->width <= 0 || target->height <= 0)
+    if (brush == nullptr || w <= 0 || h <= 0)
         return;
     SxImageAlphaByte* dab = brush->scaledDab(1.0f);
     if (dab == nullptr || dab->width <= 0 || dab->height <= 0)
@@ -418,52 +422,58 @@ void SxChalkboardFunItem::stampDabIntoImage(SxImageRgbaBytes* target, const SxSt
         vmin = std::min(vmin, v);
         vmax = std::max(vmax, v);
     }
-    const int w = target->width, h = target->height;
     const int j0 = std::clamp((int) (umin * (float) w), 0, w - 1), j1 = std::clamp((int) (umax * (float) w), 0, w - 1);
     const int i0 = std::clamp((int) (vmin * (float) h), 0, h - 1), i1 = std::clamp((int) (vmax * (float) h), 0, h - 1);
     if (j1 < j0)
         return;
     const int dabX0 = (int) x0, dabY0 = (int) y0;
-    const int colourAlpha = (int) (colour & 0xFF);
-    const int channels[3] = { (int) ((colour >> 8) & 0xFF), (int) ((colour >> 16) & 0xFF),
-                              (int) ((colour >> 24) & 0xFF) };
     for (int i = i0; i <= i1; ++i)
-    {
-        uint8_t* row = target->rowPointer(i);
         for (int j = j0; j <= j1; ++j)
         {
             float x = (float) j / (float) w, y = (float) i / (float) h;
             localToImage(x, y);
-            const int dx = (int) (x - (float) dabX0), dy = (int) (y - (float) dabY0);
-            if (x - (float) dabX0 < 0.0f || y - (float) dabY0 < 0.0f || dx >= dab->width || dy >= dab->height)
+            const float fx = x - (float) dabX0, fy = y - (float) dabY0;
+            const int dx = (int) fx, dy = (int) fy;
+            if (fx < 0.0f || fy < 0.0f || dx >= dab->width || dy >= dab->height)
                 continue;
-            const int P = dab->getPixel(dx, dy);
-            if (P == 0)
-                continue;
-            uint8_t* px = row + 4 * j;
-            if (erase)
-            {
-                px[0] = (uint8_t) std::max((int) px[0] - P, 0);
-                continue;
-            }
-            const int Q = nearest((double) P * colourAlpha / 255.0);
-            if (Q == 0)
-                continue;
-            if (Q == 255)
-            {
-                px[0] = 255;
-                px[1] = (uint8_t) channels[0];
-                px[2] = (uint8_t) channels[1];
-                px[3] = (uint8_t) channels[2];
-                continue;
-            }
-            const int D = nearest((double) px[0] * (255 - Q) / 255.0);
-            const int sum = Q + D;
-            for (int c = 0; c < 3; ++c)
-                px[1 + c] = (uint8_t) ((Q * channels[c] + D * px[1 + c]) / sum);
-            px[0] = (uint8_t) std::min(sum, 255);
+            const int value = dab->getPixel(dx, dy);
+            if (value != 0)
+                visit(j, i, value);
         }
-    }
+}
+
+void SxChalkboardFunItem::stampDabIntoImage(SxImageRgbaBytes* target, const SxStrokePoint& point, uint32_t colour,
+                                            SxBrush* brush, bool erase)
+{
+    if (target == nullptr)
+        return;
+    const int colourAlpha = (int) (colour & 0xFF);
+    const int channels[3] = { (int) ((colour >> 8) & 0xFF), (int) ((colour >> 16) & 0xFF),
+                              (int) ((colour >> 24) & 0xFF) };
+    forEachDabPixel(target->width, target->height, point, brush, [&](int j, int i, int P) {
+        uint8_t* px = target->rowPointer(i) + 4 * j;
+        if (erase)
+        {
+            px[0] = (uint8_t) std::max((int) px[0] - P, 0);
+            return;
+        }
+        const int Q = nearest((double) P * colourAlpha / 255.0);
+        if (Q == 0)
+            return;
+        if (Q == 255)
+        {
+            px[0] = 255;
+            px[1] = (uint8_t) channels[0];
+            px[2] = (uint8_t) channels[1];
+            px[3] = (uint8_t) channels[2];
+            return;
+        }
+        const int D = nearest((double) px[0] * (255 - Q) / 255.0);
+        const int sum = Q + D;
+        for (int c = 0; c < 3; ++c)
+            px[1 + c] = (uint8_t) ((Q * channels[c] + D * px[1 + c]) / sum);
+        px[0] = (uint8_t) std::min(sum, 255);
+    });
 }
 
 void SxChalkboardFunItem::stampColorDab(const SxStrokePoint& point, SxBrush* brush, uint32_t colour, bool erase)
@@ -473,49 +483,13 @@ void SxChalkboardFunItem::stampColorDab(const SxStrokePoint& point, SxBrush* bru
 
 void SxChalkboardFunItem::stampEraseDab(const SxStrokePoint& point, SxBrush* brush, uint8_t coverage, bool)
 {
-    if (eraseMask == nullptr || brush == nullptr || eraseMask->width <= 0 || eraseMask->height <= 0)
+    if (eraseMask == nullptr || eraseMask->data == nullptr)
         return;
-    SxImageAlphaByte* dab = brush->scaledDab(1.0f);
-    if (dab == nullptr || dab->width <= 0 || dab->height <= 0)
-        return;
-    updateCorners();
-    const float halfW = (float) dab->width * 0.5f, halfH = (float) dab->height * 0.5f;
-    const float x0 = point.x - halfW, y0 = point.y - halfH, x1 = point.x + halfW, y1 = point.y + halfH;
-    float umin = 1.0e30f, umax = -1.0e30f, vmin = 1.0e30f, vmax = -1.0e30f;
-    const float cornersX[4] = { x0, x1, x0, x1 }, cornersY[4] = { y0, y0, y1, y1 };
-    for (int k = 0; k < 4; ++k)
-    {
-        float u = cornersX[k], v = cornersY[k];
-        imageToLocal(u, v);
-        umin = std::min(umin, u);
-        umax = std::max(umax, u);
-        vmin = std::min(vmin, v);
-        vmax = std::max(vmax, v);
-    }
-    const int w = eraseMask->width, h = eraseMask->height;
-    const int j0 = std::clamp((int) (umin * (float) w), 0, w - 1), j1 = std::clamp((int) (umax * (float) w), 0, w - 1);
-    const int i0 = std::clamp((int) (vmin * (float) h), 0, h - 1), i1 = std::clamp((int) (vmax * (float) h), 0, h - 1);
-    if (j1 < j0)
-        return;
-    const int dabX0 = (int) x0, dabY0 = (int) y0;
-    for (int i = i0; i <= i1; ++i)
-    {
-        uint8_t* row = eraseMask->rowPointer(i);
-        for (int j = j0; j <= j1; ++j)
-        {
-            float x = (float) j / (float) w, y = (float) i / (float) h;
-            localToImage(x, y);
-            const int dx = (int) (x - (float) dabX0), dy = (int) (y - (float) dabY0);
-            if (x - (float) dabX0 < 0.0f || y - (float) dabY0 < 0.0f || dx >= dab->width || dy >= dab->height)
-                continue;
-            const int O = dab->getPixel(dx, dy);
-            if (O == 0)
-                continue;
-            const int k = nearest((double) O * coverage / 255.0);
-            const int e = row[j];
-            row[j] = (uint8_t) (e + (255 - e) * k / 255);
-        }
-    }
+    forEachDabPixel(eraseMask->width, eraseMask->height, point, brush, [&](int j, int i, int O) {
+        uint8_t* e = eraseMask->rowPointer(i) + j;
+        const int k = nearest((double) O * coverage / 255.0);
+        *e = (uint8_t) (*e + (255 - *e) * k / 255);
+    });
 }
 
 void SxChalkboardFunItem::clearColorPaint()

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 
 class ChalkboardEffect;
 class SxBrush;
@@ -70,7 +71,7 @@ public:
     // Deletes the control panel with its children.
     void deleteItemPanel();
     // Forgets the control panel without deleting it.
-    void forgetItemPanel();
+    virtual void forgetItemPanel();
 
     // Not owned.
     ChalkboardEffect* ownerEffect = nullptr;
@@ -102,6 +103,10 @@ protected:
     // Decodes a memory-block text (count, dot, 6-bit characters) into an image.
     static SxImageRgbaBytes* decodeEmbeddedImage(const juce::String& text);
     static juce::String encodeEmbeddedImage(const SxImageRgbaBytes& image, bool png);
+    // Visits the pixels (j, i) of a w x h item-space image under the brush's
+    // dab centred at point (image coordinates), with the dab value (> 0).
+    void forEachDabPixel(int w, int h, const SxStrokePoint& point, SxBrush* brush,
+                         const std::function<void(int j, int i, int value)>& visit);
     // Re-renders the item's rectangle of the preview.
     void renderItemRegion();
 
