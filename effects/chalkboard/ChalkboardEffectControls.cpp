@@ -167,6 +167,7 @@ void ChalkboardEffect::buildControls()
     funStuffList->thumbnailSize = 97;
     funStuffList->setSize(440, 200);
     funStuffList->listener = this;
+    funStuffList->rebuild();
 
     page->layoutControls();
     syncControls();
@@ -187,6 +188,7 @@ void ChalkboardEffect::toolEvent(juce::Component* component)
         return;
     component->addAndMakeVisible(funStuffList);
     funStuffList->setBounds(0, 0, component->getWidth(), component->getHeight());
+    funStuffList->rebuild();
 }
 
 SxTool* ChalkboardEffect::getActiveOverlay() const
@@ -330,6 +332,7 @@ void ChalkboardEffect::openFunStuffPopOver(juce::Component* button)
     container->setSize(440, mainWindow->getWidth() / 3);
     container->addAndMakeVisible(funStuffList);
     funStuffList->setBounds(0, 0, container->getWidth(), container->getHeight());
+    funStuffList->rebuild();
     const auto area = mainWindow->getLocalArea(button->getParentComponent(), button->getBounds());
     callOutBox = new SxCallOutBox(*container, area, mainWindow);
     SxMainComponentServices::get().presentModalOverlay(callOutBox, false);

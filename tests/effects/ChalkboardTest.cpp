@@ -19,6 +19,7 @@
 #include "tools/SxBrushLineTool.h"
 #include "tools/SxFunStuffPlacementTool.h"
 #include "core/ImageBridges.h"
+#include "core/ResourceArchive.h"
 #include "ui/controls/SxSlider.h"
 #include "ui/controls/SxSliderBase.h"
 
@@ -568,4 +569,27 @@ TEST(Chalkboard, RandomSettingsAndARealPhotograph)
     juce::FileOutputStream stream(file);
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
     clearItems();
+}
+
+TEST(Chalkboard, ResourceGroupsAndTheirThumbnails)
+{
+    const char* const pairs[3][2] = { { "Chalkboard-Textures2", "Chalkboard-Thumbnail_Textures2" },
+                                      { "Chalkboard-Smudges", "Chalkboard-Thumbnail_Smudges" },
+                                      { "Chalkboard-Fun Stuff", "Chalkboard-Thumbnail_Fun Stuff" } };
+    for (const auto& pair : pairs)
+    {
+        const juce::StringArray images = resourceEntryNames(pair[0], false);
+        EXPECT_GT(images.size(), 0) << pair[0];
+        EXPECT_EQ(images, resourceEntryNames(pair[1], false)) << pair[1];
+        std::unique_ptr<SxImageRgbaBytes> first(loadResourceRgbaImage(pair[0], images[0]));
+        ASSERT_NE(first, nullptr) << pair[0];
+        EXPECT_GT(first->width, 100);
+    }
+    for (const char* edge : { "edge-round", "edge-01b" })
+    {
+        std::unique_ptr<SxImageAlphaByte> mask(loadResourceAlphaImage("Chalkboard_Edges", edge));
+        ASSERT_NE(mask, nullptr) << edge;
+        EXPECT_EQ(mask->getPixel(mask->width / 2, mask->height / 2), 255) << edge;
+        EXPECT_EQ(mask->getPixel(0, 0), 0) << edge;
+    }
 }
