@@ -163,7 +163,8 @@ void ChalkboardEffect::buildControls()
     funStuffList = new GenericImageList(false, false, "0, 0, left + parent.width, top + parent.height");
     funStuffList->setSource("Chalkboard-Thumbnail_Fun Stuff");
     funStuffList->title = "Fun Stuff";
-    funStuffList->setColumns(4);
+    // The grid is laid out by the first build, so the size comes first.
+    funStuffList->columns = 4;
     funStuffList->thumbnailSize = 97;
     funStuffList->setSize(440, 200);
     funStuffList->listener = this;

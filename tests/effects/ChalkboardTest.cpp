@@ -20,6 +20,7 @@
 #include "tools/SxFunStuffPlacementTool.h"
 #include "core/ImageBridges.h"
 #include "core/ResourceArchive.h"
+#include "ui/lists/GenericImageList.h"
 #include "ui/controls/SxSlider.h"
 #include "ui/controls/SxSliderBase.h"
 
@@ -592,4 +593,27 @@ TEST(Chalkboard, ResourceGroupsAndTheirThumbnails)
         EXPECT_EQ(mask->getPixel(mask->width / 2, mask->height / 2), 255) << edge;
         EXPECT_EQ(mask->getPixel(0, 0), 0) << edge;
     }
+}
+
+TEST(Chalkboard, PageAndFunStuffList)
+{
+    BrushTestServices services;
+    ChalkboardEffect effect;
+    effect.buildControls();
+    ASSERT_NE(effect.funStuffList, nullptr);
+    ASSERT_NE(effect.smudgePicker, nullptr);
+    ASSERT_NE(effect.itemEditorContainer, nullptr);
+    EXPECT_EQ(effect.mainTabs[0]->getName(), "Adjust");
+    EXPECT_EQ(effect.funStuffList->getEntryCount(), resourceEntryCount("Chalkboard-Thumbnail_Fun Stuff"));
+    EXPECT_EQ((int) effect.funStuffList->getThumbnailButtons().size(), effect.funStuffList->getEntryCount());
+    juce::Component holder;
+    holder.setSize(440, 600);
+    effect.toolEvent(&holder);
+    EXPECT_EQ(effect.funStuffList->getParentComponent(), &holder);
+    EXPECT_EQ(effect.funStuffList->getHeight(), 600);
+    const juce::Image shot = holder.createComponentSnapshot(holder.getLocalBounds());
+    juce::FileOutputStream stream(juce::File::getCurrentWorkingDirectory().getChildFile("chalkboard-funstuff.png"));
+    juce::PNGImageFormat().writeImageToStream(shot, stream);
+    holder.removeChildComponent(effect.funStuffList);
+    effect.releaseControls();
 }
