@@ -24,6 +24,9 @@ public:
     // none is open.
     virtual SxImageRgbaBytes* getWorkingImage() const { return nullptr; }
 
+    // The source image (the photograph as opened), or null when none is open.
+    virtual SxImageRgbaBytes* getSourceImage() const { return nullptr; }
+
     // Lets a running preview render end before a control change drops caches
     // the render uses (message thread). Nothing by default.
     virtual void waitForPreviewRender() {}

@@ -9,8 +9,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 // Helpers of the style tests.
 namespace styletest
@@ -76,4 +78,44 @@ inline bool saveSnapshot(juce::Component& page, int height, const juce::String& 
     juce::FileOutputStream out(file);
     return juce::PNGImageFormat().writeImageToStream(snapshot, out);
 }
+
+// A copy of the framework's shared generator (which cannot be seeded): two
+// draws give the upper 32 of its 48 state bits twice, which fixes the lower 16,
+// and from then on the copy predicts every draw of the shared generator.
+class SharedGeneratorCopy
+{
+public:
+    SharedGeneratorCopy()
+    {
+        auto& shared = juce::Random::getSystemRandom();
+        const auto first = (uint64_t) (uint32_t) shared.nextInt();
+        const auto second = (uint32_t) shared.nextInt();
+        for (uint64_t low = 0; low < 65536; ++low)
+        {
+            const uint64_t candidate = step((first << 16) | low);
+            if ((uint32_t) (candidate >> 16) == second)
+            {
+                state = candidate;
+                found = true;
+                return;
+            }
+        }
+    }
+
+    bool found = false;
+
+    // The shared generator's next nextFloat.
+    float nextFloat()
+    {
+        state = step(state);
+        const auto bits = (uint32_t) (state >> 16);
+        const float result = (float) bits / ((float) std::numeric_limits<uint32_t>::max() + 1.0f);
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
+private:
+    static uint64_t step(uint64_t s) { return (s * 0x5DEECE66Dull + 11) & 0xFFFFFFFFFFFFull; }
+    uint64_t state = 0;
+};
+
 }
