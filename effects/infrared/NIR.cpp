@@ -2,6 +2,7 @@
 
 #include "core/ResourceArchive.h"
 #include "effects/shared/StyleColours.h"
+#include "effects/shared/StyleControlRows.h"
 #include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -256,13 +257,7 @@ void NIR::buildControls()
     page->reset(5, 5);
 
     const auto addSlider = [this, page](const char* name, const char* label, float* value, const char* tooltip)
-    {
-        auto* row = new SxLabelSlider(name, nullptr, label, 0);
-        row->setValuePointer(value);
-        row->addLayerListener(this);
-        row->slider->setTooltip(tooltip);
-        page->addControl(row);
-    };
+    { page->addControl(makeLabelSlider(*this, name, label, value, tooltip)); };
     const auto addColourSlider = [this, page](const char* name, const char* label, uint32_t* colour, float* value,
                                               const char* tooltip)
     {

@@ -97,12 +97,11 @@ protected:
     void randomizeCommonSettings();
 
     // Render steps shared with the five-colour style.
-    // The Layer body, the source copied into the output (steps 1 and 2); the
-    // source, or null when there is nothing to render.
-    const SxImageRgbaBytes* startRender(LayerRenderContext* context);
-    // The grey outline source: the prepared output with the black boost, else
-    // the photo.
-    void buildOutlineSource(SxImageAlphaByte& outline, const SxImageRgbaBytes& source) const;
+    // The Layer body, the source copied into the output and prepared, the
+    // textures loaded, and the outline's grey source (the prepared output with
+    // the black boost, else the photo); the source, or null when there is
+    // nothing to render.
+    const SxImageRgbaBytes* beginPrint(LayerRenderContext* context, SxImageAlphaByte& outline);
     // The output mapped onto the palette, and the colour layer made from it:
     // median-filtered, saturated twice and faded by the colour strength.
     SxImageRgbaBytes* buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette);

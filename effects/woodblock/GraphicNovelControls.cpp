@@ -2,6 +2,7 @@
 
 #include "effects/woodblock/GraphicNovel.h"
 
+#include "effects/shared/StyleControlRows.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxLayoutController.h"
@@ -32,10 +33,7 @@ SxMainTabComponent* GraphicNovel::setUpAdjustPage()
 SxSlider* GraphicNovel::addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
                                      float* value, const juce::String& tooltip)
 {
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(value);
-    row->addLayerListener(this);
-    row->slider->setTooltip(tooltip);
+    auto* row = makeLabelSlider(*this, name, label, value, tooltip);
     page->addControl(row);
     return row;
 }
@@ -49,18 +47,10 @@ void GraphicNovel::addColourRows(SxMainTabComponent* page)
 
 void GraphicNovel::addOutlineRows(SxMainTabComponent* page)
 {
-    const auto make = [this](const char* name, const char* label, float* value, const char* tooltip)
-    {
-        auto* row = new SxLabelSlider(name, nullptr, label, 0);
-        row->setValuePointer(value);
-        row->addLayerListener(this);
-        row->slider->setTooltip(tooltip);
-        return row;
-    };
-    page->addControlPair(make("smoothOutlineSlider", "Outline Smoothing", &outlineSmoothing,
+    page->addControlPair(makeLabelSlider(*this, "smoothOutlineSlider", "Outline Smoothing", &outlineSmoothing,
                               "Makes the outline more fluid and loose. Move the slider left to make the outline more "
                               "ragged and rough."),
-                         make("outlineWidthSlider", "Outline Width", &outlineWidth,
+                         makeLabelSlider(*this, "outlineWidthSlider", "Outline Width", &outlineWidth,
                               "Change the thickness of the outline."),
                          false);
     addSliderRow(page, "outlineStrengthSlider", "Outline Strength", &outlineStrength,

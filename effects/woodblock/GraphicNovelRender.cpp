@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -95,33 +96,40 @@ void GraphicNovel::prepareImage(SxImageRgbaBytes& image)
 void GraphicNovel::compositeOutline(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                                     const SxImageAlphaByte& outline, const SxImageAlphaByte* edge, float strength)
 {
-    for (int y = 0; y < source.height; ++y)
-        for (int x = 0; x < source.width; ++x)
+    const int w = juce::jmin(source.width, destination.width, outline.width);
+    const int h = juce::jmin(source.height, destination.height, outline.height);
+    const bool edgeFits = edge != nullptr && edge->width >= w && edge->height >= h;
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* in = source.rowPointer(y);
+        uint8_t* out = destination.rowPointer(y);
+        const uint8_t* mask = outline.rowPointer(y);
+        const uint8_t* edgeRow = edgeFits ? edge->rowPointer(y) : nullptr;
+        for (int x = 0; x < w; ++x, in += 4, out += 4)
         {
-            const int e = edge != nullptr ? (int) edge->getPixel(x, y) : 255;
-            if (e == 0)
-                continue;
-            const int m = (int) outline.getPixel(x, y);
-            const float t = 1.0f - strength * (float) e / 255.0f;
-            uint32_t p = 0;
-            source.getPixelIfInside(p, x, y);
-            for (int pass = 0; pass < 3; ++pass)
+            const int e = edge == nullptr ? 255 : edgeRow != nullptr ? edgeRow[x] : (int) edge->getPixel(x, y);
+            const int m = mask[x];
+            // No edge leaves the pixel; a full mask value leaves its colour.
+            if (e == 0 || m == 255)
             {
-                // Bytes A, R, G, B from the lowest; d darkens R, G, B by m.
-                int channel[4];
-                for (int c = 0; c < 4; ++c)
-                    channel[c] = (int) ((p >> (8 * c)) & 0xFFu);
-                uint32_t mixed = 0;
-                for (int c = 0; c < 4; ++c)
-                {
-                    const int d = c == 0 ? channel[0] : mul255(channel[c], m);
-                    mixed |= (uint32_t) clampByte(t * (float) channel[c] + (1.0f - t) * (float) d) << (8 * c);
-                }
-                p = mixed;
+                if (out != in)
+                    std::memcpy(out, in, 4);
+                continue;
             }
-            if (x < destination.width && y < destination.height)
-                destination.setPixel(p, x, y);
+            const float t = 1.0f - strength * (float) e / 255.0f;
+            // Alpha mixes with itself and keeps its value.
+            int channel[4] = { in[0], in[1], in[2], in[3] };
+            for (int pass = 0; pass < 3; ++pass)
+                for (int c = 1; c < 4; ++c)
+                {
+                    const int d = mul255(channel[c], m);
+                    if (d != channel[c])
+                        channel[c] = clampByte(t * (float) channel[c] + (1.0f - t) * (float) d);
+                }
+            for (int c = 0; c < 4; ++c)
+                out[c] = (uint8_t) channel[c];
         }
+    }
 }
 
 void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,
@@ -179,18 +187,17 @@ void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlpha
 // ---------------------------------------------------------------------------
 // Render steps.
 
-const SxImageRgbaBytes* GraphicNovel::startRender(LayerRenderContext* context)
+const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, SxImageAlphaByte& outline)
 {
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
         || outputImage->height <= 0)
         return nullptr;
-    outputImage->copyPixelsFrom(*context->inputImage);
-    return context->inputImage;
-}
+    const SxImageRgbaBytes& source = *context->inputImage;
+    outputImage->copyPixelsFrom(source);
+    prepareImage(*outputImage);
+    loadTextures();
 
-void GraphicNovel::buildOutlineSource(SxImageAlphaByte& outline, const SxImageRgbaBytes& source) const
-{
     const SxImageRgbaBytes& grey = blackStyle == 1 ? *outputImage : source;
     outline.reallocate(grey.width, grey.height);
     const size_t n = outline.byteCount();
@@ -199,6 +206,7 @@ void GraphicNovel::buildOutlineSource(SxImageAlphaByte& outline, const SxImageRg
         const uint8_t* p = grey.data + 4 * i;
         outline.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
     }
+    return &source;
 }
 
 SxImageRgbaBytes* GraphicNovel::buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette)
@@ -253,14 +261,11 @@ void GraphicNovel::finishRender(LayerRenderContext* context, const SxImageRgbaBy
 
 void GraphicNovel::render(LayerRenderContext* context)
 {
-    const SxImageRgbaBytes* source = startRender(context);
+    SxImageAlphaByte outline;
+    const SxImageRgbaBytes* source = beginPrint(context, outline);
     if (source == nullptr)
         return;
     SxImageRgbaBytes& out = *outputImage;
-    prepareImage(out);
-    loadTextures();
-    SxImageAlphaByte outline;
-    buildOutlineSource(outline, *source);
 
     std::vector<uint32_t> palette;
     extractPalette(palette, out, truncInside(numberColors * 75.0f + 5.0f, 1, 256), false, 3);

@@ -257,19 +257,13 @@ void PaletteColors::paintCachedPaper(SxImageRgbaBytes& out, bool fullResolution)
 
 void PaletteColors::render(LayerRenderContext* context)
 {
-    const SxImageRgbaBytes* source = startRender(context);
+    SxImageAlphaByte outline;
+    const SxImageRgbaBytes* source = beginPrint(context, outline);
     if (source == nullptr)
         return;
-    SxImageRgbaBytes& out = *outputImage;
-    prepareImage(out);
-    loadTextures();
-    SxImageAlphaByte outline;
-    buildOutlineSource(outline, *source);
-
     std::vector<uint32_t> palette = gradientPalette();
     SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
-
-    paintCachedPaper(out, context->fullResolution);
+    paintCachedPaper(*outputImage, context->fullResolution);
     SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 1));
     finishRender(context, *source, colour, outline, edge.get());
 }

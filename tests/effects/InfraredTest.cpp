@@ -144,8 +144,10 @@ TEST(InfraredStyles, RandomMixesAndColoursForBothShapes)
                     << d << " for shape " << c.infraredStyle;
                 negative += d < 0.0f ? 1 : 0;
                 if (c.infraredStyle != 0)
+                {
                     for (float w : *mix)
                         EXPECT_TRUE(w >= 0.0f && w <= 1.0f) << w;
+                }
             }
             EXPECT_TRUE(style.preSaturateStrength >= 0.2f && style.preSaturateStrength < 0.8f);
             EXPECT_TRUE(style.details >= 0.2f && style.details < 0.8f);

@@ -217,14 +217,19 @@ TEST(WoodblockRender, OutlinePrintFollowsItsFormula)
                 const Case& c = cases[i];
                 const int e = withEdge ? (c.edge < 0 ? 255 : c.edge) : 255;
                 int v[4] = { c.a, c.r, c.g, c.b };
+                // Three times: p = trunc(t p + (1 - t) d) in float, with d the
+                // colour darkened by the mask and t = 1 - g e / 255; a byte
+                // mixed with itself (alpha, or a colour at mask 255) keeps
+                // its value.
                 if (e != 0)
                 {
                     const float t = 1.0f - strength * (float) e / 255.0f;
                     for (int pass = 0; pass < 3; ++pass)
-                        for (int k = 0; k < 4; ++k)
+                        for (int k = 1; k < 4; ++k)
                         {
-                            const int d = k == 0 ? v[0] : (int) std::lround((double) v[k] * c.mask / 255.0);
-                            v[k] = std::clamp((int) (t * (float) v[k] + (1.0f - t) * (float) d), 0, 255);
+                            const int d = (int) std::lround((double) v[k] * c.mask / 255.0);
+                            if (d != v[k])
+                                v[k] = std::clamp((int) (t * (float) v[k] + (1.0f - t) * (float) d), 0, 255);
                         }
                 }
                 EXPECT_EQ(out.getPixel(i, 0), packedFromChannels(v[1], v[2], v[3], v[0]))

@@ -7,7 +7,6 @@
 #include "layers/LayerCallback.h"
 #include "ui/SxLayoutController.h"
 #include "ui/SxMainTabComponent.h"
-#include "ui/controls/SxSlider.h"
 
 // Helpers of the woodblock and near-infrared style tests.
 namespace woodblocktest
@@ -34,23 +33,8 @@ inline int green(uint32_t c) { return (int) ((c >> 16) & 0xFF); }
 inline int blue(uint32_t c) { return (int) (c >> 24); }
 inline int alpha(uint32_t c) { return (int) (c & 0xFF); }
 
-// The inner slider of a slider row (null for other rows).
-inline juce::Slider* innerSlider(juce::Component* row)
-{
-    auto* slider = dynamic_cast<SxSlider*>(row);
-    return slider != nullptr ? slider->slider : nullptr;
-}
-
-// The texts of every label in the tree below root, in tree order.
-inline juce::StringArray labelTexts(juce::Component& root)
-{
-    juce::StringArray texts;
-    if (auto* label = dynamic_cast<juce::Label*>(&root))
-        texts.add(label->getText());
-    for (auto* child : root.getChildren())
-        texts.addArray(labelTexts(*child));
-    return texts;
-}
+using styletest::innerSlider;
+using styletest::labelTexts;
 
 // The names of a page's rows in layout order: a row without a name of its
 // own (a pair, a button in a holder, a list with its caption) is named by its

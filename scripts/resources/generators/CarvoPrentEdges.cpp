@@ -251,16 +251,6 @@ SxImageRgbaBytes paintEdge(const ResourceEntryDescription& desc)
     return field.toGreyImage();
 }
 
-// Thumbnails show the whole edge, squeezed into the square.
-SxImageRgbaBytes edgeThumbnail(const SxImageRgbaBytes& image)
-{
-    SxImageRgbaBytes squeezed(kEdgeHeight, kEdgeHeight);
-    const float from[4] = { 0.0f, 0.0f, (float) kEdgeWidth, (float) kEdgeHeight };
-    const float to[4] = { 0.0f, 0.0f, (float) kEdgeHeight, (float) kEdgeHeight };
-    squeezed.copyScaledRegion(image, from, to, 3);
-    return squareThumbnail(squeezed, kThumbnailSize);
-}
-
 juce::MemoryBlock makeEdge(const ResourceEntryDescription& desc)
 {
     return texturepairs::take("carvo prent edge " + desc.name, desc.width == kThumbnailSize,
@@ -268,7 +258,7 @@ juce::MemoryBlock makeEdge(const ResourceEntryDescription& desc)
                               {
                                   const SxImageRgbaBytes image = paintEdge(desc);
                                   return texturepairs::Encoded { encodeJpeg(image, 0.92f),
-                                                                 encodeJpeg(edgeThumbnail(image), 0.92f) };
+                                                                 encodeJpeg(squeezedThumbnail(image, kThumbnailSize), 0.92f) };
                               });
 }
 

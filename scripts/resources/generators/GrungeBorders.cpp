@@ -221,16 +221,6 @@ SxImageRgbaBytes paintBorder(const ResourceEntryDescription& desc)
     return field.toGreyImage();
 }
 
-// Thumbnails show the whole edge, squeezed into the square.
-SxImageRgbaBytes borderThumbnail(const SxImageRgbaBytes& image)
-{
-    SxImageRgbaBytes squeezed(kBorderHeight, kBorderHeight);
-    const float from[4] = { 0.0f, 0.0f, (float) kBorderWidth, (float) kBorderHeight };
-    const float to[4] = { 0.0f, 0.0f, (float) kBorderHeight, (float) kBorderHeight };
-    squeezed.copyScaledRegion(image, from, to, 3);
-    return squareThumbnail(squeezed, kThumbnailSize);
-}
-
 juce::MemoryBlock makeBorder(const ResourceEntryDescription& desc)
 {
     return texturepairs::take("border " + desc.name, desc.width == kThumbnailSize,
@@ -238,7 +228,7 @@ juce::MemoryBlock makeBorder(const ResourceEntryDescription& desc)
                               {
                                   const SxImageRgbaBytes image = paintBorder(desc);
                                   return texturepairs::Encoded { encodeJpeg(image, 0.9f),
-                                                                 encodeJpeg(borderThumbnail(image), 0.9f) };
+                                                                 encodeJpeg(squeezedThumbnail(image, kThumbnailSize), 0.9f) };
                               });
 }
 

@@ -310,4 +310,15 @@ inline SxImageRgbaBytes squareThumbnail(const SxImageRgbaBytes& image, int size)
         }
     return thumb;
 }
+
+// A thumbnail of the whole picture: squeezed into a square of its height
+// (area average), then reduced to size.
+inline SxImageRgbaBytes squeezedThumbnail(const SxImageRgbaBytes& image, int size)
+{
+    SxImageRgbaBytes squeezed(image.height, image.height);
+    const float from[4] = { 0.0f, 0.0f, (float) image.width, (float) image.height };
+    const float to[4] = { 0.0f, 0.0f, (float) image.height, (float) image.height };
+    squeezed.copyScaledRegion(image, from, to, 3);
+    return squareThumbnail(squeezed, size);
+}
 }
