@@ -46,7 +46,8 @@ inline int truncInside(float v, int lo, int hi)
     return v >= (float) hi ? hi : (int) v;
 }
 
-// Rows first .. last (inclusive) of the mask in a new mask of their own.
+// Rows first .. last (inclusive) of the mask in a new mask of their own;
+// rows outside the mask stay blank.
 SxImageAlphaByte* copyRows(const SxImageAlphaByte& mask, int first, int last)
 {
     auto* part = new SxImageAlphaByte(mask.width, last - first + 1);
@@ -145,12 +146,12 @@ void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, boo
         medianFilterAlpha(outline, outline, radius);
     inkLinesFromAlpha(outline, outline, lineWidth * scale, 1.0f, 0.2f, 0.2f);
 
-    // Two halves overlapping by o rows, cut to the mask: rows the mask does
-    // not have would smooth as ink into the rows it has.
+    // Two halves overlapping by o rows; on an image of a few rows the overlap
+    // may reach past the mask, and those rows of a half stay blank.
     const int half = h / 2;
     const int overlap = truncInside(scale * 30.0f * 0.5f, 0, h);
-    const int topLast = juce::jmin(half + overlap, h) - 1;
-    const int bottomFirst = juce::jmax(half - overlap, 0);
+    const int topLast = half + overlap - 1;
+    const int bottomFirst = half - overlap;
     SxRef<SxImageAlphaByte> top(copyRows(outline, 0, topLast));
     SxRef<SxImageAlphaByte> bottom(copyRows(outline, bottomFirst, h - 1));
     const int mode = (fullResolution ? 1 : 0) + 1;

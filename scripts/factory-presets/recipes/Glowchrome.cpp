@@ -86,7 +86,7 @@ std::vector<FactoryPresetSource> glowchromePresets()
         { "Green Red",        cat,      { 0.85f, 0.05f, 0.10f }, { 0.10f, 0.15f, 0.75f }, 0.35f, 0.70f, 0.25f, -1.0f,  green,     red,       0.70f, 0.65f, 0, 0.00f, 1 },
         { "Orange Pink",      portrait, { 0.05f, 0.90f, 0.05f }, { 0.80f, 0.10f, 0.10f }, 0.50f, 0.55f, 0.15f,  0.30f, orange,    pink,      0.70f, 0.75f, 3, 0.20f, 1 },
         { "Orange Turquoise", coffee,   { 0.15f, 0.10f, 0.75f }, { 0.20f, 0.70f, 0.10f }, 0.40f, 0.75f, 0.30f, -1.0f,  orange,    turquoise, 0.80f, 0.65f, 1, 0.10f, 1 },
-        { "Pink Green",       cat,      { 1.45f, 0.15f, -0.60f }, { -0.45f, 1.30f, 0.15f }, 0.55f, 0.60f, 0.20f, 0.20f, pink,      green,     0.70f, 0.70f, 5, 0.25f, 0 },
+        { "Pink Green",       cat,      { 0.90f, 0.35f, -0.25f }, { -0.45f, 1.30f, 0.15f }, 0.30f, 0.60f, 0.20f, 0.20f, pink,      green,     0.70f, 0.70f, 5, 0.25f, 0 },
         { "Pink Orange",      portrait, { 0.10f, 0.15f, 0.75f }, { 0.75f, 0.15f, 0.10f }, 0.30f, 0.80f, 0.25f,  0.10f, pink,      orange,    0.65f, 0.70f, 0, 0.00f, 1 },
         { "Purple Turquoise", coffee,   { 0.80f, 0.10f, 0.10f }, { 0.05f, 0.15f, 0.80f }, 0.45f, 0.50f, 0.35f, -1.0f,  purple,    turquoise, 0.75f, 0.70f, 4, 0.15f, 1 },
         { "Red Green",        cat,      { 0.05f, 0.85f, 0.10f }, { 0.85f, 0.05f, 0.10f }, 0.40f, 0.65f, 0.20f,  0.25f, red,       green,     0.80f, 0.75f, 2, 0.20f, 1 },
@@ -100,7 +100,7 @@ std::vector<FactoryPresetSource> extremePresets()
 {
     return presetsOf({
         { "Cyan Blue Dreamy",     coffee,   { -0.40f, 1.20f, 0.20f }, { 0.05f, -0.90f, 1.85f }, 0.45f, 0.55f, 0.20f,  0.70f, cyan,   blue,      0.70f, 0.70f, 0, 0.00f, 0 },
-        { "Gold Orange",          cat,      { 1.10f, 0.10f, -0.20f }, { 0.95f, 0.05f, 0.00f },  0.35f, 0.70f, 0.25f,  0.10f, gold,   orange,    0.75f, 0.70f, 3, 0.15f, 0 },
+        { "Gold Orange",          cat,      { 0.60f, 0.50f, -0.10f }, { 0.95f, 0.05f, 0.00f },  0.15f, 0.70f, 0.25f,  0.10f, gold,   orange,    0.75f, 0.70f, 3, 0.15f, 0 },
         { "Green Red",            portrait, { 0.05f, 1.35f, -0.40f }, { 1.80f, 0.10f, -0.90f }, 0.40f, 0.65f, 0.30f, -1.0f,  green,  red,       0.70f, 0.65f, 0, 0.00f, 0 },
         { "Orange Cyan Grain",    coffee,   { 0.90f, 0.05f, 0.05f },  { -0.95f, 1.60f, 0.35f }, 0.50f, 0.60f, 0.25f,  0.15f, orange, cyan,      0.75f, 0.70f, 7, 0.45f, 0 },
         { "Orange Purple",        cat,      { -0.45f, 0.20f, 1.25f }, { 0.95f, 0.02f, 0.03f },  0.30f, 0.75f, 0.20f,  0.20f, orange, purple,    0.70f, 0.75f, 2, 0.15f, 0 },
@@ -109,7 +109,7 @@ std::vector<FactoryPresetSource> extremePresets()
         { "Purple Green",         cat,      { 1.30f, -0.40f, 0.10f }, { 0.03f, 0.95f, 0.02f },  0.35f, 0.65f, 0.25f,  0.10f, purple, green,     0.75f, 0.70f, 0, 0.00f, 0 },
         { "Purple Yellow Dreamy", portrait, { 0.10f, 1.20f, -0.30f }, { 1.70f, -0.90f, 0.20f }, 0.45f, 0.60f, 0.20f,  0.65f, purple, yellow,    0.70f, 0.65f, 1, 0.10f, 0 },
         { "Red Green",            coffee,   { 0.05f, 0.90f, 0.05f },  { 0.92f, 0.04f, 0.04f },  0.40f, 0.70f, 0.30f,  0.15f, red,    green,     0.80f, 0.75f, 5, 0.20f, 0 },
-        { "Silver Buff",          cat,      { 1.25f, -0.40f, 0.15f }, { 0.04f, 0.04f, 0.92f },  0.30f, 0.80f, 0.35f, -1.0f,  silver, buff,      0.65f, 0.70f, 9, 0.30f, 0 },
+        { "Silver Buff",          cat,      { 0.70f, 0.10f, 0.20f },  { 0.04f, 0.04f, 0.92f },  0.15f, 0.80f, 0.35f, -1.0f,  silver, buff,      0.65f, 0.70f, 9, 0.30f, 0 },
         { "Yellow Purple",        portrait, { 0.15f, 1.25f, -0.40f }, { 0.94f, 0.03f, 0.03f },  0.50f, 0.60f, 0.25f,  0.20f, yellow, lilac,     0.70f, 0.70f, 6, 0.25f, 0 },
     });
 }
