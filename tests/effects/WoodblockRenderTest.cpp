@@ -5,6 +5,7 @@
 #include "WoodblockTestSupport.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "layers/EffectStyleFactory.h"
 #include "effects/woodblock/CarvoOutlineThread.h"
 #include "effects/woodblock/GraphicNovel.h"
@@ -163,7 +164,10 @@ TEST(WoodblockRender, BothOutlineThreadsRunAtOnceAndAreJoined)
     ASSERT_TRUE(photo);
     SxImageAlphaByte mask = greyOf(*photo);
     // The smoothing runs on a thread of a name of its own, which its workers
-    // inherit: the median's one worker, then the two halves.
+    // inherit: the median's one worker, then the two halves. The toolkit's
+    // row engine stays on the calling threads, so that its pool (which would
+    // inherit the name too) is not counted.
+    RowBands::setThreadCount(1);
     std::atomic<pid_t> smoother { 0 };
     std::atomic<bool> done { false };
     std::thread smoothing([&] {
@@ -178,6 +182,7 @@ TEST(WoodblockRender, BothOutlineThreadsRunAtOnceAndAreJoined)
     while (!done)
         most = std::max(most, threadsNamed("outlineProbe", smoother));
     smoothing.join();
+    RowBands::setThreadCount(0);
     EXPECT_EQ(most, 2);
     EXPECT_EQ(threadsNamed("outlineProbe", 0), 0) << "every worker was joined";
 }
