@@ -1,3 +1,4 @@
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "effects/infrared/NIR.h"
 #include "effects/woodblock/GraphicNovel.h"
@@ -21,14 +22,30 @@
 // sample for the palette, and two adaptive equalisations (CLAHE) for the two
 // equalised greys.
 //
-// Thread counts: the argument is OpenCV's thread count (1, or every core) for
-// both sides. The styles' own workers do not follow it: the woodblock render
-// always maps colours and median-filters in two halves on two threads, and
-// smooths the outline in two halves on two threads when the machine has two
-// processors or more; the near-infrared render runs on the calling thread.
+// Thread counts: the argument (1, or every core) is OpenCV's thread count
+// (cv::setNumThreads) and the toolkit row engine's (RowBands::setThreadCount)
+// alike, for both sides. The styles' own half-image workers do not follow
+// it: the woodblock render always maps colours and median-filters in two
+// halves on two threads, and smooths the outline in two halves on two threads
+// when the machine has two processors or more; the near-infrared render
+// starts no threads of its own.
 namespace
 {
 using namespace benchstyle;
+
+// OpenCV and the toolkit's row engine on the benchmark's thread count.
+class BothSidesThreads
+{
+public:
+    explicit BothSidesThreads(benchmark::State& state) : openCv(state)
+    {
+        RowBands::setThreadCount((int) state.range(2));
+    }
+    ~BothSidesThreads() { RowBands::setThreadCount(0); }
+
+private:
+    OpenCvThreads openCv;
+};
 
 void setUpPrint(GraphicNovel& style)
 {
@@ -47,7 +64,7 @@ void setUpPrint(GraphicNovel& style)
 void BM_WoodblockMultiColorRender(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     GraphicNovel style;
     setUpPrint(style);
     renderRepeatedly(state, style, frame);
@@ -56,7 +73,7 @@ void BM_WoodblockMultiColorRender(benchmark::State& state)
 void BM_WoodblockMultiBlockRender(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     PaletteColors style;
     setUpPrint(style);
     renderRepeatedly(state, style, frame);
@@ -65,7 +82,7 @@ void BM_WoodblockMultiBlockRender(benchmark::State& state)
 void BM_NearInfraredRender(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     NIR style;
     style.grainFileName = "Grain-02";
     style.grainStrength = 0.3f;
@@ -81,7 +98,7 @@ void BM_WoodblockOutlineSmoothing(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const Frame& frame = frameOf(w, h);
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     SxImageAlphaByte grey(w, h);
     benchphoto::toMask(benchphoto::greyOf(frame.bgr), grey);
     const bool full = w == benchphoto::kWidth;
@@ -96,7 +113,7 @@ void BM_WoodblockOutlineSmoothing(benchmark::State& state)
 void BM_CvWoodblockStylization(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     cv::Mat out;
     for (auto _ : state)
         cv::stylization(frame.bgr, out, 60.0f, 0.45f);
@@ -105,7 +122,7 @@ void BM_CvWoodblockStylization(benchmark::State& state)
 void BM_CvWoodblockEdgePreserving(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     cv::Mat out;
     for (auto _ : state)
         cv::edgePreservingFilter(frame.bgr, out, cv::RECURS_FILTER, 60.0f, 0.4f);
@@ -116,7 +133,7 @@ void BM_CvWoodblockMedianBlur(benchmark::State& state)
 {
     const int w = (int) state.range(0);
     const Frame& frame = frameOf(w, (int) state.range(1));
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     const int radius = std::max(1, (int) (6.0f * scaleOf(w)));
     cv::Mat out;
     for (auto _ : state)
@@ -127,7 +144,7 @@ void BM_CvWoodblockMedianBlur(benchmark::State& state)
 void BM_CvWoodblockPaletteKMeans(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     cv::Mat sample;
     cv::resize(frame.bgr, sample, cv::Size(250, 250), 0, 0, cv::INTER_NEAREST);
     cv::Mat points;
@@ -147,7 +164,7 @@ void BM_CvNearInfraredTwoClahe(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const Frame& frame = frameOf(w, h);
-    OpenCvThreads threads(state);
+    BothSidesThreads threads(state);
     const cv::Mat grey = benchphoto::greyOf(frame.bgr);
     const int window = std::max(1, (int) (48.75f * (float) std::max(w, h) / 1024.0f));
     auto clahe = cv::createCLAHE(2.0, cv::Size(std::max(1, w / window), std::max(1, h / window)));
