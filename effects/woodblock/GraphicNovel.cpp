@@ -93,6 +93,12 @@ void GraphicNovel::resetParameters()
     dropEdge();
     backgroundFileName = "01-Wood1";
     edgeImagePath = "Pictora-01";
+    resetCommonSettings();
+    randomizeParameters();
+}
+
+void GraphicNovel::resetCommonSettings()
+{
     numberColors = 0.5f;
     saturation = 0.8f;
     imageStrength = 0.75f;
@@ -100,7 +106,6 @@ void GraphicNovel::resetParameters()
     outlineWidth = 0.5f;
     outlineStrength = 1.0f;
     blackStyle = 0;
-    randomizeParameters();
 }
 
 void GraphicNovel::randomizeCommonSettings()

@@ -92,6 +92,8 @@ public:
 protected:
     void dropPaper();
     void dropEdge();
+    // The reset values of the six sliders and the black boost.
+    void resetCommonSettings();
     // Draws that both woodblock styles make: seed, the six sliders and the
     // black boost, in that order.
     void randomizeCommonSettings();

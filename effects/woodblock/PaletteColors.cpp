@@ -60,13 +60,7 @@ Layer* PaletteColors::newInstance()
 void PaletteColors::resetParameters()
 {
     GraphicNovel::resetParameters();
-    numberColors = 0.5f;
-    saturation = 0.8f;
-    imageStrength = 0.75f;
-    outlineSmoothing = 0.5f;
-    outlineWidth = 0.5f;
-    outlineStrength = 1.0f;
-    blackStyle = 0;
+    resetCommonSettings();
     paletteColor1 = packedFromChannels(0, 0, 255, 255);
     paletteColor2 = packedFromChannels(255, 0, 248, 255);
     paletteColor3 = packedFromChannels(0, 255, 0, 255);
