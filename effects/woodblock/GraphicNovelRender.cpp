@@ -4,6 +4,7 @@
 
 #include "core/Helpers.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/ResourceArchive.h"
 #include "effects/woodblock/CarvoOutlineThread.h"
 #include "imaging/BlendModes.h"
@@ -100,37 +101,40 @@ void GraphicNovel::compositeOutline(SxImageRgbaBytes& destination, const SxImage
     const int w = juce::jmin(source.width, destination.width, outline.width);
     const int h = juce::jmin(source.height, destination.height, outline.height);
     const bool edgeFits = edge != nullptr && edge->width >= w && edge->height >= h;
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* in = source.rowPointer(y);
-        uint8_t* out = destination.rowPointer(y);
-        const uint8_t* mask = outline.rowPointer(y);
-        const uint8_t* edgeRow = edgeFits ? edge->rowPointer(y) : nullptr;
-        for (int x = 0; x < w; ++x, in += 4, out += 4)
+    // Every pixel depends on its own inputs only: rows run in bands.
+    parallelRows(0, h, 16 * (int64_t) w, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int e = edge == nullptr ? 255 : edgeRow != nullptr ? edgeRow[x] : (int) edge->getPixel(x, y);
-            const int m = mask[x];
-            // No edge leaves the pixel; a full mask value leaves its colour.
-            if (e == 0 || m == 255)
+            const uint8_t* in = source.rowPointer(y);
+            uint8_t* out = destination.rowPointer(y);
+            const uint8_t* mask = outline.rowPointer(y);
+            const uint8_t* edgeRow = edgeFits ? edge->rowPointer(y) : nullptr;
+            for (int x = 0; x < w; ++x, in += 4, out += 4)
             {
-                if (out != in)
-                    std::memcpy(out, in, 4);
-                continue;
-            }
-            const float t = 1.0f - strength * (float) e / 255.0f;
-            // Alpha mixes with itself and keeps its value.
-            int channel[4] = { in[0], in[1], in[2], in[3] };
-            for (int pass = 0; pass < 3; ++pass)
-                for (int c = 1; c < 4; ++c)
+                const int e = edge == nullptr ? 255 : edgeRow != nullptr ? edgeRow[x] : (int) edge->getPixel(x, y);
+                const int m = mask[x];
+                // No edge leaves the pixel; a full mask value leaves its colour.
+                if (e == 0 || m == 255)
                 {
-                    const int d = mul255(channel[c], m);
-                    if (d != channel[c])
-                        channel[c] = clampByte(t * (float) channel[c] + (1.0f - t) * (float) d);
+                    if (out != in)
+                        std::memcpy(out, in, 4);
+                    continue;
                 }
-            for (int c = 0; c < 4; ++c)
-                out[c] = (uint8_t) channel[c];
+                const float t = 1.0f - strength * (float) e / 255.0f;
+                // Alpha mixes with itself and keeps its value.
+                int channel[4] = { in[0], in[1], in[2], in[3] };
+                for (int pass = 0; pass < 3; ++pass)
+                    for (int c = 1; c < 4; ++c)
+                    {
+                        const int d = mul255(channel[c], m);
+                        if (d != channel[c])
+                            channel[c] = clampByte(t * (float) channel[c] + (1.0f - t) * (float) d);
+                    }
+                for (int c = 0; c < 4; ++c)
+                    out[c] = (uint8_t) channel[c];
+            }
         }
-    }
+    });
 }
 
 void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,

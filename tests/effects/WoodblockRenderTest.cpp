@@ -114,6 +114,15 @@ TEST(WoodblockRender, RendersRepeatExactlyAndKeepTheSourceAlpha)
         style->seed = 1999;
         SxRef<SxImageRgbaBytes> second(styletest::renderAt(*style, *photo, scale, false));
         EXPECT_TRUE(styletest::sameBytes(*first, *second)) << className << ": the seed changes nothing";
+        // The row engine split finely over every core gives the bytes of one thread.
+        RowBands::setMinimumBandWork(1);
+        SxRef<SxImageRgbaBytes> split(styletest::renderAt(*style, *photo, scale, false));
+        RowBands::setMinimumBandWork(0);
+        RowBands::setThreadCount(1);
+        SxRef<SxImageRgbaBytes> single(styletest::renderAt(*style, *photo, scale, false));
+        RowBands::setThreadCount(0);
+        EXPECT_TRUE(styletest::sameBytes(*split, *single)) << className;
+        EXPECT_TRUE(styletest::sameBytes(*first, *single)) << className;
         styletest::keepForALook(*first, juce::String("woodblock-") + className);
 
         int differing = 0;
