@@ -2,6 +2,7 @@
 
 #include "core/SxServiceSlot.h"
 
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
 
 // The application-frame services the layer model calls. The main component
@@ -27,6 +28,10 @@ public:
     // The source image (the photograph as opened), or null when none is open.
     virtual SxImageRgbaBytes* getSourceImage() const { return nullptr; }
 
+    // The mask that came with a plug-in host's image, held while the host's
+    // image is open; null otherwise.
+    virtual SxImageAlphaByte* getHostImageMask() const { return nullptr; }
+
     // Lets a running preview render end before a control change drops caches
     // the render uses (message thread). Nothing by default.
     virtual void waitForPreviewRender() {}
@@ -34,6 +39,12 @@ public:
     // Whether the application runs for a host of that kind (GenericAppComponent::isHostedBy);
     // false without a main component.
     virtual bool isHostedBy(int kind) const { return false; }
+
+    // Whether a preview or full-size render is running.
+    virtual bool isRendering() const { return false; }
+
+    // Records the layer stack for undo and refreshes (message thread).
+    virtual void layerStackChanged() {}
 
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }

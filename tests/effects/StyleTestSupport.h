@@ -1,8 +1,10 @@
 #pragma once
 
 #include "StyleRender.h"
+#include "StyleRenderSession.h"
 
 #include "core/ImageCodec.h"
+#include "core/ResourceArchive.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerRenderContext.h"
@@ -10,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,23 @@ inline bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
     return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
 }
 
+// The largest difference of any byte of two images of one size.
+inline int largestDifference(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.byteCount(); ++i)
+        most = std::max(most, std::abs((int) a.data[i] - (int) b.data[i]));
+    return most;
+}
+
+// A render of the style in the single-effect stack (owned by the caller).
+inline SxImageRgbaBytes* renderInSession(Layer& style, SxImageRgbaBytes& photo,
+                                         const StyleRenderSession::Options& options = {})
+{
+    StyleRenderSession session(style, photo);
+    return session.render(options);
+}
+
 // A render straight from a context of the given scale (owned by the caller).
 inline SxImageRgbaBytes* renderAt(Layer& style, SxImageRgbaBytes& photo, float scale, bool fullResolution)
 {
@@ -40,6 +60,37 @@ inline SxImageRgbaBytes* renderAt(Layer& style, SxImageRgbaBytes& photo, float s
     style.setNeedsRender(true);
     return style.getRenderedImage(&context)->clone();
 }
+
+// While it lives the resource archive holds no entries at all.
+class EmptyResourceArchive
+{
+public:
+    EmptyResourceArchive()
+        : file(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("empty-archive.bin")),
+          previous(juce::SystemStats::getEnvironmentVariable("VARN_RESOURCE_ARCHIVE", {}))
+    {
+        // An index block of no entries: its offset, its length, a set of 0 pairs.
+        file.deleteFile();
+        {
+            juce::FileOutputStream out(file);
+            out.writeInt64(8);
+            out.writeInt64(4);
+            out.writeInt(0);
+        }
+        setenv("VARN_RESOURCE_ARCHIVE", file.getFullPathName().toRawUTF8(), 1);
+        loadResourceIndex();
+    }
+    ~EmptyResourceArchive()
+    {
+        setenv("VARN_RESOURCE_ARCHIVE", previous.toRawUTF8(), 1);
+        loadResourceIndex();
+        file.deleteFile();
+    }
+
+private:
+    juce::File file;
+    juce::String previous;
+};
 
 // Saves a render for a look (VARN_SAVE_RENDERS names the folder).
 inline void keepForALook(const SxImageRgbaBytes& image, const juce::String& name)

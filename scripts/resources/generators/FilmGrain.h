@@ -47,17 +47,7 @@ inline Field clumps(int w, int h, uint32_t seed, int radius, int passes)
             f.at(x, y) = hashUnit(x, y, seed) - 0.5f;
     if (radius > 0)
         f.blur(radius, passes);
-    double sum = 0.0, squares = 0.0;
-    for (float v : f.value)
-    {
-        sum += v;
-        squares += (double) v * v;
-    }
-    const double n = (double) f.value.size();
-    const double mean = sum / n;
-    const double spread = std::sqrt(std::max(squares / n - mean * mean, 1e-12));
-    for (float& v : f.value)
-        v = (float) (((double) v - mean) / spread);
+    f.normaliseToUnitSpread();
     return f;
 }
 

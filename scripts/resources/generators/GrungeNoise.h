@@ -240,6 +240,22 @@ struct Field
             }
     }
 
+    // Shifts and scales the values to a mean of 0 and a spread of 1.
+    void normaliseToUnitSpread()
+    {
+        double sum = 0.0, squares = 0.0;
+        for (float v : value)
+        {
+            sum += v;
+            squares += (double) v * v;
+        }
+        const double n = (double) value.size();
+        const double mean = sum / n;
+        const double spread = std::sqrt(std::max(squares / n - mean * mean, 1e-12));
+        for (float& v : value)
+            v = (float) (((double) v - mean) / spread);
+    }
+
     // Separable box blur of the given radius, repeated passes times.
     void blur(int radius, int passes = 1)
     {

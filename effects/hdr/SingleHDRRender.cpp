@@ -1,0 +1,197 @@
+// The render of the HDR family and its brush re-composite.
+
+#include "effects/hdr/SingleHDR.h"
+
+#include "core/EllipseMask.h"
+#include "core/Geometry.h"
+#include "core/Helpers.h"
+#include "core/ResourceArchive.h"
+#include "core/SxImageAlphaByte.h"
+#include "effects/shared/EffectBrushComposite.h"
+#include "imaging/BlendModes.h"
+#include "imaging/Blurs.h"
+#include "imaging/Grain.h"
+#include "imaging/LocalEqualization.h"
+#include "imaging/Tone.h"
+#include "layers/LayerAppServices.h"
+
+namespace
+{
+// The whole of an image as a resampling rectangle.
+struct WholeRect
+{
+    explicit WholeRect(int width, int height) : rect { 0.0f, 0.0f, (float) width, (float) height } {}
+    float rect[4];
+};
+
+// Clears hdrResult when it refers to the output image, also when a step throws.
+struct OutputReference
+{
+    SxImageRgbaBytes*& reference;
+    bool active = false;
+    ~OutputReference()
+    {
+        if (active)
+            reference = nullptr;
+    }
+};
+}
+
+void SingleHDR::ensureResultImages(LayerRenderContext* context)
+{
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (source == nullptr || brushPanel.state.brushMask == nullptr)
+        return;
+    for (auto** picture : { &plainResult, &hdrResult })
+        if (*picture == nullptr || (*picture)->width != source->width || (*picture)->height != source->height)
+        {
+            if (*picture != nullptr)
+                (*picture)->release();
+            *picture = new SxImageRgbaBytes(source->width, source->height);
+        }
+}
+
+void SingleHDR::renderSkeleton(
+    LayerRenderContext* context,
+    const std::function<void(SxImageRgbaBytes& picture, const SxImageRgbaBytes& source)>& prepare)
+{
+    const juce::ScopedLock lock(renderLock());
+    ensureOutputImage(context);
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (source == nullptr || outputImage == nullptr)
+        return;
+    ensureResultImages(context);
+
+    OutputReference reference { hdrResult };
+    if (plainResult == nullptr)
+    {
+        if (hdrResult != nullptr)
+            hdrResult->release();
+        hdrResult = outputImage;
+        reference.active = true;
+    }
+    SxImageRgbaBytes& picture = *hdrResult;
+    prepare(picture, *source);
+
+    loadTextures();
+    applyColorTexture(context);
+    freeUnderRenderLock(colorTexture);
+    applyGrain(context);
+    freeUnderRenderLock(grainTexture);
+    applyVignette(picture, context);
+    if (plainResult != nullptr)
+    {
+        applyVignette(*plainResult, context);
+        plainResult->multiplyAlphaByImage(*source);
+        hdrResult->multiplyAlphaByImage(*source);
+    }
+}
+
+void SingleHDR::render(LayerRenderContext* context)
+{
+    renderSkeleton(context, [this, context](SxImageRgbaBytes& picture, const SxImageRgbaBytes& source) {
+        if (plainResult != nullptr)
+            plainResult->copyPixelsFrom(source);
+        picture.copyPixelsFrom(source);
+        applyHdr(context, picture, source);
+    });
+}
+
+void SingleHDR::applyHdr(LayerRenderContext*, SxImageRgbaBytes& picture, const SxImageRgbaBytes&)
+{
+    const float amount = strength * 0.8f + 0.2f;
+    equalizeLocalHistogram(picture, picture, radius * 0.55f + 0.25f, amount, amount, 0.0f, 0.0f);
+}
+
+void SingleHDR::loadTextures()
+{
+    if (backGroundFileName.isNotEmpty() && grainTexture == nullptr)
+        grainTexture = loadResourceRgbaImage(grainsGroup, backGroundFileName);
+    if (colorFileName.isNotEmpty() && colorTexture == nullptr)
+        colorTexture = loadResourceRgbaImage(colorsGroup, colorFileName);
+}
+
+void SingleHDR::applyColorTexture(LayerRenderContext*)
+{
+    if (colorTexture == nullptr || colorStrength == 0.0f || hdrResult == nullptr)
+        return;
+    SxImageRgbaBytes wash(hdrResult->width, hdrResult->height);
+    const WholeRect from(colorTexture->width, colorTexture->height), to(wash.width, wash.height);
+    wash.copyScaledRegion(*colorTexture, from.rect, to.rect, 1);
+    shiftHueInPlace(wash, colorShift);
+    wash.tintWithColor(SxImageRgbaBytes::packPixel(255, 127, 127, 127), 1.0f - colorStrength);
+    blendOverlay(*hdrResult, *hdrResult, wash);
+    if (plainResult != nullptr)
+        blendOverlay(*plainResult, *plainResult, wash);
+}
+
+void SingleHDR::applyGrain(LayerRenderContext* context)
+{
+    if (grainTexture == nullptr || textureStrength == 0.0f || hdrResult == nullptr)
+        return;
+    float amount = textureStrength;
+    if (context != nullptr && context->fullResolution)
+        amount *= 0.5f;
+    amount *= 0.875f;
+    SxImageAlphaByte grain(hdrResult->width, hdrResult->height);
+    const WholeRect from(grainTexture->width, grainTexture->height), to(grain.width, grain.height);
+    resampleRgbaToAlphaImage(grain, *grainTexture, from.rect, to.rect, 3);
+    addFilmGrain(*hdrResult, &grain, 0, nullptr, 0.0f, 0.0f, amount);
+    if (plainResult != nullptr)
+        addFilmGrain(*plainResult, &grain, 0, nullptr, 0.0f, 0.0f, amount);
+}
+
+void SingleHDR::applyVignette(SxImageRgbaBytes& picture, LayerRenderContext*)
+{
+    if (vignetteStrength == 0.0f || picture.width <= 0 || picture.height <= 0)
+        return;
+    const int w = picture.width, h = picture.height;
+    EllipseMask ellipse;
+    ellipse.center = SxStrokePoint((float) w / 2.0f, (float) h / 2.0f);
+    ellipse.radii = SxStrokePoint((float) w, (float) h);
+    ellipse.angle = 0.0;
+    ellipse.innerFraction = (double) ((1.0f - vignette) * 0.35f + 0.2f);
+
+    SxImageAlphaByte mask(w, h);
+    renderEllipseMask(ellipse, mask, true, false);
+    for (size_t i = 0; i < mask.byteCount(); ++i)
+    {
+        const int v = 255 - mask.data[i];
+        mask.data[i] = (uint8_t) (v == 0 ? 0 : juce::jmin(255, (int) ((float) v * 1.75f)));
+    }
+    gaussianBlurAlpha(mask, 2.5);
+    const uint32_t alpha = (uint32_t) ((int) (vignetteStrength * 255.0f) & 255);
+    picture.fillColorThroughMask(SxImageRgbaBytes::packPixel(alpha, 0, 0, 0), mask);
+}
+
+SxImageRgbaBytes* SingleHDR::getRenderedImage(LayerRenderContext* context)
+{
+    SxRef<SxImageAlphaByte> mask(brushPanel.state.copyForRender(context));
+    SxImageRgbaBytes* output = Layer::getRenderedImage(context);
+    if (output == nullptr || output->data == nullptr)
+        return output;
+
+    float rect[4];
+    EffectBrushComposite::dirtyRectangle(context, *output, rect);
+    const bool thumbnail = context != nullptr && context->presetPreview;
+    if (plainResult != nullptr && hdrResult != nullptr && ! thumbnail)
+    {
+        EffectBrushComposite::layWithPicture(*output, rect, hdrResult);
+        if (mask)
+        {
+            EffectBrushComposite::layWithoutPicture(*output, rect, plainResult, mask.get(), context);
+            auto& app = LayerAppServices::get();
+            const SxImageAlphaByte* hostMask = app.isHostedBy(1) ? app.getHostImageMask() : nullptr;
+            SxImageRgbaBytes* source = context->sourceImage != nullptr ? context->sourceImage : context->inputImage;
+            if (hostMask != nullptr && hostMask->data != nullptr && source != nullptr)
+            {
+                SxImageAlphaByte fitted(*hostMask);
+                fitted.resize(source->width, source->height, 1);
+                output->compositeOverThroughMask(*source, fitted, rect);
+            }
+        }
+    }
+    else if (hdrResult != nullptr)
+        EffectBrushComposite::layWithPicture(*output, rect, hdrResult);
+    return output;
+}
