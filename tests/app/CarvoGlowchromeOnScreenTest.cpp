@@ -19,11 +19,20 @@
 #include <cstring>
 #include <memory>
 
-using apptest::dispatchUntil;
 using apptest::FreshHome;
 
 namespace
 {
+// Delivers messages until the condition holds; renders of a loaded machine
+// get a minute.
+template <typename Condition>
+bool dispatchUntil(Condition condition)
+{
+    for (int i = 0; i < 3000 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
 juce::Component* findNamed(juce::Component& root, const juce::String& name)
 {
     if (root.getName() == name)
@@ -109,7 +118,11 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         Layer* style = component->getCurrentCategory().styles[c.style];
         ASSERT_NE(style, nullptr);
         ASSERT_EQ(style->getStyleName(), juce::String(c.name));
-        const auto settled = [&] { return rendered() && ! style->needsRender(); };
+        // No render, save or activity under way, and the style drawn.
+        const auto settled = [&] {
+            return rendered() && ! component->isRendering() && ! component->fullSizeRenderRunning
+                   && component->areControlsEnabled() && ! style->needsRender();
+        };
         ASSERT_TRUE(dispatchUntil(settled));
         auto before = shownPicture(*component);
         ASSERT_NE(before, nullptr);
@@ -127,9 +140,16 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         ASSERT_NE(slider, nullptr) << c.slider;
         ASSERT_TRUE(slider->isShowing());
         slider->setValue(slider->getValue() < 0.5 ? 1.0 : 0.0, juce::sendNotificationSync);
+        // The style renders again with the new value (its own output), and the
+        // view shows a new picture.
+        ASSERT_NE(style->outputImage, nullptr);
+        const std::unique_ptr<SxImageRgbaBytes> output(style->outputImage->clone());
+        ASSERT_TRUE(dispatchUntil([&] {
+            return settled() && style->outputImage != nullptr && ! samePixels(*style->outputImage, *output);
+        }));
         ASSERT_TRUE(dispatchUntil([&] {
             auto now = shownPicture(*component);
-            return settled() && now != nullptr && ! samePixels(*now, *before);
+            return now != nullptr && ! samePixels(*now, *before);
         }));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
 
@@ -158,6 +178,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         // The settings as a preset of the style's folder.
         component->savePreset("On Screen", false);
         SxPendingWrites::waitForAll();
+        ASSERT_TRUE(dispatchUntil(settled));
         EXPECT_TRUE(home.dataFolder()
                         .getChildFile("EffectPresets")
                         .getChildFile(style->getStyleLongName())
