@@ -182,4 +182,19 @@ bool dispatchUntil(Condition condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
 }
+
+// The whole screen, saved beside the test binary as screenshots/<name>.png
+// once everything due has painted, and read back.
+inline juce::Image takeScreenshot(const juce::String& name)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
+    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name + ".png");
+    juce::ChildProcess import;
+    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
+        || ! import.waitForProcessToFinish(20000))
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
+}
 }
