@@ -75,6 +75,11 @@ SxImageRgbaBytes* GenericAppComponentServices::getWorkingImage() const
     return component.getWorkingImage();
 }
 
+SxImageRgbaBytes* GenericAppComponentServices::getSourceImage() const
+{
+    return component.getSourceImage();
+}
+
 bool GenericAppComponentServices::isHostedBy(int kind) const
 {
     return component.isHostedBy(kind);

@@ -34,6 +34,7 @@ public:
     void renderPreviewRegion(const float* rect, bool flag) override;
     void waitForPreviewRender() override;
     SxImageRgbaBytes* getWorkingImage() const override;
+    SxImageRgbaBytes* getSourceImage() const override;
     bool isHostedBy(int kind) const override;
     SxImageAlphaByte* getHostImageMask() const override;
     bool isRendering() const override;

@@ -31,6 +31,9 @@ public:
     // none is open.
     virtual SxImageRgbaBytes* getWorkingImage() const { return nullptr; }
 
+    // The source image (the photograph as opened), or null when none is open.
+    virtual SxImageRgbaBytes* getSourceImage() const { return nullptr; }
+
     // The mask that came with a plug-in host's image, held while the host's
     // image is open; null otherwise.
     virtual SxImageAlphaByte* getHostImageMask() const { return nullptr; }

@@ -5,6 +5,7 @@
 #include "core/StoredText.h"
 #include "effects/grunge/GrungeOperations.h"
 #include "effects/shared/StyleColours.h"
+#include "effects/shared/StyleControlRows.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/RandomNumbers.h"
@@ -462,10 +463,7 @@ void Grunge::addToneRow(SxMainTabComponent* page, const juce::String& sliderTool
 SxSlider* Grunge::addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
                                float* value, const juce::String& tooltip)
 {
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(value);
-    row->addLayerListener(this);
-    row->slider->setTooltip(tooltip);
+    auto* row = makeLabelSlider(*this, name, label, value, tooltip);
     page->addControl(row);
     return row;
 }

@@ -13,19 +13,32 @@ int lowByteOfTruncated(double v)
     return (int) (byte < 0.0 ? byte + 256.0 : byte);
 }
 
-void saveColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)
+namespace
 {
-    set.setFloat(name + "Red", (float) packedRed(colour));
-    set.setFloat(name + "Green", (float) packedGreen(colour));
-    set.setFloat(name + "Blue", (float) packedBlue(colour));
-    set.setFloat(name + "Alpha", (float) packedAlpha(colour));
+// The key suffixes of red, green, blue and alpha.
+const char* const* colourKeySuffixes(ColourKeyForm form)
+{
+    static const char* const capitalised[4] = { "Red", "Green", "Blue", "Alpha" };
+    static const char* const dotted[4] = { ".red", ".green", ".blue", ".alpha" };
+    return form == ColourKeyForm::dotted ? dotted : capitalised;
+}
 }
 
-uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name)
+void saveColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour, ColourKeyForm form)
 {
-    const auto channel = [&set, &name](const char* suffix)
-    { return lowByteOfTruncated(set.getDoubleValue(name + suffix, 0.0)); };
-    return packedFromChannels(channel("Red"), channel("Green"), channel("Blue"), channel("Alpha"));
+    const char* const* suffix = colourKeySuffixes(form);
+    set.setFloat(name + suffix[0], (float) packedRed(colour));
+    set.setFloat(name + suffix[1], (float) packedGreen(colour));
+    set.setFloat(name + suffix[2], (float) packedBlue(colour));
+    set.setFloat(name + suffix[3], (float) packedAlpha(colour));
+}
+
+uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name, ColourKeyForm form)
+{
+    const char* const* suffix = colourKeySuffixes(form);
+    const auto channel = [&set, &name, suffix](int c)
+    { return lowByteOfTruncated(set.getDoubleValue(name + suffix[c], 0.0)); };
+    return packedFromChannels(channel(0), channel(1), channel(2), channel(3));
 }
 
 void saveDottedColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)

@@ -4,11 +4,20 @@
 
 #include <cstdint>
 
-// Colour keys of the styles that store a colour as name + "Red", "Green",
-// "Blue", "Alpha": each byte written as a number and read back truncated to its
+// How a style names the four keys of a colour: name + "Red", "Green", "Blue",
+// "Alpha", or name + ".red", ".green", ".blue", ".alpha".
+enum class ColourKeyForm
+{
+    capitalised,
+    dotted
+};
+
+// Colour keys: each byte written as a number and read back truncated to its
 // low 8 bits (0 when missing).
-void saveColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour);
-uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name);
+void saveColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour,
+                    ColourKeyForm form = ColourKeyForm::capitalised);
+uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name,
+                        ColourKeyForm form = ColourKeyForm::capitalised);
 
 // Colour keys of the styles that store a colour as name + ".red", ".green",
 // ".blue", ".alpha": each byte written as an int and read back truncated to

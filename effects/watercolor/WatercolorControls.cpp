@@ -3,6 +3,7 @@
 #include "effects/watercolor/Watercolor.h"
 
 #include "core/ResourceArchive.h"
+#include "effects/shared/StyleControlRows.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxLabel.h"
 #include "ui/SxLayoutComponent.h"
@@ -23,11 +24,7 @@ constexpr int kRowWidth = 230;
 
 SxLabelSlider* makeSlider(Layer& layer, const char* name, const char* label, float& value, const char* tooltip)
 {
-    auto* slider = new SxLabelSlider(name, nullptr, label, 0);
-    slider->setValuePointer(&value);
-    slider->addLayerListener(&layer);
-    slider->slider->setTooltip(tooltip);
-    return slider;
+    return makeLabelSlider(layer, name, label, &value, tooltip);
 }
 
 SxLabelSegmentController* makeSegments(SxControlChangedCallback& callback, const char* name, const char* title,

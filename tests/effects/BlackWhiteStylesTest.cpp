@@ -49,12 +49,7 @@ float sum(const BlackWhite& s)
     return s.redColorOutsideStrength + s.greenColorOutsideStrength + s.blueColorOutsideStrength;
 }
 
-// The inner slider of a slider row.
-juce::Slider* innerSlider(juce::Component* row)
-{
-    auto* slider = dynamic_cast<SxSlider*>(row);
-    return slider != nullptr ? slider->slider : nullptr;
-}
+
 }
 
 TEST(BlackWhiteStyles, NamesFoldersAndPages)

@@ -50,14 +50,6 @@ inline std::unique_ptr<BlackWhite> makeStyle(const juce::String& className)
 
 inline const char* const styleClasses[] = { "BlackWhite", "StormtoneBlackWhite", "StormtoneInfrared" };
 
-// The texts of every label in the tree below root, in tree order.
-inline juce::StringArray labelTexts(juce::Component& root)
-{
-    juce::StringArray texts;
-    if (auto* label = dynamic_cast<juce::Label*>(&root))
-        texts.add(label->getText());
-    for (auto* child : root.getChildren())
-        texts.addArray(labelTexts(*child));
-    return texts;
-}
+using styletest::labelTexts;
+using styletest::innerSlider;
 }

@@ -11,6 +11,7 @@
 #include "layers/LayerRenderContext.h"
 #include "ui/SxTool.h"
 #include "ui/SxToolServices.h"
+#include "ui/controls/SxSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -127,6 +128,24 @@ inline juce::Component* findByName(juce::Component& root, const juce::String& na
         if (auto* found = findByName(*child, name))
             return found;
     return nullptr;
+}
+
+// The inner slider of a slider row (null for other rows).
+inline juce::Slider* innerSlider(juce::Component* row)
+{
+    auto* slider = dynamic_cast<SxSlider*>(row);
+    return slider != nullptr ? slider->slider : nullptr;
+}
+
+// The texts of every label in the tree below root, in tree order.
+inline juce::StringArray labelTexts(juce::Component& root)
+{
+    juce::StringArray texts;
+    if (auto* label = dynamic_cast<juce::Label*>(&root))
+        texts.add(label->getText());
+    for (auto* child : root.getChildren())
+        texts.addArray(labelTexts(*child));
+    return texts;
 }
 
 // Lays the page out at the width of the control column and writes a picture

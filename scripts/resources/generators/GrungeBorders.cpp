@@ -17,35 +17,6 @@ constexpr int kBorderHeight = 768;
 constexpr int kThumbnailSize = 130;
 constexpr int kBorderCount = 39; // Border_00 .. Border_38
 
-// Distance of a pixel to the nearest side of the picture, and to the inside of
-// a rounded rectangle inset by margin with corner radius.
-float sideDistance(int x, int y, int w, int h)
-{
-    return (float) std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-}
-
-float roundedInset(float x, float y, int w, int h, float margin, float radius)
-{
-    const float hx = 0.5f * (float) w - margin - radius, hy = 0.5f * (float) h - margin - radius;
-    const float qx = std::fabs(x - 0.5f * (float) w) - hx, qy = std::fabs(y - 0.5f * (float) h) - hy;
-    const float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - radius; // < 0 inside
-}
-
-// A coordinate running along the nearest side, so that noise follows the edge.
-float alongEdge(int x, int y, int w, int h)
-{
-    const int left = x, right = w - 1 - x, top = y, bottom = h - 1 - y;
-    const int m = std::min(std::min(left, right), std::min(top, bottom));
-    if (m == left)
-        return (float) y;
-    if (m == right)
-        return (float) (h + y);
-    if (m == top)
-        return (float) (2 * h + x);
-    return (float) (2 * h + w + x);
-}
-
 void tornEdge(Field& f, Dice& dice, uint32_t seed)
 {
     const float width = dice.range(18.0f, 60.0f), ragged = dice.range(10.0f, 30.0f);
@@ -250,16 +221,6 @@ SxImageRgbaBytes paintBorder(const ResourceEntryDescription& desc)
     return field.toGreyImage();
 }
 
-// Thumbnails show the whole edge, squeezed into the square.
-SxImageRgbaBytes borderThumbnail(const SxImageRgbaBytes& image)
-{
-    SxImageRgbaBytes squeezed(kBorderHeight, kBorderHeight);
-    const float from[4] = { 0.0f, 0.0f, (float) kBorderWidth, (float) kBorderHeight };
-    const float to[4] = { 0.0f, 0.0f, (float) kBorderHeight, (float) kBorderHeight };
-    squeezed.copyScaledRegion(image, from, to, 3);
-    return squareThumbnail(squeezed, kThumbnailSize);
-}
-
 juce::MemoryBlock makeBorder(const ResourceEntryDescription& desc)
 {
     return texturepairs::take("border " + desc.name, desc.width == kThumbnailSize,
@@ -267,7 +228,7 @@ juce::MemoryBlock makeBorder(const ResourceEntryDescription& desc)
                               {
                                   const SxImageRgbaBytes image = paintBorder(desc);
                                   return texturepairs::Encoded { encodeJpeg(image, 0.9f),
-                                                                 encodeJpeg(borderThumbnail(image), 0.9f) };
+                                                                 encodeJpeg(squeezedThumbnail(image, kThumbnailSize), 0.9f) };
                               });
 }
 

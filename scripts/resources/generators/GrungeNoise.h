@@ -144,6 +144,36 @@ inline Cells cells(float x, float y, uint32_t seed)
     return { std::sqrt(nearest), std::sqrt(second) };
 }
 
+// Distance of a pixel to the nearest side of a w x h picture.
+inline float sideDistance(int x, int y, int w, int h)
+{
+    return (float) std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+}
+
+// A coordinate running along the nearest side, so that noise follows the edge.
+inline float alongEdge(int x, int y, int w, int h)
+{
+    const int left = x, right = w - 1 - x, top = y, bottom = h - 1 - y;
+    const int m = std::min(std::min(left, right), std::min(top, bottom));
+    if (m == left)
+        return (float) y;
+    if (m == right)
+        return (float) (h + y);
+    if (m == top)
+        return (float) (2 * h + x);
+    return (float) (2 * h + w + x);
+}
+
+// Signed distance to a rounded rectangle inset by margin from the sides of a
+// w x h picture with corner radius (below 0 inside).
+inline float roundedInset(float x, float y, int w, int h, float margin, float radius)
+{
+    const float hx = 0.5f * (float) w - margin - radius, hy = 0.5f * (float) h - margin - radius;
+    const float qx = std::fabs(x - 0.5f * (float) w) - hx, qy = std::fabs(y - 0.5f * (float) h) - hy;
+    const float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - radius; // < 0 inside
+}
+
 // A grey picture of floats 0 (black) .. 1 (white).
 struct Field
 {
@@ -295,5 +325,16 @@ inline SxImageRgbaBytes squareThumbnail(const SxImageRgbaBytes& image, int size)
             thumb.setPixel(SxImageRgbaBytes::packPixel(c[0], c[1], c[2], c[3]), tx, ty);
         }
     return thumb;
+}
+
+// A thumbnail of the whole picture: squeezed into a square of its height
+// (area average), then reduced to size.
+inline SxImageRgbaBytes squeezedThumbnail(const SxImageRgbaBytes& image, int size)
+{
+    SxImageRgbaBytes squeezed(image.height, image.height);
+    const float from[4] = { 0.0f, 0.0f, (float) image.width, (float) image.height };
+    const float to[4] = { 0.0f, 0.0f, (float) image.height, (float) image.height };
+    squeezed.copyScaledRegion(image, from, to, 3);
+    return squareThumbnail(squeezed, size);
 }
 }

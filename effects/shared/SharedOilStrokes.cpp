@@ -1,0 +1,3 @@
+#include "effects/shared/SharedOilStrokes.h"
+
+std::vector<SxStroke> sharedOilStrokes;

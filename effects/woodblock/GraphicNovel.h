@@ -1,0 +1,135 @@
+#pragma once
+
+#include "layers/Layer.h"
+#include "ui/SxBrushToolCallback.h"
+
+#include <cstdint>
+#include <vector>
+
+class SxColorChipImageListSlider;
+class SxLabelImageList;
+class SxMainTabComponent;
+class SxSlider;
+
+// A multi-colour woodblock print: the brightened, locally equalised and
+// sharpened photo posterised into flat colour areas, multiplied onto a tinted
+// wood or paper, framed by an optional edge mask, with a smoothed dark outline
+// traced from the photo printed on top. Base of the five-colour style.
+class GraphicNovel : public Layer, public SxBrushToolCallback
+{
+public:
+    static const char* const backgroundsGroup;
+    static const char* const backgroundThumbnailsGroup;
+    static const char* const edgesGroup;
+    static const char* const edgeThumbnailsGroup;
+
+    GraphicNovel();
+    ~GraphicNovel() override;
+
+    Layer* newInstance() override;
+    void resetParameters() override;
+    void randomizeParameters() override;
+    juce::String getStyleName() const override;
+    bool usesScrollingTabPages() const override;
+    int getMainTabCount() const override;
+    juce::Component* buildToolPanel() override;
+    void imageListItemChosen(GenericImageList* list, int index) override;
+    void controlChanged(juce::Component* control) override;
+    void syncControls() override;
+    void buildControls() override;
+    void releaseControls() override;
+    void installFactoryPresets() override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
+    void sourceImageChanged() override;
+    void releaseRenderCaches(SxImageRgbaBytes* image, bool flag) override;
+    void beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+    void endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+    void render(LayerRenderContext* context) override;
+
+    // Drops the paper and the edge image.
+    virtual void releaseTextures();
+    // Loads the paper and the edge image that are named but not loaded; a name
+    // the archive cannot give is cleared.
+    virtual void loadTextures();
+    // Smooths the outline mask in two overlapping halves and prints it over
+    // the output through the edge mask (or everywhere without one).
+    virtual void smoothOutlineHalves(LayerRenderContext* context, SxImageAlphaByte& outline,
+                                     const SxImageAlphaByte* edge);
+
+    // Brightens, equalises locally and sharpens the image in place.
+    static void prepareImage(SxImageRgbaBytes& image);
+    // Darkens every pixel of source three times by the outline mask, with the
+    // opacity strength x edge / 255, into destination (which may be source).
+    static void compositeOutline(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                 const SxImageAlphaByte& outline, const SxImageAlphaByte* edge, float strength);
+    // The outline smoothing of smoothOutlineHalves without the print: median
+    // trunc(scale), ink lines of width lineWidth x scale, then the two halves
+    // (overlapping by trunc(15 x scale) rows) smoothed with mode
+    // fullResolution + 1, on two CarvoOutlineThreads at once or, without
+    // onTwoThreads, one after the other on the calling thread. Both ways give
+    // the same bytes.
+    static void smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,
+                                  float smoothing, float threadLineWidth, bool onTwoThreads);
+
+    juce::String backgroundFileName;
+    SxImageRgbaBytes* paperImage = nullptr;
+    juce::String edgeImagePath;
+    SxImageAlphaByte* edgeImage = nullptr;
+    float paperTintStrength = 0.0f;
+    uint32_t paperTintColor = 0;
+    int seed = 0;
+    float numberColors = 0.5f;
+    float saturation = 0.8f;
+    float imageStrength = 0.75f;
+    float outlineSmoothing = 0.5f;
+    float outlineWidth = 0.5f;
+    float outlineStrength = 1.0f;
+    int blackStyle = 0;
+    SxColorChipImageListSlider* paperPicker = nullptr;
+    SxLabelImageList* edgeList = nullptr;
+
+protected:
+    void dropPaper();
+    void dropEdge();
+    // The reset values of the six sliders and the black boost.
+    void resetCommonSettings();
+    // Draws that both woodblock styles make: seed, the six sliders and the
+    // black boost, in that order.
+    void randomizeCommonSettings();
+
+    // Render steps shared with the five-colour style.
+    // The Layer body, the source copied into the output and prepared, the
+    // textures loaded, and the outline's grey source (the prepared output with
+    // the black boost, else the photo); the source, or null when there is
+    // nothing to render.
+    const SxImageRgbaBytes* beginPrint(LayerRenderContext* context, SxImageAlphaByte& outline);
+    // The output mapped onto the palette, and the colour layer made from it:
+    // median-filtered, saturated twice and faded by the colour strength.
+    SxImageRgbaBytes* buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette);
+    // The edge mask at the output's size (resampled with type), multiplied
+    // into the colour layer's alpha; null when no edge is loaded.
+    SxImageAlphaByte* applyEdgeMask(SxImageRgbaBytes& colourLayer, int type);
+    // The colour layer multiplied onto the paper (and released), the outline
+    // printed, the source's alpha applied.
+    void finishRender(LayerRenderContext* context, const SxImageRgbaBytes& source,
+                      SxRef<SxImageRgbaBytes>& colourLayer, SxImageAlphaByte& outline, const SxImageAlphaByte* edge);
+
+    // Control rows shared with the five-colour style.
+    SxMainTabComponent* setUpAdjustPage();
+    SxSlider* addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
+                           float* value, const juce::String& tooltip);
+    void addColourRows(SxMainTabComponent* page);
+    void addOutlineRows(SxMainTabComponent* page);
+    void addBlackBoostRow(SxMainTabComponent* page);
+    void addPaperAndEdgeRows(SxMainTabComponent* page);
+    void finishAdjustPage(SxMainTabComponent* page);
+    void reportChange();
+
+private:
+    void paintPaper(SxImageRgbaBytes& out);
+};
+
+// A stored texture name without its ".jpg" or, failing that, ".png" ending
+// (compared case-sensitively).
+juce::String woodblockTextureName(const juce::String& storedName);

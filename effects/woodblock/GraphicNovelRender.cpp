@@ -1,0 +1,283 @@
+// The render of the woodblock styles and the smoothing of their outline.
+
+#include "effects/woodblock/GraphicNovel.h"
+
+#include "core/Helpers.h"
+#include "core/Resampling.h"
+#include "core/RowBands.h"
+#include "core/ResourceArchive.h"
+#include "effects/woodblock/CarvoOutlineThread.h"
+#include "imaging/BlendModes.h"
+#include "imaging/Blurs.h"
+#include "imaging/ColorSpaces.h"
+#include "imaging/InkLines.h"
+#include "imaging/LocalEqualization.h"
+#include "imaging/Median.h"
+#include "imaging/Palette.h"
+#include "imaging/PaletteMapping.h"
+#include "imaging/Tone.h"
+#include "imaging/Toning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// a x b / 255 to the nearest integer, for bytes.
+inline int mul255(int a, int b)
+{
+    const int p = a * b;
+    return (p + ((p + 128) >> 8) + 128) >> 8;
+}
+
+inline int clampByte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 255.0f ? 255 : (int) v;
+}
+
+// trunc(v) held inside lo..hi (lo for a value that is not a number): counts
+// and radii made from stored settings.
+inline int truncInside(float v, int lo, int hi)
+{
+    if (!(v > (float) lo))
+        return lo;
+    return v >= (float) hi ? hi : (int) v;
+}
+
+// Rows first .. last (inclusive) of the mask in a new mask of their own;
+// rows outside the mask stay blank.
+SxImageAlphaByte* copyRows(const SxImageAlphaByte& mask, int first, int last)
+{
+    auto* part = new SxImageAlphaByte(mask.width, last - first + 1);
+    float rows[4] = { 0.0f, (float) first, (float) (mask.width - 1), (float) last };
+    const float at[2] = { 0.0f, 0.0f };
+    part->copyRegion(mask, rows, at);
+    return part;
+}
+
+// Rows from .. (inclusive) of part into the mask from row to on.
+void copyRowsBack(SxImageAlphaByte& mask, const SxImageAlphaByte& part, int from, int to)
+{
+    float rows[4] = { 0.0f, (float) from, (float) (part.width - 1), (float) (part.height - 1) };
+    const float at[2] = { 0.0f, (float) to };
+    mask.copyRegion(part, rows, at);
+}
+}
+
+// ---------------------------------------------------------------------------
+// Family operations.
+
+void GraphicNovel::loadTextures()
+{
+    if (backgroundFileName.isNotEmpty() && paperImage == nullptr)
+    {
+        paperImage = loadResourceRgbaImage(backgroundsGroup, backgroundFileName);
+        if (paperImage == nullptr)
+            backgroundFileName = {};
+    }
+    if (edgeImagePath.isNotEmpty() && edgeImage == nullptr)
+    {
+        edgeImage = loadResourceAlphaImage(edgesGroup, edgeImagePath);
+        if (edgeImage == nullptr)
+            edgeImagePath = {};
+    }
+}
+
+void GraphicNovel::prepareImage(SxImageRgbaBytes& image)
+{
+    const float k = (float) maxInt(image.width, image.height) / 1024.0f;
+    adjustBrightnessContrast(image, image, nullptr, 0.125f, 0.0f);
+    equalizeLocalHistogram(image, image, 1.0f, 0.5f, 1.0f, 0.2f, 0.0f);
+    SxRef<SxImageRgbaBytes> copy(image.clone());
+    sharpenRgba(image, *copy, (double) (100.0f * k), 1.0);
+}
+
+void GraphicNovel::compositeOutline(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                    const SxImageAlphaByte& outline, const SxImageAlphaByte* edge, float strength)
+{
+    const int w = juce::jmin(source.width, destination.width, outline.width);
+    const int h = juce::jmin(source.height, destination.height, outline.height);
+    const bool edgeFits = edge != nullptr && edge->width >= w && edge->height >= h;
+    // Every pixel depends on its own inputs only: rows run in bands.
+    parallelRows(0, h, 16 * (int64_t) w, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* in = source.rowPointer(y);
+            uint8_t* out = destination.rowPointer(y);
+            const uint8_t* mask = outline.rowPointer(y);
+            const uint8_t* edgeRow = edgeFits ? edge->rowPointer(y) : nullptr;
+            for (int x = 0; x < w; ++x, in += 4, out += 4)
+            {
+                const int e = edge == nullptr ? 255 : edgeRow != nullptr ? edgeRow[x] : (int) edge->getPixel(x, y);
+                const int m = mask[x];
+                // No edge leaves the pixel; a full mask value leaves its colour.
+                if (e == 0 || m == 255)
+                {
+                    if (out != in)
+                        std::memcpy(out, in, 4);
+                    continue;
+                }
+                const float t = 1.0f - strength * (float) e / 255.0f;
+                // Alpha mixes with itself and keeps its value.
+                int channel[4] = { in[0], in[1], in[2], in[3] };
+                for (int pass = 0; pass < 3; ++pass)
+                    for (int c = 1; c < 4; ++c)
+                    {
+                        const int d = mul255(channel[c], m);
+                        if (d != channel[c])
+                            channel[c] = clampByte(t * (float) channel[c] + (1.0f - t) * (float) d);
+                    }
+                for (int c = 0; c < 4; ++c)
+                    out[c] = (uint8_t) channel[c];
+            }
+        }
+    });
+}
+
+void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,
+                                     float smoothing, float threadLineWidth, bool onTwoThreads)
+{
+    const int w = outline.width, h = outline.height;
+    if (w <= 0 || h <= 0 || outline.data == nullptr)
+        return;
+    const int radius = truncInside(scale, 0, juce::jmax(w, h));
+    if (onTwoThreads)
+        medianFilterAlphaThreaded(outline, radius);
+    else
+        medianFilterAlpha(outline, outline, radius);
+    inkLinesFromAlpha(outline, outline, lineWidth * scale, 1.0f, 0.2f, 0.2f);
+
+    // Two halves overlapping by o rows; on an image of a few rows the overlap
+    // may reach past the mask, and those rows of a half stay blank.
+    const int half = h / 2;
+    const int overlap = truncInside(scale * 30.0f * 0.5f, 0, h);
+    const int topLast = half + overlap - 1;
+    const int bottomFirst = half - overlap;
+    SxRef<SxImageAlphaByte> top(copyRows(outline, 0, topLast));
+    SxRef<SxImageAlphaByte> bottom(copyRows(outline, bottomFirst, h - 1));
+    const int mode = (fullResolution ? 1 : 0) + 1;
+    CarvoOutlineThread first(top.get(), smoothing, threadLineWidth, mode);
+    CarvoOutlineThread second(bottom.get(), smoothing, threadLineWidth, mode);
+    if (onTwoThreads)
+    {
+        first.startThread();
+        second.startThread();
+        first.waitForThreadToExit(-1);
+        second.waitForThreadToExit(-1);
+    }
+    else
+    {
+        first.run();
+        second.run();
+    }
+    // The overlap rows from half on come from the bottom half.
+    copyRowsBack(outline, *top, 0, 0);
+    copyRowsBack(outline, *bottom, half - bottomFirst, half);
+}
+
+void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlphaByte& outline,
+                                       const SxImageAlphaByte* edge)
+{
+    const bool boost = blackStyle == 1;
+    const float lineWidth = (boost ? 7.0f : 14.0f) * outlineWidth + (boost ? 2.0f : 3.0f);
+    const float smoothing = outlineSmoothing * 2.25f + 0.25f;
+    smoothOutlineMask(outline, context->scale, context->fullResolution, lineWidth, smoothing,
+                      outlineWidth * 10.0f + 2.0f, getCpuCount() >= 2);
+    compositeOutline(*outputImage, *outputImage, outline, edge, outlineStrength * 0.75f + 0.25f);
+}
+
+// ---------------------------------------------------------------------------
+// Render steps.
+
+const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, SxImageAlphaByte& outline)
+{
+    Layer::render(context);
+    if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
+        || outputImage->height <= 0)
+        return nullptr;
+    const SxImageRgbaBytes& source = *context->inputImage;
+    outputImage->copyPixelsFrom(source);
+    prepareImage(*outputImage);
+    loadTextures();
+
+    const SxImageRgbaBytes& grey = blackStyle == 1 ? *outputImage : source;
+    outline.reallocate(grey.width, grey.height);
+    const size_t n = outline.byteCount();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint8_t* p = grey.data + 4 * i;
+        outline.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
+    }
+    return &source;
+}
+
+SxImageRgbaBytes* GraphicNovel::buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette)
+{
+    SxImageRgbaBytes& out = *outputImage;
+    replaceColorsThreaded(out, palette, true);
+    SxRef<SxImageRgbaBytes> colour(out.clone());
+    medianFilterRgbaThreaded(*colour, truncInside(context->scale * 6.0f, 0, juce::jmax(out.width, out.height)));
+    const float amount = saturation * 1.25f - 0.25f;
+    adjustSaturation(*colour, *colour, amount);
+    adjustSaturation(*colour, *colour, amount);
+    colour->fadeAlpha(nullptr, 1.0f - (imageStrength * 0.5f + 0.3f));
+    return colour.detach();
+}
+
+void GraphicNovel::paintPaper(SxImageRgbaBytes& out)
+{
+    if (paperImage == nullptr)
+    {
+        out.fill(0xFFFFFFFFu);
+        return;
+    }
+    const float from[4] = { 0.0f, 0.0f, (float) (paperImage->width - 1), (float) (paperImage->height - 1) };
+    const float to[4] = { 0.0f, 0.0f, (float) (out.width - 1), (float) (out.height - 1) };
+    out.copyScaledRegion(*paperImage, from, to, 4);
+    dropPaper();
+    toneWithColor(out, paperTintColor, nullptr, paperTintStrength);
+}
+
+SxImageAlphaByte* GraphicNovel::applyEdgeMask(SxImageRgbaBytes& colourLayer, int type)
+{
+    if (edgeImage == nullptr)
+        return nullptr;
+    auto* edge = new SxImageAlphaByte(colourLayer.width, colourLayer.height);
+    float from[4] = { 0.0f, 0.0f, (float) edgeImage->width, (float) edgeImage->height };
+    float to[4] = { 0.0f, 0.0f, (float) edge->width, (float) edge->height };
+    resampleAlphaImage(*edge, *edgeImage, from, to, type);
+    colourLayer.multiplyAlphaByMask(*edge);
+    return edge;
+}
+
+void GraphicNovel::finishRender(LayerRenderContext* context, const SxImageRgbaBytes& source,
+                                SxRef<SxImageRgbaBytes>& colourLayer, SxImageAlphaByte& outline,
+                                const SxImageAlphaByte* edge)
+{
+    SxImageRgbaBytes& out = *outputImage;
+    blendMultiply(out, out, *colourLayer);
+    colourLayer.reset();
+    smoothOutlineHalves(context, outline, edge);
+    out.multiplyAlphaByImage(source);
+}
+
+void GraphicNovel::render(LayerRenderContext* context)
+{
+    SxImageAlphaByte outline;
+    const SxImageRgbaBytes* source = beginPrint(context, outline);
+    if (source == nullptr)
+        return;
+    SxImageRgbaBytes& out = *outputImage;
+
+    std::vector<uint32_t> palette;
+    extractPalette(palette, out, truncInside(numberColors * 75.0f + 5.0f, 1, 256), false, 3);
+    SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
+
+    paintPaper(out);
+    SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 4));
+    dropEdge();
+    finishRender(context, *source, colour, outline, edge.get());
+}

@@ -1,0 +1,188 @@
+// The woodblock and near-infrared products in the running main component on
+// the test display: each style chosen over a photograph and rendered, one of
+// its sliders moved, the result saved through the save panel and the
+// settings saved as a preset. Screenshots go beside the test binary, in
+// "screenshots/".
+
+#include "AppAlertTestSupport.h"
+#include "AppTestSupport.h"
+
+#include "app/GenericAppDocument.h"
+#include "app/SxSavePanel.h"
+#include "core/ImageCodec.h"
+#include "core/SxPendingWrites.h"
+#include "layers/Layer.h"
+#include "ui/controls/SxSlider.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using apptest::FreshHome;
+
+namespace
+{
+// Delivers messages until the condition holds; renders of a loaded machine
+// get a minute.
+template <typename Condition>
+bool dispatchUntil(Condition condition)
+{
+    for (int i = 0; i < 3000 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
+juce::Component* findNamed(juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findNamed(*child, name))
+            return found;
+    return nullptr;
+}
+
+SxSavePanel* findSavePanel(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
+            return panel;
+    return nullptr;
+}
+
+// A copy of the picture the document view shows.
+std::unique_ptr<SxImageRgbaBytes> shownPicture(GenericAppComponent& component)
+{
+    auto* view = component.getDocumentView();
+    if (view == nullptr || view->displayedImage == nullptr)
+        return nullptr;
+    return std::unique_ptr<SxImageRgbaBytes>(view->displayedImage->clone());
+}
+
+bool samePixels(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height
+           && std::memcmp(a.data, b.data, 4 * (size_t) a.width * (size_t) a.height) == 0;
+}
+}
+
+TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    FreshHome home("carvo-glowchrome-on-screen");
+    auto* component = new SingleAppComponent();
+    component->startUp();
+    component->buildUserInterface();
+    component->setSize(1280, 800);
+    juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentOwned(component, true);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+
+    const auto photo = testsupport::testDataFolder().getChildFile("coffee.png");
+    std::unique_ptr<SxImageRgbaBytes> original(ImageCodec::readFile(photo, nullptr));
+    ASSERT_NE(original, nullptr);
+    component->openImageFile(photo, false);
+    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+    ASSERT_TRUE(dispatchUntil(rendered));
+    component->timerCallback(1000);
+    component->enableControls();
+
+    const auto screenshots =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    screenshots.createDirectory();
+    const auto saved = home.home.getChildFile("saved");
+    saved.createDirectory();
+
+    struct Case
+    {
+        const char* category;
+        int style;
+        const char* name;
+        const char* slider;
+    };
+    for (const Case c : { Case { "Carvo Prent", 0, "Multi-Color", "outlineStrengthSlider" },
+                          Case { "Carvo Prent", 1, "Multi-Block", "saturationSlider" },
+                          Case { "Glowchrome", 0, "Glowchrome", "contrastOutsideSlider" },
+                          Case { "Glowchrome", 1, "Extreme NIR", "detailsSlider" } })
+    {
+        SCOPED_TRACE(c.name);
+        if (component->getCurrentCategoryName() != c.category)
+            component->selectCategoryByName(c.category, c.style, true);
+        else
+            component->selectEffect(c.style, true);
+        Layer* style = component->getCurrentCategory().styles[c.style];
+        ASSERT_NE(style, nullptr);
+        ASSERT_EQ(style->getStyleName(), juce::String(c.name));
+        // No render, save or activity under way, and the style drawn.
+        const auto settled = [&] {
+            return rendered() && ! component->isRendering() && ! component->fullSizeRenderRunning
+                   && component->areControlsEnabled() && ! style->needsRender();
+        };
+        ASSERT_TRUE(dispatchUntil(settled));
+        auto before = shownPicture(*component);
+        ASSERT_NE(before, nullptr);
+        // The preview is rendered over the working copy of the photograph.
+        const SxImageRgbaBytes* working = component->getWorkingImage();
+        ASSERT_NE(working, nullptr);
+        EXPECT_FALSE(samePixels(*before, *working)) << "the style changed the photograph";
+
+        // A slider of the page moved to the other end of its range.
+        juce::Slider* slider = nullptr;
+        for (auto* page : style->getMainTabs())
+            if (auto* row = page != nullptr ? findNamed(*page, c.slider) : nullptr)
+                if (auto* sx = dynamic_cast<SxSlider*>(row))
+                    slider = sx->slider;
+        ASSERT_NE(slider, nullptr) << c.slider;
+        ASSERT_TRUE(slider->isShowing());
+        slider->setValue(slider->getValue() < 0.5 ? 1.0 : 0.0, juce::sendNotificationSync);
+        // The style renders again with the new value (its own output), and the
+        // view shows a new picture.
+        ASSERT_NE(style->outputImage, nullptr);
+        const std::unique_ptr<SxImageRgbaBytes> output(style->outputImage->clone());
+        ASSERT_TRUE(dispatchUntil([&] {
+            return settled() && style->outputImage != nullptr && ! samePixels(*style->outputImage, *output);
+        }));
+        ASSERT_TRUE(dispatchUntil([&] {
+            auto now = shownPicture(*component);
+            return now != nullptr && ! samePixels(*now, *before);
+        }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+
+        juce::ChildProcess import;
+        const auto shot = screenshots.getChildFile(juce::String(c.name).replaceCharacter(' ', '-') + ".png");
+        ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
+        ASSERT_TRUE(import.waitForProcessToFinish(20000));
+        EXPECT_TRUE(juce::ImageFileFormat::loadFrom(shot).isValid());
+
+        // The full-size result through the save panel.
+        component->saveOrApplyImage();
+        auto* panel = findSavePanel(*component);
+        ASSERT_NE(panel, nullptr);
+        panel->setDirectory(saved);
+        panel->setNameFieldStringValue(juce::String(c.name) + ".png");
+        panel->confirmSave();
+        SxPendingWrites::waitForAll();
+        apptest::pumpUntil([&] { return findSavePanel(*component) == nullptr; });
+        std::unique_ptr<SxImageRgbaBytes> written(
+            ImageCodec::readFile(saved.getChildFile(juce::String(c.name) + ".png"), nullptr));
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->width, original->width);
+        EXPECT_EQ(written->height, original->height);
+        EXPECT_FALSE(samePixels(*written, *original));
+
+        // The settings as a preset of the style's folder.
+        component->savePreset("On Screen", false);
+        SxPendingWrites::waitForAll();
+        ASSERT_TRUE(dispatchUntil(settled));
+        EXPECT_TRUE(home.dataFolder()
+                        .getChildFile("EffectPresets")
+                        .getChildFile(style->getStyleLongName())
+                        .getChildFile("On Screen.pre")
+                        .existsAsFile());
+    }
+}
