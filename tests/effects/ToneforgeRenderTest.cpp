@@ -142,7 +142,7 @@ TEST(ToneforgeRender, VignetteDarkensTowardTheCorners)
         style.vignette = fade;
         style.applyVignette(picture, nullptr);
         const auto red = [&](int x, int y) { return (int) ((picture.getPixel(x, y) >> 8) & 0xFFu); };
-        EXPECT_EQ(red(150, 100), 200) << fade;
+        EXPECT_NEAR(red(150, 100), 200, 1) << fade << ": the middle keeps its value (the mask is dithered)";
         EXPECT_LT(red(2, 2), red(15, 10));
         EXPECT_LT(red(15, 10), 200);
         if (fade == 1.0f)
