@@ -28,6 +28,20 @@ uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name)
     return packedFromChannels(channel("Red"), channel("Green"), channel("Blue"), channel("Alpha"));
 }
 
+void saveDotColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)
+{
+    set.setInt(name + ".red", packedRed(colour));
+    set.setInt(name + ".green", packedGreen(colour));
+    set.setInt(name + ".blue", packedBlue(colour));
+    set.setInt(name + ".alpha", packedAlpha(colour));
+}
+
+uint32_t loadDotColourKeys(const SxPropertySet& set, const juce::String& name)
+{
+    const auto channel = [&set, &name](const char* suffix) { return set.getIntValue(name + suffix, 0) & 255; };
+    return packedFromChannels(channel(".red"), channel(".green"), channel(".blue"), channel(".alpha"));
+}
+
 uint32_t randomStyleColour(uint32_t colour, float scale, float offset)
 {
     const int red = (int) (randomFloat() * scale + offset);

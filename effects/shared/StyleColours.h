@@ -10,6 +10,11 @@
 void saveColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour);
 uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name);
 
+// Colour keys name + ".red", ".green", ".blue", ".alpha", written with setInt
+// and read back as integers kept in their low 8 bits (0 when missing).
+void saveDotColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour);
+uint32_t loadDotColourKeys(const SxPropertySet& set, const juce::String& name);
+
 // The low 8 bits of a number truncated to an integer (0 when not finite).
 int lowByteOfTruncated(double v);
 
