@@ -59,7 +59,16 @@ void release(Image*& image)
 struct LegacyLines
 {
     const juce::StringArray& lines;
-    bool has(int i) const { return i >= 0 && i < lines.size(); }
+    // Empty lines at the end (the final line break of a file) are no lines.
+    int count = countOf(lines);
+    static int countOf(const juce::StringArray& lines)
+    {
+        int n = lines.size();
+        while (n > 0 && lines[n - 1].trim().isEmpty())
+            --n;
+        return n;
+    }
+    bool has(int i) const { return i >= 0 && i < count; }
     juce::String text(int i) const { return has(i) ? lines[i].trim() : juce::String(); }
     float number(int i) const { return (float) text(i).getDoubleValue(); }
     int integer(int i) const
@@ -268,7 +277,7 @@ void loadLegacyLines(const juce::StringArray& lines, Fields f, Kind kind)
     f.overlayName = resourcenames::withoutImageExtension(in.text(6));
     f.ageColor = in.colour(7);
     int k = 15;
-    if (lines.size() >= 16)
+    if (in.count >= 16)
     {
         f.paperColor = in.colour(15);
         k = 19;
