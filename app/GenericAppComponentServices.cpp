@@ -5,6 +5,7 @@
 #include "app/GenericAppDocument.h"
 #include "app/HostSession.h"
 #include "ui/SxTool.h"
+#include "outreach/SxInfoWizardController.h"
 
 GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& owner) : component(owner)
 {
@@ -13,6 +14,8 @@ GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& ow
     SxToolServices::setInstance(this);
     SxMainComponentServices::setInstance(this);
     PresetAppServices::setInstance(this);
+    SxInfoWizardServices::setInstance(this);
+    OutreachAppServices::setInstance(this);
 }
 
 GenericAppComponentServices::~GenericAppComponentServices()
@@ -27,6 +30,10 @@ GenericAppComponentServices::~GenericAppComponentServices()
         SxMainComponentServices::setInstance(nullptr);
     if (&PresetAppServices::get() == this)
         PresetAppServices::setInstance(nullptr);
+    if (&SxInfoWizardServices::get() == this)
+        SxInfoWizardServices::setInstance(nullptr);
+    if (&OutreachAppServices::get() == this)
+        OutreachAppServices::setInstance(nullptr);
 }
 
 juce::String GenericAppComponentServices::getApplicationFolderName() const
@@ -75,6 +82,16 @@ bool GenericAppComponentServices::isHostedBy(int kind) const
 SxImageAlphaByte* GenericAppComponentServices::getHostImageMask() const
 {
     return component.hostImageMask;
+}
+
+bool GenericAppComponentServices::isRendering() const
+{
+    return component.isRendering();
+}
+
+void GenericAppComponentServices::layerStackChanged()
+{
+    component.layerStackChanged();
 }
 
 SxTool* GenericAppComponentServices::getPanTool() const
@@ -234,4 +251,33 @@ void GenericAppComponentServices::refreshToolCursor()
 {
     if (component.currentTool != nullptr)
         component.currentTool->refreshCursor();
+}
+
+void GenericAppComponentServices::openInfoWizard(const juce::Array<juce::Image>& pages, const juce::String& key,
+                                                 bool forceOpen, const juce::String& moreInfoTarget,
+                                                 juce::Point<float> size, bool showUrlButton)
+{
+    // The overlay belongs to itself: it deletes itself when it closes, or at
+    // once when it does not open.
+    new SxInfoWizardController(pages, key, forceOpen, moreInfoTarget, size, showUrlButton);
+}
+
+bool GenericAppComponentServices::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return component.isInterestedInFileDrag(files);
+}
+
+void GenericAppComponentServices::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    component.filesDropped(files, x, y);
+}
+
+void GenericAppComponentServices::showInfoPage()
+{
+    component.showInfoPage();
+}
+
+void GenericAppComponentServices::openUrl(const juce::String& address)
+{
+    component.openUrl(address);
 }

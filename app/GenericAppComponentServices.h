@@ -3,6 +3,8 @@
 #include "core/SxAppServices.h"
 #include "layers/LayerAppServices.h"
 #include "presets/PresetAppServices.h"
+#include "outreach/OutreachAppServices.h"
+#include "ui/SxInfoWizardServices.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxToolServices.h"
 
@@ -14,7 +16,9 @@ class GenericAppComponentServices : public SxAppServices,
                                     public LayerAppServices,
                                     public SxToolServices,
                                     public SxMainComponentServices,
-                                    public PresetAppServices
+                                    public PresetAppServices,
+                                    public SxInfoWizardServices,
+                                    public OutreachAppServices
 {
 public:
     explicit GenericAppComponentServices(GenericAppComponent& owner);
@@ -32,6 +36,8 @@ public:
     SxImageRgbaBytes* getWorkingImage() const override;
     bool isHostedBy(int kind) const override;
     SxImageAlphaByte* getHostImageMask() const override;
+    bool isRendering() const override;
+    void layerStackChanged() override;
 
     // Document tool services.
     SxTool* getPanTool() const override;
@@ -68,6 +74,16 @@ public:
     void confirmDiscardChanges(const juce::File& projectFile) override;
     void showActivityIndicator(const juce::String& message) override;
     void refreshToolCursor() override;
+
+    // The information overlay (tips pages).
+    void openInfoWizard(const juce::Array<juce::Image>& pages, const juce::String& key, bool forceOpen,
+                        const juce::String& moreInfoTarget, juce::Point<float> size, bool showUrlButton) override;
+
+    // Outreach services.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    void showInfoPage() override;
+    void openUrl(const juce::String& address) override;
 
 private:
     GenericAppComponent& component;

@@ -367,11 +367,6 @@ std::array<float, 4> GenericAppDocument::getVisibleImageArea()
     return { (float) r[0] + offsetX, (float) r[1] + offsetY, (float) r[2] + offsetX, (float) r[3] + offsetY };
 }
 
-float GenericAppDocument::getImageScaleFactor()
-{
-    return (float) juce::jmax(displayedImage->width, displayedImage->height) / 1024.0f;
-}
-
 SxStrokePoint GenericAppDocument::getImageSize() const
 {
     if (displayedImage == nullptr)
@@ -393,22 +388,6 @@ juce::uint32 GenericAppDocument::viewPointToImageClamped(const SxStrokePoint& po
     if (p.x < 0.0f || p.y < 0.0f || p.x >= (float) displayedImage->width || p.y >= (float) displayedImage->height)
         return 0;
     return displayedImage->getPixel((int) p.x, (int) p.y);
-}
-
-juce::AffineTransform GenericAppDocument::getPlacementTransform(const SxPlacement& placement,
-                                                                const SxImageRgbaBytes& itemImage) const
-{
-    const float w = placement.scale.x, h = placement.scale.y;
-    const float cx = placement.center.x, cy = placement.center.y;
-    const float angle = (float) placement.orientation;
-    const float iw = (float) itemImage.width, ih = (float) itemImage.height;
-    const float sx = w / iw * zoom, sy = h / ih * zoom;
-    return juce::AffineTransform::scale(sx, sy)
-        .translated(sx * -0.5f * iw, sy * -0.5f * ih)
-        .rotated(-angle)
-        .translated(sx * 0.5f * iw, sy * 0.5f * ih)
-        .translated(offsetX, offsetY)
-        .translated((cx - 0.5f * w) * zoom, (cy - 0.5f * h) * zoom);
 }
 
 //==============================================================================

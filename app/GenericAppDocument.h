@@ -70,8 +70,6 @@ public:
     virtual std::array<float, 4> getImageBounds();
     // The view rectangle the displayed image covers, or all zeros.
     virtual std::array<float, 4> getVisibleImageArea();
-    // max(width, height) / 1024 of the displayed image (only while one is shown).
-    virtual float getImageScaleFactor();
     // (width, height, 1, 0) of the displayed image, or (0, 0, 1, 0).
     SxStrokePoint getImageSize() const override;
     // Makes the image (not owned) the displayed one; null clears it.
@@ -116,9 +114,6 @@ public:
     // point, or 0 when none is shown or the point lies outside it.
     juce::uint32 viewPointToImageClamped(const SxStrokePoint& point) const;
 
-    // Draws an item image where the placement puts it on the view.
-    juce::AffineTransform getPlacementTransform(const SxPlacement& placement, const SxImageRgbaBytes& itemImage) const;
-
     // The next zoom step up (setZoom, zoomIn) or down (zoomOut).
     static float zoomStepUp(float value);
     static float zoomStepDown(float value);
@@ -153,7 +148,6 @@ public:
     int animationElapsed = 0;
     int animationDuration = 0;
     GenericAppDocumentMouseInterceptCallback* mouseInterceptCallback = nullptr;
-    GenericAppDocumentPaintCallback* paintCallback = nullptr;
 
 private:
     // The drawn image rectangle before the offsets are added.

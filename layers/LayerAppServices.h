@@ -37,6 +37,12 @@ public:
     // false without a main component.
     virtual bool isHostedBy(int kind) const { return false; }
 
+    // Whether a preview or full-size render is running.
+    virtual bool isRendering() const { return false; }
+
+    // Records the layer stack for undo and refreshes (message thread).
+    virtual void layerStackChanged() {}
+
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }
 

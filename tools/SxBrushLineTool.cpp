@@ -98,14 +98,7 @@ void SxBrushLineTool::documentMouseDown(const juce::MouseEvent& event)
 {
     pressed = true;
     segmentStarted = false;
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        pinchInProgress = true;
-        SxTool::documentMouseDown(event);
-        return;
-    }
-    if (held != 1 || pinchInProgress)
+    if (! isSinglePointerPress(event, pinchInProgress))
         return;
     strokeRefused = false;
     if (! strokeAccepted())

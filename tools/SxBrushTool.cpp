@@ -100,14 +100,7 @@ void SxBrushTool::stampSingleDab(const juce::MouseEvent& event)
 void SxBrushTool::documentMouseDown(const juce::MouseEvent& event)
 {
     strokeMoved = false;
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        pinchInProgress = true;
-        SxTool::documentMouseDown(event);
-        return;
-    }
-    if (held == 1 && ! pinchInProgress)
+    if (isSinglePointerPress(event, pinchInProgress))
         stampSingleDab(event);
 }
 

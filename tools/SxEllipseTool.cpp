@@ -114,13 +114,7 @@ void SxEllipseTool::setActive(bool on)
 
 void SxEllipseTool::documentMouseDown(const juce::MouseEvent& event)
 {
-    const int held = heldPointerCount();
-    if (held == 2)
-    {
-        pinchInProgress = true;
-        SxTool::documentMouseDown(event);
-    }
-    if (held != 1 || pinchInProgress)
+    if (! isSinglePointerPress(event, pinchInProgress))
         return;
 
     pressed = true;

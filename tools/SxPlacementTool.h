@@ -115,14 +115,19 @@ public:
     std::vector<SxPlacement*> nudgedPlacements;
     std::vector<SxPlacementToolListener*> listeners;
 
+protected:
+    SxStrokePoint toView(const SxStrokePoint& imagePoint) const;
+    // Repaints the view over an image rectangle, one pixel wider and taller.
+    void repaintImageRect(const float* rect);
+    void renderRegion(const float* rect, bool interactive);
+    // The outline 0 -> 2 -> 3 -> 1 of the placement's corners in view coordinates.
+    void strokeOutline(juce::Graphics& g, const SxPlacement& placement, juce::Colour colour, float width);
+
 private:
     std::vector<SxPlacement*> placements();
     // Box from the selection's bounds; selectAll takes the centre half a pixel
     // up and left.
     void rebuildSelectionBox(bool selectAll);
-    SxStrokePoint toView(const SxStrokePoint& imagePoint) const;
-    void repaintImageRect(const float* rect);
-    void renderRegion(const float* rect, bool interactive);
 
     void pressSingle(const std::vector<SxPlacement*>& list, const SxStrokePoint& pressImage);
     void pressGroup(const std::vector<SxPlacement*>& list, const SxStrokePoint& pressImage, bool& pick);
@@ -147,7 +152,6 @@ private:
     void closeNudgeSequence();
 
     std::array<float, 4> marqueeRect(const SxStrokePoint& corner) const;
-    void strokeOutline(juce::Graphics& g, const SxPlacement& placement, juce::Colour colour, float width);
     void paintDiscs(juce::Graphics& g, const SxStrokePoint* viewPoints, int count);
     void paintMarquee(juce::Graphics& g);
 };

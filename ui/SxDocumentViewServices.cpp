@@ -1,5 +1,8 @@
 #include "ui/SxDocumentViewServices.h"
 
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPlacement.h"
+
 #include <algorithm>
 
 namespace
@@ -27,6 +30,28 @@ std::array<float, 4> SxDocumentViewServices::imageRectToView(const float* rect) 
 {
     return { zoom * rect[0] + offsetX, zoom * rect[1] + offsetY, zoom * rect[2] + offsetX,
              zoom * rect[3] + offsetY };
+}
+
+juce::AffineTransform SxDocumentViewServices::getPlacementTransform(const SxPlacement& placement,
+                                                                    const SxImageRgbaBytes& itemImage) const
+{
+    const float w = placement.scale.x, h = placement.scale.y;
+    const float cx = placement.center.x, cy = placement.center.y;
+    const float angle = (float) placement.orientation;
+    const float iw = (float) itemImage.width, ih = (float) itemImage.height;
+    const float sx = w / iw * zoom, sy = h / ih * zoom;
+    return juce::AffineTransform::scale(sx, sy)
+        .translated(sx * -0.5f * iw, sy * -0.5f * ih)
+        .rotated(-angle)
+        .translated(sx * 0.5f * iw, sy * 0.5f * ih)
+        .translated(offsetX, offsetY)
+        .translated((cx - 0.5f * w) * zoom, (cy - 0.5f * h) * zoom);
+}
+
+float SxDocumentViewServices::getImageScaleFactor()
+{
+    const SxStrokePoint size = getImageSize();
+    return std::max(size.x, size.y) / 1024.0f;
 }
 
 void SxDocumentViewServices::holdPointer(const juce::MouseEvent& event)

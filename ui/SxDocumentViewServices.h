@@ -9,6 +9,9 @@
 #include <vector>
 
 class GenericAppDocumentMouseInterceptCallback;
+class GenericAppDocumentPaintCallback;
+class SxImageRgbaBytes;
+class SxPlacement;
 class SxTool;
 
 // The document view (the photograph on screen) as the component library and
@@ -34,12 +37,19 @@ public:
     float offsetY = 0.0f;
     // The pointers held down on the view, one per input source, oldest first.
     std::vector<SxHeldPointer> activePointers;
+    // Paints over the view after the current tool's overlay (one slot; the
+    // wizards set themselves here while they are open). Not owned.
+    GenericAppDocumentPaintCallback* paintCallback = nullptr;
 
     // Conversions of x and y (the other four values are copied); never round.
     SxStrokePoint imageToView(const SxStrokePoint& point) const;
     SxStrokePoint viewToImage(const SxStrokePoint& point) const;
     // {x1, y1, x2, y2} with each corner converted as imageToView does.
     std::array<float, 4> imageRectToView(const float* rect) const;
+
+    // Maps the item image's pixels onto the placement in view coordinates:
+    // scaled to the placement's size, turned by -orientation about its centre.
+    juce::AffineTransform getPlacementTransform(const SxPlacement& placement, const SxImageRgbaBytes& itemImage) const;
 
     // A copy of the held-pointer list; its size is the number of pointers down.
     std::vector<SxHeldPointer> getMouseInterceptCallbacks() const { return activePointers; }
@@ -57,6 +67,8 @@ public:
     virtual int getViewWidth() const { return 0; }
     virtual int getViewHeight() const { return 0; }
     virtual SxStrokePoint getImageSize() const { return SxStrokePoint(0.0f, 0.0f); }
+    // max(width, height) / 1024 of the shown image (0 without one).
+    virtual float getImageScaleFactor();
 
     // Repaints the whole view, or a rectangle of it in view pixels.
     virtual void repaint() {}

@@ -89,6 +89,18 @@ int SxTool::heldPointerCount() const
     return document != nullptr ? (int) document->activePointers.size() : 0;
 }
 
+bool SxTool::isSinglePointerPress(const juce::MouseEvent& event, bool& pinching)
+{
+    const int held = heldPointerCount();
+    if (held == 2)
+    {
+        pinching = true;
+        SxTool::documentMouseDown(event);
+        return false;
+    }
+    return held == 1 && ! pinching;
+}
+
 bool SxTool::isSinglePointerDrag(const juce::MouseEvent& event, bool pinching)
 {
     const int held = heldPointerCount();

@@ -75,6 +75,9 @@ protected:
     // Whether a drag event is a step of a one-pointer gesture: not while
     // pinching; an event of a two-pointer gesture goes to the base.
     bool isSinglePointerDrag(const juce::MouseEvent& event, bool pinching);
+    // Whether a press starts a one-pointer gesture: not while pinching; the
+    // press of a second pointer starts pinching and goes to the base.
+    bool isSinglePointerPress(const juce::MouseEvent& event, bool& pinching);
 
 private:
     void showImages(bool on);

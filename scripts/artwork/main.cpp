@@ -49,17 +49,24 @@ int main(int argc, char** argv)
             std::cerr << "varn-artwork: " << name << " has the wrong size\n";
             return 1;
         }
-        juce::MemoryOutputStream png;
-        juce::PNGImageFormat format;
-        if (! format.writeImageToStream(image, png))
+        // A name ending in ".jpg" is a JPEG picture (photographic pages); the
+        // others are PNG, with alpha unless the picture is RGB.
+        const bool jpeg = name.endsWithIgnoreCase(".jpg");
+        juce::MemoryOutputStream encoded;
+        juce::PNGImageFormat png;
+        juce::JPEGImageFormat jpg;
+        jpg.setQuality(0.9f);
+        juce::ImageFileFormat& format = jpeg ? static_cast<juce::ImageFileFormat&>(jpg) : png;
+        if (! format.writeImageToStream(image, encoded))
         {
             std::cerr << "varn-artwork: cannot encode " << name << "\n";
             return 1;
         }
-        const juce::MemoryBlock bytes = png.getMemoryBlock();
-        if (! pngFolder.getChildFile(name + ".png").replaceWithData(bytes.getData(), bytes.getSize()))
+        const juce::MemoryBlock bytes = encoded.getMemoryBlock();
+        const juce::String fileName = jpeg ? name : name + ".png";
+        if (! pngFolder.getChildFile(fileName).replaceWithData(bytes.getData(), bytes.getSize()))
         {
-            std::cerr << "varn-artwork: cannot write " << name << ".png\n";
+            std::cerr << "varn-artwork: cannot write " << fileName << "\n";
             return 1;
         }
         arrays << "static const unsigned char artwork" << index << "[] = {\n" << arrayText(bytes) << "};\n";

@@ -117,7 +117,8 @@ TEST(ToneforgeRender, StepsAtZeroChangeNothing)
 
     // And each one changes the picture when it is on.
     for (const auto& change : std::vector<std::function<void(SingleHDR&)>> {
-             [](SingleHDR& s) { s.vignetteStrength = 0.5f; }, [](SingleHDR& s) { s.textureStrength = 0.3f; },
+             [](SingleHDR& s) { s.vignetteStrength = 0.5f; },
+             [](SingleHDR& s) { s.backGroundFileName = "Grain_04"; s.textureStrength = 0.3f; },
              [](SingleHDR& s) { s.colorFileName = "Color_05"; s.colorStrength = 0.4f; } })
     {
         SingleHDR style;

@@ -86,6 +86,8 @@ struct FakeApp : LayerAppServices, SxToolServices
     };
     std::vector<Render> renders;
     SxImageRgbaBytes* workingImage = nullptr;
+    bool rendering = false;
+    int stackChanges = 0;
     SxDocumentViewServices* document = nullptr;
     SxTool* current = nullptr;
 
@@ -105,6 +107,8 @@ struct FakeApp : LayerAppServices, SxToolServices
         renders.push_back({ { r[0], r[1], r[2], r[3] }, interactive });
     }
     SxImageRgbaBytes* getWorkingImage() const override { return workingImage; }
+    bool isRendering() const override { return rendering; }
+    void layerStackChanged() override { ++stackChanges; }
     SxTool* getActiveTool() const override { return current; }
     void setActiveTool(SxTool* tool) override
     {

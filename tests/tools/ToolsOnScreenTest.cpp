@@ -1,7 +1,7 @@
 // Tools in a real window over a photograph: input through the window's peer,
 // painting through the framework, and a screenshot of the overlays.
 
-#include "ToolTestSupport.h"
+#include "ToolTestHost.h"
 
 #include "common/TestSupport.h"
 #include "core/Geometry.h"
@@ -23,75 +23,6 @@ using namespace tooltest;
 
 namespace
 {
-juce::Image loadPhoto(const char* name)
-{
-    return juce::ImageFileFormat::loadFrom(testsupport::testDataFolder().getChildFile(name))
-        .convertedToFormat(juce::Image::ARGB);
-}
-
-// A document view component: the photograph at the view's zoom and offset,
-// the current tool's overlay over it, and mouse events routed to the tool the
-// way the application's view routes them.
-struct ToolHost : juce::Component, SxDocumentViewServices
-{
-    juce::Image shown;
-
-    explicit ToolHost(const juce::Image& photo) : shown(photo.createCopy()) {}
-
-    int getViewWidth() const override { return juce::Component::getWidth(); }
-    int getViewHeight() const override { return juce::Component::getHeight(); }
-    SxStrokePoint getImageSize() const override
-    {
-        return SxStrokePoint((float) shown.getWidth(), (float) shown.getHeight());
-    }
-    void repaint() override { juce::Component::repaint(); }
-    void repaint(int x, int y, int w, int h) override { juce::Component::repaint(x, y, w, h); }
-    void setNormalCursor() override { setMouseCursor(juce::MouseCursor::NormalCursor); }
-    void setImageCursor(const juce::Image& image, int x, int y, float scale) override
-    {
-        setMouseCursor(juce::MouseCursor(image, x, y, scale));
-    }
-
-    std::array<float, 4> imageRect() const
-    {
-        const float whole[4] = { 0.0f, 0.0f, (float) shown.getWidth() - 1.0f, (float) shown.getHeight() - 1.0f };
-        return imageRectToView(whole);
-    }
-    bool toolIsOn() const { return currentTool != nullptr && currentTool->isActive(); }
-
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(juce::Colour(60, 60, 60));
-        const auto r = imageRect();
-        g.drawImage(shown, juce::Rectangle<float>(r[0], r[1], r[2] - r[0] + 1.0f, r[3] - r[1] + 1.0f));
-        if (toolIsOn())
-            currentTool->paintOverlay(g, r.data());
-    }
-    void mouseDown(const juce::MouseEvent& e) override
-    {
-        holdPointer(e);
-        if (toolIsOn())
-            currentTool->documentMouseDown(e);
-    }
-    void mouseDrag(const juce::MouseEvent& e) override
-    {
-        moveHeldPointer(e);
-        if (toolIsOn())
-            currentTool->documentMouseDrag(e);
-    }
-    void mouseUp(const juce::MouseEvent& e) override
-    {
-        releaseHeldPointer(e);
-        if (toolIsOn())
-            currentTool->documentMouseUp(e);
-    }
-    void mouseMove(const juce::MouseEvent& e) override
-    {
-        if (toolIsOn())
-            currentTool->documentMouseMove(e);
-    }
-};
-
 // An effect over the photograph: red painted through the brush mask, rendered
 // region by region into the host's picture.
 struct MaskLayer : FakeApp, SxBrushToolCallback
@@ -212,15 +143,7 @@ TEST(ToolsOnScreen, EllipseAndPlacementOverlaysOverAPhotograph)
     // The photograph shows between the overlays.
     EXPECT_EQ(picture.getPixelAt(14 + 60, 20 + 260), photo.getPixelAt(60, 260));
 
-    const juce::File folder = testsupport::makeScratchFolder("tool-overlays");
-    const juce::File shot = folder.getChildFile("tool-overlays.png");
-    juce::ChildProcess import;
-    if (import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }))
-    {
-        import.waitForProcessToFinish(20000);
-        std::cout << "screenshot: " << shot.getFullPathName() << std::endl;
-        EXPECT_TRUE(shot.existsAsFile());
-    }
+    EXPECT_TRUE(takeScreenshot("tool-overlays"));
     leftApp.setActiveTool(nullptr);
     window.removeChildComponent(left);
     window.removeChildComponent(right);
