@@ -182,4 +182,31 @@ bool dispatchUntil(Condition condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
 }
+// Starts the main component, builds its interface at the given size and shows
+// it in the window (no title bar, at the display's top left), which owns it.
+inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
+{
+    component->startUp();
+    component->buildUserInterface();
+    component->setSize(width, height);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentOwned(component, true);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+}
+
+// A screenshot of the whole display, "screenshots/<name>" beside the test
+// binary; an invalid file when it could not be taken.
+inline juce::File screenshotOfDisplay(const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    folder.createDirectory();
+    const auto shot = folder.getChildFile(name);
+    juce::ChildProcess import;
+    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() })
+        || ! import.waitForProcessToFinish(20000) || ! shot.existsAsFile())
+        return {};
+    return shot;
+}
 }
