@@ -5,12 +5,12 @@
 
 namespace resourcenames
 {
-juce::String randomEntry(const juce::String& group, const juce::String& fallback)
+juce::String randomEntry(const juce::String& group)
 {
     const float r = randomFloat();
     const juce::StringArray names = resourceEntryNames(group, false);
     if (names.isEmpty())
-        return fallback;
+        return {};
     return names[juce::jlimit(0, names.size() - 1, (int) (r * (float) names.size()))];
 }
 

@@ -6,8 +6,8 @@
 namespace resourcenames
 {
 // Entry int(r x n) of the group (at most n - 1), r drawn first; an empty
-// group gives fallback.
-juce::String randomEntry(const juce::String& group, const juce::String& fallback);
+// group gives an empty name.
+juce::String randomEntry(const juce::String& group);
 
 // The group's first entry name, or an empty text.
 juce::String firstEntry(const juce::String& group);

@@ -112,8 +112,8 @@ void Snow::randomizeParameters()
 {
     freeMist();
     freeSnow();
-    grungeFileName = resourcenames::randomEntry(mistGroup, grungeFileName);
-    snowFileName = resourcenames::randomEntry(snowGroup, snowFileName);
+    grungeFileName = resourcenames::randomEntry(mistGroup);
+    snowFileName = resourcenames::randomEntry(snowGroup);
     strength = 0.55f + 0.45f * randomFloat();
     rainFade = 0.45f + 0.45f * randomFloat();
     textureStrength = 0.2f + 0.4f * randomFloat();
@@ -227,18 +227,18 @@ void Snow::imageListItemChosen(GenericImageList* list, int index)
     const bool snow = snowList != nullptr && list == snowList->imageList;
     const bool cloud = cloudList != nullptr && list == cloudList->imageList;
     const juce::String name = resourcenames::entryAt(snow ? snowGroup : mistGroup, index);
-    if ((snow || cloud) && name.isNotEmpty())
+    // A pick outside its group is ignored.
+    if ((! snow && ! cloud) || name.isEmpty())
+        return;
+    if (snow)
     {
-        if (snow)
-        {
-            freeSnow();
-            snowFileName = name;
-        }
-        else
-        {
-            freeMist();
-            grungeFileName = name;
-        }
+        freeSnow();
+        snowFileName = name;
+    }
+    else
+    {
+        freeMist();
+        grungeFileName = name;
     }
     notifyOwnerComponent();
     parametersChanged(nullptr);

@@ -1,7 +1,6 @@
 #include "effects/softglow/HDR_Tint.h"
 
 #include "effects/shared/StyleColours.h"
-#include "imaging/RandomNumbers.h"
 #include "imaging/Tone.h"
 #include "imaging/Toning.h"
 #include "layers/EffectStyleFactory.h"
@@ -27,19 +26,12 @@ Layer* HDR_Tint::newInstance()
 
 void HDR_Tint::resetParameters()
 {
-    Sepia_Overlay::resetParameters();
-    strength = 0.35f;
-    sepiaColor = SxImageRgbaBytes::packPixel(255, 170, 130, 0);
+    resetToneLook(sepiaColor, 0.35f);
 }
 
 void HDR_Tint::randomizeParameters()
 {
-    Sepia_Overlay::randomizeParameters();
-    strength = randomFloat() * 0.5f + 0.05f;
-    const int row = juce::jlimit(0, 9, (int) (randomFloat() * 10.0f));
-    sepiaColor = SxImageRgbaBytes::packPixel(255, toneColours[row][0], toneColours[row][1], toneColours[row][2]);
-    if (! mainTabs.isEmpty())
-        syncControls();
+    randomizeToneLook(sepiaColor, toneColours, 0.5f, 0.05f);
 }
 
 juce::String HDR_Tint::getStyleName() const
@@ -64,14 +56,7 @@ void HDR_Tint::installFactoryPresets()
 
 void HDR_Tint::buildControls()
 {
-    auto* page = beginAdjustPage();
-    if (page == nullptr)
-        return;
-    strengthSlider = addChipRow(*page, "strengthSlider", "Strength", sepiaColor, strength,
-                                "Overlays your image with a Vintage effect using the selected color.",
-                                "Select a tone color");
-    addVignetteRow(*page);
-    finishAdjustPage(*page);
+    buildToneLookPage(sepiaColor, "Overlays your image with a Vintage effect using the selected color.");
 }
 
 void HDR_Tint::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)

@@ -100,6 +100,17 @@ void Sepia_Overlay::buildSimplePage(const juce::String& strengthTooltip)
         page->layoutControls();
 }
 
+void Sepia_Overlay::buildToneLookPage(uint32_t& sepiaColor, const juce::String& strengthTooltip)
+{
+    auto* page = beginAdjustPage();
+    if (page == nullptr)
+        return;
+    strengthSlider = addChipRow(*page, "strengthSlider", "Strength", sepiaColor, strength, strengthTooltip,
+                                "Select a tone color");
+    addVignetteRow(*page);
+    finishAdjustPage(*page);
+}
+
 void Sepia_Overlay::buildExtraControls()
 {
     auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);

@@ -136,6 +136,23 @@ void Sepia_Overlay::randomizeParameters()
         syncControls();
 }
 
+void Sepia_Overlay::resetToneLook(uint32_t& sepiaColor, float defaultStrength)
+{
+    Sepia_Overlay::resetParameters();
+    strength = defaultStrength;
+    sepiaColor = SxImageRgbaBytes::packPixel(255, 170, 130, 0);
+}
+
+void Sepia_Overlay::randomizeToneLook(uint32_t& sepiaColor, const uint8_t (&tones)[10][3], float scale, float offset)
+{
+    Sepia_Overlay::randomizeParameters();
+    strength = randomFloat() * scale + offset;
+    const int row = juce::jlimit(0, 9, (int) (randomFloat() * 10.0f));
+    sepiaColor = SxImageRgbaBytes::packPixel(255, tones[row][0], tones[row][1], tones[row][2]);
+    if (! mainTabs.isEmpty())
+        syncControls();
+}
+
 void Sepia_Overlay::imageListItemChosen(GenericImageList*, int)
 {
     notifyOwnerComponent();

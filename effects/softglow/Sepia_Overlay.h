@@ -134,6 +134,13 @@ protected:
 
     void releaseWorkImages();
 
+    // The tone looks' shared steps: the base reset then their strength and
+    // the default tone; the base draws then the strength and a tone of the
+    // table (row int(r x 10)); their page with the tone chip on the strength.
+    void resetToneLook(uint32_t& sepiaColor, float defaultStrength);
+    void randomizeToneLook(uint32_t& sepiaColor, const uint8_t (&tones)[10][3], float scale, float offset);
+    void buildToneLookPage(uint32_t& sepiaColor, const juce::String& strengthTooltip);
+
 private:
     static void freeImage(SxImageRgbaBytes*& image);
     void scaleEllipses(const SxImageRgbaBytes* to, const SxImageRgbaBytes* from);

@@ -3,7 +3,6 @@
 #include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
-#include "imaging/RandomNumbers.h"
 #include "imaging/Toning.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -28,19 +27,12 @@ Layer* Shadow_Medium_SoftLight::newInstance()
 
 void Shadow_Medium_SoftLight::resetParameters()
 {
-    Sepia_Overlay::resetParameters();
-    strength = 0.5f;
-    sepiaColor = SxImageRgbaBytes::packPixel(255, 170, 130, 0);
+    resetToneLook(sepiaColor, 0.5f);
 }
 
 void Shadow_Medium_SoftLight::randomizeParameters()
 {
-    Sepia_Overlay::randomizeParameters();
-    strength = randomFloat() * 0.5f + 0.4f;
-    const int row = juce::jlimit(0, 9, (int) (randomFloat() * 10.0f));
-    sepiaColor = SxImageRgbaBytes::packPixel(255, toneColours[row][0], toneColours[row][1], toneColours[row][2]);
-    if (! mainTabs.isEmpty())
-        syncControls();
+    randomizeToneLook(sepiaColor, toneColours, 0.5f, 0.4f);
 }
 
 juce::String Shadow_Medium_SoftLight::getStyleName() const
@@ -65,14 +57,7 @@ void Shadow_Medium_SoftLight::installFactoryPresets()
 
 void Shadow_Medium_SoftLight::buildControls()
 {
-    auto* page = beginAdjustPage();
-    if (page == nullptr)
-        return;
-    strengthSlider = addChipRow(*page, "strengthSlider", "Strength", sepiaColor, strength,
-                                "Adds a light glow to the image then combines it with warm tones for atmosphere. Move slider right to increase tone strength.",
-                                "Select a tone color");
-    addVignetteRow(*page);
-    finishAdjustPage(*page);
+    buildToneLookPage(sepiaColor, "Adds a light glow to the image then combines it with warm tones for atmosphere. Move slider right to increase tone strength.");
 }
 
 void Shadow_Medium_SoftLight::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)

@@ -69,7 +69,7 @@ public:
     SxLabelImageList* overlayList = nullptr;
     SxLabelImageListWithColorPickerInImageList* borderList = nullptr;
 
-private:
+    // The members the shared vintage code works on.
     vintageparts::Fields fields();
     vintageparts::Textures textures();
 };

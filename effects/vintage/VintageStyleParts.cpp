@@ -197,8 +197,8 @@ void setDefaults(Fields f, Kind kind)
 
 void randomize(Fields f, Kind kind)
 {
-    f.borderName = randomFloat() > 0.65f ? resourcenames::randomEntry(borderGroup, {}) : juce::String();
-    f.overlayName = resourcenames::randomEntry(overlayGroup, {});
+    f.borderName = randomFloat() > 0.65f ? resourcenames::randomEntry(borderGroup) : juce::String();
+    f.overlayName = resourcenames::randomEntry(overlayGroup);
     f.strength = 0.45f + 0.45f * randomFloat();
     f.imageFadeOut = 0.45f + 0.45f * randomFloat();
     f.imageFade = 0.4f + 0.55f * randomFloat();

@@ -91,7 +91,15 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     const auto brightness = [](uint32_t p) {
         return (int) ((p >> 8) & 255) + (int) ((p >> 16) & 255) + (int) (p >> 24);
     };
-    EXPECT_LT(brightness(component->previewImage->getPixel(2, 2)), brightness(first->getPixel(2, 2)));
+    // Over a corner block: a single corner pixel may already be black.
+    const auto corner = [&brightness](const SxImageRgbaBytes& image) {
+        int sum = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                sum += brightness(image.getPixel(x, y));
+        return sum;
+    };
+    EXPECT_LT(corner(*component->previewImage), corner(*first));
     SxRef<SxImageRgbaBytes> beforeDab(new SxImageRgbaBytes(*component->previewImage));
 
     // A dab of the brush-on tool in the middle of the view paints the mask

@@ -392,6 +392,16 @@ TEST(SoftheartKeys, EllipsesFollowTheWorkingImage)
     loaded.loadParameters(lying, nullptr);
     EXPECT_EQ(list.size(), 2u) << "the third holds no number, the rest have no keys";
 
+    // Without a working image the ellipses keep their stored frame values.
+    {
+        CM_BLUR_OVERLAY alone;
+        alone.loadParameters(set, nullptr);
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_FLOAT_EQ(list[1].center.x, 300.0f);
+        EXPECT_FLOAT_EQ(list[1].radii.x, 75.0f);
+        loaded.loadParameters(set, nullptr);
+    }
+
     SxPropertySet none;
     none.setFloat("strength", 0.5f);
     loaded.loadParameters(none, nullptr);
