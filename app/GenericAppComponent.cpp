@@ -12,7 +12,7 @@
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
-#include "presets/CropControllerInterface.h"
+#include "presets/crop/CropController.h"
 #include "presets/PresetManager.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxMainLookAndFeel.h"
@@ -87,6 +87,7 @@ GenericAppComponent::~GenericAppComponent()
     removeMouseListener(this);
     tooltipWindow.reset();
     deleteAllChildren();
+    layerController = nullptr;
     cropCallOut = nullptr;
     delete cropController;
     releasePreEditImage();

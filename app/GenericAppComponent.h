@@ -9,7 +9,7 @@
 #include "layers/LayerManagerCallback.h"
 #include "outreach/SxAdvertisementCallback.h"
 #include "outreach/SxNewsControllerCallback.h"
-#include "presets/LayerControllerDelegate.h"
+#include "presets/layers/LayerControllerDelegate.h"
 #include "presets/PresetManagerCallback.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/EaseComponentAnimatorLinkedBottomToTopComponent.h"
@@ -24,10 +24,11 @@
 #include <array>
 #include <memory>
 
-class CropControllerInterface;
+class CropController;
 class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
+class LayerController;
 class LayerManager;
 class PresetManager;
 class RenderThread;
@@ -335,6 +336,10 @@ public:
     // The bottom layer of the stack, or null.
     StaticImageLayer* getStaticImageLayer() const;
 
+    // After a stack change made here: the layers panel rebuilds its rows and
+    // shows the selection (layer-stack mode only).
+    void refreshLayersPanel();
+
     // Undo store entries of the layer-stack changes.
     void pushUndoSnapshot(const SxPropertySet& snapshot);
     void resetUndoStore();
@@ -510,6 +515,8 @@ public:
     juce::Button* newsButton = nullptr;
     PresetManager* presetManager = nullptr;
     juce::Component* effectControlComponent = nullptr;
+    // The layers panel, made in the layer-stack mode only (a child of the side panel).
+    LayerController* layerController = nullptr;
     SxTabSegmentController* tabSegmentController = nullptr;
     SxMainTabController* mainTabController = nullptr;
     SxLabel* effectTitleLabel = nullptr;
@@ -533,7 +540,7 @@ public:
 
     // Crop and the held original.
     SxImageRgbaBytes* preEditImage = nullptr;
-    CropControllerInterface* cropController = nullptr;
+    CropController* cropController = nullptr;
     SxCallOutBox* cropCallOut = nullptr;
     // Fractions of the unedited image; no crop yet: 50000, 50000, -50000, -50000.
     float cropRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };

@@ -7,6 +7,7 @@
 #include "app/CallbackFileChooserStart.h"
 #include "app/GenericAppDocument.h"
 #include "app/SxSoftwareUpdater.h"
+#include "core/Geometry.h"
 #include "core/SwapFiles.h"
 #include "core/SxAppServices.h"
 #include "core/SxImageRgbaBytes.h"
@@ -14,7 +15,7 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "outreach/OutreachServices.h"
-#include "presets/CropControllerInterface.h"
+#include "presets/crop/CropController.h"
 #include "presets/PresetManager.h"
 #include "tools/SxPanTool.h"
 #include "ui/SxComponentOperations.h"
@@ -353,25 +354,18 @@ void GenericAppComponent::startCrop()
         return;
     }
 
-    cropController = CropControllerInterface::create(preEditImage, this);
-    if (cropController == nullptr)
-    {
-        releasePreEditImage();
-        return;
-    }
-    auto* panel = cropController->getComponent();
+    cropController = new CropController();
+    cropController->owner = this;
+    cropController->sourceImage = preEditImage;
     const auto* window = getTopLevelComponent();
     const int side = (int) ((float) juce::jmin(window->getWidth(), window->getHeight()) / 1.5f);
-    panel->setBounds(0, 0, side, side);
+    cropController->setBounds(0, 0, side, side);
     cropController->buildUI();
 
-    const bool noCrop = cropRect[0] == 50000.0f && cropRect[1] == 50000.0f && cropRect[2] == -50000.0f
-                        && cropRect[3] == -50000.0f;
-    const bool zeros = cropRect[0] == 0.0f && cropRect[1] == 0.0f && cropRect[2] == 0.0f && cropRect[3] == 0.0f;
-    if (! noCrop && ! zeros)
-        cropController->selectAspect(cropRect, cropAspect);
+    if (! isRectEmpty(cropRect))
+        cropController->selectAspect({ cropRect[0], cropRect[1], cropRect[2], cropRect[3] }, cropAspect);
 
-    cropCallOut = new SxCallOutBox(*panel, cropButton->getBounds(), this);
+    cropCallOut = new SxCallOutBox(*cropController, cropButton->getBounds(), this);
     cropCallOut->callback = this;
     presentModalOverlay(cropCallOut, false);
 }
@@ -381,10 +375,9 @@ void GenericAppComponent::applyCrop()
     if (preEditImage == nullptr || cropController == nullptr)
         return;
 
-    float rect[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
     int aspect = 0;
-    cropController->getCropRect(rect, aspect);
-    std::copy(rect, rect + 4, cropRect);
+    const auto rect = cropController->getCropRect(aspect);
+    std::copy(rect.begin(), rect.end(), cropRect);
     cropAspect = aspect;
     const float left = juce::jmax(0.0f, rect[0]);
     const float top = juce::jmax(0.0f, rect[1]);
@@ -437,8 +430,8 @@ void GenericAppComponent::closeCrop()
         // The panel may be the sender of the report that got here.
         auto* controller = cropController;
         cropController = nullptr;
-        if (auto* panel = controller->getComponent(); panel->getParentComponent() != nullptr)
-            panel->getParentComponent()->removeChildComponent(panel);
+        if (auto* parent = controller->getParentComponent())
+            parent->removeChildComponent(controller);
         juce::MessageManager::callAsync([controller] { delete controller; });
     }
 }
@@ -496,7 +489,7 @@ void GenericAppComponent::buttonClicked(juce::Button* button)
         startCrop();
         return;
     }
-    if (cropController != nullptr && button == cropController->getApplyButton())
+    if (cropController != nullptr && button == cropController->applyButton)
     {
         applyCrop();
         return;

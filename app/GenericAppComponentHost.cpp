@@ -177,6 +177,7 @@ void GenericAppComponent::applyPluginSessionSettings()
     if (layerManager != nullptr && isLayersMode())
     {
         layerManager->loadLayerStack(settings, this, nullptr, true);
+        refreshLayersPanel();
     }
     else if (layerManager != nullptr)
     {

@@ -12,6 +12,7 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "outreach/OutreachServices.h"
+#include "presets/layers/LayerController.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxTool.h"
 #include "ui/lists/SxCallOutBox.h"
@@ -299,9 +300,16 @@ void GenericAppComponentLayers::selectAll()
         GenericAppComponent::selectAll();
         return;
     }
-    const auto stack = layerManager->getLayers();
-    for (int i = 1; i < stack.size(); ++i)
-        layerManager->selectLayer(stack.getUnchecked(i), false);
+    if (layerController != nullptr)
+    {
+        layerController->selectAllLayers();
+    }
+    else
+    {
+        const auto stack = layerManager->getLayers();
+        for (int i = 1; i < stack.size(); ++i)
+            layerManager->selectLayer(stack.getUnchecked(i), false);
+    }
     repaint();
 }
 

@@ -14,6 +14,7 @@
 #include "outreach/OutreachServices.h"
 #include "presets/PresetImageList.h"
 #include "presets/PresetManager.h"
+#include "presets/layers/LayerController.h"
 #include "presets/PresetManagerCategory.h"
 #include "tools/SxPanTool.h"
 #include "ui/BuiltInArtwork.h"
@@ -241,8 +242,24 @@ void GenericAppComponent::buildUserInterface()
     effectControlComponent = makeColourPanel("effectControlComponent", opaque(52, 52, 52));
     sxAddAndMakeVisible(*this, effectControlComponent);
     sxSetBounds(*effectControlComponent, "parent.width, topBar.height, left + 256, presetControlComponent.top");
+    // In the layer-stack mode the layers panel takes the upper half of the
+    // side panel and the effect controls the lower half.
+    juce::Component* controlsHolder = effectControlComponent;
+    if (isLayersMode())
+    {
+        layerController = new LayerController();
+        layerController->delegate = this;
+        layerController->layerManager = layerManager;
+        layerController->setComponentID("layerContainer");
+        sxAddAndMakeVisible(*effectControlComponent, layerController);
+        sxSetBounds(*layerController, "0, 0, parent.width, parent.height/2 - 4");
+        controlsHolder = makeColourPanel("effectControlSubPanel", opaque(52, 52, 52));
+        sxAddAndMakeVisible(*effectControlComponent, controlsHolder);
+        sxSetBounds(*controlsHolder, "0, parent.height/2 + 4, left + parent.width, parent.height");
+        layerController->updateFromModel();
+    }
     auto* titleBar = makeColourPanel({}, opaque(77, 77, 77));
-    sxAddAndMakeVisible(*effectControlComponent, titleBar);
+    sxAddAndMakeVisible(*controlsHolder, titleBar);
     sxSetBounds(*titleBar, "0,0,parent.width, 30");
     effectTitleLabel = new SxLabel({}, {});
     effectTitleLabel->setFont(juce::Font(13.0f));
@@ -254,7 +271,7 @@ void GenericAppComponent::buildUserInterface()
     sxAddAndMakeVisible(*titleBar, tabSegmentController);
     sxSetBounds(*tabSegmentController, "40, 0, parent.width, parent.height");
     mainTabController = new SxMainTabController();
-    sxAddAndMakeVisible(*effectControlComponent, mainTabController);
+    sxAddAndMakeVisible(*controlsHolder, mainTabController);
     sxSetBounds(*mainTabController, "0, 30, left + parent.width, parent.height");
     mainTabController->tabRow = tabSegmentController;
     tabSegmentController->owner = mainTabController;

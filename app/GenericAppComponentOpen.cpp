@@ -291,6 +291,7 @@ void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
         if (documentView != nullptr)
             documentView->fitInWindow(false);
         resetToFirstEffect();
+        refreshLayersPanel();
         resetUndoStore();
         layerStackChanged();
     }

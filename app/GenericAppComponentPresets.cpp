@@ -275,9 +275,12 @@ void GenericAppComponent::loadPendingPreset()
             applied = layerManager->loadLayerStack(contents.settings, this, &noOptions, true);
         }
         if (applied)
+        {
             if (Layer* selected = layerManager->getSelectedLayer())
                 if (dynamic_cast<StaticImageLayer*>(selected) == nullptr)
                     showEffectControls(selected);
+            refreshLayersPanel();
+        }
     }
 
     if (! applied)

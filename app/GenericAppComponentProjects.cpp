@@ -14,6 +14,7 @@
 #include "core/SxPropertySet.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "presets/layers/LayerController.h"
 #include "layers/LayerSaveOptions.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/lists/SxPopoverComboBox.h"
@@ -74,6 +75,7 @@ void GenericAppComponent::loadUndoSnapshot(const SxPropertySet& snapshot)
         if (Layer* selected = layerManager->getSelectedLayer())
             if (selected != layerManager->getLayers().getFirst())
                 showEffectControls(selected);
+        refreshLayersPanel();
         renderPreviewNow();
         return;
     }
@@ -473,6 +475,7 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
             if (selected != layerManager->getLayers().getFirst())
                 showEffectControls(selected);
         readFromPropertySet(contents.settings);
+        refreshLayersPanel();
         layerStackChanged();
         renderPreviewNow();
     }
@@ -542,7 +545,10 @@ void GenericAppComponent::showAddLayerMenu(const juce::String& item)
                     groupMenu->callback = dynamic_cast<SxPopoverComboBoxCallback*>(this);
                     for (auto* style : group.styles)
                         groupMenu->addItem(style->getStyleName(), 14.0f, styleColour);
-                    groupMenu->showPopover(this);
+                    juce::Component* anchor = this;
+                    if (layerController != nullptr && layerController->addLayerButton != nullptr)
+                        anchor = layerController->addLayerButton;
+                    groupMenu->showPopover(anchor);
                     return;
                 }
         return;
@@ -552,11 +558,28 @@ void GenericAppComponent::showAddLayerMenu(const juce::String& item)
         return;
     if (Layer* layer = createLayerFromPrototype(prototype))
     {
-        layerManager->appendLayer(layer);
-        layerManager->selectLayer(layer, true);
+        if (layerController != nullptr)
+        {
+            layerController->addLayer(layer, -1);
+        }
+        else
+        {
+            layerManager->appendLayer(layer);
+            layerManager->selectLayer(layer, true);
+        }
         layer->parametersChanged(nullptr);
+        if (isShowing())
+            grabKeyboardFocus();
     }
     repaint();
+}
+
+void GenericAppComponent::refreshLayersPanel()
+{
+    if (layerController == nullptr)
+        return;
+    layerController->updateFromModel();
+    layerController->scrollToSelectedRow();
 }
 
 void GenericAppComponent::showPreferences()

@@ -301,7 +301,8 @@ void GenericAppComponent::switchEffect(Layer* style, bool immediate)
             subToolInsideControlComponent->setVisible(false);
     }
 
-    // 15. The layers panel refreshes with the layer-stack mode's panel.
+    // 15. The layers panel shows the new layer.
+    refreshLayersPanel();
 
     // 16.
     layer->controlsShown();

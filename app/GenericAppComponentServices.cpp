@@ -6,6 +6,7 @@
 #include "app/HostSession.h"
 #include "ui/SxTool.h"
 #include "outreach/SxInfoWizardController.h"
+#include "tools/SelectSourceWizard.h"
 
 GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& owner) : component(owner)
 {
@@ -251,6 +252,33 @@ void GenericAppComponentServices::refreshToolCursor()
 {
     if (component.currentTool != nullptr)
         component.currentTool->refreshCursor();
+}
+
+void GenericAppComponentServices::suppressNextLoadingMessage()
+{
+    component.suppressNextLoadingMessage();
+}
+
+void GenericAppComponentServices::openSourceWizard(SelectSourceDelegate* delegate, juce::Component* container)
+{
+    // The wizard belongs to its slide-in panel once open.
+    auto* wizard = new SelectSourceWizard(delegate);
+    wizard->open(container, nullptr);
+}
+
+void GenericAppComponentServices::setUpDocumentForNewImage(bool replacing)
+{
+    component.setUpDocumentForNewImage(replacing);
+}
+
+void GenericAppComponentServices::saveCurrentSettingsAsDefaults()
+{
+    component.saveCurrentSettingsAsDefaults();
+}
+
+bool GenericAppComponentServices::hasDefaultSettingsMenuItems()
+{
+    return component.hasDefaultSettingsMenuItems();
 }
 
 void GenericAppComponentServices::openInfoWizard(const juce::Array<juce::Image>& pages, const juce::String& key,

@@ -38,6 +38,8 @@ public:
     SxImageAlphaByte* getHostImageMask() const override;
     bool isRendering() const override;
     void layerStackChanged() override;
+    void suppressNextLoadingMessage() override;
+    void openSourceWizard(SelectSourceDelegate* delegate, juce::Component* container) override;
 
     // Document tool services.
     SxTool* getPanTool() const override;
@@ -74,6 +76,9 @@ public:
     void confirmDiscardChanges(const juce::File& projectFile) override;
     void showActivityIndicator(const juce::String& message) override;
     void refreshToolCursor() override;
+    void setUpDocumentForNewImage(bool replacing) override;
+    void saveCurrentSettingsAsDefaults() override;
+    bool hasDefaultSettingsMenuItems() override;
 
     // The information overlay (tips pages).
     void openInfoWizard(const juce::Array<juce::Image>& pages, const juce::String& key, bool forceOpen,

@@ -88,7 +88,7 @@ LayerItem* Layer::createLayerItem()
 {
     LayerItem* item = showsCompositeMode() ? new CompositeModeLayerItem(this, &compositeMode) : new LayerItem(this);
     if (rendersWhenHidden())
-        item->setVisibilityCheckboxHidden(true);
+        item->hideVisibilityToggle();
     return item;
 }
 
@@ -221,6 +221,9 @@ bool Layer::acceptsSubLayersBelow() const { return false; }
 bool Layer::acceptsSubLayersAbove() const { return false; }
 int Layer::getSubLayerPosition() const { return 0; }
 bool Layer::showsSubLayerGroupLabel() const { return true; }
+bool Layer::showsOpacityControl() const { return false; }
+bool Layer::showsSourceButton() const { return false; }
+bool Layer::supportsSubLayers() const { return true; }
 bool Layer::allowsSubLayerDrop(Layer*) { return true; }
 
 SxImageRgbaBytes* Layer::getSourceImage(LayerRenderContext* context)

@@ -168,6 +168,11 @@ public:
     // view {0, 0, width - 1, height - 1}, both in view pixels. Nothing here.
     virtual void paintOnDocument(juce::Graphics& g, juce::Component* document, const float* imageRect,
                                  const float* viewBounds) {}
+    // What the layer's row in the layers panel shows: an opacity slider, a
+    // source-image button, and rows for the sub-layers (false counts none).
+    virtual bool showsOpacityControl() const;
+    virtual bool showsSourceButton() const;
+    virtual bool supportsSubLayers() const;
 
     // The plain class name stored in layer stacks ("Watercolor").
     juce::String getClassName() const;

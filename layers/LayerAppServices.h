@@ -2,8 +2,14 @@
 
 #include "core/SxServiceSlot.h"
 
+class SelectSourceDelegate;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
+
+namespace juce
+{
+class Component;
+}
 
 // The application-frame services the layer model calls. The main component
 // registers its implementation at start-up; until then (and in tests) the
@@ -45,6 +51,14 @@ public:
 
     // Whether a layer's tools are switched off when its controls are released.
     virtual bool releasesToolsWithControls() const { return false; }
+
+    // The next preview render shows no loading message.
+    virtual void suppressNextLoadingMessage() {}
+
+    // Opens the source-image wizard for delegate (not owned by the wizard)
+    // with container's width and no initial image. Nothing without the
+    // application.
+    virtual void openSourceWizard(SelectSourceDelegate* delegate, juce::Component* container) {}
 
     // The registered services, or the default ones. Never null.
     static LayerAppServices& get() { return SxServiceSlot<LayerAppServices>::get(); }

@@ -54,6 +54,13 @@ public:
     // Rebuilds the current tool's cursor, when a tool is current.
     virtual void refreshToolCursor() {}
 
+    // The layers panel's layer menu: rebuilds the document's layer stack with
+    // the default layer settings (replacing: true) and renders; stores the
+    // stack as those defaults; whether the menu offers the latter.
+    virtual void setUpDocumentForNewImage(bool replacing) {}
+    virtual void saveCurrentSettingsAsDefaults() {}
+    virtual bool hasDefaultSettingsMenuItems() { return false; }
+
     // The registered services, or the default ones. Never null.
     static PresetAppServices& get() { return SxServiceSlot<PresetAppServices>::get(); }
 

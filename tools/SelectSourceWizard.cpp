@@ -4,7 +4,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "layers/LayerAppServices.h"
 #include "tools/RepaintDocumentCallback.h"
-#include "tools/SelectSourceDelegate.h"
+#include "layers/SelectSourceDelegate.h"
 #include "tools/SxPlacementTool.h"
 #include "tools/WizardSupport.h"
 #include "ui/BuiltInArtwork.h"

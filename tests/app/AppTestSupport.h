@@ -182,6 +182,7 @@ bool dispatchUntil(Condition condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
 }
+
 // Starts the main component, builds its interface at the given size and shows
 // it in the window (no title bar, at the display's top left), which owns it.
 inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
@@ -208,5 +209,14 @@ inline juce::File screenshotOfDisplay(const juce::String& name)
         || ! import.waitForProcessToFinish(20000) || ! shot.existsAsFile())
         return {};
     return shot;
+}
+
+// The whole screen, saved beside the test binary as screenshots/<name>.png
+// once everything due has painted, and read back.
+inline juce::Image takeScreenshot(const juce::String& name)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
+    const auto file = screenshotOfDisplay(name + ".png");
+    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
 }
 }

@@ -5,7 +5,8 @@
 #include "app/SxSoftwareUpdater.h"
 #include "core/SxLauncher.h"
 #include "core/SwapFiles.h"
-#include "presets/CropControllerInterface.h"
+#include "presets/crop/CropController.h"
+#include "ui/lists/SxScrollingSegmentController.h"
 #include "presets/PresetImageList.h"
 #include "presets/PresetManager.h"
 #include "tools/SxPanTool.h"
@@ -99,42 +100,6 @@ juce::String beepOutput(juce::LookAndFeel& look)
     std::cout.rdbuf(old);
     return captured.str();
 }
-
-// The crop panel's stand-in: a fixed crop rectangle and an apply button.
-class FakeCropPanel : public CropControllerInterface
-{
-public:
-    FakeCropPanel() : apply("applyButton") { panel.addAndMakeVisible(apply); }
-    juce::Component* getComponent() override { return &panel; }
-    juce::Button* getApplyButton() override { return &apply; }
-    void buildUI() override { ++builds; }
-    void selectAspect(const float* r, int aspect) override
-    {
-        given = { r[0], r[1], r[2], r[3] };
-        givenAspect = aspect;
-    }
-    void getCropRect(float* r, int& aspect) override
-    {
-        std::copy(rect.begin(), rect.end(), r);
-        aspect = 2;
-    }
-
-    static inline FakeCropPanel* last = nullptr;
-    static CropControllerInterface* make(SxImageRgbaBytes* image, SxControlChangedCallback*)
-    {
-        last = new FakeCropPanel();
-        last->image = image;
-        return last;
-    }
-
-    juce::Component panel;
-    juce::TextButton apply;
-    SxImageRgbaBytes* image = nullptr;
-    std::array<float, 4> rect { 0.0f, 0.0f, 1.0f, 1.0f };
-    std::array<float, 4> given { -1.0f, -1.0f, -1.0f, -1.0f };
-    int givenAspect = -1;
-    int builds = 0;
-};
 
 // A 2000 x 1000 unedited photograph whose pixels encode their row.
 void storeUneditedPhotograph()
@@ -356,12 +321,12 @@ TEST(MainLayout, NestedOverlaysKeepTheControlsOffAndSetTheBeep)
 
 TEST(MainLayout, CropAppliesClampedFractionsOfTheUneditedPhotograph)
 {
-    CropControllerInterface::setFactory(&FakeCropPanel::make);
+    // Eighths survive the panel's fraction round trip exactly.
     struct Case
     {
         std::array<float, 4> rect;
         int width, height, firstRow;
-    } cases[] = { { { 0.0f, 0.0f, 1.0f, 1.0f }, 2000, 1000, 0 }, { { -0.2f, 0.1f, 1.3f, 0.6f }, 2000, 500, 100 } };
+    } cases[] = { { { 0.0f, 0.0f, 1.0f, 1.0f }, 2000, 1000, 0 }, { { -0.25f, 0.125f, 1.25f, 0.625f }, 2000, 500, 125 } };
     for (const auto& k : cases)
     {
         BuiltFrame frame("crop");
@@ -370,16 +335,22 @@ TEST(MainLayout, CropAppliesClampedFractionsOfTheUneditedPhotograph)
         storeUneditedPhotograph();
 
         c.buttonClicked(c.cropButton);
-        auto* panel = FakeCropPanel::last;
+        auto* panel = c.cropController;
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->builds, 1);
-        EXPECT_EQ(panel->image->width, 2000);
-        EXPECT_EQ(panel->givenAspect, -1); // no crop stored yet
+        EXPECT_EQ(panel->owner, &c);
+        EXPECT_EQ(panel->sourceImage->width, 2000);
+        EXPECT_EQ(panel->getBounds().getWidth(), 512); // 768 / 1.5
+        EXPECT_EQ(panel->getBounds().getHeight(), 512);
+        int aspect = -1;
+        EXPECT_EQ(panel->getCropRect(aspect), (std::array<float, 4> { 0.0f, 0.0f, 1.0f, 1.0f })); // no crop stored yet
+        EXPECT_EQ(aspect, 0);
         ASSERT_NE(c.cropCallOut, nullptr);
         EXPECT_TRUE(c.cropCallOut->isCurrentlyModal());
+        EXPECT_EQ(panel->getParentComponent(), c.cropCallOut);
 
-        panel->rect = k.rect;
-        c.controlChanged(panel->getApplyButton());
+        panel->segmentChanged(1);
+        panel->frameEditor->setCropRect(k.rect);
+        c.controlChanged(panel->applyButton);
         ASSERT_NE(c.getSourceImage(), nullptr);
         EXPECT_EQ(c.getSourceImage()->width, k.width);
         EXPECT_EQ(c.getSourceImage()->height, k.height);
@@ -393,9 +364,12 @@ TEST(MainLayout, CropAppliesClampedFractionsOfTheUneditedPhotograph)
         EXPECT_TRUE(c.getMainSettingsFile()->getBoolValue("feshProject", false));
 
         // The next crop starts from the stored rectangle and aspect.
+        storeUneditedPhotograph();
         c.buttonClicked(c.cropButton);
-        EXPECT_EQ(FakeCropPanel::last->given, k.rect);
-        EXPECT_EQ(FakeCropPanel::last->givenAspect, 2);
+        ASSERT_NE(c.cropController, nullptr);
+        EXPECT_EQ(c.cropController->getCropRect(aspect), k.rect);
+        EXPECT_EQ(aspect, 1);
+        EXPECT_EQ(c.cropController->aspectRow->getSelectedButton(), c.cropController->aspectRow->getSegmentButton(1));
         c.cropCallOut->dismiss();
         EXPECT_EQ(c.cropCallOut, nullptr);
 
@@ -405,20 +379,19 @@ TEST(MainLayout, CropAppliesClampedFractionsOfTheUneditedPhotograph)
         EXPECT_EQ(std::vector<float>(c.cropRect, c.cropRect + 4), std::vector<float>(4, 0.0f));
         EXPECT_EQ(c.cropAspect, 0);
     }
-    CropControllerInterface::setFactory(nullptr);
 }
 
 TEST(MainLayout, CropUnderOnePixelIsRefusedAndClosingLeavesThePhotograph)
 {
-    CropControllerInterface::setFactory(&FakeCropPanel::make);
     BuiltFrame frame("crop-refused");
     auto& c = frame.component;
     frame.openPhotograph();
     storeUneditedPhotograph();
 
     c.buttonClicked(c.cropButton);
-    FakeCropPanel::last->rect = { 0.5f, 0.5f, 0.5004f, 0.9f };
-    c.controlChanged(FakeCropPanel::last->getApplyButton());
+    ASSERT_NE(c.cropController, nullptr);
+    c.cropController->frameEditor->setCropRect({ 0.5f, 0.5f, 0.5f, 0.875f });
+    c.controlChanged(c.cropController->applyButton);
     EXPECT_EQ(c.getSourceImage(), nullptr);
     EXPECT_TRUE(c.newDocuments.empty());
     ASSERT_NE(c.cropCallOut, nullptr);
@@ -431,7 +404,28 @@ TEST(MainLayout, CropUnderOnePixelIsRefusedAndClosingLeavesThePhotograph)
     EXPECT_EQ(c.getSourceImage(), nullptr);
     EXPECT_TRUE(c.newDocuments.empty());
     EXPECT_TRUE(c.areControlsEnabled());
-    CropControllerInterface::setFactory(nullptr);
+}
+
+TEST(MainLayout, EscapeInTheCropPanelDetachesItAndAppliesOnALaterTurn)
+{
+    BuiltFrame frame("crop-escape");
+    auto& c = frame.component;
+    frame.openPhotograph();
+    storeUneditedPhotograph();
+
+    c.buttonClicked(c.cropButton);
+    auto* panel = c.cropController;
+    ASSERT_NE(panel, nullptr);
+    panel->frameEditor->setCropRect({ 0.0f, 0.0f, 0.5f, 0.5f });
+    EXPECT_TRUE(panel->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(panel->getParentComponent(), nullptr); // at once
+    EXPECT_TRUE(c.newDocuments.empty());             // the owner hears of it later
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    EXPECT_EQ(c.newDocuments, std::vector<bool> { true });
+    ASSERT_NE(c.getSourceImage(), nullptr);
+    EXPECT_EQ(c.getSourceImage()->width, 1000);
+    EXPECT_EQ(c.cropController, nullptr);
 }
 
 TEST(MainLayout, EffectPanelSlidesOncePerClickAndRecordsItsState)

@@ -19,28 +19,10 @@ using apptest::RecordingComponent;
 using apptest::TestApplication;
 
 using apptest::dispatchUntil;
+using apptest::takeScreenshot;
 
 namespace
 {
-juce::File screenshotFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-}
-
-// The whole screen, saved under the name and read back.
-juce::Image takeScreenshot(const juce::String& name)
-{
-    // Let everything that is due paint first.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
-    screenshotFolder().createDirectory();
-    const auto file = screenshotFolder().getChildFile(name + ".png");
-    juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
-        || ! import.waitForProcessToFinish(20000))
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
-}
-
 class MainWindowOnScreen : public ::testing::Test
 {
 protected:

@@ -50,15 +50,8 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     FreshHome home("softglow-snow-vintage-on-screen");
     auto* component = new SingleAppComponent();
-    component->startUp();
-    component->buildUserInterface();
-    component->setSize(1280, 800);
     juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar(false);
-    window.setTitleBarHeight(0);
-    window.setContentOwned(component, true);
-    window.setTopLeftPosition(0, 0);
-    window.setVisible(true);
+    apptest::showInWindow(window, component, 1280, 800);
 
     const auto photos = home.home.getChildFile("photos");
     photos.createDirectory();
@@ -69,10 +62,6 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
     component->timerCallback(1000);
     component->enableControls();
 
-    const auto screenshots =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    screenshots.createDirectory();
-
     const struct
     {
         const char* category;
@@ -80,9 +69,9 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
         const char* preset;
         const char* control;
         const char* shot;
-    } products[] = { { "Softheart", 9, "Day Dream 04.pre", "focusSlider", "softheart.png" },
-                     { "Flurrion", 0, "Blizzard1.pre", "contrastSlider", "flurrion.png" },
-                     { "Yesterview", 1, "Antique 04.pre", "fadeOutSlider", "yesterview.png" } };
+    } products[] = { { "Softheart", 9, "Day Dream 04.pre", "focusSlider", "softheart" },
+                     { "Flurrion", 0, "Blizzard1.pre", "contrastSlider", "flurrion" },
+                     { "Yesterview", 1, "Antique 04.pre", "fadeOutSlider", "yesterview" } };
     for (const auto& p : products)
     {
         SCOPED_TRACE(p.category);
@@ -115,13 +104,7 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
                 break;
             }
         ASSERT_TRUE(dispatchUntil(renderFinished));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-
-        juce::ChildProcess import;
-        const auto shot = screenshots.getChildFile(p.shot);
-        ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
-        ASSERT_TRUE(import.waitForProcessToFinish(20000));
-        EXPECT_TRUE(juce::ImageFileFormat::loadFrom(shot).isValid());
+        EXPECT_TRUE(apptest::takeScreenshot(p.shot).isValid());
 
         // The image, saved beside the photograph.
         component->saveOrApplyImage();

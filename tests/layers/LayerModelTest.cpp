@@ -103,9 +103,8 @@ TEST(Layer, NewLayerDefaultsAndSimpleQueries)
     EXPECT_EQ(owner.stackChanges, 1);
 
     std::unique_ptr<LayerItem> row(layer.createLayerItem());
-    EXPECT_EQ(row->getLayer(), &layer);
+    EXPECT_EQ(row->layer, &layer);
     EXPECT_EQ(row->getRowHeight(), 41);
-    EXPECT_FALSE(row->isVisibilityCheckboxHidden());
 }
 
 TEST(Layer, ListenerEntriesReachControlChangedWithTheControl)

@@ -1,5 +1,5 @@
-#include "presets/LayerController.h"
-#include "presets/LayerSelectionListener.h"
+#include "presets/layers/LayerController.h"
+#include "presets/layers/LayerSelectionListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "core/SxImageRgbaBytes.h"
-#include "tools/SelectSourceDelegate.h"
+#include "layers/SelectSourceDelegate.h"
 #include "tools/SelectSourceWizard.h"
 #include "tools/SxPlacementTool.h"
 #include "ui/SxLabel.h"
