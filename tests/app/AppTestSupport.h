@@ -197,26 +197,18 @@ inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* compo
     window.setVisible(true);
 }
 
-// A screenshot of the whole display, "screenshots/<name>" beside the test
-// binary; an invalid file when it could not be taken.
-inline juce::File screenshotOfDisplay(const juce::String& name)
-{
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    folder.createDirectory();
-    const auto shot = folder.getChildFile(name);
-    juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() })
-        || ! import.waitForProcessToFinish(20000) || ! shot.existsAsFile())
-        return {};
-    return shot;
-}
-
 // The whole screen, saved beside the test binary as screenshots/<name>.png
 // once everything due has painted, and read back.
 inline juce::Image takeScreenshot(const juce::String& name)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
-    const auto file = screenshotOfDisplay(name + ".png");
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name + ".png");
+    juce::ChildProcess import;
+    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
+        || ! import.waitForProcessToFinish(20000))
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
 }
 }

@@ -128,9 +128,7 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     // Away from the thumbnails, so that no hover label covers them.
     mouse.move({ 20, 300 });
     juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    const auto shot = apptest::screenshotOfDisplay("preset-strip.png");
-    ASSERT_TRUE(shot.existsAsFile());
-    const auto screen = juce::ImageFileFormat::loadFrom(shot);
+    const auto screen = apptest::takeScreenshot("preset-strip");
     ASSERT_TRUE(screen.isValid());
     // The chosen thumbnail's picture on screen, inside its border.
     const auto centre = window.getScreenPosition()

@@ -124,7 +124,7 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     // Screenshot.
     mouse.move({ 20, 300 });
     juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    ASSERT_TRUE(apptest::screenshotOfDisplay("toneforge.png").existsAsFile());
+    ASSERT_TRUE(apptest::takeScreenshot("toneforge").isValid());
 
     // The image, through the save panel.
     const auto saved = home.home.getChildFile("hdr.png");
