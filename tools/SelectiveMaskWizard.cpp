@@ -24,6 +24,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -287,7 +288,9 @@ void SelectiveMaskWizard::restoreFromMaskData()
             refineWithStrokes = true;
             continue;
         }
-        ensureBrushes(d);
+        // A diameter read from stored data may be absurd: beyond three times the
+        // longer side a dab centred on the photograph covers all of it anyway.
+        ensureBrushes(std::min(d, 3 * std::max(sourceImage->width, sourceImage->height)));
         const bool erase = stroke.strokeStyle != 0;
         for (const auto& point : stroke.mLine)
             stampDab(point, erase);

@@ -28,7 +28,7 @@ uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name)
     return packedFromChannels(channel("Red"), channel("Green"), channel("Blue"), channel("Alpha"));
 }
 
-void saveDotColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)
+void saveDottedColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)
 {
     set.setInt(name + ".red", packedRed(colour));
     set.setInt(name + ".green", packedGreen(colour));
@@ -36,9 +36,10 @@ void saveDotColourKeys(SxPropertySet& set, const juce::String& name, uint32_t co
     set.setInt(name + ".alpha", packedAlpha(colour));
 }
 
-uint32_t loadDotColourKeys(const SxPropertySet& set, const juce::String& name)
+uint32_t loadDottedColourKeys(const SxPropertySet& set, const juce::String& name)
 {
-    const auto channel = [&set, &name](const char* suffix) { return set.getIntValue(name + suffix, 0) & 255; };
+    const auto channel = [&set, &name](const char* suffix)
+    { return lowByteOfTruncated(set.getDoubleValue(name + suffix, 0.0)); };
     return packedFromChannels(channel(".red"), channel(".green"), channel(".blue"), channel(".alpha"));
 }
 

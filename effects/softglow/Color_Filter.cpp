@@ -109,7 +109,7 @@ void Color_Filter::saveParameters(SxPropertySet& set, const LayerSaveOptions* op
     set.setFloat("hueColor", hueColor);
     set.setFloat("hueVariance", hueVariance);
     set.setFloat("softness", softness);
-    saveDotColourKeys(set, "sepiaColor", sepiaColor);
+    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
     Sepia_Overlay::saveParameters(set, options);
 }
 
@@ -118,7 +118,7 @@ void Color_Filter::loadParameters(const SxPropertySet& set, const LayerSaveOptio
     hueColor = (float) set.getDoubleValue("hueColor", 0.0);
     hueVariance = (float) set.getDoubleValue("hueVariance", 0.0);
     softness = (float) set.getDoubleValue("softness", 0.0);
-    sepiaColor = loadDotColourKeys(set, "sepiaColor");
+    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
     Sepia_Overlay::loadParameters(set, options);
 }
 

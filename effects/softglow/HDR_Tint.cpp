@@ -61,13 +61,13 @@ void HDR_Tint::buildControls()
 
 void HDR_Tint::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    saveDotColourKeys(set, "sepiaColor", sepiaColor);
+    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
     Sepia_Overlay::saveParameters(set, options);
 }
 
 void HDR_Tint::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    sepiaColor = loadDotColourKeys(set, "sepiaColor");
+    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
     Sepia_Overlay::loadParameters(set, options);
 }
 

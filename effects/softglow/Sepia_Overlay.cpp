@@ -275,15 +275,15 @@ void Sepia_Overlay::saveParameters(SxPropertySet& set, const LayerSaveOptions* o
     set.setFloat("strength", strength);
     set.setFloat("saturation", saturation);
     set.setFloat("borderStrength", borderStrength);
-    saveDotColourKeys(set, "borderColor", borderColor);
+    saveDottedColourKeys(set, "borderColor", borderColor);
     set.setFloat("vignetteStrength", vignetteStrength);
-    saveDotColourKeys(set, "backColor", backColor);
+    saveDottedColourKeys(set, "backColor", backColor);
     set.setFloat("paperColorFade", paperColorFade);
-    saveDotColourKeys(set, "paperColor", paperColor);
+    saveDottedColourKeys(set, "paperColor", paperColor);
     set.setFloat("shadowStrength", shadowStrength);
     set.setFloat("shadowDirection", shadowDirection);
     set.setFloat("shadowOffset", shadowOffset);
-    saveDotColourKeys(set, "shadowColor", shadowColor);
+    saveDottedColourKeys(set, "shadowColor", shadowColor);
     set.setFloat("focusStrength", focusStrength);
 
     // A copy goes into the stored frame, so the list keeps its exact values.
@@ -313,15 +313,15 @@ void Sepia_Overlay::loadParameters(const SxPropertySet& set, const LayerSaveOpti
     strength = number("strength");
     saturation = number("saturation");
     borderStrength = number("borderStrength");
-    borderColor = loadDotColourKeys(set, "borderColor");
+    borderColor = loadDottedColourKeys(set, "borderColor");
     vignetteStrength = number("vignetteStrength");
-    backColor = loadDotColourKeys(set, "backColor");
+    backColor = loadDottedColourKeys(set, "backColor");
     paperColorFade = number("paperColorFade");
-    paperColor = loadDotColourKeys(set, "paperColor");
+    paperColor = loadDottedColourKeys(set, "paperColor");
     shadowStrength = number("shadowStrength");
     shadowDirection = number("shadowDirection");
     shadowOffset = number("shadowOffset");
-    shadowColor = loadDotColourKeys(set, "shadowColor");
+    shadowColor = loadDottedColourKeys(set, "shadowColor");
     focusStrength = number("focusStrength");
 
     bool known = false;

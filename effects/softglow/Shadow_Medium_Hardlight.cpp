@@ -63,13 +63,13 @@ void Shadow_Medium_Hardlight::buildControls()
 
 void Shadow_Medium_Hardlight::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    saveDotColourKeys(set, "sepiaColor", sepiaColor);
+    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
     Sepia_Overlay::saveParameters(set, options);
 }
 
 void Shadow_Medium_Hardlight::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    sepiaColor = loadDotColourKeys(set, "sepiaColor");
+    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
     Sepia_Overlay::loadParameters(set, options);
 }
 

@@ -62,13 +62,13 @@ void Shadow_Medium_SoftLight::buildControls()
 
 void Shadow_Medium_SoftLight::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    saveDotColourKeys(set, "sepiaColor", sepiaColor);
+    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
     Sepia_Overlay::saveParameters(set, options);
 }
 
 void Shadow_Medium_SoftLight::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    sepiaColor = loadDotColourKeys(set, "sepiaColor");
+    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
     Sepia_Overlay::loadParameters(set, options);
 }
 

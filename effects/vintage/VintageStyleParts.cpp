@@ -226,13 +226,13 @@ void saveKeys(SxPropertySet& set, Fields f)
         set.setString("backGroundFileName", f.overlayName);
     if (f.borderName.isNotEmpty())
         set.setString("borderFileName", f.borderName);
-    saveDotColourKeys(set, "ageColor", f.ageColor);
+    saveDottedColourKeys(set, "ageColor", f.ageColor);
     if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
     {
-        saveDotColourKeys(set, "paperAgeColor", *f.paperAgeColor);
+        saveDottedColourKeys(set, "paperAgeColor", *f.paperAgeColor);
         set.setFloat("paperAge", *f.paperAge);
     }
-    saveDotColourKeys(set, "paperColor", f.paperColor);
+    saveDottedColourKeys(set, "paperColor", f.paperColor);
     set.setFloat("paperStrength", f.paperStrength);
     set.setFloat("textureStrength", f.textureStrength);
     set.setFloat("strength", f.strength);
@@ -247,13 +247,13 @@ void loadKeys(const SxPropertySet& set, Fields f)
 {
     f.overlayName = resourcenames::withoutImageExtension(set.getValue("backGroundFileName", {}));
     f.borderName = resourcenames::withoutImageExtension(set.getValue("borderFileName", {}));
-    f.ageColor = loadDotColourKeys(set, "ageColor");
+    f.ageColor = loadDottedColourKeys(set, "ageColor");
     if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
     {
-        *f.paperAgeColor = loadDotColourKeys(set, "paperAgeColor");
+        *f.paperAgeColor = loadDottedColourKeys(set, "paperAgeColor");
         *f.paperAge = (float) set.getDoubleValue("paperAge", 0.0);
     }
-    f.paperColor = loadDotColourKeys(set, "paperColor");
+    f.paperColor = loadDottedColourKeys(set, "paperColor");
     const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
     f.paperStrength = number("paperStrength");
     f.textureStrength = number("textureStrength");

@@ -381,6 +381,23 @@ TEST(SelectiveMaskWizard, HandedInKeepStrokesAndMarkersOpenAsARefinement)
     EXPECT_EQ(g.selectedShare(0, 120), 1.0);
 }
 
+// A stored keep stroke with an absurd diameter marks the whole photograph
+// instead of asking for a dab of a billion pixels a side.
+TEST(SelectiveMaskWizard, AHugeStoredDiameterMarksThePhotographWithoutAGiantBrush)
+{
+    SelectMaskData data;
+    SxStroke keep({ SxStrokePoint(60.0f, 40.0f) }, 0xffffffffu, 1.0f);
+    keep.mDiameter = 1.0e12f;
+    data.strokes = { keep };
+    testing::internal::CaptureStdout();
+    WizardFixture f(twoColourPhoto(), data);
+    testing::internal::GetCapturedStdout();
+    for (int y : { 0, 79 })
+        for (int x : { 0, 119 })
+            EXPECT_EQ(f.wizard->strokeMask->getPixel(x, y), 255) << x << ", " << y;
+    EXPECT_EQ(f.selectedShare(0, 120), 1.0);
+}
+
 TEST(SelectiveMaskWizard, ATinyPhotographKeepsItsSelection)
 {
     SelectMaskData data;
