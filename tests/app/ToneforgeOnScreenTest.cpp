@@ -88,15 +88,15 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     vignette->slider->setValue(1.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(style->vignetteStrength, 1.0f);
     ASSERT_TRUE(dispatchUntil(rendered));
-    const auto brightness = [](uint32_t p) {
-        return (int) ((p >> 8) & 255) + (int) ((p >> 16) & 255) + (int) (p >> 24);
-    };
-    // Over a corner block: a single corner pixel may already be black.
-    const auto corner = [&brightness](const SxImageRgbaBytes& image) {
-        int sum = 0;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                sum += brightness(image.getPixel(x, y));
+    // The summed colour of the top-left 60 x 60 corner.
+    const auto corner = [](const SxImageRgbaBytes& image) {
+        int64_t sum = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const uint32_t p = image.getPixel(x, y);
+                sum += (int) ((p >> 8) & 255) + (int) ((p >> 16) & 255) + (int) (p >> 24);
+            }
         return sum;
     };
     EXPECT_LT(corner(*component->previewImage), corner(*first));
