@@ -71,6 +71,27 @@ private:
     int previous, previousRows;
 };
 
+// Both sides on the benchmark's thread count for its run: ours through
+// RowBands::setThreadCount, OpenCV through cv::setNumThreads.
+class BothSidesThreads
+{
+public:
+    explicit BothSidesThreads(benchmark::State& state, int count) : openCv(cv::getNumThreads())
+    {
+        RowBands::setThreadCount(count);
+        cv::setNumThreads(count);
+        state.SetLabel("threads " + std::to_string(count) + " (ours and OpenCV)");
+    }
+    ~BothSidesThreads()
+    {
+        RowBands::setThreadCount(0);
+        cv::setNumThreads(openCv);
+    }
+
+private:
+    int openCv;
+};
+
 // Renders the style over the frame at its size's scale (the full-size render
 // at 4000 pixels) once per iteration.
 template <typename Style>

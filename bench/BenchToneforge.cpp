@@ -31,26 +31,6 @@ namespace
 {
 using namespace benchstyle;
 
-// Both sides on the benchmark's thread count for its run.
-class BothSidesThreads
-{
-public:
-    explicit BothSidesThreads(benchmark::State& state, int count) : openCv(cv::getNumThreads())
-    {
-        RowBands::setThreadCount(count);
-        cv::setNumThreads(count);
-        state.SetLabel("threads " + std::to_string(count) + " (ours and OpenCV)");
-    }
-    ~BothSidesThreads()
-    {
-        RowBands::setThreadCount(0);
-        cv::setNumThreads(openCv);
-    }
-
-private:
-    int openCv;
-};
-
 // Settings in the middle of their ranges, every step on.
 void middleSettings(SingleHDR& style)
 {

@@ -277,3 +277,39 @@ void resampleRgbaToAlphaImage(SxImageAlphaByte& mask, const SxImageRgbaBytes& im
         }
     }
 }
+
+void resampleRgbaAlphaToAlphaImage(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* src,
+                                   const float* dst, unsigned int mode)
+{
+    if (mask.data == nullptr)
+        return;
+    if ((int) (src[2] - src[0]) == (int) (dst[2] - dst[0]) && (int) (src[3] - src[1]) == (int) (dst[3] - dst[1]))
+    {
+        const int x0 = juce::jmax(0, (int) dst[0]), y0 = juce::jmax(0, (int) dst[1]);
+        const int x1 = juce::jmin(mask.width - 1, (int) dst[2]), y1 = juce::jmin(mask.height - 1, (int) dst[3]);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                mask.setPixel((uint8_t) (image.getPixel(x, y) & 0xFFu), x, y);
+        return;
+    }
+    if (mode > 2)
+        return;
+    const int row0 = juce::jmax((int) dst[1], 0);
+    const int row1 = juce::jmin((int) dst[3], mask.height - 1);
+    const int col0 = juce::jmax((int) dst[0], 0);
+    const int col1 = juce::jmin((int) dst[2], mask.width - 1);
+    if (row1 < row0 || col1 < col0)
+        return;
+    const float wi = (float) juce::jmax((int) (dst[2] - dst[0]), 1);
+    const float hi = (float) juce::jmax((int) (dst[3] - dst[1]), 1);
+    for (int i = row0; i <= row1; ++i)
+    {
+        uint8_t* row = mask.rowPointer(i);
+        const float y = src[1] + (src[3] - src[1]) * ((float) i - dst[1]) / hi;
+        for (int j = col0; j <= col1; ++j)
+        {
+            const float x = src[0] + (src[2] - src[0]) * ((float) j - dst[0]) / wi;
+            row[j] = (uint8_t) (image.samplePixel((int) mode, x, y) & 0xFFu);
+        }
+    }
+}

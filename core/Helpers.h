@@ -54,3 +54,11 @@ void copyGrayFromRgba(SxImageAlphaByte& destination, const SxImageRgbaBytes& sou
 // 4 bilinear when enlarging across else area average; other modes draw nothing.
 void resampleRgbaToAlphaImage(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* sourceRect,
                               const float* destRect, unsigned int mode);
+
+// The same for the image's alpha channel: rectangles of the same whole-pixel
+// size copy alpha pixel for pixel (0 outside the image); otherwise mode 0
+// nearest, 1 bilinear and 2 bicubic (SxImageRgbaBytes::samplePixel) at
+// x = sx1 + (sx2 - sx1) (j - dx1) / max(int(dx2 - dx1), 1), and likewise y;
+// other modes draw nothing.
+void resampleRgbaAlphaToAlphaImage(SxImageAlphaByte& mask, const SxImageRgbaBytes& image, const float* sourceRect,
+                                   const float* destRect, unsigned int mode);

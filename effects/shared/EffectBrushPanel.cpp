@@ -101,7 +101,8 @@ float EffectBrushPanel::sizeMaximum() const
     return (float) lookOf(family).sizeMaximum;
 }
 
-juce::Component* EffectBrushPanel::build(Layer& layer, SxBrushToolCallback& callback)
+juce::Component* EffectBrushPanel::build(Layer& layer, SxBrushToolCallback& callback,
+                                        const std::function<SxTool*(juce::Component& strip)>& addControls)
 {
     const StripLook look = lookOf(family);
     auto* strip = new ColorComponent();
@@ -134,6 +135,10 @@ juce::Component* EffectBrushPanel::build(Layer& layer, SxBrushToolCallback& call
                                { look.opacitySliderX, 5, look.opacitySliderWidth, 21 },
                                "Changes the strength of the brush.", layer, *strip);
 
+    SxTool* linkingTool = addControls ? addControls(*strip) : nullptr;
+    if (linkingTool != nullptr)
+        SxToolServices::get().setActiveTool(linkingTool);
+
     // 8-9.
     for (auto* tool : { brushOnTool, brushOffTool })
     {
@@ -142,6 +147,8 @@ juce::Component* EffectBrushPanel::build(Layer& layer, SxBrushToolCallback& call
     }
     setToolSizes();
     setToolStrengths();
+    if (linkingTool != nullptr)
+        SxToolServices::get().setActiveTool(nullptr);
 
     // 10.
     SxBrushTool* remembered = state.brushOnWasActive ? brushOnTool : state.brushOffWasActive ? brushOffTool : nullptr;

@@ -4,11 +4,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class Layer;
 class SxBrushTool;
 class SxBrushToolCallback;
 class SxImageButton;
 class SxSlider;
+class SxTool;
 
 // The brush strip of a brush family: a brush-on tool that removes the effect,
 // a brush-off tool that paints it back, a restore button that clears all
@@ -26,7 +29,11 @@ public:
     // both tools to both sliders, gives them the family's brush size and
     // opacity and makes the remembered tool current. The layer listens to the
     // sliders and the restore button; the tools paint through callback.
-    juce::Component* build(Layer& layer, SxBrushToolCallback& callback);
+    // addControls, when given, adds the family's own controls after the
+    // opacity slider and returns a tool that is current while the brush tools
+    // are linked to the sliders (cleared again before the remembered tool).
+    juce::Component* build(Layer& layer, SxBrushToolCallback& callback,
+                           const std::function<SxTool*(juce::Component& strip)>& addControls = {});
 
     // Whether the strip's controls are held (between build and forget).
     bool exists() const { return brushOnTool != nullptr; }

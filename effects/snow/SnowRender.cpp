@@ -1,0 +1,168 @@
+// The snow style's render: toning, snowfall, mist and the brush re-composite.
+
+#include "effects/snow/Snow.h"
+
+#include "core/PixelMath.h"
+#include "core/ResourceArchive.h"
+#include "core/Resampling.h"
+#include "core/SxImageAlphaByte.h"
+#include "effects/shared/EffectBrushComposite.h"
+#include "effects/shared/ResourceEntryNames.h"
+#include "imaging/Blurs.h"
+#include "imaging/Tone.h"
+#include "imaging/Toning.h"
+
+#include <algorithm>
+
+namespace
+{
+// The texture of the name, or the group's first entry when the group lacks it.
+SxImageAlphaByte* loadOrFirst(const char* group, const juce::String& name)
+{
+    SxImageAlphaByte* texture = loadResourceAlphaImage(group, name);
+    if (texture == nullptr)
+    {
+        const juce::String first = resourcenames::firstEntry(group);
+        if (first.isNotEmpty())
+            texture = loadResourceAlphaImage(group, first);
+    }
+    return texture;
+}
+
+// How much of the fade's strength reaches row y of a picture of height h.
+float rowFade(int y, int h, float d)
+{
+    const float q = (float) y / ((float) h * d);
+    return q < 0.0f ? 1.0f : 1.0f - std::min(1.0f, q);
+}
+}
+
+void Snow::loadSnowTextures(float)
+{
+    if (grungeFileName.isNotEmpty() && mistTexture == nullptr)
+        mistTexture = loadOrFirst(mistGroup, grungeFileName);
+    if (snowFileName.isNotEmpty() && snowTexture == nullptr)
+        snowTexture = loadOrFirst(snowGroup, snowFileName);
+}
+
+void Snow::render(LayerRenderContext* context)
+{
+    Layer::render(context);
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (source == nullptr || source->data == nullptr)
+        return;
+    const int w = source->width, h = source->height;
+    for (auto** picture : { &snowFreeResult, &snowResult })
+        if (*picture == nullptr || (*picture)->width != w || (*picture)->height != h)
+        {
+            if (*picture != nullptr)
+                (*picture)->release();
+            *picture = new SxImageRgbaBytes(w, h);
+        }
+    loadSnowTextures(context->scale);
+
+    snowResult->copyPixelsFrom(*source);
+    mixToGrey(*snowResult, *snowResult, nullptr, 0.33f, 0.34f, 0.33f, 1.0f - saturationStrength);
+    toneWithColor(*snowResult, 0xffffffffu, nullptr, brightnessStrength * 0.65f);
+    {
+        SxImageRgbaBytes unsharpened(*snowResult);
+        sharpenRgba(*snowResult, unsharpened, 80.0 * (double) context->scale, (double) contrastStrength);
+    }
+    snowFreeResult->copyPixelsFrom(*snowResult);
+    snowFreeResult->tintWithColor(0x000000ffu, 0.1f);
+    applyMist(*snowFreeResult, context);
+    applySnowfall(*snowResult, context);
+    applyMist(*snowResult, context);
+}
+
+void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
+{
+    if (snowTexture == nullptr || snowTexture->width <= 0 || snowTexture->height <= 0)
+        return;
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0)
+        return;
+    // The original stays, so every size is fitted from the full texture.
+    if (fittedSnow == nullptr || fittedSnow->width != w || fittedSnow->height != h)
+    {
+        if (fittedSnow != nullptr)
+            fittedSnow->release();
+        fittedSnow = new SxImageAlphaByte(w, h);
+        const float tw = (float) snowTexture->width, th = (float) snowTexture->height;
+        float from[4] = { 0.0f, 0.0f, tw - 1.0f, tw * ((float) h / (float) w) - 1.0f };
+        if (w < h)
+        {
+            from[2] = th * ((float) w / (float) h) - 1.0f;
+            from[3] = th - 1.0f;
+        }
+        float to[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };
+        resampleAlphaImage(*fittedSnow, *snowTexture, from, to, 1);
+    }
+
+    const float d = rainFade * 1.65f + 0.15f;
+    for (int y = 0; y < h; ++y)
+    {
+        const float e = strength * rowFade(y, h, d);
+        uint8_t* p = image.rowPointer(y);
+        const uint8_t* snow = fittedSnow->rowPointer(y);
+        for (int x = 0; x < w; ++x, p += 4)
+        {
+            const int t = snow[x];
+            const int coverage = (int) ((float) p[0] * e);
+            if (coverage <= 0)
+                continue;
+            int colour[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                const int u = round255((255 - p[1 + c]) * (255 - t));
+                const int screened = 255 - round255(u * (255 - t));
+                colour[c] = clamp255((int) (0.8f * (float) screened + 0.2f * (float) ((screened * t) >> 8)));
+            }
+            overWithCoverage(p, std::min(coverage, 255), colour[0], colour[1], colour[2]);
+        }
+    }
+}
+
+void Snow::applyMist(SxImageRgbaBytes& image, LayerRenderContext*)
+{
+    if (mistTexture == nullptr)
+        return;
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0)
+        return;
+    SxImageAlphaByte mist(w, h);
+    float from[4] = { 0.0f, 0.0f, (float) mistTexture->width, (float) mistTexture->height };
+    float to[4] = { 0.0f, 0.0f, (float) w, (float) h };
+    resampleAlphaImage(mist, *mistTexture, from, to, 1);
+
+    const float d = rainFade * 1.65f + 0.15f;
+    for (int y = 0; y < h; ++y)
+    {
+        const float k = rowFade(y, h, d) * textureStrength;
+        uint8_t* p = image.rowPointer(y);
+        const uint8_t* m = mist.rowPointer(y);
+        for (int x = 0; x < w; ++x, p += 4)
+        {
+            int mixed[4];
+            for (int c = 1; c < 4; ++c)
+            {
+                const float v = (float) p[c];
+                const float screened = (float) (int) (255.0f - (255.0f - v) * (float) m[x] / 255.0f);
+                mixed[c] = clamp255((int) (v * (1.0f - k) + screened * k));
+            }
+            const float a = (float) p[0];
+            mixed[0] = clamp255((int) (a * (1.0f - k) + a * k));
+            overWithCoverage(p, mixed[0], mixed[1], mixed[2], mixed[3]);
+        }
+    }
+}
+
+SxImageRgbaBytes* Snow::getRenderedImage(LayerRenderContext* context)
+{
+    SxRef<SxImageAlphaByte> mask(brushPanel.state.copyForRender(context));
+    SxImageRgbaBytes* output = Layer::getRenderedImage(context);
+    if (output == nullptr || output->data == nullptr)
+        return output;
+    EffectBrushComposite::recomposite(*output, context, snowResult, snowFreeResult, mask.get());
+    return output;
+}

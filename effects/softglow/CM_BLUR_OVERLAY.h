@@ -1,0 +1,18 @@
+#pragma once
+
+#include "effects/softglow/Sepia_Overlay.h"
+
+// Dark dreamy black and white: a green-channel grey overlaid on its own box blur.
+class CM_BLUR_OVERLAY : public Sepia_Overlay
+{
+public:
+    CM_BLUR_OVERLAY();
+
+    Layer* newInstance() override;
+    juce::String getStyleName() const override;
+    void buildControls() override;
+    int getMainTabCount() const override;
+    void installFactoryPresets() override;
+    bool hasSaturationControl() const override;
+    void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context) override;
+};

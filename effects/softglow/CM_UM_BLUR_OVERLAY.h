@@ -1,0 +1,18 @@
+#pragma once
+
+#include "effects/softglow/Sepia_Overlay.h"
+
+// Soft black and white: the green-channel grey, sharpened, overlaid on its box blur.
+class CM_UM_BLUR_OVERLAY : public Sepia_Overlay
+{
+public:
+    CM_UM_BLUR_OVERLAY();
+
+    Layer* newInstance() override;
+    juce::String getStyleName() const override;
+    void buildControls() override;
+    int getMainTabCount() const override;
+    void installFactoryPresets() override;
+    bool hasSaturationControl() const override;
+    void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context) override;
+};

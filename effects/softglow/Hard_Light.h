@@ -1,0 +1,18 @@
+#pragma once
+
+#include "effects/softglow/Sepia_Overlay.h"
+
+// A sunlit look: the picture overlaid on itself, mixed back by the strength.
+class Hard_Light : public Sepia_Overlay
+{
+public:
+    Hard_Light();
+
+    Layer* newInstance() override;
+    juce::String getStyleName() const override;
+    void buildControls() override;
+    int getMainTabCount() const override;
+    void installFactoryPresets() override;
+    bool hasSaturationControl() const override;
+    void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context) override;
+};

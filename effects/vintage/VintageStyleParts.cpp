@@ -1,0 +1,553 @@
+#include "effects/vintage/VintageStyleParts.h"
+
+#include "core/Geometry.h"
+#include "core/Helpers.h"
+#include "core/PixelMath.h"
+#include "core/ResourceArchive.h"
+#include "effects/shared/ResourceEntryNames.h"
+#include "effects/shared/StyleColours.h"
+#include "imaging/BlendModes.h"
+#include "imaging/Blurs.h"
+#include "imaging/Grain.h"
+#include "imaging/RandomNumbers.h"
+#include "imaging/Toning.h"
+#include "layers/Layer.h"
+#include "ui/PackedColour.h"
+#include "ui/SxComponentOperations.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/controls/SxColorChipSelectionSlider.h"
+#include "ui/controls/SxColorPicker.h"
+#include "ui/controls/SxLabelSlider.h"
+#include "ui/controls/SxSliderBase.h"
+#include "ui/lists/GenericImageList.h"
+#include "ui/lists/SxColorPickerImageList.h"
+#include "ui/lists/SxLabelImageList.h"
+#include "ui/lists/SxLabelImageListWithColorPickerInImageList.h"
+#include "ui/lists/SxLabelSegmentController.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vintageparts
+{
+namespace
+{
+// Age colours (red, green, blue) drawn by int(10 r).
+const uint8_t darkPalette[10][3] = { { 70, 109, 55 },  { 108, 109, 55 }, { 109, 92, 55 }, { 171, 133, 46 },
+                                     { 171, 91, 36 },  { 110, 69, 46 },  { 49, 94, 76 },  { 167, 172, 125 },
+                                     { 79, 82, 104 },  { 104, 80, 102 } };
+const uint8_t lightPalette[10][3] = { { 139, 180, 146 }, { 163, 180, 142 }, { 176, 180, 142 }, { 180, 164, 142 },
+                                      { 180, 177, 158 }, { 162, 162, 180 }, { 152, 172, 162 }, { 129, 172, 139 },
+                                      { 170, 172, 110 }, { 162, 172, 129 } };
+
+uint32_t paletteColour(const uint8_t (&palette)[10][3])
+{
+    const int row = juce::jlimit(0, 9, (int) (10.0f * randomFloat()));
+    return SxImageRgbaBytes::packPixel(255, palette[row][0], palette[row][1], palette[row][2]);
+}
+
+template <typename Image>
+void release(Image*& image)
+{
+    if (image != nullptr)
+        image->release();
+    image = nullptr;
+}
+
+// A legacy line: a decimal value, the leading integer, or the text; 0 or
+// empty when the list has no such line.
+struct LegacyLines
+{
+    const juce::StringArray& lines;
+    // Empty lines at the end (the final line break of a file) are no lines.
+    int count = countOf(lines);
+    static int countOf(const juce::StringArray& lines)
+    {
+        int n = lines.size();
+        while (n > 0 && lines[n - 1].trim().isEmpty())
+            --n;
+        return n;
+    }
+    bool has(int i) const { return i >= 0 && i < count; }
+    juce::String text(int i) const { return has(i) ? lines[i].trim() : juce::String(); }
+    float number(int i) const { return (float) text(i).getDoubleValue(); }
+    int integer(int i) const
+    {
+        const juce::String t = text(i);
+        const char* s = t.toRawUTF8();
+        char* end = nullptr;
+        const long value = std::strtol(s, &end, 10);
+        return end == s ? 0 : (int) value;
+    }
+    int byte(int i) const { return integer(i) & 255; }
+    uint32_t colour(int i) const { return packedFromChannels(byte(i), byte(i + 1), byte(i + 2), byte(i + 3)); }
+};
+
+SxLabelSlider* addSlider(Layer& layer, SxMainTabComponent& page, const char* name, const char* label, float& value,
+                         const char* tooltip)
+{
+    auto* row = new SxLabelSlider(name, nullptr, label, 0);
+    row->setValuePointer(&value);
+    row->addLayerListener(&layer);
+    row->slider->setTooltip(tooltip);
+    page.addControl(row);
+    return row;
+}
+
+void addChipSlider(Layer& layer, SxMainTabComponent& page, const char* name, const char* label, uint32_t& colour,
+                   float& value, const char* tooltip, const char* chipTooltip)
+{
+    auto* row = new SxColorChipSelectionSlider(name, nullptr, label, &colour, false, false);
+    row->setValuePointer(&value);
+    row->addLayerListener(&layer);
+    row->controlCallback = &layer;
+    row->slider->setTooltip(tooltip);
+    row->colourPicker->setTooltip(chipTooltip);
+    page.addControl(row);
+}
+
+// The whole of an image as a resampling rectangle.
+struct Whole
+{
+    explicit Whole(int w, int h) : rect { 0.0f, 0.0f, (float) w, (float) h } {}
+    float rect[4];
+};
+
+SxImageRgbaBytes* stretched(const SxImageRgbaBytes& texture, int w, int h)
+{
+    auto* image = new SxImageRgbaBytes(w, h);
+    const Whole from(texture.width, texture.height), to(w, h);
+    image->copyScaledRegion(texture, from.rect, to.rect, 1);
+    return image;
+}
+
+// The paper work image of the textures (null without any): the stretched
+// overlay, the stretched border, or the overlay with the border soft-lit onto it.
+SxImageRgbaBytes* paperOf(const Textures& textures, int w, int h)
+{
+    if (textures.overlay != nullptr && textures.border != nullptr)
+    {
+        SxImageRgbaBytes* paper = stretched(*textures.overlay, w, h);
+        SxRef<SxImageRgbaBytes> border(stretched(*textures.border, w, h));
+        blendSoftLight(*paper, *paper, *border);
+        return paper;
+    }
+    if (textures.overlay != nullptr)
+        return stretched(*textures.overlay, w, h);
+    if (textures.border != nullptr)
+        return stretched(*textures.border, w, h);
+    return nullptr;
+}
+
+// The border composite: where the border is transparent the paper colour shows.
+void compositeBorder(SxImageRgbaBytes& output, const SxImageAlphaByte& mask, uint32_t paperColor)
+{
+    const int pa = packedAlpha(paperColor);
+    const int pc[3] = { packedRed(paperColor), packedGreen(paperColor), packedBlue(paperColor) };
+    const int w = std::min(output.width, mask.width), h = std::min(output.height, mask.height);
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* p = output.rowPointer(y);
+        const uint8_t* m = mask.rowPointer(y);
+        for (int x = 0; x < w; ++x, p += 4)
+        {
+            const int u = m[x];
+            if (u == 255)
+                continue;
+            if (u == 0)
+            {
+                output.setPixel(paperColor, x, y);
+                continue;
+            }
+            const int d = round255((255 - u) * pa);
+            const float q = (float) (1.0 / (double) (u + d));
+            for (int c = 0; c < 3; ++c)
+                p[1 + c] = (uint8_t) std::min(255, (int) ((float) (p[1 + c] * u + d * pc[c]) * q));
+            p[0] = (uint8_t) std::min(255, u + d);
+        }
+    }
+}
+}
+
+void releaseTextures(Textures textures)
+{
+    release(textures.overlay);
+    release(textures.border);
+}
+
+void setDefaults(Fields f, Kind kind)
+{
+    f.ageColor = SxImageRgbaBytes::packPixel(255, 125, 125, 125);
+    f.paperColor = kind == Kind::vintage ? SxImageRgbaBytes::packPixel(0, 255, 255, 255) : 0xffffffffu;
+    f.paperStrength = 1.0f;
+    f.textureStrength = 0.5f;
+    f.strength = 0.5f;
+    f.imageFadeOut = 0.5f;
+    f.outlineStrength = 0.25f;
+    f.imageFade = 0.75f;
+    f.mergeStyle = 1;
+    f.contrast = 0.0f;
+    f.overlayName = "grunge-02";
+    f.borderName = {};
+    if (f.paperAgeColor != nullptr)
+        *f.paperAgeColor = SxImageRgbaBytes::packPixel(255, 170, 130, 0);
+    if (f.paperAge != nullptr)
+        *f.paperAge = 0.5f;
+}
+
+void randomize(Fields f, Kind kind)
+{
+    f.borderName = randomFloat() > 0.65f ? resourcenames::randomEntry(borderGroup) : juce::String();
+    f.overlayName = resourcenames::randomEntry(overlayGroup);
+    f.strength = 0.45f + 0.45f * randomFloat();
+    f.imageFadeOut = 0.45f + 0.45f * randomFloat();
+    f.imageFade = 0.4f + 0.55f * randomFloat();
+    f.textureStrength = 0.75f + 0.25f * randomFloat();
+    f.mergeStyle = randomFloat() <= 0.5f ? 1 : 0;
+    f.contrast = 0.75f * randomFloat();
+    f.paperColor = randomFloat() <= 0.75f ? 0xffffffffu : 0x000000ffu;
+    f.ageColor = paletteColour(kind == Kind::vintage ? darkPalette : lightPalette);
+    if (f.paperAgeColor != nullptr)
+        *f.paperAgeColor = paletteColour(darkPalette);
+}
+
+uint32_t paperTint(uint32_t paperAgeColor, float p)
+{
+    const auto mix = [p](float base, int channel) {
+        return juce::jlimit(0, 255, (int) (base * (1.0f - p) + (float) channel * p));
+    };
+    return packedFromChannels(mix(127.0f, packedRed(paperAgeColor)), mix(127.0f, packedGreen(paperAgeColor)),
+                              mix(127.0f, packedBlue(paperAgeColor)), mix(255.0f, packedAlpha(paperAgeColor)));
+}
+
+void saveKeys(SxPropertySet& set, Fields f)
+{
+    if (f.overlayName.isNotEmpty())
+        set.setString("backGroundFileName", f.overlayName);
+    if (f.borderName.isNotEmpty())
+        set.setString("borderFileName", f.borderName);
+    saveDottedColourKeys(set, "ageColor", f.ageColor);
+    if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
+    {
+        saveDottedColourKeys(set, "paperAgeColor", *f.paperAgeColor);
+        set.setFloat("paperAge", *f.paperAge);
+    }
+    saveDottedColourKeys(set, "paperColor", f.paperColor);
+    set.setFloat("paperStrength", f.paperStrength);
+    set.setFloat("textureStrength", f.textureStrength);
+    set.setFloat("strength", f.strength);
+    set.setFloat("imageFadeOut", f.imageFadeOut);
+    set.setFloat("outlineStrength", f.outlineStrength);
+    set.setFloat("imageFade", f.imageFade);
+    set.setInt("mergeStyle", f.mergeStyle);
+    set.setFloat("contrast", f.contrast);
+}
+
+void loadKeys(const SxPropertySet& set, Fields f)
+{
+    f.overlayName = resourcenames::withoutImageExtension(set.getValue("backGroundFileName", {}));
+    f.borderName = resourcenames::withoutImageExtension(set.getValue("borderFileName", {}));
+    f.ageColor = loadDottedColourKeys(set, "ageColor");
+    if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
+    {
+        *f.paperAgeColor = loadDottedColourKeys(set, "paperAgeColor");
+        *f.paperAge = (float) set.getDoubleValue("paperAge", 0.0);
+    }
+    f.paperColor = loadDottedColourKeys(set, "paperColor");
+    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
+    f.paperStrength = number("paperStrength");
+    f.textureStrength = number("textureStrength");
+    f.strength = number("strength");
+    f.imageFadeOut = number("imageFadeOut");
+    f.outlineStrength = number("outlineStrength");
+    f.imageFade = number("imageFade");
+    f.mergeStyle = set.getIntValue("mergeStyle", 0);
+    f.contrast = number("contrast");
+}
+
+void loadLegacyLines(const juce::StringArray& lines, Fields f, Kind kind)
+{
+    const LegacyLines in { lines };
+    f.strength = in.number(0);
+    f.paperStrength = in.number(1);
+    f.textureStrength = in.number(2);
+    f.imageFadeOut = in.number(3);
+    f.outlineStrength = in.number(4);
+    f.imageFade = in.number(5);
+    f.overlayName = resourcenames::withoutImageExtension(in.text(6));
+    f.ageColor = in.colour(7);
+    int k = 15;
+    if (in.count >= 16)
+    {
+        f.paperColor = in.colour(15);
+        k = 19;
+    }
+    if (kind == Kind::vintage)
+    {
+        f.mergeStyle = in.has(k) ? in.integer(k) : 0;
+        f.borderName = {};
+        if (in.has(k + 1))
+            f.borderName = resourcenames::withoutImageExtension(in.text(k + 1));
+        if (in.has(k + 2))
+            f.contrast = in.number(k + 2);
+        return;
+    }
+    int next = k;
+    if (kind == Kind::antique)
+        f.mergeStyle = in.integer(next++);
+    if (f.paperAgeColor != nullptr)
+        *f.paperAgeColor = in.colour(next);
+    if (f.paperAge != nullptr)
+        *f.paperAge = in.number(next + 4);
+    next += 5;
+    if (in.has(next))
+        f.borderName = resourcenames::withoutImageExtension(in.text(next));
+    if (in.has(next + 1))
+        f.contrast = in.number(next + 1);
+}
+
+void buildPage(Layer& layer, SxMainTabComponent& page, Fields f, Kind kind, SxLabelImageList*& overlayList,
+               SxLabelImageListWithColorPickerInImageList*& borderList)
+{
+    const auto imageAge = [&] {
+        addChipSlider(layer, page, "imageAgeSlider", "Image Age", f.ageColor, f.strength,
+                      "Change the image age and color.", "Select a new color.");
+    };
+    const auto paperAge = [&] {
+        if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
+            addChipSlider(layer, page, "paperAgeSlider", "Paper Age", *f.paperAgeColor, *f.paperAge,
+                          kind == Kind::antique ? "Change the image age and color."
+                                                : "Controls the strength and tint of the paper",
+                          "Select a new tint color.");
+    };
+    const auto fadeOut = [&] {
+        addSlider(layer, page, "fadeOutSlider", "Fade Out", f.imageFadeOut,
+                  "Controls how the edge of the image fades into the backgound. Move the slider to the right to fade "
+                  "more.");
+    };
+    const auto imageStrength = [&] {
+        addSlider(layer, page, "imageStrengthSlider", "Image Strength", f.imageFade,
+                  "Controls how the image fades into the paper.");
+    };
+    const auto enhance = [&] {
+        addSlider(layer, page, "imageEnhanceSlider", "Enhance Image", f.contrast,
+                  "Enhances the image by making it more vibrant and contrasted.");
+    };
+    const auto texture = [&] {
+        addSlider(layer, page, "textureStrengthSlider", kind == Kind::vintage ? "Paper Strength" : "Texture Strength",
+                  f.textureStrength,
+                  "Controls how strong the texture is on the paper. Move the slider right for a stronger texture.");
+    };
+    const juce::String listBounds = "0, 0, left + parent.width, top + parent.height";
+    const auto overlay = [&] {
+        overlayList = new SxLabelImageList("ovleryImageList", "Worn Paper", overlayThumbnails, "Worn Paper", false,
+                                           false, listBounds, false, true);
+        overlayList->imageList->listener = &layer;
+        if (auto* toggle = overlayList->imageList->getToggleButton())
+            toggle->setTooltip("Select an Overlay.");
+        page.addControl(overlayList);
+    };
+    const auto border = [&] {
+        borderList = new SxLabelImageListWithColorPickerInImageList("borderImageList", "Old Border", "Background Color",
+                                                                    &f.paperColor, borderThumbnails, "Old Border", false,
+                                                                    false, listBounds);
+        borderList->setAlphaEnabled(true);
+        borderList->imageList->listener = &layer;
+        if (auto* toggle = borderList->imageList->getToggleButton())
+            toggle->setTooltip("Select an Overlay.");
+        page.addControl(borderList);
+    };
+
+    if (kind == Kind::antique)
+    {
+        auto* segment = new SxLabelSegmentController("mergeStyleSegment", "Texture Style", &f.mergeStyle, 0, false);
+        segment->callback = &layer;
+        sxSetSize(*segment, juce::jmax(1, page.getWidth() - 10), 53);
+        segment->addSegments("Normal", 1);
+        segment->addSegments("Strong", 1);
+        segment->buildSegments();
+        segment->setSegmentsTooltip("Controls how much the texture bleeds into the image.");
+        page.addControl(segment);
+        imageAge();
+        paperAge();
+    }
+    else if (kind == Kind::faded)
+    {
+        imageAge();
+        paperAge();
+    }
+    else
+        imageAge();
+    fadeOut();
+    imageStrength();
+    enhance();
+    texture();
+    overlay();
+    border();
+}
+
+bool pickTexture(GenericImageList* list, int index, Fields f, Textures textures, const SxLabelImageList* overlayList,
+                 const SxLabelImageListWithColorPickerInImageList* borderList)
+{
+    if (list == nullptr)
+        return false;
+    const bool overlay = overlayList != nullptr && list == overlayList->imageList;
+    const bool border = borderList != nullptr && list == borderList->imageList;
+    if (! overlay && ! border)
+        return false;
+    const juce::String name = resourcenames::entryAt(overlay ? overlayGroup : borderGroup, index);
+    if (name.isEmpty())
+        return false;
+    if (overlay)
+    {
+        release(textures.overlay);
+        f.overlayName = name;
+    }
+    else
+    {
+        release(textures.border);
+        f.borderName = name;
+    }
+    return true;
+}
+
+void syncChoosers(Fields f, SxLabelImageList* overlayList, SxLabelImageListWithColorPickerInImageList* borderList)
+{
+    if (overlayList != nullptr)
+        overlayList->setSelectedName(f.overlayName);
+    if (borderList != nullptr)
+        borderList->setSelectedName(f.borderName);
+}
+
+void loadTextures(Fields f, Textures textures, int width, int height)
+{
+    if (f.overlayName.isNotEmpty() && textures.overlay == nullptr)
+    {
+        textures.overlay = loadResourceRgbaImage(overlayGroup, f.overlayName);
+        if (textures.overlay == nullptr)
+            f.overlayName = {};
+    }
+    if (f.borderName.isNotEmpty() && textures.border == nullptr)
+    {
+        textures.border = loadResourceRgbaImage(borderGroup, f.borderName);
+        if (textures.border == nullptr)
+            f.borderName = {};
+    }
+    if (textures.grain == nullptr)
+        textures.grain = loadResourceAlphaImage(supportGroup, grainEntry);
+    // A grain kept from a render of another size is brought to this one.
+    if (textures.grain != nullptr && width > 0 && height > 0
+        && (textures.grain->width != width || textures.grain->height != height))
+        textures.grain->resize(width, height, 4);
+}
+
+void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scale, Fields f, Textures textures,
+            Kind kind)
+{
+    const int w = output.width, h = output.height;
+    if (w <= 0 || h <= 0 || source.width != w || source.height != h)
+        return;
+    loadTextures(f, textures, w, h);
+    output.copyPixelsFrom(source);
+
+    // The vignette through which the photograph fades into the paper.
+    SxImageAlphaByte vignette(w, h);
+    {
+        const float e = f.imageFadeOut * 0.95f + 0.25f;
+        EllipseMask ellipse;
+        ellipse.center = SxStrokePoint((float) w / 2.0f, (float) h / 2.0f);
+        ellipse.radii = SxStrokePoint(e * (float) w, e * (float) h);
+        ellipse.angle = 0.0;
+        ellipse.innerFraction = 0.0;
+        renderEllipseMask(ellipse, vignette, true, false);
+    }
+    sharpenRgba(output, source, 80.0 * (double) scale, (double) f.contrast);
+    SxRef<SxImageRgbaBytes> photo(output.clone());
+    toneWithColor(*photo, f.ageColor, nullptr, f.strength * 0.75f + 0.25f);
+    photo->fadeAlpha(nullptr, (1.0f - f.imageFade) * 0.65f + 0.05f);
+    photo->multiplyAlphaByMask(vignette);
+
+    const bool anyTexture = textures.overlay != nullptr || textures.border != nullptr;
+    SxRef<SxImageAlphaByte> borderMask;
+    if (textures.border != nullptr)
+    {
+        borderMask = SxRef<SxImageAlphaByte>(new SxImageAlphaByte(w, h));
+        const Whole from(textures.border->width, textures.border->height), to(w, h);
+        resampleRgbaAlphaToAlphaImage(*borderMask, *textures.border, from.rect, to.rect, 1);
+    }
+    const uint32_t tint = f.paperAgeColor != nullptr && f.paperAge != nullptr ? paperTint(*f.paperAgeColor, *f.paperAge)
+                                                                              : f.ageColor;
+
+    if (kind == Kind::faded)
+    {
+        {
+            SxImageRgbaBytes blurred(*photo);
+            blurRgbaFractional(*photo, blurred, 18.0f * scale);
+            photo->mixWith(blurred, nullptr, 0.45f);
+        }
+        SxRef<SxImageAlphaByte> textureMask;
+        if (anyTexture)
+        {
+            textureMask = SxRef<SxImageAlphaByte>(new SxImageAlphaByte(w, h));
+            if (textures.border == nullptr)
+            {
+                const Whole from(textures.overlay->width, textures.overlay->height), to(w, h);
+                resampleRgbaToAlphaImage(*textureMask, *textures.overlay, from.rect, to.rect, 1);
+            }
+            else
+            {
+                SxRef<SxImageRgbaBytes> paper(paperOf(textures, w, h));
+                copyGrayFromRgba(*textureMask, *paper);
+            }
+        }
+        output.fill(tint);
+        output.compositeOver(*photo);
+        if (textureMask)
+        {
+            addFilmGrain(output, textureMask.get(), 0, nullptr, 0.0f, 0.0f, 0.125f + 0.45f * f.textureStrength);
+            if (textures.grain != nullptr)
+            {
+                addFilmGrain(output, textures.grain, 0, nullptr, 0.0f, 0.0f, 0.05f + 0.25f * f.textureStrength);
+                release(textures.grain);
+            }
+        }
+    }
+    else
+    {
+        if (! anyTexture)
+            output.fill(f.ageColor);
+        else
+        {
+            SxRef<SxImageRgbaBytes> paper(paperOf(textures, w, h));
+            output.copyPixelsFrom(*paper);
+            if (kind == Kind::antique)
+            {
+                toneWithColor(output, *f.paperAgeColor, nullptr, *f.paperAge * 0.75f + 0.25f);
+                output.tintWithColor(tint, (1.0f - f.textureStrength) * 0.85f);
+            }
+            else
+            {
+                toneWithColor(output, f.ageColor, nullptr, 1.0f);
+                output.tintWithColor(f.ageColor, (1.0f - f.textureStrength) * 0.85f);
+            }
+        }
+        if (f.mergeStyle != 0)
+        {
+            photo->fadeAlpha(nullptr, 0.5f);
+            output.compositeOver(*photo);
+            blendMultiply(output, output, *photo);
+        }
+        else
+            output.compositeOver(*photo);
+        if (textures.grain != nullptr)
+        {
+            addFilmGrain(output, textures.grain, 0, nullptr, 0.0f, 0.0f, 0.175f);
+            release(textures.grain);
+        }
+    }
+
+    if (borderMask)
+        compositeBorder(output, *borderMask, f.paperColor);
+    output.multiplyAlphaByImage(source);
+}
+}
