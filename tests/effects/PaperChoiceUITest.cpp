@@ -1,6 +1,8 @@
 // The background choice panel of the ink-wash styles: its children and their
 // places, what each mode shows, and the changes that reach the owner.
 
+#include "StyleTestSupport.h"
+
 #include "effects/inkwash/PaperChoiceUI.h"
 
 #include "ui/SxLabel.h"
@@ -102,6 +104,8 @@ TEST(PaperChoiceUI, ModeDecidesWhatShowsAndTheLabel)
         EXPECT_EQ(panel.tintColorPicker->isVisible(), c.paper) << c.mode;
         EXPECT_EQ(panel.colorPicker->isVisible(), c.colour) << c.mode;
         EXPECT_EQ(titleOf(panel), c.label) << c.mode;
+        if (c.mode == 1)
+            EXPECT_TRUE(styletest::saveSnapshot(panel, 110, "paper-choice-paper.png"));
     }
 }
 
