@@ -1,4 +1,4 @@
-// The woodblock and near-infrared products in the running main component on
+// The woodblock, near-infrared and oil products in the running main component on
 // the test display: each style chosen over a photograph and rendered, one of
 // its sliders moved, the result saved through the save panel and the
 // settings saved as a preset. Screenshots go beside the test binary, in
@@ -108,7 +108,9 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
     for (const Case c : { Case { "Carvo Prent", 0, "Multi-Color", "outlineStrengthSlider" },
                           Case { "Carvo Prent", 1, "Multi-Block", "saturationSlider" },
                           Case { "Glowchrome", 0, "Glowchrome", "contrastOutsideSlider" },
-                          Case { "Glowchrome", 1, "Extreme NIR", "detailsSlider" } })
+                          Case { "Glowchrome", 1, "Extreme NIR", "detailsSlider" },
+                          Case { "Pictora - Oil", 0, "Oil", "depthSlider" },
+                          Case { "Pictora - Oil", 1, "Impressionism", "contrastSlider" } })
     {
         SCOPED_TRACE(c.name);
         if (component->getCurrentCategoryName() != c.category)

@@ -1,0 +1,127 @@
+#include "core/RowBands.h"
+#include "effects/oil/PhotoPictoraOil.h"
+#include "effects/oil/TexturedOil.h"
+#include "effects/shared/SharedOilStrokes.h"
+#include "ui/PackedColour.h"
+
+#include "BenchStyleSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/photo.hpp>
+
+// The oil and impressionist renders at the preview size (1425 x 950) and the
+// full size (4000 x 3000), side by side with OpenCV's stylization and
+// edge-preserving filter (--benchmark_filter='Oil|Impression|CvOil').
+// "Tracing": the shared strokes are emptied before every render (the first
+// render after a load); "Cached": a tone change over the kept strokes and
+// layers (preview) or the preview's strokes scaled up (full size, which never
+// keeps its layers).
+//
+// Thread counts: the argument (1, or every core) is OpenCV's thread count
+// (cv::setNumThreads) and the toolkit row engine's (RowBands::setThreadCount)
+// alike, for both sides; the oil renders start no threads of their own.
+namespace
+{
+using namespace benchstyle;
+
+class BothSidesThreads
+{
+public:
+    explicit BothSidesThreads(benchmark::State& state) : openCv(state)
+    {
+        RowBands::setThreadCount((int) state.range(2));
+    }
+    ~BothSidesThreads() { RowBands::setThreadCount(0); }
+
+private:
+    OpenCvThreads openCv;
+};
+
+void setUpPainting(PhotoPictoraOil& style)
+{
+    style.edgeFileName = "Pictora-02";
+    style.mBrushSize = 0.5f;
+    style.mDepth = 0.5f;
+    style.mVariation = 0.3f;
+    style.mCanvas = 0.3f;
+    style.contrast = 0.3f;
+    style.hueShift = 0.0f;
+    style.mEdgeZoom = 0.1f;
+    style.brushStyle = 0;
+    style.edgeCanvasTexture = 0.5f;
+    style.sepiaColor = packedFromChannels(40, 15, 0, 255);
+    style.sepiaStrength = 0.15f;
+    style.canvasColor = packedFromChannels(215, 210, 205, 255);
+}
+
+template <typename Style>
+void renderPainting(benchmark::State& state, bool tracing)
+{
+    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
+    BothSidesThreads threads(state);
+    Style style;
+    setUpPainting(style);
+    sharedOilStrokes.clear();
+    if (!tracing && frame.argb->width == benchphoto::kWidth)
+    {
+        // Strokes of a preview render, for the full size to scale up.
+        const Frame& preview = frameOf(1425, 950);
+        LayerRenderContext context;
+        context.scale = scaleOf(1425);
+        context.inputImage = preview.argb.get();
+        context.sourceImage = preview.argb.get();
+        style.getRenderedImage(&context);
+    }
+    SxImageRgbaBytes& image = *frame.argb;
+    LayerRenderContext context;
+    context.scale = scaleOf(image.width);
+    context.inputImage = &image;
+    context.sourceImage = &image;
+    context.fullResolution = image.width == benchphoto::kWidth;
+    for (auto _ : state)
+    {
+        if (tracing)
+        {
+            state.PauseTiming();
+            sharedOilStrokes.clear();
+            style.releaseStrokeCaches();
+            state.ResumeTiming();
+        }
+        else
+            style.sepiaStrength = style.sepiaStrength == 0.15f ? 0.2f : 0.15f;
+        style.setNeedsRender(true);
+        benchmark::DoNotOptimize(style.getRenderedImage(&context));
+    }
+    sharedOilStrokes.clear();
+}
+
+void BM_OilRenderTracing(benchmark::State& state) { renderPainting<PhotoPictoraOil>(state, true); }
+void BM_OilRenderCached(benchmark::State& state) { renderPainting<PhotoPictoraOil>(state, false); }
+void BM_ImpressionismRenderTracing(benchmark::State& state) { renderPainting<TexturedOil>(state, true); }
+void BM_ImpressionismRenderCached(benchmark::State& state) { renderPainting<TexturedOil>(state, false); }
+
+void BM_CvOilStylization(benchmark::State& state)
+{
+    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
+    BothSidesThreads threads(state);
+    cv::Mat out;
+    for (auto _ : state)
+        cv::stylization(frame.bgr, out, 60.0f, 0.45f);
+}
+
+void BM_CvOilEdgePreserving(benchmark::State& state)
+{
+    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
+    BothSidesThreads threads(state);
+    cv::Mat out;
+    for (auto _ : state)
+        cv::edgePreservingFilter(frame.bgr, out, cv::RECURS_FILTER, 60.0f, 0.4f);
+}
+}
+
+BENCHMARK(BM_OilRenderTracing)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OilRenderCached)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImpressionismRenderTracing)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImpressionismRenderCached)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvOilStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvOilEdgePreserving)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,182 @@
+// The render of the oil styles.
+
+#include "effects/oil/PhotoPictoraOil.h"
+
+#include "core/Resampling.h"
+#include "effects/shared/SharedOilStrokes.h"
+#include "imaging/Blurs.h"
+#include "imaging/ColorSpaces.h"
+#include "imaging/InkLines.h"
+#include "imaging/PainterlyPasses.h"
+#include "imaging/PainterlyStrokes.h"
+#include "imaging/Relief.h"
+#include "imaging/SxOilBrush.h"
+#include "imaging/Toning.h"
+#include "layers/LayerCallback.h"
+
+#include <algorithm>
+
+namespace
+{
+// The eight overlapping grey bands the strokes are traced from.
+constexpr int kBands[8][2] = { { -5, 36 },    { 26, 68 },   { 58, 100 },  { 90, 132 },
+                               { 122, 164 }, { 154, 196 }, { 186, 228 }, { 218, 260 } };
+
+const char* tipName(int brushStyle)
+{
+    return brushStyle == 1 ? "Black_Flatbrush" : brushStyle == 2 ? "Black_Circle" : "Black_Straight";
+}
+
+void scaleStrokes(std::vector<SxStroke>& strokes, const SxStrokePoint& to, const SxStrokePoint& from)
+{
+    for (auto& stroke : strokes)
+        stroke.scaleToSize(to, from);
+}
+
+// Strokes traced from the grey structure of the image at its own size.
+void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vector<SxStroke>& strokes)
+{
+    SxImageAlphaByte mask(image.width, image.height);
+    const size_t n = mask.byteCount();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint8_t* p = image.data + 4 * i;
+        mask.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
+    }
+    inkLinesFromRgba(image, mask, 29.75f * scale + 1.0f, 1.0f, 0.125f, 0.65f);
+    for (size_t i = 0; i < n; ++i)
+        mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    for (const auto& band : kBands)
+        traceStrokesFromMask(image, mask, band[0], band[1], strokes);
+    shuffleStrokes(strokes, seed);
+}
+}
+
+void PhotoPictoraOil::render(LayerRenderContext* context)
+{
+    const RenderRecipe recipe { true, true, true, 0.5f, false };
+    renderWith(context, recipe);
+}
+
+void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe& recipe)
+{
+    Layer::render(context);
+    if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
+        || outputImage->height <= 0)
+        return;
+    const SxImageRgbaBytes& source = *context->inputImage;
+    SxImageRgbaBytes& out = *outputImage;
+    const bool fullSize = context->fullResolution;
+    const float s = context->scale;
+    loadEdgeTexture();
+    out.copyPixelsFrom(source);
+    if (recipe.loadCanvasUpFront)
+        loadOilCanvasTexture();
+    if (fullSize)
+        releaseStrokeCaches();
+
+    const int v = (int) (mVariation * 100.0f);
+    if (recipe.retraceOnVariation)
+    {
+        if (v != lastStrokeVariation)
+        {
+            releaseStrokeCaches();
+            sharedOilStrokes.clear();
+        }
+        lastStrokeVariation = v;
+    }
+    const int b = (int) ((mBrushSize * 11.0f + 6.0f) * s);
+    const int c = std::max((int) ((float) b * 0.45f), 1);
+
+    // Strokes: a full-size render scales those of the last preview; when
+    // there are none it traces them at the working image's size first.
+    const SxStrokePoint sourceSize((float) source.width, (float) source.height, 1.0f, 0.0f, 0.0f, 0.0f);
+    bool scaledUp = false;
+    if (fullSize)
+    {
+        if (sharedOilStrokes.empty())
+        {
+            // Traced as the preview would have traced them.
+            const SxImageRgbaBytes* working = ownerCallback != nullptr ? ownerCallback->getWorkingImage() : nullptr;
+            if (working == nullptr || working->width <= 0 || working->height <= 0)
+                working = &source;
+            const float workingScale = (float) std::max(working->width, working->height) / 1024.0f;
+            strokeSize = SxStrokePoint((float) working->width, (float) working->height, 1.0f, 0.0f, 0.0f, 0.0f);
+            traceStrokes(*working, workingScale, v, sharedOilStrokes);
+        }
+        if (!sharedOilStrokes.empty())
+        {
+            scaleStrokes(sharedOilStrokes, sourceSize, strokeSize);
+            scaledUp = true;
+        }
+    }
+    else
+    {
+        strokeSize = SxStrokePoint((float) out.width, (float) out.height, 1.0f, 0.0f, 0.0f, 0.0f);
+        if (sharedOilStrokes.empty())
+            traceStrokes(out, s, v, sharedOilStrokes);
+    }
+
+    if (canvasCache == nullptr)
+    {
+        canvasCache = source.clone();
+        applyCanvasTexture(source, *canvasCache, (float) c);
+    }
+    out.compositeOver(*canvasCache);
+    if (fullSize)
+        releaseStrokeCaches();
+
+    colorStrokesFromImage(out, sharedOilStrokes);
+    if (recipe.canvasLighting && mCanvas != 0.0f && oilCanvasTexture != nullptr)
+        applyLighting(out, *oilCanvasTexture, nullptr, nullptr, s, -45.0f, 55.0f, mCanvas * 4.0f * 0.75f, 0.0f, 0.0f);
+
+    if (strokeCache == nullptr)
+    {
+        strokeCache = new SxImageRgbaBytes(source.width, source.height);
+        strokeCache->fill(0);
+        SxOilBrush brush(b, 1.0f, 1.0f);
+        brush.buildDab();
+        std::vector<SxStroke> copies(sharedOilStrokes);
+        paintOilStrokes(*strokeCache, copies, brush, v, true, 1.0f, 0.06f);
+    }
+    out.compositeOver(*strokeCache);
+    if (fullSize)
+        releaseStrokeCaches();
+
+    applyContrastAndTone(out, out, sepiaColor, 0.0f, 0.0f, sepiaStrength * 0.6f, hueShift);
+    if (contrast != 0.0f)
+    {
+        adjustSaturation(out, out, contrast * recipe.enhance);
+        SxRef<SxImageRgbaBytes> scratch(out.clone());
+        sharpenRgba(out, *scratch, (double) (120.0f * s), (double) (recipe.enhance * contrast));
+    }
+    if (recipe.gouachePass)
+        paintGoucheTexturePass(out, v, generalGroup, fullSize, mDepth * 0.5f, 1.0f, 1.0f);
+    else
+        paintOilTexturePass(out, v, generalGroup, tipName(brushStyle), mDepth, 1.0f - 0.35f * mBrushSize);
+
+    if (scaledUp)
+        scaleStrokes(sharedOilStrokes, strokeSize, sourceSize);
+
+    if (edgeTexture != nullptr)
+    {
+        const int w = out.width, h = out.height;
+        SxImageAlphaByte edge(w, h); // cleared to 0
+        const float z = mEdgeZoom * 0.125f;
+        float from[4] = { 0.0f, 0.0f, (float) (edgeTexture->width - 1), (float) (edgeTexture->height - 1) };
+        float to[4] = { -z * (float) w / 2.0f, -z * (float) h / 2.0f, (float) w + z * (float) w / 2.0f - 1.0f,
+                        (float) h + z * (float) h / 2.0f - 1.0f };
+        resampleAlphaImage(edge, *edgeTexture, from, to, 4);
+        out.fillColorThroughInvertedMask(canvasColor, edge);
+        if (edgeCanvasTexture != 0.0f)
+        {
+            loadOilCanvasTexture();
+            if (oilCanvasTexture != nullptr)
+                applyLighting(out, *oilCanvasTexture, &edge, nullptr, s, -45.0f, 45.0f, edgeCanvasTexture * 5.0f, 0.0f,
+                              0.0f);
+        }
+    }
+    if (fullSize)
+        releaseStrokeCaches();
+    out.multiplyAlphaByImage(source);
+}

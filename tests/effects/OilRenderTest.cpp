@@ -1,0 +1,180 @@
+// The oil renders: repeatable bytes, transparency, the full-size render
+// right after a load, the painted edge and a missing canvas texture.
+
+#include "StyleTestSupport.h"
+
+#include "core/ResourceArchive.h"
+#include "effects/oil/PhotoPictoraOil.h"
+#include "effects/oil/TexturedOil.h"
+#include "effects/shared/SharedOilStrokes.h"
+#include "ui/PackedColour.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <memory>
+
+namespace
+{
+// A quarter-size copy of a test photograph, quick to paint.
+SxImageRgbaBytes* photoAt(const char* name, int width, int height)
+{
+    SxRef<SxImageRgbaBytes> photo(styletest::loadTestPhoto(name));
+    if (photo.get() == nullptr)
+        return nullptr;
+    auto* small = new SxImageRgbaBytes(width, height);
+    const float from[4] = { 0.0f, 0.0f, (float) (photo->width - 1), (float) (photo->height - 1) };
+    const float to[4] = { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) };
+    small->copyScaledRegion(*photo, from, to, 4);
+    return small;
+}
+
+void setUp(PhotoPictoraOil& style, const char* edge)
+{
+    style.edgeFileName = edge;
+    style.mBrushSize = 0.5f;
+    style.mDepth = 0.6f;
+    style.mVariation = 0.4f;
+    style.mCanvas = 0.3f;
+    style.contrast = 0.35f;
+    style.hueShift = -0.04f;
+    style.mEdgeZoom = 0.0f;
+    style.brushStyle = 2;
+    style.edgeCanvasTexture = 0.4f;
+    style.sepiaColor = packedFromChannels(60, 30, 10, 255);
+    style.sepiaStrength = 0.15f;
+    style.canvasColor = packedFromChannels(220, 210, 200, 255);
+}
+
+std::unique_ptr<PhotoPictoraOil> makeStyle(bool impressionism)
+{
+    if (impressionism)
+        return std::make_unique<TexturedOil>();
+    return std::make_unique<PhotoPictoraOil>();
+}
+}
+
+TEST(OilRender, RepeatableAndKeepsTransparency)
+{
+    SxRef<SxImageRgbaBytes> photo(photoAt("coffee.png", 400, 300));
+    ASSERT_NE(photo.get(), nullptr);
+    // The left quarter transparent, a half-transparent band below it.
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 0; x < photo->width; ++x)
+        {
+            uint8_t* p = photo->rowPointer(y) + 4 * x;
+            if (x < 100)
+                p[0] = 0;
+            else if (y > 200)
+                p[0] = 128;
+        }
+    for (bool impressionism : { false, true })
+    {
+        SxRef<SxImageRgbaBytes> renders[2];
+        for (auto& render : renders)
+        {
+            auto style = makeStyle(impressionism);
+            setUp(*style, "Pictora-03");
+            render.reset(styletest::renderInSession(*style, *photo));
+            ASSERT_NE(render.get(), nullptr);
+        }
+        EXPECT_TRUE(styletest::sameBytes(*renders[0], *renders[1])) << impressionism;
+        const SxImageRgbaBytes& out = *renders[0];
+        EXPECT_EQ(out.rowPointer(150)[4 * 50], 0);
+        EXPECT_EQ(out.rowPointer(250)[4 * 300], 128);
+        EXPECT_EQ(out.rowPointer(100)[4 * 300], 255);
+        // Painted: far from the photo in colour.
+        EXPECT_GT(styletest::largestDifference(out, *photo), 60);
+        styletest::keepForALook(out, impressionism ? "impressionism-render" : "oil-render");
+    }
+}
+
+TEST(OilRender, FullSizeRightAfterALoadFollowsThePreview)
+{
+    SxRef<SxImageRgbaBytes> photo(photoAt("chelsea.png", 300, 200));
+    ASSERT_NE(photo.get(), nullptr);
+    for (bool impressionism : { false, true })
+    {
+        auto style = makeStyle(impressionism);
+        setUp(*style, "Pictora-05");
+        StyleRenderSession session(*style, *photo);
+        StyleRenderSession::Options full;
+        full.fullResolution = true;
+        // A full-size render with no strokes traced yet traces them as the
+        // preview would; afterwards it uses the preview's strokes.
+        style->releaseRenderCaches(photo.get(), false);
+        ASSERT_TRUE(sharedOilStrokes.empty());
+        SxRef<SxImageRgbaBytes> afterLoad(session.render(full));
+        EXPECT_FALSE(sharedOilStrokes.empty());
+        EXPECT_EQ(style->canvasCache, nullptr);
+        EXPECT_EQ(style->strokeCache, nullptr);
+        style->releaseRenderCaches(photo.get(), false);
+        SxRef<SxImageRgbaBytes> preview(session.render({}));
+        SxRef<SxImageRgbaBytes> afterPreview(session.render(full));
+        ASSERT_NE(afterLoad.get(), nullptr);
+        EXPECT_TRUE(styletest::sameBytes(*afterLoad, *afterPreview)) << impressionism;
+        // At the preview's size the full-size render repeats the preview; the
+        // gouache pass keeps more shading at full size.
+        EXPECT_EQ(styletest::sameBytes(*preview, *afterPreview), !impressionism);
+    }
+}
+
+TEST(OilRender, EdgeStretchedOverTheImagePaintsTheCanvasColour)
+{
+    SxRef<SxImageRgbaBytes> photo(photoAt("coffee.png", 360, 240));
+    ASSERT_NE(photo.get(), nullptr);
+    PhotoPictoraOil style;
+    setUp(style, "Pictora-04");
+    style.edgeCanvasTexture = 0.0f;
+    SxRef<SxImageRgbaBytes> out(styletest::renderInSession(style, *photo));
+    ASSERT_NE(out.get(), nullptr);
+
+    // The edge mask at the image size by area averaging (zoom 0 maps the
+    // texture exactly onto the image); where it and its neighbours are 0 the
+    // canvas colour is painted, where they are 255 the painting shows.
+    SxRef<SxImageAlphaByte> edge(loadResourceAlphaImage("Oil_Edges", "Pictora-04"));
+    ASSERT_NE(edge.get(), nullptr);
+    cv::Mat texture(edge->height, edge->width, CV_8UC1, edge->data);
+    cv::Mat mask, low, high;
+    cv::resize(texture, mask, cv::Size(out->width, out->height), 0, 0, cv::INTER_AREA);
+    cv::dilate(mask, high, cv::Mat::ones(5, 5, CV_8U));
+    cv::erode(mask, low, cv::Mat::ones(5, 5, CV_8U));
+    int painted = 0, shown = 0;
+    for (int y = 0; y < out->height; ++y)
+        for (int x = 0; x < out->width; ++x)
+        {
+            const uint8_t* p = out->rowPointer(y) + 4 * x;
+            if (high.at<uint8_t>(y, x) == 0)
+            {
+                ++painted;
+                EXPECT_EQ(p[1], 220);
+                EXPECT_EQ(p[2], 210);
+                EXPECT_EQ(p[3], 200);
+            }
+            else if (low.at<uint8_t>(y, x) == 255)
+                shown += (p[1] == 220 && p[2] == 210 && p[3] == 200) ? 0 : 1;
+        }
+    EXPECT_GT(painted, 1000);
+    EXPECT_GT(shown, out->width * out->height / 2);
+}
+
+TEST(OilRender, WithoutTheArchiveTexturesThePaintingStillRenders)
+{
+    SxRef<SxImageRgbaBytes> photo(photoAt("coffee.png", 200, 150));
+    ASSERT_NE(photo.get(), nullptr);
+    styletest::EmptyResourceArchive empty;
+    SxImageAlphaByte* kept = oilCanvasTexture;
+    oilCanvasTexture = nullptr;
+    for (bool impressionism : { false, true })
+    {
+        auto style = makeStyle(impressionism);
+        setUp(*style, "Pictora-01");
+        SxRef<SxImageRgbaBytes> out(styletest::renderInSession(*style, *photo));
+        ASSERT_NE(out.get(), nullptr);
+        EXPECT_TRUE(style->edgeFileName.isEmpty());
+        EXPECT_EQ(oilCanvasTexture, nullptr);
+        EXPECT_GT(styletest::largestDifference(*out, *photo), 30);
+    }
+    oilCanvasTexture = kept;
+}
