@@ -355,8 +355,6 @@ void Comic::controlChanged(juce::Component* control)
         openChooser(bubbleList, control);
         return;
     }
-    if (control == dotStyleSegment)
-        updateControlVisibility(false);
     commonTail();
 }
 

@@ -64,7 +64,6 @@ public:
     void funItemChanged(SxFunStuffPlacementTool* tool, SxFunItem* item, const SxPlacement& start,
                         const float* dirtyRect, bool finished) override;
     std::vector<SxFunItem*>& getFunItems(SxFunStuffPlacementTool* tool) override;
-    void deleteFunItem(SxFunItem* item) override;
     void funItemAdded(SxFunStuffPlacementTool* tool, SxFunItem* item) override;
     void resetFunItem(SxFunItem* item) override;
     bool canEditFunItems() override;
@@ -77,7 +76,9 @@ public:
     virtual std::vector<SxFunItem*>& getFunItemList();
     virtual SxImageRgbaBytes* getOutputImage();
     virtual void bringFunItemToFront(SxFunItem* item);
-    virtual void deleteFunItemFromList(SxFunItem* item);
+    // Also the placement tool's delete: destroys the item, selects the first
+    // remaining one and re-renders the item's area.
+    void deleteFunItem(SxFunItem* item) override;
     // One of the eight random papers.
     virtual void randomizeTexture();
     // Loads, sizes and tints the paper once.

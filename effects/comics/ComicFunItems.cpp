@@ -276,11 +276,6 @@ std::vector<SxFunItem*>& Comic::getFunItems(SxFunStuffPlacementTool*)
     return comicFunItems;
 }
 
-void Comic::deleteFunItem(SxFunItem* item)
-{
-    deleteFunItemFromList(item);
-}
-
 void Comic::funItemAdded(SxFunStuffPlacementTool*, SxFunItem* item)
 {
     bringFunItemToFront(item);
@@ -308,7 +303,7 @@ void Comic::bringFunItemToFront(SxFunItem* item)
     comicFunItems.swap(rebuilt);
 }
 
-void Comic::deleteFunItemFromList(SxFunItem* item)
+void Comic::deleteFunItem(SxFunItem* item)
 {
     std::array<float, 4> bounds {};
     SxFunItem* first = nullptr;
