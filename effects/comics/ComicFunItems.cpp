@@ -478,28 +478,31 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
     comicFunItems.swap(loaded);
 }
 
+namespace
+{
+// Every placed item from one image size to another, each axis on its own.
+void rescaleComicFunItems(const SxImageRgbaBytes* from, const SxImageRgbaBytes* to)
+{
+    if (from == nullptr || to == nullptr)
+        return;
+    const SxStrokePoint oldSize((float) from->width, (float) from->height);
+    const SxStrokePoint newSize((float) to->width, (float) to->height);
+    const juce::ScopedLock hold(comicFunItemsLock());
+    for (auto* item : comicFunItems)
+        item->rescale(newSize, oldSize, 1);
+}
+}
+
 void Comic::beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
 {
     Layer::beginFullResolution(image, settings);
     releasePaperTexture();
-    if (image == nullptr || settings == nullptr)
-        return;
-    const SxStrokePoint from((float) image->width, (float) image->height);
-    const SxStrokePoint to((float) settings->width, (float) settings->height);
-    const juce::ScopedLock hold(comicFunItemsLock());
-    for (auto* item : comicFunItems)
-        item->rescale(to, from, 1);
+    rescaleComicFunItems(image, settings);
 }
 
 void Comic::endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
 {
     Layer::endFullResolution(image, settings);
     releasePaperTexture();
-    if (image == nullptr || settings == nullptr)
-        return;
-    const SxStrokePoint from((float) settings->width, (float) settings->height);
-    const SxStrokePoint to((float) image->width, (float) image->height);
-    const juce::ScopedLock hold(comicFunItemsLock());
-    for (auto* item : comicFunItems)
-        item->rescale(to, from, 1);
+    rescaleComicFunItems(settings, image);
 }

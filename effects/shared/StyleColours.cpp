@@ -50,17 +50,3 @@ uint32_t randomStyleColour(uint32_t colour, float scale, float offset)
     const int blue = (int) (randomFloat() * scale + offset);
     return packedFromChannels(red, green, blue, packedAlpha(colour));
 }
-
-void saveDottedColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)
-{
-    set.setInt(name + ".red", packedRed(colour));
-    set.setInt(name + ".green", packedGreen(colour));
-    set.setInt(name + ".blue", packedBlue(colour));
-    set.setInt(name + ".alpha", packedAlpha(colour));
-}
-
-uint32_t loadDottedColourKeys(const SxPropertySet& set, const juce::String& name)
-{
-    const auto channel = [&set, &name](const char* suffix) { return set.getIntValue(name + suffix, 0) & 0xff; };
-    return packedFromChannels(channel(".red"), channel(".green"), channel(".blue"), channel(".alpha"));
-}

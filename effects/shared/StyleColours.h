@@ -22,8 +22,3 @@ int lowByteOfTruncated(double v);
 // The colour with R, G, B each trunc(r x scale + offset), one randomFloat draw
 // per channel in that order; the colour's alpha is kept.
 uint32_t randomStyleColour(uint32_t colour, float scale, float offset);
-
-// Colour keys of the styles that store a colour as name + ".red", ".green",
-// ".blue", ".alpha", each an int 0..255 (0 when missing).
-void saveDottedColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour);
-uint32_t loadDottedColourKeys(const SxPropertySet& set, const juce::String& name);
