@@ -1,0 +1,163 @@
+#pragma once
+
+#include "layers/Layer.h"
+#include "tools/FunStuffDelegate.h"
+#include "tools/SxFunStuffPlacementToolCallback.h"
+#include "ui/SxBrushToolCallback.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class GenericImageList;
+class SxCallOutBox;
+class SxColorChipImageListSlider;
+class SxFunItem;
+class SxFunStuffPlacementTool;
+class SxLabelSegmentController;
+class SxLabelTwoSliders;
+class SxMainTabComponent;
+class SxOffsetControl;
+class SxThreeImageButton;
+
+// A printed comic: a reduced palette, ink outlines and solid blacks, a dot,
+// line or halftone screen, a rounded border on a white margin and a paper
+// texture, with clip-art and speech bubbles placed on top. Base of the comics
+// family, which shares its pipeline and its placed items.
+class Comic : public Layer,
+              public SxBrushToolCallback,
+              public FunStuffDelegate,
+              public SxFunStuffPlacementToolCallback
+{
+public:
+    Comic();
+    ~Comic() override;
+
+    Layer* newInstance() override;
+    void resetParameters() override;
+    void randomizeParameters() override;
+    juce::String getStyleName() const override;
+    int getMainTabCount() const override;
+    bool usesScrollingTabPages() const override;
+    void buildControls() override;
+    juce::Component* buildToolPanel() override;
+    void controlChanged(juce::Component* control) override;
+    void imageListItemChosen(GenericImageList* list, int index) override;
+    void syncControls() override;
+    void releaseControls() override;
+    void installFactoryPresets() override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
+    void render(LayerRenderContext* context) override;
+    SxImageRgbaBytes* getRenderedImage(LayerRenderContext* context) override;
+    SxImageRgbaBytes* prepareSourceImage(SxImageRgbaBytes* image) override;
+    void releaseRenderCaches(SxImageRgbaBytes* image, bool flag) override;
+    void sourceImageChanged() override;
+    void beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+    void endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+
+    // FunStuffDelegate.
+    juce::Component* getFunStuffParent() override;
+    void funStuffControlChanged(juce::Component* control) override;
+
+    // SxFunStuffPlacementToolCallback.
+    void funItemChanged(SxFunStuffPlacementTool* tool, SxFunItem* item, const SxPlacement& start,
+                        const float* dirtyRect, bool finished) override;
+    std::vector<SxFunItem*>& getFunItems(SxFunStuffPlacementTool* tool) override;
+    void funItemAdded(SxFunStuffPlacementTool* tool, SxFunItem* item) override;
+    void resetFunItem(SxFunItem* item) override;
+    bool canEditFunItems() override;
+    void paintFunItemOverlay(SxFunStuffPlacementTool* tool, juce::Graphics& g,
+                             SxDocumentViewServices* document) override;
+
+    // Shows the line-angle row only for the line screen; laid out at once when
+    // immediate, else animated.
+    virtual void updateControlVisibility(bool immediate);
+    virtual std::vector<SxFunItem*>& getFunItemList();
+    virtual SxImageRgbaBytes* getOutputImage();
+    virtual void bringFunItemToFront(SxFunItem* item);
+    // Also the placement tool's delete: destroys the item, selects the first
+    // remaining one and re-renders the item's area.
+    void deleteFunItem(SxFunItem* item) override;
+    // One of the eight random papers.
+    virtual void randomizeTexture();
+    // Loads, sizes and tints the paper once.
+    virtual void ensureTexture();
+    virtual void emptyStep();
+    // The colour step: sharpen, blur, palette of the photo, saturation.
+    virtual void reduceColors(SxImageRgbaBytes& out, LayerRenderContext* context);
+    virtual void renderOutline(SxImageRgbaBytes& out, LayerRenderContext* context);
+    virtual void renderInkAndScreen(SxImageRgbaBytes& out, LayerRenderContext* context);
+    virtual void renderPaperAndFrame(SxImageRgbaBytes& out, LayerRenderContext* context);
+
+    // Placed items.
+    void addFunItem(SxImageRgbaBytes* image, const juce::String& entryName);
+    void addBubbleItem(SxImageRgbaBytes* image, int entryIndex);
+    // Draws every placed item over the output, the top half on a worker thread.
+    void renderComicFunItems(SxImageRgbaBytes& out, LayerRenderContext* context);
+    // One item into one rectangle (x0, y0, x1, y1 inclusive) of the output,
+    // printed on the paper texture.
+    void renderComicFunItem(SxImageRgbaBytes& out, SxFunItem* item, const LayerRenderContext& context,
+                            const float* rect);
+
+    juce::String textureFileName;
+    float numColors = 0.0f;
+    float outlineSize = 0.0f;
+    float blackThreshold = 0.0f;
+    float hueShift = 0.0f;
+    int dotStyle = 0;
+    int dotSize = 0;
+    float lineAngle = 0.0f;
+    uint32_t borderColor = 0;
+    float borderInset = 0.0f;
+    float borderWidth = 0.0f;
+    float borderRadius = 0.0f;
+    uint32_t textureColor = 0;
+    float textureTintStrength = 0.0f;
+    float contrast = 0.0f;
+
+    SxImageRgbaBytes* paperTexture = nullptr;
+    SxImageRgbaBytes* cachedRender = nullptr;
+
+    SxLabelSegmentController* dotStyleSegment = nullptr;
+    SxLabelSegmentController* dotSizeSegment = nullptr;
+    juce::Component* angleHolder = nullptr;
+    SxOffsetControl* angleControl = nullptr;
+    SxLabelTwoSliders* outlineSizeAndBlackThreasholdSliders = nullptr;
+    SxLabelTwoSliders* borderInsetAndRadiusSliders = nullptr;
+    SxColorChipImageListSlider* textureTintImageListSlider = nullptr;
+    GenericImageList* funStuffList = nullptr;
+    GenericImageList* bubbleList = nullptr;
+    SxCallOutBox* funStuffCallOut = nullptr;
+
+    SxFunStuffPlacementTool* placementTool = nullptr;
+    SxThreeImageButton* addFunStuffButton = nullptr;
+    SxThreeImageButton* addFunBubbleButton = nullptr;
+
+protected:
+    void releasePaperTexture();
+    void releaseCachedRender();
+    // syncControls, the owner's undo step and a new render.
+    void commonTail();
+    SxMainTabComponent* adjustPage() const;
+    // Removes the named control from the first page and lays it out again.
+    void removeAdjustControl(const juce::String& name);
+    // The grey image floor((R + G + B) / 3) of the image.
+    static void greyOf(const SxImageRgbaBytes& image, SxImageAlphaByte& grey);
+    // The border box {i, i, W - 2, H - 2}, its corner radius and line width.
+    void borderGeometry(const SxImageRgbaBytes& out, float scale, float* rect, float& radius, float& lineWidth) const;
+    void openChooser(GenericImageList* list, juce::Component* button);
+    // The "_m" mask's box of a bubble, scaled to the item's width.
+    static void fitBubbleTextBox(SxFunItem* bubble);
+    void renderRegionOf(const std::array<float, 4>& bounds);
+    void saveComicFunItems(SxPropertySet& set);
+    void loadComicFunItems(const SxPropertySet& set);
+    void repaintDocument();
+};
+
+// The placed items of every comics layer of the process, in drawing order; the
+// list owns them. Every change and every render holds comicFunItemsLock().
+extern std::vector<SxFunItem*> comicFunItems;
+juce::CriticalSection& comicFunItemsLock();
+// Destroys every item and empties the list.
+void clearComicFunItems();

@@ -1,0 +1,92 @@
+// The comics product in the running main component on the test display: the
+// style chosen over a photograph, a control changed, a speech bubble added
+// from the tool panel's button, the full-size image and a preset saved. The
+// screenshots go beside the test binary, in "screenshots/".
+
+#include "AppTestSupport.h"
+
+#include "core/ImageCodec.h"
+#include "effects/comics/Comic.h"
+#include "layers/LayerManager.h"
+#include "presets/PresetManager.h"
+#include "tools/SxFunItem.h"
+#include "ui/controls/SxThreeImageButton.h"
+#include "ui/lists/SxLabelSegmentController.h"
+
+#include "../ui/UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using apptest::dispatchUntil;
+using apptest::FreshHome;
+using apptest::takeScreenshot;
+
+TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    FreshHome home("comics-on-screen");
+    auto* component = new SingleAppComponent();
+    component->startUp();
+    component->buildUserInterface();
+    component->setSize(1280, 800);
+    juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentOwned(component, true);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+    const auto rendered = [] { return dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }); };
+    component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
+    ASSERT_TRUE(rendered());
+    component->timerCallback(1000);
+    component->presetManager->animator.cancelAllAnimations(true);
+    component->presetManager->timerCallback(PresetManager::showTimer);
+    component->linkedPanelAnimator.cancelAllAnimations(true);
+    component->timerCallback(101);
+    component->enableControls();
+
+    component->selectCategoryByName("Benzik", 0, true);
+    ASSERT_TRUE(rendered());
+    auto* comic = dynamic_cast<Comic*>(component->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE(comic, nullptr);
+    ASSERT_NE(comic->addFunBubbleButton, nullptr);
+    ASSERT_NE(comic->dotStyleSegment, nullptr);
+
+    // The line screen shows the angle row.
+    comic->dotStyle = 1;
+    comic->controlChanged(comic->dotStyleSegment);
+    ASSERT_TRUE(rendered());
+    EXPECT_TRUE(comic->angleHolder->isVisible());
+
+    // A real click on "Chat Bubble" opens the chooser; its first bubble is taken.
+    uitest::PeerMouse mouse(window);
+    auto* button = comic->addFunBubbleButton;
+    const auto p = window.getLocalPoint(button, button->getLocalBounds().getCentre());
+    mouse.move(p);
+    mouse.press(p);
+    mouse.release(p);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_NE(comic->funStuffCallOut, nullptr);
+    comic->imageListItemChosen(comic->bubbleList, 0);
+    ASSERT_TRUE(rendered());
+    EXPECT_EQ(comic->funStuffCallOut, nullptr);
+    ASSERT_EQ(comicFunItems.size(), 1u);
+    EXPECT_EQ(comicFunItems[0]->getTypeName(), "BubbleItem");
+    const auto shot = takeScreenshot("comics-bubble");
+    EXPECT_TRUE(shot.isValid());
+
+    // The full-size image carries the bubble; saved as PNG to look at.
+    std::unique_ptr<SxImageRgbaBytes> full(component->renderFullSize(0));
+    ASSERT_NE(full, nullptr);
+    EXPECT_GE(juce::jmax(full->width, full->height), 2001);
+    ImageCodec::WriteOptions png;
+    png.format = ImageCodec::Format::png;
+    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    EXPECT_TRUE(ImageCodec::writeFile(*full, folder.getChildFile("comics-full.png"), png));
+    component->savePreset("Comics Check", false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+
+    clearComicFunItems();
+    window.clearContentComponent();
+}
