@@ -10,7 +10,7 @@
 #include "layers/FactoryPresets.h"
 #include "layers/LayerAppServices.h"
 #include "ui/PackedColour.h"
-#include "ui/SxImageButton.h"
+#include "ui/controls/SxImageButton.h"
 
 #include <cmath>
 
