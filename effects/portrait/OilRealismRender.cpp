@@ -83,6 +83,7 @@ void OilRealism::render(LayerRenderContext* context)
         return;
     const float s = context->scale;
     SxImageRgbaBytes& out = *outputImage;
+    const int32_t usesBefore = GPUImageOpenGLESContext::getUseCount();
 
     prepareRender(s);
     out.copyPixelsFrom(*source);
@@ -168,11 +169,11 @@ void OilRealism::render(LayerRenderContext* context)
     paintRealismTexturePass(out, (int) mVariation, texturesGroup, bristleDepth * 0.75f, 1.0f);
     out.multiplyAlphaByImage(*source);
 
-    // The shared GPU context exists afterwards; its use count stays balanced.
+    // The shared GPU context exists afterwards, and the uses the runners
+    // counted are given back: the count is what it was before the render.
     GPUImageOpenGLESContext::Binding binding;
     if (binding.isValid())
-    {
         GPUImageOpenGLESContext::makeCurrent();
+    while (GPUImageOpenGLESContext::getUseCount() > usesBefore)
         GPUImageOpenGLESContext::release();
-    }
 }
