@@ -181,6 +181,7 @@ void ColorfulPortrait::buildControls()
         bound[i] = i < (int) colorList.size() ? &colorList[(size_t) i] : &spareColours[i];
     colorPickersComponent = new SxLabelSixColorPickers("colorPickersComponent", "Palette Colors", bound[0], bound[1],
                                                        bound[2], bound[3], bound[4], bound[5], false);
+    colorPickersComponent->setName("colorPickersComponent");
     colorPickersComponent->listener = this;
     colorPickersComponent->setPickersTooltip(
         "Choose colors to use on your image. The image will change depending on the order of the colors chosen.");

@@ -7,6 +7,7 @@
 #include "ui/BuiltInArtwork.h"
 #include "ui/ColorComponent.h"
 #include "ui/PackedColour.h"
+#include "ui/SxComponentOperations.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxMainTabComponent.h"
@@ -85,7 +86,7 @@ juce::Component* OilRealism::buildToolPanel()
 
     auto* strength = sliderRow(*this, "detailEllipseSlider", "Detail Strength:", detailStrength,
                                "Change the brush size on the area inside the ellipse.");
-    strength->setBounds(320, -2, 190, 50);
+    sxSetBounds(*strength, "320, -2, left + 190, top + 50");
     panel->addAndMakeVisible(strength);
 
     auto* apply = new SxRoundRectangleButton(
@@ -122,7 +123,7 @@ SxMainTabComponent* OilRealism::buildAdjustPage()
                                "Change the opacity of the canvas texture."));
     auto* segment = new SxLabelSegmentController("canvasStyleSegment", "", &canvasStyle, 0, false);
     segment->callback = this;
-    segment->setSize(page->getWidth() > 0 ? page->getWidth() : 256, 53);
+    sxSetSize(*segment, page->getWidth() > 0 ? page->getWidth() : 256, 53);
     segment->addSegments("Canvas", 1);
     segment->addSegments("Linen", 1);
     segment->buildSegments();

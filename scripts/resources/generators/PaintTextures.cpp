@@ -359,7 +359,7 @@ const bool registered = [] {
                        gouacheStrokes);
         generators.add(ResourceEntryDescription::archiveEntry("Likenista_Effect_General", "Realism-" + n + ".png",
                                                        7150 + (uint32_t) i, 1024, 1024),
-                       flatBrushStrokes);
+                       portraitCanvas);
     }
     return true;
 }();
