@@ -27,15 +27,21 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     auto* component = new SingleAppComponent();
     juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
     apptest::showInWindow(window, component, 1280, 800);
-    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+    // Portrait renders run on the software GL renderer, slowly on a loaded machine.
+    const auto rendered = [] {
+        for (int i = 0; i < 8; ++i)
+            if (dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }))
+                return true;
+        return false;
+    };
 
     component->openImageFile(testsupport::testDataFolder().getChildFile("astronaut.png"), false);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(rendered());
     component->timerCallback(1000);
     component->enableControls();
 
     component->selectCategoryByName("Likenista", 0, true);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(rendered());
     auto* style = dynamic_cast<OilRealism*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(style, nullptr);
     ASSERT_NE(style->ellipseTool.getComponent(), nullptr);
@@ -51,7 +57,7 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     ASSERT_NE(size, nullptr);
     const double target = style->mBrushSize > 0.5f ? 0.1 : 0.9;
     size->slider->setValue(target, juce::sendNotificationSync);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(rendered());
     EXPECT_NE(std::memcmp(first->data, component->previewImage->data, first->byteCount()), 0);
     ASSERT_TRUE(apptest::takeScreenshot("likenista-portrait").isValid());
 
@@ -61,7 +67,7 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     EXPECT_FLOAT_EQ(PresetFile::readFile(preset).settings.getFloatValue("mBrushSize"), (float) target);
 
     component->selectEffect(1, true);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(rendered());
     auto* colourful = dynamic_cast<ColorfulPortrait*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(colourful, nullptr);
     EXPECT_EQ(colourful->colorList.size(), 6u);
