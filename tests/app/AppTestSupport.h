@@ -211,4 +211,25 @@ inline juce::Image takeScreenshot(const juce::String& name)
         return {};
     return juce::ImageFileFormat::loadFrom(file);
 }
+
+// The component of that name in the tree below root (root included), or null.
+inline juce::Component* findNamed(juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findNamed(*child, name))
+            return found;
+    return nullptr;
+}
+
+// The first child of parent of type T, or null.
+template <typename T>
+T* findChildOfType(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
 }

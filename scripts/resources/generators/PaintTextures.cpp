@@ -274,6 +274,46 @@ juce::MemoryBlock portraitCanvas(const ResourceEntryDescription& desc)
     return encodePng(canvas.toMask());
 }
 
+// Linen: a fine plain weave of uneven threads, each thread thickening and
+// thinning along its length (slubs), without brush marks.
+juce::MemoryBlock portraitLinen(const ResourceEntryDescription& desc)
+{
+    Dice dice(desc.seed);
+    const int w = desc.width, h = desc.height;
+    const float period = 3.5f + dice.next();
+    const int threadsX = (int) ((float) w / period) + 2, threadsY = (int) ((float) h / period) + 2;
+    // Per thread: a base thickness and the phase and length of its slubs.
+    struct Thread
+    {
+        float thickness, phase, slubLength;
+    };
+    std::vector<Thread> warp((size_t) threadsX), weft((size_t) threadsY);
+    for (auto* threads : { &warp, &weft })
+        for (auto& t : *threads)
+            t = { dice.range(0.6f, 1.0f), dice.range(0.0f, 6.2831853f), dice.range(18.0f, 70.0f) };
+
+    Canvas canvas(w, h, 0.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const float fx = (float) x / period, fy = (float) y / period;
+            const int ix = (int) fx, iy = (int) fy;
+            const float ux = fx - (float) ix, uy = fy - (float) iy;
+            const Thread& a = warp[(size_t) ix];
+            const Thread& b = weft[(size_t) iy];
+            const float slubA = 0.8f + 0.2f * std::sin((float) y / a.slubLength + a.phase);
+            const float slubB = 0.8f + 0.2f * std::sin((float) x / b.slubLength + b.phase);
+            const float warpHeight = std::sin(kPi * ux) * a.thickness * slubA;
+            const float weftHeight = std::sin(kPi * uy) * b.thickness * slubB;
+            const bool warpOver = ((ix + iy) & 1) == 0;
+            const float height = warpOver ? std::max(warpHeight, 0.6f * weftHeight)
+                                          : std::max(weftHeight, 0.6f * warpHeight);
+            canvas.value[(size_t) y * (size_t) w + (size_t) x] = 0.95f - 0.5f * height;
+        }
+    addGrain(canvas, dice, 0.05f);
+    return encodePng(canvas.toMask());
+}
+
 // The oil brush tip: bristle clumps along the height, bright where they carry
 // paint, with ragged ends.
 juce::MemoryBlock oilBrushTip(const ResourceEntryDescription& desc)
@@ -302,6 +342,10 @@ const bool registered = [] {
     auto& generators = ResourceGenerators::registry();
     const juce::String oil = "Oil_Effect_General";
     generators.add(ResourceEntryDescription::archiveEntry(oil, "OilBrush.png", 7101, 128, 128), oilBrushTip);
+    generators.add(ResourceEntryDescription::archiveEntry("Likenista_Effect_General", "Canvas_2.png", 7161, 1024, 1024),
+                   portraitCanvas);
+    generators.add(ResourceEntryDescription::archiveEntry("Likenista_Effect_General", "Canvas_3.png", 7162, 1024, 1024),
+                   portraitLinen);
     for (int i = 1; i <= 4; ++i)
     {
         const juce::String n(i);

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/EllipseMask.h"
+#include "layers/Layer.h"
+#include "tools/SxEllipseToolCallback.h"
+#include "ui/SxBrushToolCallback.h"
+
+#include <cstdint>
+#include <vector>
+
+class SxEllipseTool;
+class SxImageButton;
+class SxMainTabComponent;
+
+// The painted portrait: skin smoothing, local contrast, a stroke layer,
+// flow-following smoothing along the picture's structure, a canvas relief
+// and a bristle texture. Detail ellipses keep more of the photograph where
+// the user places them. Base of the portrait family.
+//
+// The detail ellipses and the tensor field are shared by every object of the
+// family; every render of the family holds one process-wide lock
+// (renderLock) from start to end.
+class OilRealism : public Layer, public SxBrushToolCallback, public SxEllipseToolCallback
+{
+public:
+    OilRealism();
+    ~OilRealism() override;
+
+    Layer* newInstance() override;
+    void releaseControls() override;
+    void resetParameters() override;
+    void resetShapes() override;
+    void randomizeParameters() override;
+    juce::String getStyleName() const override;
+    juce::Component* buildToolPanel() override;
+    void buildControls() override;
+    int getMainTabCount() const override;
+    void controlChanged(juce::Component* control) override;
+    void syncControls() override;
+    void imageListItemChosen(GenericImageList* list, int index) override;
+    void installFactoryPresets() override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
+    void releaseRenderCaches(SxImageRgbaBytes* image, bool flag) override;
+    void sourceImageChanged() override;
+    void beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+    void endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+    void render(LayerRenderContext* context) override;
+    SxImageRgbaBytes* getRenderedImage(LayerRenderContext* context) override;
+
+    void ellipsesChanged() override;
+    std::vector<EllipseMask>* getEllipses() override;
+    juce::CriticalSection* getEllipsesLock() override;
+
+    virtual void deselectAllEllipses();
+    virtual void ellipsesEdited();
+    virtual std::vector<EllipseMask>* getDetailEllipses();
+    virtual void prepareRender(float scale);
+    // The palette step of the render (nothing here).
+    virtual void applyPaletteColors(SxImageRgbaBytes& image);
+    virtual bool isPaletteStyle() const;
+
+    // The shared detail-ellipse list of the family.
+    static std::vector<EllipseMask>& detailEllipses();
+    // A new detail ellipse in the middle of the working image.
+    static EllipseMask makeDefaultDetailEllipse();
+    // The lock every render of the family holds (also over ellipse edits).
+    static juce::CriticalSection& renderLock();
+    // Frees the shared tensor field.
+    static void releasePortraitTensorCache();
+    // How many tensor fields the family has computed (diagnostics).
+    static int portraitTensorComputations();
+
+    static constexpr const char* texturesGroup = "Likenista_Effect_General";
+    // The most ellipses a settings block may give.
+    static constexpr int maxEllipses = 4;
+
+    float detailStrength = 0.0f;
+    float mBrushSize = 0.25f;
+    float mVariation = 0.125f;
+    float contrast = 0.25f;
+    float mCanvas = 0.25f;
+    // Stored and restored only.
+    float hueShift = 0.0f;
+    float strokeLength = 0.35f;
+    float saturation = 0.0f;
+    float bristleDepth = 0.35f;
+    float smoothing = 0.25f;
+    int canvasStyle = 0;
+    // Colours A, R, G, B (the palette of the colourful style).
+    std::vector<uint32_t> colorList;
+
+    // Tool panel references (null while it does not exist).
+    juce::Component::SafePointer<SxEllipseTool> ellipseTool;
+    SxImageButton* addEllipseButton = nullptr;
+    SxImageButton* removeEllipseButton = nullptr;
+
+protected:
+    // The "Adjust" page and its rows; the page, or null.
+    SxMainTabComponent* buildAdjustPage();
+    // syncControls, owner notification and a render request.
+    void commonTail();
+    // Maps every detail ellipse from one image size to another (stretch).
+    static void mapEllipses(const SxStrokePoint& to, const SxStrokePoint& from);
+};

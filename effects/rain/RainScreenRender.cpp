@@ -1,0 +1,257 @@
+// The render of the rain family and its brush re-composite.
+
+#include "effects/rain/RainScreen.h"
+
+#include "core/EllipseMask.h"
+#include "core/Geometry.h"
+#include "core/PixelMath.h"
+#include "core/Resampling.h"
+#include "core/ResourceArchive.h"
+#include "core/RowBands.h"
+#include "core/SxImageAlphaByte.h"
+#include "effects/shared/EffectBrushComposite.h"
+#include "imaging/Blurs.h"
+#include "imaging/Tone.h"
+#include "imaging/Toning.h"
+#include "layers/LayerRenderContext.h"
+#include "ui/PackedColour.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void remake(SxImageRgbaBytes*& image, int width, int height)
+{
+    if (image != nullptr && image->width == width && image->height == height)
+        return;
+    if (image != nullptr)
+        image->release();
+    image = new SxImageRgbaBytes(width, height);
+}
+
+int cappedIndex(float value, int cap)
+{
+    const int i = (int) value;
+    return i < 1 ? 0 : std::min(i, cap);
+}
+}
+
+float RainScreen::fadeDistance() const
+{
+    return rainFade * 1.25f + 0.15f;
+}
+
+void RainScreen::rainIndices(float thickness, float length, float angle, int& t, int& l, int& a)
+{
+    t = cappedIndex(thickness * 5.0f, 4);
+    l = cappedIndex(length * 4.0f, 3);
+    a = cappedIndex((0.5f - angle) * 5.0f, 4);
+}
+
+juce::String RainScreen::rainMaskName(int t, int l, int a)
+{
+    return juce::String::formatted("%d-%d-%d-RainImage", t, l, a);
+}
+
+void RainScreen::loadCloudTexture(float)
+{
+    if (grungeFileName.isEmpty() || cloudTexture != nullptr)
+        return;
+    cloudTexture = loadResourceAlphaImage(cloudGroup, grungeFileName);
+    if (cloudTexture == nullptr)
+    {
+        const juce::StringArray names = resourceEntryNames(cloudGroup, false);
+        if (! names.isEmpty())
+            cloudTexture = loadResourceAlphaImage(cloudGroup, names[0]);
+    }
+}
+
+bool RainScreen::beginRender(LayerRenderContext* context)
+{
+    Layer::render(context);
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (source == nullptr || source->data == nullptr || source->width <= 0 || source->height <= 0)
+        return false;
+    remake(dryResult, source->width, source->height);
+    remake(rainResult, source->width, source->height);
+    loadCloudTexture(context->scale);
+    return true;
+}
+
+void RainScreen::toneDown()
+{
+    mixToGrey(*rainResult, *rainResult, nullptr, 0.33f, 0.34f, 0.33f, (1.0f - saturationStrength) * 0.875f + 0.125f);
+    toneWithColor(*rainResult, toneColor, nullptr, (float) ((double) toneColorStrength * 0.85));
+    const float c = -0.25f * brightnessStrength;
+    adjustBrightnessContrast(*rainResult, *rainResult, nullptr, c * 0.55f + 0.95f * c * contrastStrength, 0.0f);
+}
+
+void RainScreen::finishRender(LayerRenderContext* context)
+{
+    const SxImageRgbaBytes& source = *context->inputImage;
+    dryResult->copyPixelsFrom(*rainResult);
+    applyClouds(*dryResult, context);
+    applyVignette(*dryResult, context);
+    applyRain(*rainResult, context);
+    applyClouds(*rainResult, context);
+    applyVignette(*rainResult, context);
+    rainResult->multiplyAlphaByImage(source);
+    dryResult->multiplyAlphaByImage(source);
+    freeStreaks();
+}
+
+void RainScreen::render(LayerRenderContext* context)
+{
+    if (! beginRender(context))
+        return;
+    rainResult->copyPixelsFrom(*context->inputImage);
+    toneDown();
+    sharpenRgba(*rainResult, *rainResult, 40.0 * context->scale, contrastStrength * 0.65f + 0.35f);
+    finishRender(context);
+}
+
+void RainScreen::applyRain(SxImageRgbaBytes& image, LayerRenderContext* context)
+{
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (source == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    if (rainStreakImage == nullptr || rainStreakImage->width != source->width
+        || rainStreakImage->height != source->height)
+    {
+        freeStreaks();
+        int t, l, a;
+        rainIndices(rainThickness, rainLength, rainAngle, t, l, a);
+        SxRef<SxImageAlphaByte> light(loadResourceAlphaImage(rainGroup, rainMaskName(t, l, a)));
+        SxRef<SxImageAlphaByte> dark(loadResourceAlphaImage(rainGroup, rainMaskName(t, l + 2, a)));
+        // A missing or unequal pair has no streaks to paint.
+        if (! light || ! dark || light->width != dark->width || light->height != dark->height || light->width <= 0
+            || light->height <= 0)
+            return;
+        SxImageRgbaBytes tile(light->width, light->height);
+        tile.clear();
+        tile.fillColorThroughMask(SxImageRgbaBytes::packPixel(255, 255, 255, 255), *light);
+        tile.fillColorThroughMask(SxImageRgbaBytes::packPixel(255, 0, 0, 0), *dark);
+
+        const float w = (float) image.width, h = (float) image.height;
+        const float tw = (float) tile.width, th = (float) tile.height;
+        const float from[4] = { 0.0f, 0.0f, w < h ? th * (w / h) - 1.0f : tw - 1.0f,
+                                w < h ? th - 1.0f : tw * (h / w) - 1.0f };
+        const float to[4] = { 0.0f, 0.0f, (float) (source->width - 1), (float) (source->height - 1) };
+        rainStreakImage = new SxImageRgbaBytes(source->width, source->height);
+        rainStreakImage->clear();
+        rainStreakImage->copyScaledRegion(tile, from, to, 1);
+    }
+    paintRainStreaks(image, *rainStreakImage, rainColor, strength * 0.875f + 0.125f, fadeDistance());
+}
+
+void RainScreen::paintRainStreaks(SxImageRgbaBytes& image, const SxImageRgbaBytes& streaks, uint32_t rainColour,
+                                  float opacity, float fade)
+{
+    const int kr = packedRed(rainColour), kg = packedGreen(rainColour), kb = packedBlue(rainColour);
+    const int ka = packedAlpha(rainColour);
+    const int h = image.height;
+    parallelRows(0, h, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const float t = (float) y / ((float) h * fade);
+            const float f = opacity * (1.0f - std::min(1.0f, t));
+            uint8_t* d = image.rowPointer(y);
+            for (int x = 0; x < image.width; ++x, d += 4)
+            {
+                const uint32_t p = streaks.getPixel(x, y);
+                const int pa = (int) (p & 0xFFu), pr = (int) ((p >> 8) & 0xFFu), pg = (int) ((p >> 16) & 0xFFu),
+                          pb = (int) (p >> 24);
+                int cr = kr, cg = kg, cb = kb;
+                if (pa == 255)
+                {
+                    cr = pr;
+                    cg = pg;
+                    cb = pb;
+                }
+                else if (pa != 0)
+                {
+                    const int k = round255(ka * (255 - pa));
+                    const int sum = pa + k;
+                    cr = (pr * pa + kr * k) / sum;
+                    cg = (pg * pa + kg * k) / sum;
+                    cb = (pb * pa + kb * k) / sum;
+                }
+                const int shift = pr - 100;
+                cr = clamp255(cr + shift);
+                cg = clamp255(cg + shift);
+                cb = clamp255(cb + shift);
+                const int coverage = (int) ((float) std::min(5 * pa, 255) * f);
+                overWithCoverage(d, coverage, cr, cg, cb);
+            }
+        }
+    });
+}
+
+void RainScreen::applyClouds(SxImageRgbaBytes& image, LayerRenderContext*)
+{
+    if (cloudTexture == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    SxImageAlphaByte mask(image.width, image.height);
+    float from[4] = { 0.0f, 0.0f, (float) cloudTexture->width, (float) cloudTexture->height };
+    float to[4] = { 0.0f, 0.0f, (float) image.width, (float) image.height };
+    resampleAlphaImage(mask, *cloudTexture, from, to, 1);
+    uint8_t level[256];
+    for (int v = 0; v < 256; ++v)
+        level[v] = (uint8_t) clamp255((int) ((float) v * textureStrength + (1.0f - textureStrength) * 255.0f));
+    const int h = image.height;
+    const float d = fadeDistance();
+    parallelRows(0, h, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const float w = juce::jlimit(0.0f, 1.0f, (float) y / ((float) h * d));
+            uint8_t* p = image.rowPointer(y);
+            const uint8_t* m = mask.rowPointer(y);
+            for (int x = 0; x < image.width; ++x, p += 4)
+            {
+                const int mv = level[m[x]];
+                for (int c = 1; c < 4; ++c)
+                {
+                    const int dark = round255(p[c] * mv);
+                    p[c] = (uint8_t) clamp255((int) ((float) dark * (1.0f - w) + (float) p[c] * w));
+                }
+            }
+        }
+    });
+}
+
+void RainScreen::shadeEdges(SxImageRgbaBytes& image, int maskWidth, int maskHeight, double innerFraction,
+                            int alpha) const
+{
+    if (image.width <= 0 || image.height <= 0 || maskWidth <= 0 || maskHeight <= 0)
+        return;
+    EllipseMask ellipse;
+    ellipse.center = SxStrokePoint((float) image.width / 2.0f, (float) image.height / 2.0f);
+    ellipse.radii = SxStrokePoint((float) image.width / 2.0f * 1.35f, (float) image.height / 2.0f * 1.35f);
+    ellipse.angle = 0.0;
+    ellipse.innerFraction = innerFraction;
+    updateEllipseCache(ellipse);
+    SxImageAlphaByte mask(maskWidth, maskHeight);
+    renderEllipseMask(ellipse, mask, false, false);
+    image.fillColorThroughMask(SxImageRgbaBytes::packPixel((uint32_t) alpha & 255u, (uint32_t) packedRed(vingetteColor),
+                                                           (uint32_t) packedGreen(vingetteColor),
+                                                           (uint32_t) packedBlue(vingetteColor)),
+                               mask);
+}
+
+void RainScreen::applyVignette(SxImageRgbaBytes& image, LayerRenderContext* context)
+{
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (source != nullptr)
+        shadeEdges(image, source->width, source->height, 0.45, (int) (spotlightStrength * 255.0f));
+}
+
+SxImageRgbaBytes* RainScreen::getRenderedImage(LayerRenderContext* context)
+{
+    SxRef<SxImageAlphaByte> mask(brushPanel.state.copyForRender(context));
+    SxImageRgbaBytes* output = Layer::getRenderedImage(context);
+    if (output == nullptr || output->data == nullptr)
+        return output;
+    EffectBrushComposite::recomposite(*output, context, rainResult, dryResult, mask.get());
+    return output;
+}

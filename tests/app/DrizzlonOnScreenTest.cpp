@@ -1,0 +1,95 @@
+// The rain product in the running main component on the test display: a
+// photograph, both rain styles with their page and brush strip, a control
+// change, the image and a preset saved. Screenshots go beside the test
+// binary, in "screenshots/".
+
+#include "AppTestSupport.h"
+
+#include "app/GenericAppDocument.h"
+#include "app/SxSavePanel.h"
+#include "core/ImageCodec.h"
+#include "core/PresetFile.h"
+#include "core/SxPendingWrites.h"
+#include "effects/rain/DreamRain.h"
+#include "effects/rain/RainScreen.h"
+#include "tools/SxBrushTool.h"
+#include "ui/controls/SxColorChipSelectionSlider.h"
+#include "ui/controls/SxLabelImageListSlider.h"
+#include "ui/controls/SxSliderBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using apptest::dispatchUntil;
+using apptest::FreshHome;
+
+TEST(DrizzlonOnScreen, BothStylesRenderChangeAndSave)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    FreshHome home("drizzlon-on-screen");
+    auto* component = new SingleAppComponent();
+    juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
+    apptest::showInWindow(window, component, 1280, 800);
+    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+
+    component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
+    ASSERT_TRUE(dispatchUntil(rendered));
+    component->timerCallback(1000);
+    component->enableControls();
+
+    component->selectCategoryByName("Drizzlon", 0, true);
+    ASSERT_TRUE(dispatchUntil(rendered));
+    auto* style = dynamic_cast<RainScreen*>(component->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE(style, nullptr);
+    ASSERT_TRUE(style->brushPanel.exists());
+    EXPECT_TRUE(style->brushPanel.brushOnTool->isShowing());
+    ASSERT_NE(style->cloudImageListSlider, nullptr);
+    EXPECT_TRUE(style->cloudImageListSlider->isShowing());
+    ASSERT_NE(component->previewImage, nullptr);
+    SxRef<SxImageRgbaBytes> first(new SxImageRgbaBytes(*component->previewImage));
+
+    // A control: the rain strength slider changes the preview.
+    auto* rain = dynamic_cast<SxColorChipSelectionSlider*>(apptest::findNamed(*component, "rainColorChip"));
+    ASSERT_NE(rain, nullptr);
+    const double target = style->strength > 0.5f ? 0.0 : 1.0;
+    rain->slider->setValue(target, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(style->strength, (float) target);
+    ASSERT_TRUE(dispatchUntil(rendered));
+    EXPECT_NE(std::memcmp(first->data, component->previewImage->data, first->byteCount()), 0);
+    ASSERT_TRUE(apptest::takeScreenshot("drizzlon-rain-showers").isValid());
+
+    // The image, through the save panel.
+    const auto saved = home.home.getChildFile("rain.png");
+    component->saveOrApplyImage();
+    auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(home.home);
+    panel->setNameFieldStringValue("rain.png");
+    panel->confirmSave();
+    SxPendingWrites::waitForAll();
+    dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
+    std::unique_ptr<SxImageRgbaBytes> image(ImageCodec::readFile(saved, nullptr));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, component->getSourceImage()->width);
+
+    // A preset into the style's folder, holding its settings.
+    component->savePreset("Mine", false);
+    const auto preset =
+        home.dataFolder().getChildFile("EffectPresets").getChildFile("Rain Showers").getChildFile("Mine.pre");
+    ASSERT_TRUE(preset.existsAsFile());
+    EXPECT_FLOAT_EQ(PresetFile::readFile(preset).settings.getFloatValue("strength"), (float) target);
+
+    // The romantic style, with its own row.
+    component->selectEffect(1, true);
+    ASSERT_TRUE(dispatchUntil(rendered));
+    auto* dream = dynamic_cast<DreamRain*>(component->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE(dream, nullptr);
+    auto* romantic = apptest::findNamed(*component, "romanticStrengthSlider");
+    ASSERT_NE(romantic, nullptr);
+    EXPECT_TRUE(romantic->isShowing());
+    ASSERT_TRUE(apptest::takeScreenshot("drizzlon-romantic-rain").isValid());
+
+    window.clearContentComponent();
+}
