@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "effects/cubist/ShapeTile.h"
+#include "effects/cubist/UserClick.h"
+#include "layers/Layer.h"
+#include "tools/SxPointListLineToolCallback.h"
+#include "ui/SxBrushToolCallback.h"
+#include "ui/SxCustomImageComponentCallback.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+class GenericImageList;
+class SxColorChipSelectionSlider;
+class SxComponent;
+class SxCustomImageComponent;
+class SxGenericSlideLayoutComponent;
+class SxImageButton;
+class SxLabelFiveColorPickers;
+class SxLabelSegmentController;
+class SxLabelSlider;
+class SxLabelTwoSliders;
+class SxPointListLineTool;
+class SxQuadTransform;
+class SxThreeImageButton;
+
+// Cubist tiles: the photo cut into key-shaped tiles, each shifted, turned,
+// shaded, varied in contrast, tinted and rim-lit, casting one soft shadow, the
+// whole sheet laid on a plane narrowing towards the top over a paper. Base of
+// the family's other styles. Per-tile values come from positionRandomFloat
+// with the layer's seed, so the layout repeats between preview and full size.
+class Blokkia_Plane : public Layer,
+                      public SxBrushToolCallback,
+                      public SxPointListLineToolCallback,
+                      public SxCustomImageComponentCallback
+{
+public:
+    static constexpr const char* backgroundsGroup = "Blokkia_Backgrounds";
+    static constexpr const char* backgroundThumbnailsGroup = "Blokkia_Thumbnail_Backgrounds";
+    static constexpr const char* shapesGroup = "Blokkia_Shapes";
+
+    Blokkia_Plane();
+    ~Blokkia_Plane() override;
+
+    Layer* newInstance() override;
+    void resetParameters() override;
+    void randomizeParameters() override;
+    juce::String getStyleName() const override;
+    bool usesScrollingTabPages() const override;
+    juce::Component* buildToolPanel() override;
+    void buildControls() override;
+    void syncControls() override;
+    void controlChanged(juce::Component* control) override;
+    void imageListItemChosen(GenericImageList* list, int index) override;
+    void releaseControls() override;
+    void installFactoryPresets() override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
+    void releaseRenderCaches(SxImageRgbaBytes* image, bool flag) override;
+    void sourceImageChanged() override;
+    void beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+    void endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
+    void render(LayerRenderContext* context) override;
+
+    bool acceptsCustomImage() override { return true; }
+    virtual void customImageChanged(SxImageRgbaBytes* image, const juce::String& path) override;
+    virtual void loadPaperImage(float scale);
+    virtual void addTile(int& counter, const SxStrokePoint& centre, const SxImageRgbaBytes& image,
+                         const SxStrokePoint& size);
+    virtual void generateTiles(const SxImageRgbaBytes& image);
+    virtual void addPointListPoint(const SxStrokePoint& point, int toolId) override;
+    virtual void addPointListPoints(const std::vector<SxStrokePoint>& points, int toolId) override;
+
+    // The key-shape samplers: the mask byte under a layer pixel of the tile,
+    // bilinear at full size, else the byte at the truncated position.
+    static uint8_t sampleKeyshapeMask(const ShapeTile& tile, float x, float y, bool fullSize);
+    static uint8_t sampleKeyshapeShade(const ShapeTile& tile, float x, float y, bool fullSize);
+    static uint8_t sampleKeyshapeTop(const ShapeTile& tile, float x, float y, bool fullSize);
+
+    // Settings.
+    juce::String backgroundFileName;
+    juce::String customImagePath;
+    int seed = 0;
+    float imageVariation = 0.5f;
+    float imageShift = 0.5f;
+    float tileRotation = 0.25f;
+    float tileSize = 0.2f;
+    float gutterSize = 0.0f;
+    int aspectStyle = 0;
+    int tileStyle = 0;
+    float dropShadowStrength = 0.5f;
+    float dropShadowHeight = 0.5f;
+    float gradientStrength = 0.0f;
+    uint32_t sepiaColor = 0;
+    float sepiaStrength = 0.15f;
+    int colorStyle = 1;
+    uint32_t color1 = 0, color2 = 0, color3 = 0, color4 = 0, color5 = 0;
+    uint32_t paperTintColor = 0;
+    float paperTintStrength = 0.0f;
+    int paperStyle = 0;
+
+    // Working state.
+    std::vector<ShapeTile> tiles;
+    std::vector<UserClick> userClicks;
+    SxImageRgbaBytes* customImage = nullptr;
+    SxImageRgbaBytes* paperImage = nullptr;
+
+    // Controls (null until built).
+    SxPointListLineTool* lineOnTool = nullptr;
+    SxPointListLineTool* lineOffTool = nullptr;
+    SxImageButton* restoreShapesButton = nullptr;
+    SxLabelSegmentController* tileStyleSegment = nullptr;
+    SxLabelSegmentController* colorStyleSegment = nullptr;
+    SxThreeImageButton* randomizeButton = nullptr;
+    SxLabelFiveColorPickers* tintColors = nullptr;
+    SxLabelTwoSliders* sizeSliders = nullptr;
+    SxLabelTwoSliders* tintSliders = nullptr;
+    SxLabelTwoSliders* shiftSliders = nullptr;
+    SxLabelSlider* shadowStrengthSlider = nullptr;
+    SxLabelSlider* shadowHeightSlider = nullptr;
+    SxGenericSlideLayoutComponent* paperPanel = nullptr;
+    SxLabelSegmentController* paperStyleSegment = nullptr;
+    GenericImageList* paperList = nullptr;
+    SxCustomImageComponent* customImageComponent = nullptr;
+    SxColorChipSelectionSlider* paperTintSlider = nullptr;
+
+protected:
+    // Whether the brush left the tile on; the points are in layer pixels.
+    // The sampler is the style's coverage sampler.
+    using CoverageSampler = uint8_t (*)(const ShapeTile& tile, float x, float y, bool fullSize);
+    bool tileIsOn(const ShapeTile& tile, const std::vector<SxStrokePoint>& points, CoverageSampler coverage,
+                  bool fullSize) const;
+    // Rescales every brush point from one frame to another (stretching each axis).
+    void rescaleClicks(const SxStrokePoint& newSize, const SxStrokePoint& oldSize);
+    // The custom paper, the stretched and tinted paper texture, or transparency.
+    void drawPaper(SxImageRgbaBytes& out);
+    // Step 5 of the layout: appends the tile at (x, y) and drops it again when it
+    // touches the border margin g; the counter then advances by one.
+    void addLaidOutTile(int& counter, int x, int y, const SxImageRgbaBytes& image, const SxStrokePoint& size, int g);
+    // The border margin of the layout for an image's unit u.
+    int borderMargin(float u) const;
+    void freePaperImage();
+    void freeCustomImage();
+    void notifyChange();
+
+private:
+    void drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer, bool fullSize) const;
+    // The paper panel's contents for the current paper style.
+    void rebuildPaperPanel();
+};
