@@ -6,7 +6,9 @@
 #include "core/SxPropertySet.h"
 #include "core/SxQuadTransform.h"
 #include "effects/cubist/CubistPixels.h"
+#include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
+#include "imaging/Levels.h"
 #include "imaging/RandomNumbers.h"
 #include "imaging/Tone.h"
 #include "imaging/Toning.h"
@@ -471,31 +473,67 @@ void Blokkia_Plane::generateTiles(const SxImageRgbaBytes& image)
 // ---------------------------------------------------------------------------
 // Samplers.
 
-uint8_t Blokkia_Plane::sampleKeyshapeMask(const ShapeTile& tile, float x, float y, bool fullSize)
+namespace
+{
+const SxImageAlphaByte* keyshapeFootprint()
 {
     static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape_Mask5");
-    return sampleShapeMask(mask, tile, x, y, fullSize);
+    return mask;
+}
+
+const SxImageAlphaByte* keyshapeShade()
+{
+    static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape_Shade5");
+    return mask;
+}
+
+const SxImageAlphaByte* keyshapeTop()
+{
+    static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape-top_Mask5");
+    return mask;
+}
+}
+
+uint8_t Blokkia_Plane::sampleKeyshapeMask(const ShapeTile& tile, float x, float y, bool fullSize)
+{
+    return sampleShapeMask(keyshapeFootprint(), tile, x, y, fullSize);
 }
 
 uint8_t Blokkia_Plane::sampleKeyshapeShade(const ShapeTile& tile, float x, float y, bool fullSize)
 {
-    static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape_Shade5");
-    return sampleShapeMask(mask, tile, x, y, fullSize);
+    return sampleShapeMask(keyshapeShade(), tile, x, y, fullSize);
 }
 
 uint8_t Blokkia_Plane::sampleKeyshapeTop(const ShapeTile& tile, float x, float y, bool fullSize)
 {
-    static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape-top_Mask5");
-    return sampleShapeMask(mask, tile, x, y, fullSize);
+    return sampleShapeMask(keyshapeTop(), tile, x, y, fullSize);
 }
 
-bool Blokkia_Plane::tileIsOn(const ShapeTile& tile, const std::vector<SxStrokePoint>& points, CoverageSampler coverage,
-                             bool fullSize) const
+Blokkia_Plane::TileMasks Blokkia_Plane::keyshapeMasks()
+{
+    TileMasks masks;
+    masks.coverage = keyshapeFootprint();
+    masks.keyShade = keyshapeShade();
+    masks.keyTop = keyshapeTop();
+    return masks;
+}
+
+bool Blokkia_Plane::tileIsOn(const ShapeTile& tile, const std::vector<SxStrokePoint>& points,
+                             const SxImageAlphaByte* coverage, bool fullSize) const
 {
     bool on = true;
     for (size_t i = 0; i < points.size() && i < userClicks.size(); ++i)
-        if (coverage(tile, points[i].x, points[i].y, fullSize) != 0)
+        if (sampleShapeMask(coverage, tile, points[i].x, points[i].y, fullSize) != 0)
             on = userClicks[i].erase != 1;
+    return on;
+}
+
+std::vector<char> Blokkia_Plane::visibleTiles(const std::vector<SxStrokePoint>& points,
+                                              const SxImageAlphaByte* coverage, bool fullSize) const
+{
+    std::vector<char> on(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i)
+        on[i] = tileIsOn(tiles[i], points, coverage, fullSize) ? 1 : 0;
     return on;
 }
 
@@ -536,8 +574,48 @@ void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
     out.clear();
 }
 
-void Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer,
-                             bool fullSize) const
+void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, const std::vector<char>& on,
+                               const SxImageAlphaByte* coverage, float s, bool full)
+{
+    const int w = target.width, h = target.height;
+    const int q = (int) (20.0f * s + 25.0f * dropShadowHeight * s);
+    SxImageAlphaByte mask(w + 2 * q, h + 2 * q);
+    std::memset(mask.data, 0, mask.byteCount());
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        if (!on[i])
+            continue;
+        ShapeTile& tile = tiles[i];
+        tile.updateCorners();
+        const auto b = transformBounds(tile);
+        for (int y = (int) b[1]; y <= (int) b[3]; ++y)
+        {
+            if (y + q < 0 || y + q >= mask.height)
+                continue;
+            uint8_t* row = mask.rowPointer(y + q);
+            for (int x = (int) b[0]; x <= (int) b[2]; ++x)
+            {
+                if (x + q < 0 || x + q >= mask.width)
+                    continue;
+                const int m = sampleShapeMask(coverage, tile, (float) x, (float) y, full);
+                const int old = row[x + q];
+                row[x + q] = (uint8_t) (old + (m * (255 - old)) / 255);
+            }
+        }
+    }
+    {
+        SxImageAlphaByte scratch(mask.width, mask.height);
+        blurAlphaBox(mask, scratch, nullptr, 10.0f * s);
+        blurAlphaBox(scratch, mask, nullptr, 10.0f * s);
+    }
+    const int f = (int) (25.0f * dropShadowHeight * s - (float) q);
+    const float maskRect[4] = { (float) -q, (float) -q, (float) (w + 2 * q - 1), (float) (h + 2 * q - 1) };
+    target.fillColorThroughMaskAt(packedFromChannels(0, 0, 0, (int) (dropShadowStrength * 195.0f + 25.0f)), mask, f,
+                                  f, maskRect);
+}
+
+float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer, bool fullSize,
+                              const TileMasks& masks, float* clipped) const
 {
     const int w = layer.width, h = layer.height;
     tile.updateCorners();
@@ -546,7 +624,10 @@ void Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, Sx
     float cx = 0.0f, cy = 0.0f;
     tile.localToImage(cx, cy);
     const float rimRadius = pointDistance(SxStrokePoint(cx, cy), c);
-    float clipped[4] = { b[0], b[1], b[2], b[3] };
+    clipped[0] = b[0];
+    clipped[1] = b[1];
+    clipped[2] = b[2];
+    clipped[3] = b[3];
     const float bounds[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };
     clipRectToBounds(clipped, bounds);
 
@@ -561,6 +642,7 @@ void Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, Sx
     const float sx = tile.imageShiftX, sy = tile.imageShiftY;
     const bool shifted = b[0] >= -sx && (float) w - sx > b[2] && b[1] >= -sy && (float) h - sy > b[3];
     const float cosA = std::cos(tile.angleShift), sinA = std::sin(tile.angleShift);
+    const bool keyShading = masks.keyShade != nullptr || masks.keyTop != nullptr;
 
     for (int y = (int) clipped[1]; y <= (int) clipped[3]; ++y)
     {
@@ -572,7 +654,7 @@ void Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, Sx
             if (x < 0 || x >= w)
                 continue;
             const float px = (float) x, py = (float) y;
-            const uint8_t cov = sampleKeyshapeMask(tile, px, py, fullSize);
+            const uint8_t cov = sampleShapeMask(masks.coverage, tile, px, py, fullSize);
             if (cov == 0)
                 continue;
             float qx = px, qy = py;
@@ -582,17 +664,20 @@ void Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, Sx
                 qx = tile.center.x + (dx * cosA + dy * sinA);
                 qy = tile.center.y + (-dx * sinA + dy * cosA);
             }
-            const uint8_t sh = sampleKeyshapeShade(tile, px, py, fullSize);
-            const uint8_t top = sampleKeyshapeTop(tile, px, py, fullSize);
             uint32_t packed = fullSize ? source.samplePixel(1, qx, qy) : source.getPixel((int) qx, (int) qy);
             uint8_t pixel[4];
             std::memcpy(pixel, &packed, 4);
 
-            const int e = 255 - top;
-            if (e != 0)
+            if (keyShading)
             {
-                const uint8_t grey[4] = { (uint8_t) e, sh, sh, sh };
-                cubistOver(pixel, grey);
+                const uint8_t sh = sampleShapeMask(masks.keyShade, tile, px, py, fullSize);
+                const uint8_t top = sampleShapeMask(masks.keyTop, tile, px, py, fullSize);
+                const int e = 255 - top;
+                if (e != 0)
+                {
+                    const uint8_t grey[4] = { (uint8_t) e, sh, sh, sh };
+                    cubistOver(pixel, grey);
+                }
             }
             if (k > 0.0f)
                 adjustBrightnessContrastPixel(pixel, 0.4f * k - 0.2f * imageVariation, 0.5f * k);
@@ -606,10 +691,22 @@ void Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, Sx
                 for (int ch = 0; ch < 4; ++ch)
                     pixel[ch] = (uint8_t) juce::jlimit(0, 255, (int) ((float) pixel[ch] * (1.0f - wgt) + 255.0f * wgt));
             }
+            if (masks.overlayShade != nullptr)
+            {
+                const int sh = sampleShapeMask(masks.overlayShade, tile, px, py, fullSize);
+                if (sh != 0)
+                {
+                    const int gv = div255(sh * sh);
+                    uint32_t base;
+                    std::memcpy(&base, pixel, 4);
+                    overlayPixel(pixel, base, packedFromChannels(gv, gv, gv, 255));
+                }
+            }
             pixel[0] = (uint8_t) div255(pixel[0] * cov);
             cubistOver(row + 4 * x, pixel);
         }
     }
+    return k;
 }
 
 void Blokkia_Plane::render(LayerRenderContext* context)
@@ -647,51 +744,16 @@ void Blokkia_Plane::render(LayerRenderContext* context)
         quad.imageToLocal(u, v);
         points.emplace_back(u * (float) w, v * (float) h);
     }
-    std::vector<char> on(tiles.size());
-    for (size_t i = 0; i < tiles.size(); ++i)
-        on[i] = tileIsOn(tiles[i], points, sampleKeyshapeMask, full) ? 1 : 0;
+    const TileMasks masks = keyshapeMasks();
+    const std::vector<char> on = visibleTiles(points, masks.coverage, full);
 
-    // The shadow mask, Q pixels larger on every side.
-    const int q = (int) (20.0f * s + 25.0f * dropShadowHeight * s);
-    SxImageAlphaByte mask(w + 2 * q, h + 2 * q);
-    std::memset(mask.data, 0, mask.byteCount());
     SxImageRgbaBytes layer(w, h);
     layer.clear();
-    for (size_t i = 0; i < tiles.size(); ++i)
-    {
-        if (!on[i])
-            continue;
-        ShapeTile& tile = tiles[i];
-        tile.updateCorners();
-        const auto b = transformBounds(tile);
-        for (int y = (int) b[1]; y <= (int) b[3]; ++y)
-        {
-            if (y + q < 0 || y + q >= mask.height)
-                continue;
-            uint8_t* row = mask.rowPointer(y + q);
-            for (int x = (int) b[0]; x <= (int) b[2]; ++x)
-            {
-                if (x + q < 0 || x + q >= mask.width)
-                    continue;
-                const int m = sampleKeyshapeMask(tile, (float) x, (float) y, full);
-                const int old = row[x + q];
-                row[x + q] = (uint8_t) (old + (m * (255 - old)) / 255);
-            }
-        }
-    }
-    {
-        SxImageAlphaByte scratch(mask.width, mask.height);
-        blurAlphaBox(mask, scratch, nullptr, 10.0f * s);
-        blurAlphaBox(scratch, mask, nullptr, 10.0f * s);
-    }
-    const int f = (int) (25.0f * dropShadowHeight * s - (float) q);
-    const float maskRect[4] = { (float) -q, (float) -q, (float) (w + 2 * q - 1), (float) (h + 2 * q - 1) };
-    layer.fillColorThroughMaskAt(packedFromChannels(0, 0, 0, (int) (dropShadowStrength * 195.0f + 25.0f)), mask, f,
-                                 f, maskRect);
-
+    castShadow(layer, on, masks.coverage, s, full);
+    float clipped[4];
     for (size_t i = 0; i < tiles.size(); ++i)
         if (on[i])
-            drawTile(tiles[i], src, layer, full);
+            drawTile(tiles[i], src, layer, full, masks, clipped);
 
     // The sheet onto the plane.
     for (int y = 0; y < h; ++y)
@@ -713,4 +775,55 @@ void Blokkia_Plane::render(LayerRenderContext* context)
 
     if (scaleClicks)
         rescaleClicks(working, layerSize);
+}
+
+void Blokkia_Plane::renderFlat(LayerRenderContext* context, const TileMasks& masks)
+{
+    Layer::render(context);
+    if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
+        return;
+    const SxImageRgbaBytes& src = *context->inputImage;
+    SxImageRgbaBytes& out = *outputImage;
+    const float s = context->scale;
+    const bool full = context->fullResolution;
+    loadPaperImage(s);
+    out.copyPixelsFrom(src);
+    const int w = out.width, h = out.height;
+    if (w <= 0 || h <= 0)
+        return;
+
+    bool known = false;
+    const SxStrokePoint working = workingSize(ownerCallback, known);
+    const SxStrokePoint layerSize((float) w, (float) h);
+    const bool scaleClicks = full && known;
+    if (scaleClicks)
+        rescaleClicks(layerSize, working);
+
+    generateTiles(out);
+    drawPaper(out);
+    std::vector<SxStrokePoint> points;
+    points.reserve(userClicks.size());
+    for (const auto& click : userClicks)
+        points.push_back(click.position);
+    const std::vector<char> on = visibleTiles(points, masks.coverage, full);
+    castShadow(out, on, masks.coverage, s, full);
+
+    SxImageRgbaBytes scratch(w, h);
+    scratch.clear();
+    float clipped[4];
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        if (!on[i])
+            continue;
+        const float k = drawTile(tiles[i], src, scratch, full, masks, clipped);
+        if (clipped[0] > clipped[2] || clipped[1] > clipped[3])
+            continue;
+        autoLevelsRgba(scratch, clipped, 0.35f * k);
+        out.compositeOver(scratch, clipped);
+        scratch.fillRect(clipped, 0u);
+    }
+
+    if (scaleClicks)
+        rescaleClicks(working, layerSize);
+    out.multiplyAlphaByImage(src, nullptr);
 }

@@ -129,26 +129,50 @@ public:
     SxColorChipSelectionSlider* paperTintSlider = nullptr;
 
 protected:
+    // The masks a style draws its tiles with: coverage always; the key's side
+    // shading and top face (the plane) or a grey overlay shading (the flat 3-D
+    // styles) where the style has them.
+    struct TileMasks
+    {
+        const SxImageAlphaByte* coverage = nullptr;
+        const SxImageAlphaByte* keyShade = nullptr;
+        const SxImageAlphaByte* keyTop = nullptr;
+        const SxImageAlphaByte* overlayShade = nullptr;
+    };
+    static TileMasks keyshapeMasks();
+
     // Whether the brush left the tile on; the points are in layer pixels.
-    // The sampler is the style's coverage sampler.
-    using CoverageSampler = uint8_t (*)(const ShapeTile& tile, float x, float y, bool fullSize);
-    bool tileIsOn(const ShapeTile& tile, const std::vector<SxStrokePoint>& points, CoverageSampler coverage,
+    bool tileIsOn(const ShapeTile& tile, const std::vector<SxStrokePoint>& points, const SxImageAlphaByte* coverage,
                   bool fullSize) const;
+    // tileIsOn for every tile, the brush points mapped by the caller.
+    std::vector<char> visibleTiles(const std::vector<SxStrokePoint>& points, const SxImageAlphaByte* coverage,
+                                   bool fullSize) const;
     // Rescales every brush point from one frame to another (stretching each axis).
     void rescaleClicks(const SxStrokePoint& newSize, const SxStrokePoint& oldSize);
     // The custom paper, the stretched and tinted paper texture, or transparency.
     void drawPaper(SxImageRgbaBytes& out);
+    // The soft shadow of the visible tiles laid onto target.
+    void castShadow(SxImageRgbaBytes& target, const std::vector<char>& on, const SxImageAlphaByte* coverage, float scale,
+                    bool fullSize);
+    // Draws one tile into layer; clipped receives its bounds clipped to the
+    // layer and the answer is its contrast amount.
+    float drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer, bool fullSize,
+                   const TileMasks& masks, float* clipped) const;
+    // The render of the flat styles: paper, shadow, then each tile levelled on
+    // its own and laid onto the output; the source's transparency is kept.
+    void renderFlat(LayerRenderContext* context, const TileMasks& masks);
     // Step 5 of the layout: appends the tile at (x, y) and drops it again when it
     // touches the border margin g; the counter then advances by one.
     void addLaidOutTile(int& counter, int x, int y, const SxImageRgbaBytes& image, const SxStrokePoint& size, int g);
     // The border margin of the layout for an image's unit u.
     int borderMargin(float u) const;
+    // Replaces the segments of the shape-style row.
+    void setTileStyleSegments(int count);
     void freePaperImage();
     void freeCustomImage();
     void notifyChange();
 
 private:
-    void drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer, bool fullSize) const;
     // The paper panel's contents for the current paper style.
     void rebuildPaperPanel();
 };

@@ -304,3 +304,13 @@ void Blokkia_Plane::releaseControls()
     customImageComponent = nullptr;
     paperTintSlider = nullptr;
 }
+
+void Blokkia_Plane::setTileStyleSegments(int count)
+{
+    if (tileStyleSegment == nullptr)
+        return;
+    tileStyleSegment->clearSegments();
+    for (int i = 1; i <= count; ++i)
+        tileStyleSegment->addSegments(juce::String(i), 1);
+    tileStyleSegment->buildSegments();
+}

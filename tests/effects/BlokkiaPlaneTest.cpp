@@ -24,6 +24,7 @@ namespace
 struct PlaneProbe : Blokkia_Plane
 {
     using Blokkia_Plane::tileIsOn;
+    using Blokkia_Plane::keyshapeMasks;
 };
 
 // An owner whose working image has the given size.
@@ -261,7 +262,7 @@ TEST(BlokkiaPlane, TheLastBrushPointOnATileDecides)
         style.userClicks.clear();
         for (size_t i = 0; i < c.erase.size(); ++i)
             style.userClicks.push_back({ (uint8_t) c.erase[i], c.at[i] });
-        EXPECT_EQ(style.tileIsOn(tile, c.at, Blokkia_Plane::sampleKeyshapeMask, false), c.on);
+        EXPECT_EQ(style.tileIsOn(tile, c.at, PlaneProbe::keyshapeMasks().coverage, false), c.on);
     }
 }
 

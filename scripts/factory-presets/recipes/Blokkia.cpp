@@ -1,6 +1,7 @@
 // Factory presets of the cubist styles: "Plane-01" .. "Plane-15" (thirteen of
 // them) of Blokkia_Plane, XML property lists of the tile, tint, shadow and
-// paper settings.
+// paper settings; "Cube-01" .. "Cube-10" of Blokkert and "Okkerlapping-01" ..
+// "Okkerlapping-14" of Okkerlapping on the same keys.
 
 #include "FactoryPresetRecipe.h"
 
@@ -54,13 +55,10 @@ const PlaneLook planeLooks[13] = {
     { "Plane-15", "5_Charcoal", 1199, 0.42f, 0.15f, 0.20f, 0.24f, 0.60f, 0.40f, 0.65f, 0, 1, { 255, 255, 255 }, 0.30f, { 215, 215, 86 }, 0.00f, "coffee.png" },
 };
 
-std::vector<FactoryPresetSource> planePresets()
+SxPropertySet lookKeys(const PlaneLook& look, int index)
 {
-    std::vector<FactoryPresetSource> presets;
-    int index = 0;
-    for (const auto& look : planeLooks)
+    SxPropertySet set;
     {
-        SxPropertySet set;
         set.setString("backgroundFileName", juce::String(look.paper) + ".jpg");
         set.setInt("seed", look.seed);
         set.setFloat("tileSize", look.tileSize);
@@ -83,11 +81,67 @@ std::vector<FactoryPresetSource> planePresets()
         for (int i = 0; i < 5; ++i)
             setColour(set, "color" + juce::String(i + 1), tones[i]);
         set.setInt("tileCount", 0);
-        presets.push_back({ look.name, FactoryPresetRecipe::xmlForm(set), look.photo });
-        ++index;
     }
+    return set;
+}
+
+template <size_t Count>
+std::vector<FactoryPresetSource> presetsOf(const PlaneLook (&looks)[Count])
+{
+    std::vector<FactoryPresetSource> presets;
+    for (size_t i = 0; i < Count; ++i)
+        presets.push_back({ looks[i].name, FactoryPresetRecipe::xmlForm(lookKeys(looks[i], (int) i)), looks[i].photo });
     return presets;
+}
+
+// Cubes, squares, triangles and diamonds (tileStyle 0..3).
+const PlaneLook cubeLooks[10] = {
+    { "Cube-01", "0_White", 14, 0.20f, 0.00f, 0.40f, 0.10f, 0.50f, 0.50f, 0.30f, 0, 0, { 255, 255, 255 }, 0.15f, { 128, 128, 50 }, 0.00f, "coffee.png" },
+    { "Cube-02", "1_Cream", 622, 0.35f, 0.20f, 0.30f, 0.15f, 0.60f, 0.40f, 0.50f, 1, 1, { 255, 255, 255 }, 0.35f, { 215, 155, 86 }, 0.15f, "chelsea.png" },
+    { "Cube-03", "2_Gray", 1045, 0.15f, 0.10f, 0.50f, 0.05f, 0.45f, 0.60f, 0.20f, 2, 1, { 255, 255, 255 }, 0.45f, { 85, 215, 215 }, 1.00f, "astronaut.png" },
+    { "Cube-04", "3_Kraft", 88, 0.45f, 0.15f, 0.20f, 0.20f, 0.70f, 0.70f, 0.60f, 3, 0, { 215, 86, 86 }, 0.40f, { 128, 128, 50 }, 0.10f, "coffee.png" },
+    { "Cube-05", "4_Canvas", 1777, 0.10f, 0.30f, 0.45f, 0.10f, 0.35f, 0.30f, 0.10f, 0, 1, { 255, 255, 255 }, 0.55f, { 100, 215, 86 }, 0.20f, "chelsea.png" },
+    { "Cube-06", "5_Charcoal", 501, 0.30f, 0.05f, 0.25f, 0.12f, 0.55f, 0.55f, 0.70f, 1, 0, { 125, 215, 185 }, 0.30f, { 215, 215, 86 }, 0.00f, "astronaut.png" },
+    { "Cube-07", "0_White", 310, 0.25f, 0.25f, 0.35f, 0.18f, 0.80f, 0.45f, 0.40f, 2, 0, { 175, 36, 175 }, 0.25f, { 35, 215, 125 }, 0.05f, "coffee.png" },
+    { "Cube-08", "1_Cream", 1460, 0.55f, 0.10f, 0.50f, 0.08f, 0.40f, 0.80f, 0.25f, 3, 1, { 255, 255, 255 }, 0.25f, { 175, 36, 175 }, 0.30f, "chelsea.png" },
+    { "Cube-09", "2_Gray", 930, 0.18f, 0.40f, 0.15f, 0.22f, 0.65f, 0.35f, 0.55f, 0, 0, { 85, 215, 215 }, 0.50f, { 215, 86, 86 }, 1.00f, "astronaut.png" },
+    { "Cube-10", "3_Kraft", 47, 0.40f, 0.20f, 0.40f, 0.15f, 0.50f, 0.65f, 0.05f, 1, 1, { 255, 255, 255 }, 0.60f, { 128, 128, 50 }, 0.05f, "coffee.png" },
+};
+
+// Circles, soft squares and hexagons (tileStyle 0..2); the second slider is the overlap.
+const PlaneLook overlapLooks[14] = {
+    { "Okkerlapping-01", "0_White", 204, 0.20f, 0.30f, 0.40f, 0.10f, 0.50f, 0.50f, 0.30f, 0, 1, { 255, 255, 255 }, 0.30f, { 128, 128, 50 }, 0.00f, "coffee.png" },
+    { "Okkerlapping-02", "1_Cream", 731, 0.35f, 0.60f, 0.30f, 0.15f, 0.60f, 0.40f, 0.50f, 1, 1, { 255, 255, 255 }, 0.40f, { 215, 155, 86 }, 0.15f, "chelsea.png" },
+    { "Okkerlapping-03", "2_Gray", 1187, 0.15f, 0.10f, 0.50f, 0.05f, 0.45f, 0.60f, 0.20f, 2, 0, { 174, 155, 25 }, 0.45f, { 85, 215, 215 }, 1.00f, "astronaut.png" },
+    { "Okkerlapping-04", "3_Kraft", 66, 0.45f, 0.80f, 0.20f, 0.20f, 0.70f, 0.70f, 0.60f, 0, 0, { 215, 86, 86 }, 0.40f, { 128, 128, 50 }, 0.10f, "coffee.png" },
+    { "Okkerlapping-05", "4_Canvas", 1890, 0.10f, 0.40f, 0.45f, 0.10f, 0.35f, 0.30f, 0.10f, 1, 1, { 255, 255, 255 }, 0.55f, { 100, 215, 86 }, 0.20f, "chelsea.png" },
+    { "Okkerlapping-06", "5_Charcoal", 455, 0.30f, 0.20f, 0.25f, 0.12f, 0.55f, 0.55f, 0.70f, 2, 1, { 255, 255, 255 }, 0.30f, { 215, 215, 86 }, 0.00f, "astronaut.png" },
+    { "Okkerlapping-07", "0_White", 298, 0.25f, 1.00f, 0.35f, 0.18f, 0.80f, 0.45f, 0.40f, 0, 0, { 125, 215, 185 }, 0.35f, { 35, 215, 125 }, 0.05f, "coffee.png" },
+    { "Okkerlapping-08", "1_Cream", 1322, 0.55f, 0.50f, 0.50f, 0.08f, 0.40f, 0.80f, 0.25f, 1, 0, { 175, 36, 175 }, 0.25f, { 175, 36, 175 }, 0.30f, "chelsea.png" },
+    { "Okkerlapping-09", "2_Gray", 977, 0.18f, 0.00f, 0.15f, 0.22f, 0.65f, 0.35f, 0.55f, 2, 1, { 255, 255, 255 }, 0.50f, { 215, 86, 86 }, 1.00f, "astronaut.png" },
+    { "Okkerlapping-10", "3_Kraft", 15, 0.40f, 0.70f, 0.40f, 0.15f, 0.50f, 0.65f, 0.05f, 0, 1, { 255, 255, 255 }, 0.65f, { 128, 128, 50 }, 0.05f, "coffee.png" },
+    { "Okkerlapping-11", "4_Canvas", 1601, 0.22f, 0.35f, 0.30f, 0.10f, 0.45f, 0.50f, 0.35f, 1, 0, { 215, 155, 86 }, 0.45f, { 215, 125, 86 }, 0.20f, "chelsea.png" },
+    { "Okkerlapping-12", "5_Charcoal", 812, 0.50f, 0.25f, 0.45f, 0.20f, 0.60f, 0.40f, 0.65f, 2, 0, { 85, 215, 215 }, 0.35f, { 100, 215, 86 }, 0.00f, "astronaut.png" },
+    { "Okkerlapping-13", "0_White", 1250, 0.12f, 0.90f, 0.25f, 0.12f, 0.35f, 0.60f, 0.15f, 0, 1, { 255, 255, 255 }, 0.70f, { 215, 215, 86 }, 0.10f, "coffee.png" },
+    { "Okkerlapping-14", "1_Cream", 399, 0.38f, 0.45f, 0.35f, 0.06f, 0.70f, 0.75f, 0.45f, 1, 1, { 255, 255, 255 }, 0.20f, { 35, 215, 125 }, 0.25f, "chelsea.png" },
+};
+
+std::vector<FactoryPresetSource> planePresets()
+{
+    return presetsOf(planeLooks);
+}
+
+std::vector<FactoryPresetSource> cubePresets()
+{
+    return presetsOf(cubeLooks);
+}
+
+std::vector<FactoryPresetSource> overlapPresets()
+{
+    return presetsOf(overlapLooks);
 }
 }
 
 VARN_FACTORY_PRESETS(Blokkia_Plane, "", planePresets);
+VARN_FACTORY_PRESETS(Blokkert, "", cubePresets);
+VARN_FACTORY_PRESETS(Okkerlapping, "", overlapPresets);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace grungenoise;
 
@@ -166,6 +167,205 @@ SxImageAlphaByte paintKey(KeyPart part)
     return mask;
 }
 
+
+// ---- flat and bevelled shapes ----------------------------------------------
+
+struct Vec
+{
+    float x, y;
+};
+
+// Signed distance to a convex polygon (negative inside), with the outward
+// normal of the nearest edge; vertices clockwise on screen.
+float polygonDistance(const std::vector<Vec>& poly, float px, float py, Vec* normal)
+{
+    float inside = -1.0e9f;
+    Vec best { 0.0f, 0.0f };
+    for (size_t i = 0; i < poly.size(); ++i)
+    {
+        const Vec a = poly[i], b = poly[(i + 1) % poly.size()];
+        float nx = b.y - a.y, ny = -(b.x - a.x);
+        const float len = std::sqrt(nx * nx + ny * ny);
+        nx /= len;
+        ny /= len;
+        const float d = (px - a.x) * nx + (py - a.y) * ny;
+        if (d > inside)
+        {
+            inside = d;
+            best = { nx, ny };
+        }
+    }
+    if (normal != nullptr)
+        *normal = best;
+    return inside;
+}
+
+std::vector<Vec> regularPolygon(int sides, float radius, float startAngle)
+{
+    std::vector<Vec> poly;
+    const float c = 0.5f * (float) kShapeSize;
+    for (int i = 0; i < sides; ++i)
+    {
+        const float a = startAngle + 2.0f * kPi * (float) i / (float) sides;
+        poly.push_back({ c + radius * std::cos(a), c + radius * std::sin(a) });
+    }
+    return poly;
+}
+
+template <typename Coverage>
+SxImageAlphaByte paintMask(Coverage coverage)
+{
+    SxImageAlphaByte mask(kShapeSize, kShapeSize);
+    for (int y = 0; y < kShapeSize; ++y)
+        for (int x = 0; x < kShapeSize; ++x)
+        {
+            const float v = coverage((float) x + 0.5f, (float) y + 0.5f);
+            mask.setPixel((uint8_t) std::clamp((int) std::lround(v * 255.0f), 0, 255), x, y);
+        }
+    return mask;
+}
+
+SxImageAlphaByte polygonMask(const std::vector<Vec>& poly)
+{
+    return paintMask([&](float x, float y) { return softCoverage(polygonDistance(poly, x, y, nullptr), 2.5f); });
+}
+
+// Overlay shading of a bevelled polygon: 181 (no change once squared) on the
+// face, lighter on edges facing the upper left, darker on the others.
+SxImageAlphaByte polygonBevelShade(const std::vector<Vec>& poly, float bevel)
+{
+    return paintMask([&](float x, float y) {
+        Vec n;
+        const float d = polygonDistance(poly, x, y, &n);
+        if (d > 1.5f)
+            return 0.0f;
+        float v = 181.0f;
+        if (d > -bevel)
+            v = 181.0f + 70.0f * (-0.6f * n.x - 0.8f * n.y);
+        return v / 255.0f;
+    });
+}
+
+const std::vector<Vec> cubeOutline = regularPolygon(6, 124.0f, -0.5f * kPi);
+
+SxImageAlphaByte cubeShade()
+{
+    return paintMask([](float x, float y) {
+        if (polygonDistance(cubeOutline, x, y, nullptr) > 1.5f)
+            return 0.0f;
+        const float dx = x - 128.0f, dy = y - 128.0f;
+        float v = dy < -std::fabs(dx) * 0.577f ? 232.0f : dx < 0.0f ? 181.0f : 118.0f;
+        // A fine light line along the cube's inner edges.
+        const float edge = std::min({ std::fabs(dy + std::fabs(dx) * 0.577f), dy > 0.0f ? std::fabs(dx) : 99.0f });
+        if (edge < 2.0f)
+            v = 245.0f;
+        return v / 255.0f;
+    });
+}
+
+std::vector<Vec> squareOutline(float inset)
+{
+    const float n = (float) kShapeSize;
+    return { { inset, inset }, { n - inset, inset }, { n - inset, n - inset }, { inset, n - inset } };
+}
+
+std::vector<Vec> triangleOutline()
+{
+    const float n = (float) kShapeSize;
+    return { { 0.5f * n, 6.0f }, { n - 4.0f, n - 6.0f }, { 4.0f, n - 6.0f } };
+}
+
+std::vector<Vec> diamondOutline()
+{
+    const float n = (float) kShapeSize;
+    return { { 0.5f * n, 3.0f }, { n - 3.0f, 0.5f * n }, { 0.5f * n, n - 3.0f }, { 3.0f, 0.5f * n } };
+}
+
+float circleDistance(float x, float y, float radius)
+{
+    return std::sqrt((x - 128.0f) * (x - 128.0f) + (y - 128.0f) * (y - 128.0f)) - radius;
+}
+
+SxImageAlphaByte namedShape(const juce::String& name)
+{
+    if (name == "cube")
+        return polygonMask(cubeOutline);
+    if (name == "cube-shade")
+        return cubeShade();
+    if (name == "Square3d-Mask")
+        return polygonMask(squareOutline(3.0f));
+    if (name == "Square3d")
+        return polygonBevelShade(squareOutline(3.0f), 26.0f);
+    if (name == "Triangle3d-Mask")
+        return polygonMask(triangleOutline());
+    if (name == "Triangle3d")
+        return polygonBevelShade(triangleOutline(), 24.0f);
+    if (name == "Diamond3d-Mask")
+        return polygonMask(diamondOutline());
+    if (name == "Diamond3d")
+        return polygonBevelShade(diamondOutline(), 24.0f);
+    if (name == "square")
+        return polygonMask(squareOutline(3.0f));
+    if (name == "triangle")
+        return polygonMask(triangleOutline());
+    if (name == "hexagon")
+        return polygonMask(regularPolygon(6, 125.0f, 0.0f));
+    if (name == "square-rounded")
+        return paintMask([](float x, float y) {
+            return softCoverage(roundedBoxDistance(x, y, 3.0f, 3.0f, 253.0f, 253.0f, 48.0f), 2.5f);
+        });
+    if (name == "sun")
+        return paintMask([](float x, float y) {
+            const float a = std::atan2(y - 128.0f, x - 128.0f);
+            const float radius = 96.0f + 28.0f * std::pow(0.5f + 0.5f * std::cos(12.0f * a), 3.0f);
+            return softCoverage(circleDistance(x, y, radius), 2.5f);
+        });
+    if (name == "flower")
+        return paintMask([](float x, float y) {
+            const float a = std::atan2(y - 128.0f, x - 128.0f);
+            const float radius = 62.0f + 62.0f * std::fabs(std::cos(2.5f * a));
+            return softCoverage(circleDistance(x, y, radius), 2.5f);
+        });
+    if (name == "puff ball")
+        return paintMask([](float x, float y) {
+            float d = circleDistance(x, y, 78.0f);
+            for (int i = 0; i < 9; ++i)
+            {
+                const float a = 2.0f * kPi * (float) i / 9.0f;
+                const float cx = 128.0f + 80.0f * std::cos(a), cy = 128.0f + 80.0f * std::sin(a);
+                d = std::min(d, std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - 44.0f);
+            }
+            return softCoverage(d, 2.5f);
+        });
+    if (name == "random shape")
+        return paintMask([](float x, float y) {
+            const float a = std::atan2(y - 128.0f, x - 128.0f);
+            const float radius = 100.0f + 14.0f * std::sin(3.0f * a + 0.7f) + 9.0f * std::sin(5.0f * a + 2.1f)
+                                 + 5.0f * std::cos(7.0f * a);
+            return softCoverage(circleDistance(x, y, radius), 2.5f);
+        });
+    if (name == "bullseye2")
+        return paintMask([](float x, float y) {
+            const float r = circleDistance(x, y, 0.0f);
+            const float outer = softCoverage(r - 125.0f, 2.5f);
+            // Rings 18 pixels wide, every other one lighter.
+            const float ring = std::fmod(r, 36.0f) < 18.0f ? 1.0f : 0.55f;
+            return outer * ring;
+        });
+    // "circle"
+    return paintMask([](float x, float y) { return softCoverage(circleDistance(x, y, 125.0f), 2.5f); });
+}
+
+const char* const flatShapes[] = { "cube",      "cube-shade", "Square3d-Mask", "Square3d",     "Triangle3d-Mask",
+                                   "Triangle3d", "Diamond3d-Mask", "Diamond3d", "circle",      "square-rounded",
+                                   "hexagon",   "sun",        "random shape",  "flower",       "puff ball",
+                                   "bullseye2", "square",     "triangle" };
+
+juce::MemoryBlock makeNamedShape(const ResourceEntryDescription& desc)
+{
+    return encodePng(namedShape(desc.name.upToLastOccurrenceOf(".", false, false)));
+}
+
 juce::MemoryBlock makeKeyFootprint(const ResourceEntryDescription&)
 {
     return encodePng(paintKey(KeyPart::footprint));
@@ -204,6 +404,11 @@ const bool registered = [] {
     generators.add(ResourceEntryDescription::archiveEntry("Blokkia_Shapes", "Keyshape-top_Mask5.png", 35202u,
                                                           kShapeSize, kShapeSize),
                    makeKeyTop);
+    uint32_t shapeSeed = 35300u;
+    for (const char* name : flatShapes)
+        generators.add(ResourceEntryDescription::archiveEntry("Blokkia_Shapes", juce::String(name) + ".png",
+                                                              shapeSeed++, kShapeSize, kShapeSize),
+                       makeNamedShape);
     return true;
 }();
 }
