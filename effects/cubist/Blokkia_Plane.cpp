@@ -242,6 +242,13 @@ void Blokkia_Plane::beginFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 
 void Blokkia_Plane::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 
+bool Blokkia_Plane::workingImageSize(SxStrokePoint& size) const
+{
+    bool known = false;
+    size = workingSize(ownerCallback, known);
+    return known;
+}
+
 void Blokkia_Plane::rescaleClicks(const SxStrokePoint& newSize, const SxStrokePoint& oldSize)
 {
     for (auto& click : userClicks)
@@ -575,10 +582,10 @@ void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
 }
 
 void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, const std::vector<char>& on,
-                               const SxImageAlphaByte* coverage, float s, bool full)
+                               const SxImageAlphaByte* coverage, float s, bool full, float reach, float alphaScale)
 {
     const int w = target.width, h = target.height;
-    const int q = (int) (20.0f * s + 25.0f * dropShadowHeight * s);
+    const int q = (int) (20.0f * s + reach * dropShadowHeight * s);
     SxImageAlphaByte mask(w + 2 * q, h + 2 * q);
     std::memset(mask.data, 0, mask.byteCount());
     for (size_t i = 0; i < tiles.size(); ++i)
@@ -608,9 +615,9 @@ void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, const std::vector<char>
         blurAlphaBox(mask, scratch, nullptr, 10.0f * s);
         blurAlphaBox(scratch, mask, nullptr, 10.0f * s);
     }
-    const int f = (int) (25.0f * dropShadowHeight * s - (float) q);
+    const int f = (int) (reach * dropShadowHeight * s - (float) q);
     const float maskRect[4] = { (float) -q, (float) -q, (float) (w + 2 * q - 1), (float) (h + 2 * q - 1) };
-    target.fillColorThroughMaskAt(packedFromChannels(0, 0, 0, (int) (dropShadowStrength * 195.0f + 25.0f)), mask, f,
+    target.fillColorThroughMaskAt(packedFromChannels(0, 0, 0, (int) (dropShadowStrength * alphaScale + 25.0f)), mask, f,
                                   f, maskRect);
 }
 
@@ -683,7 +690,7 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, S
                 adjustBrightnessContrastPixel(pixel, 0.4f * k - 0.2f * imageVariation, 0.5f * k);
             if (t > 0.0f)
                 tonePixelWithColor(pixel, tone, t);
-            const float d = pointDistance(SxStrokePoint(px, py), c) / rimRadius;
+            const float d = masks.rimLight ? pointDistance(SxStrokePoint(px, py), c) / rimRadius : 0.0f;
             if (d > 0.5f)
             {
                 const float e2 = (d - 0.5f) * 2.0f;

@@ -138,6 +138,7 @@ protected:
         const SxImageAlphaByte* keyShade = nullptr;
         const SxImageAlphaByte* keyTop = nullptr;
         const SxImageAlphaByte* overlayShade = nullptr;
+        bool rimLight = true;
     };
     static TileMasks keyshapeMasks();
 
@@ -147,13 +148,17 @@ protected:
     // tileIsOn for every tile, the brush points mapped by the caller.
     std::vector<char> visibleTiles(const std::vector<SxStrokePoint>& points, const SxImageAlphaByte* coverage,
                                    bool fullSize) const;
+    // The owner's working-image size; false without one.
+    bool workingImageSize(SxStrokePoint& size) const;
     // Rescales every brush point from one frame to another (stretching each axis).
     void rescaleClicks(const SxStrokePoint& newSize, const SxStrokePoint& oldSize);
     // The custom paper, the stretched and tinted paper texture, or transparency.
     void drawPaper(SxImageRgbaBytes& out);
-    // The soft shadow of the visible tiles laid onto target.
+    // The soft shadow of the visible tiles laid onto target: about reach x
+    // dropShadowHeight x scale pixels down and to the right, with alpha
+    // trunc(dropShadowStrength x alphaScale + 25).
     void castShadow(SxImageRgbaBytes& target, const std::vector<char>& on, const SxImageAlphaByte* coverage, float scale,
-                    bool fullSize);
+                    bool fullSize, float reach = 25.0f, float alphaScale = 195.0f);
     // Draws one tile into layer; clipped receives its bounds clipped to the
     // layer and the answer is its contrast amount.
     float drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer, bool fullSize,

@@ -1,7 +1,8 @@
 // Factory presets of the cubist styles: "Plane-01" .. "Plane-15" (thirteen of
 // them) of Blokkia_Plane, XML property lists of the tile, tint, shadow and
 // paper settings; "Cube-01" .. "Cube-10" of Blokkert and "Okkerlapping-01" ..
-// "Okkerlapping-14" of Okkerlapping on the same keys.
+// "Okkerlapping-14" of Okkerlapping and "Shape-01" .. "Shape-12" of OkkiaShapes
+// on the same keys.
 
 #include "FactoryPresetRecipe.h"
 
@@ -126,6 +127,27 @@ const PlaneLook overlapLooks[14] = {
     { "Okkerlapping-14", "1_Cream", 399, 0.38f, 0.45f, 0.35f, 0.06f, 0.70f, 0.75f, 0.45f, 1, 1, { 255, 255, 255 }, 0.20f, { 35, 215, 125 }, 0.25f, "chelsea.png" },
 };
 
+// Circles, suns, random shapes, flowers, puff balls and bullseyes (tileStyle 0..5).
+const PlaneLook shapeLooks[12] = {
+    { "Shape-01", "0_White", 501, 0.30f, 0.20f, 0.40f, 0.10f, 0.50f, 0.50f, 0.00f, 0, 1, { 255, 255, 255 }, 0.30f, { 128, 128, 50 }, 0.00f, "coffee.png" },
+    { "Shape-02", "1_Cream", 77, 0.45f, 0.40f, 0.30f, 0.15f, 0.60f, 0.40f, 0.00f, 1, 0, { 215, 155, 86 }, 0.40f, { 215, 155, 86 }, 0.15f, "chelsea.png" },
+    { "Shape-03", "2_Gray", 1390, 0.20f, 0.10f, 0.50f, 0.05f, 0.45f, 0.60f, 0.00f, 2, 1, { 255, 255, 255 }, 0.45f, { 85, 215, 215 }, 1.00f, "astronaut.png" },
+    { "Shape-04", "3_Kraft", 912, 0.60f, 0.60f, 0.20f, 0.20f, 0.70f, 0.70f, 0.00f, 3, 1, { 255, 255, 255 }, 0.50f, { 128, 128, 50 }, 0.10f, "coffee.png" },
+    { "Shape-05", "4_Canvas", 256, 0.15f, 0.30f, 0.45f, 0.10f, 0.35f, 0.30f, 0.00f, 4, 0, { 125, 215, 185 }, 0.35f, { 100, 215, 86 }, 0.20f, "chelsea.png" },
+    { "Shape-06", "5_Charcoal", 1733, 0.35f, 0.00f, 0.25f, 0.12f, 0.55f, 0.55f, 0.00f, 5, 1, { 255, 255, 255 }, 0.30f, { 215, 215, 86 }, 0.00f, "astronaut.png" },
+    { "Shape-07", "0_White", 640, 0.50f, 0.50f, 0.35f, 0.18f, 0.80f, 0.45f, 0.00f, 0, 0, { 175, 36, 175 }, 0.35f, { 35, 215, 125 }, 0.05f, "coffee.png" },
+    { "Shape-08", "1_Cream", 1188, 0.25f, 0.20f, 0.50f, 0.08f, 0.40f, 0.80f, 0.00f, 1, 1, { 255, 255, 255 }, 0.25f, { 175, 36, 175 }, 0.30f, "chelsea.png" },
+    { "Shape-09", "2_Gray", 33, 0.70f, 0.30f, 0.15f, 0.22f, 0.65f, 0.35f, 0.00f, 2, 0, { 85, 215, 215 }, 0.50f, { 215, 86, 86 }, 1.00f, "astronaut.png" },
+    { "Shape-10", "3_Kraft", 1555, 0.40f, 0.70f, 0.40f, 0.15f, 0.50f, 0.65f, 0.00f, 3, 1, { 255, 255, 255 }, 0.65f, { 128, 128, 50 }, 0.05f, "coffee.png" },
+    { "Shape-11", "4_Canvas", 420, 0.28f, 0.35f, 0.30f, 0.10f, 0.45f, 0.50f, 0.00f, 4, 1, { 255, 255, 255 }, 0.45f, { 215, 125, 86 }, 0.20f, "chelsea.png" },
+    { "Shape-12", "5_Charcoal", 987, 0.55f, 0.25f, 0.45f, 0.20f, 0.60f, 0.40f, 0.00f, 5, 0, { 215, 215, 86 }, 0.35f, { 100, 215, 86 }, 0.00f, "astronaut.png" },
+};
+
+std::vector<FactoryPresetSource> shapePresets()
+{
+    return presetsOf(shapeLooks);
+}
+
 std::vector<FactoryPresetSource> planePresets()
 {
     return presetsOf(planeLooks);
@@ -145,3 +167,4 @@ std::vector<FactoryPresetSource> overlapPresets()
 VARN_FACTORY_PRESETS(Blokkia_Plane, "", planePresets);
 VARN_FACTORY_PRESETS(Blokkert, "", cubePresets);
 VARN_FACTORY_PRESETS(Okkerlapping, "", overlapPresets);
+VARN_FACTORY_PRESETS(OkkiaShapes, "", shapePresets);
