@@ -516,6 +516,37 @@ uint8_t Blokkia_Plane::sampleKeyshapeTop(const ShapeTile& tile, float x, float y
     return sampleShapeMask(keyshapeTop(), tile, x, y, fullSize);
 }
 
+float Blokkia_Plane::borderWeight(const SxImageAlphaByte& border, const ShapeTile& tile, float px, float py,
+                                  bool fullSize)
+{
+    const int bw = border.width, bh = border.height;
+    if (border.data == nullptr || bw < 5 || bh < 5)
+        return 0.0f;
+    float x = px, y = py;
+    tile.imageToLocal(x, y);
+    x *= (float) (bw - 4);
+    y *= (float) (bh - 5);
+    if (!(x >= 0.0f && y >= 0.0f && x < (float) bw && y < (float) bh))
+        return 0.0f;
+    x += 2.0f;
+    y += 2.0f;
+    int value;
+    if (fullSize)
+    {
+        const int x0 = (int) x, y0 = (int) y;
+        if (x0 >= bw || y0 >= bh)
+            return 0.0f;
+        const int x1 = std::min(x0 + 1, bw - 1), y1 = std::min(y0 + 1, bh - 1);
+        const int fx = (int) ((x - (float) x0) * 256.0f), fy = (int) ((y - (float) y0) * 256.0f);
+        const int top = (border.getPixel(x0, y0) * (256 - fx) + border.getPixel(x1, y0) * fx + 127) >> 8;
+        const int bottom = (border.getPixel(x0, y1) * (256 - fx) + border.getPixel(x1, y1) * fx + 127) >> 8;
+        value = (top * (256 - fy) + bottom * fy + 127) >> 8;
+    }
+    else
+        value = border.getPixel((int) x, (int) y);
+    return (float) value / 255.0f;
+}
+
 Blokkia_Plane::TileMasks Blokkia_Plane::keyshapeMasks()
 {
     TileMasks masks;
@@ -671,9 +702,26 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, S
                 qx = tile.center.x + (dx * cosA + dy * sinA);
                 qy = tile.center.y + (-dx * sinA + dy * cosA);
             }
-            uint32_t packed = fullSize ? source.samplePixel(1, qx, qy) : source.getPixel((int) qx, (int) qy);
+            const float bw = masks.border != nullptr ? borderWeight(*masks.border, tile, px, py, fullSize) : 0.0f;
             uint8_t pixel[4];
+            if (bw >= 1.0f)
+            {
+                // Inside the band: flat border colour.
+                std::memcpy(pixel, &masks.borderColor, 4);
+                pixel[0] = (uint8_t) div255(pixel[0] * cov);
+                cubistOver(row + 4 * x, pixel);
+                continue;
+            }
+            uint32_t packed = fullSize ? source.samplePixel(1, qx, qy) : source.getPixel((int) qx, (int) qy);
             std::memcpy(pixel, &packed, 4);
+            if (bw > 0.0f)
+            {
+                uint8_t colour[4];
+                std::memcpy(colour, &masks.borderColor, 4);
+                for (int ch = 0; ch < 4; ++ch)
+                    pixel[ch] = (uint8_t) juce::jlimit(
+                        0, 255, (int) ((float) pixel[ch] * (1.0f - bw) + (float) colour[ch] * bw));
+            }
 
             if (keyShading)
             {
@@ -784,8 +832,10 @@ void Blokkia_Plane::render(LayerRenderContext* context)
         rescaleClicks(working, layerSize);
 }
 
-void Blokkia_Plane::renderFlat(LayerRenderContext* context, const TileMasks& masks)
+void Blokkia_Plane::renderFlat(LayerRenderContext* context, const TileMasks& givenMasks,
+                               const std::function<void(TileMasks&)>& afterLayout)
 {
+    TileMasks masks = givenMasks;
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
         return;
@@ -807,6 +857,8 @@ void Blokkia_Plane::renderFlat(LayerRenderContext* context, const TileMasks& mas
         rescaleClicks(layerSize, working);
 
     generateTiles(out);
+    if (afterLayout)
+        afterLayout(masks);
     drawPaper(out);
     std::vector<SxStrokePoint> points;
     points.reserve(userClicks.size());

@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class GenericImageList;
@@ -139,8 +140,14 @@ protected:
         const SxImageAlphaByte* keyTop = nullptr;
         const SxImageAlphaByte* overlayShade = nullptr;
         bool rimLight = true;
+        // A border band along the tile's inner edge (a padded mask) in a colour.
+        const SxImageAlphaByte* border = nullptr;
+        uint32_t borderColor = 0;
     };
     static TileMasks keyshapeMasks();
+    // The border band's weight (0 .. 1) under a layer pixel of the tile: the
+    // padded band mask read 2 pixels in, bilinear in 1/256 steps at full size.
+    static float borderWeight(const SxImageAlphaByte& border, const ShapeTile& tile, float x, float y, bool fullSize);
 
     // Whether the brush left the tile on; the points are in layer pixels.
     bool tileIsOn(const ShapeTile& tile, const std::vector<SxStrokePoint>& points, const SxImageAlphaByte* coverage,
@@ -165,7 +172,9 @@ protected:
                    const TileMasks& masks, float* clipped) const;
     // The render of the flat styles: paper, shadow, then each tile levelled on
     // its own and laid onto the output; the source's transparency is kept.
-    void renderFlat(LayerRenderContext* context, const TileMasks& masks);
+    // afterLayout, when given, may complete the masks once the tiles are laid out.
+    void renderFlat(LayerRenderContext* context, const TileMasks& masks,
+                    const std::function<void(TileMasks&)>& afterLayout = {});
     // Step 5 of the layout: appends the tile at (x, y) and drops it again when it
     // touches the border margin g; the counter then advances by one.
     void addLaidOutTile(int& counter, int x, int y, const SxImageRgbaBytes& image, const SxStrokePoint& size, int g);

@@ -1,8 +1,8 @@
 // Factory presets of the cubist styles: "Plane-01" .. "Plane-15" (thirteen of
 // them) of Blokkia_Plane, XML property lists of the tile, tint, shadow and
 // paper settings; "Cube-01" .. "Cube-10" of Blokkert and "Okkerlapping-01" ..
-// "Okkerlapping-14" of Okkerlapping and "Shape-01" .. "Shape-12" of OkkiaShapes
-// on the same keys.
+// "Okkerlapping-14" of Okkerlapping and "Shape-01" .. "Shape-12" of OkkiaShapes on the same keys, and "Blokkia-01" ..
+// "Blokkia-14" of PhotoGrid, which add the border keys.
 
 #include "FactoryPresetRecipe.h"
 
@@ -56,9 +56,8 @@ const PlaneLook planeLooks[13] = {
     { "Plane-15", "5_Charcoal", 1199, 0.42f, 0.15f, 0.20f, 0.24f, 0.60f, 0.40f, 0.65f, 0, 1, { 255, 255, 255 }, 0.30f, { 215, 215, 86 }, 0.00f, "coffee.png" },
 };
 
-SxPropertySet lookKeys(const PlaneLook& look, int index)
+void addLookKeys(SxPropertySet& set, const PlaneLook& look, int index)
 {
-    SxPropertySet set;
     {
         set.setString("backgroundFileName", juce::String(look.paper) + ".jpg");
         set.setInt("seed", look.seed);
@@ -83,6 +82,12 @@ SxPropertySet lookKeys(const PlaneLook& look, int index)
             setColour(set, "color" + juce::String(i + 1), tones[i]);
         set.setInt("tileCount", 0);
     }
+}
+
+SxPropertySet lookKeys(const PlaneLook& look, int index)
+{
+    SxPropertySet set;
+    addLookKeys(set, look, index);
     return set;
 }
 
@@ -148,6 +153,47 @@ std::vector<FactoryPresetSource> shapePresets()
     return presetsOf(shapeLooks);
 }
 
+// Circles, soft squares, squares, triangles and hexagons (tileStyle 0..4),
+// each with its border (written first, as the style saves it).
+struct PhotoLook
+{
+    PlaneLook look;
+    float borderSize;
+    Rgb border;
+};
+
+const PhotoLook photoLooks[14] = {
+    { { "Blokkia-01", "0_White", 120, 0.30f, 0.30f, 0.40f, 0.10f, 0.50f, 0.50f, 0.30f, 0, 1, { 255, 255, 255 }, 0.25f, { 128, 128, 50 }, 0.00f, "coffee.png" }, 0.25f, { 255, 255, 255 } },
+    { { "Blokkia-02", "1_Cream", 845, 0.45f, 0.20f, 0.30f, 0.15f, 0.60f, 0.40f, 0.50f, 1, 1, { 255, 255, 255 }, 0.35f, { 215, 155, 86 }, 0.15f, "chelsea.png" }, 0.40f, { 40, 40, 40 } },
+    { { "Blokkia-03", "2_Gray", 1301, 0.20f, 0.10f, 0.50f, 0.05f, 0.45f, 0.60f, 0.20f, 2, 0, { 174, 155, 25 }, 0.45f, { 85, 215, 215 }, 1.00f, "astronaut.png" }, 0.15f, { 255, 255, 255 } },
+    { { "Blokkia-04", "3_Kraft", 57, 0.55f, 0.40f, 0.20f, 0.20f, 0.70f, 0.70f, 0.60f, 3, 0, { 215, 86, 86 }, 0.40f, { 128, 128, 50 }, 0.10f, "coffee.png" }, 0.50f, { 250, 240, 220 } },
+    { { "Blokkia-05", "4_Canvas", 1980, 0.25f, 0.30f, 0.45f, 0.10f, 0.35f, 0.30f, 0.10f, 4, 1, { 255, 255, 255 }, 0.55f, { 100, 215, 86 }, 0.20f, "chelsea.png" }, 0.30f, { 20, 20, 20 } },
+    { { "Blokkia-06", "5_Charcoal", 644, 0.35f, 0.15f, 0.25f, 0.12f, 0.55f, 0.55f, 0.70f, 0, 0, { 125, 215, 185 }, 0.30f, { 215, 215, 86 }, 0.00f, "astronaut.png" }, 0.60f, { 255, 215, 86 } },
+    { { "Blokkia-07", "0_White", 333, 0.40f, 0.25f, 0.35f, 0.18f, 0.80f, 0.45f, 0.40f, 1, 1, { 255, 255, 255 }, 0.50f, { 35, 215, 125 }, 0.05f, "coffee.png" }, 0.20f, { 175, 36, 175 } },
+    { { "Blokkia-08", "1_Cream", 1453, 0.60f, 0.10f, 0.50f, 0.08f, 0.40f, 0.80f, 0.25f, 2, 1, { 255, 255, 255 }, 0.25f, { 175, 36, 175 }, 0.30f, "chelsea.png" }, 0.80f, { 255, 255, 255 } },
+    { { "Blokkia-09", "2_Gray", 906, 0.30f, 0.45f, 0.15f, 0.22f, 0.65f, 0.35f, 0.55f, 3, 1, { 255, 255, 255 }, 0.50f, { 215, 86, 86 }, 1.00f, "astronaut.png" }, 0.35f, { 30, 30, 60 } },
+    { { "Blokkia-10", "3_Kraft", 29, 0.50f, 0.20f, 0.40f, 0.15f, 0.50f, 0.65f, 0.05f, 4, 0, { 215, 155, 86 }, 0.45f, { 128, 128, 50 }, 0.05f, "coffee.png" }, 0.45f, { 255, 255, 255 } },
+    { { "Blokkia-11", "4_Canvas", 1690, 0.22f, 0.35f, 0.30f, 0.10f, 0.45f, 0.50f, 0.35f, 0, 1, { 255, 255, 255 }, 0.40f, { 215, 125, 86 }, 0.20f, "chelsea.png" }, 0.10f, { 215, 86, 86 } },
+    { { "Blokkia-12", "5_Charcoal", 404, 0.45f, 0.25f, 0.45f, 0.20f, 0.60f, 0.40f, 0.65f, 1, 0, { 85, 215, 215 }, 0.35f, { 100, 215, 86 }, 0.00f, "astronaut.png" }, 0.55f, { 240, 240, 240 } },
+    { { "Blokkia-13", "0_White", 1201, 0.35f, 0.50f, 0.25f, 0.12f, 0.35f, 0.60f, 0.15f, 3, 1, { 255, 255, 255 }, 0.60f, { 215, 215, 86 }, 0.10f, "coffee.png" }, 0.70f, { 85, 215, 215 } },
+    { { "Blokkia-14", "1_Cream", 88, 0.28f, 0.15f, 0.35f, 0.06f, 0.70f, 0.75f, 0.45f, 4, 1, { 255, 255, 255 }, 0.20f, { 35, 215, 125 }, 0.25f, "chelsea.png" }, 0.25f, { 60, 40, 20 } },
+};
+
+std::vector<FactoryPresetSource> photoPresets()
+{
+    std::vector<FactoryPresetSource> presets;
+    int index = 0;
+    for (const auto& photo : photoLooks)
+    {
+        SxPropertySet set;
+        setColour(set, "borderColor", photo.border);
+        set.setFloat("borderSize", photo.borderSize);
+        addLookKeys(set, photo.look, index++);
+        presets.push_back({ photo.look.name, FactoryPresetRecipe::xmlForm(set), photo.look.photo });
+    }
+    return presets;
+}
+
 std::vector<FactoryPresetSource> planePresets()
 {
     return presetsOf(planeLooks);
@@ -168,3 +214,4 @@ VARN_FACTORY_PRESETS(Blokkia_Plane, "", planePresets);
 VARN_FACTORY_PRESETS(Blokkert, "", cubePresets);
 VARN_FACTORY_PRESETS(Okkerlapping, "", overlapPresets);
 VARN_FACTORY_PRESETS(OkkiaShapes, "", shapePresets);
+VARN_FACTORY_PRESETS(PhotoGrid, "", photoPresets);
