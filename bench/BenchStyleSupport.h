@@ -2,11 +2,13 @@
 
 // Shared pieces of the style render benchmarks: the test photograph at the
 // preview size (1425 x 950, scale 1425 / 4000) or the full size (4000 x 3000,
-// scale 1), the OpenCV thread count of a run (both sides of a pair run under
-// it), and the argument sets: width, height, OpenCV thread count.
+// scale 1), the thread count of a run (OpenCV's and the row engine's: both
+// sides of a pair run under it), and the argument sets: width, height, thread
+// count.
 
 #include "BenchToolkitSupport.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/LayerRenderContext.h"
 
@@ -48,19 +50,25 @@ inline float scaleOf(int w)
     return (float) w / (float) benchphoto::kWidth;
 }
 
-// Sets the OpenCV thread count for one benchmark and restores it afterwards.
+// Sets the thread count of OpenCV and of the row engine for one benchmark and
+// restores both afterwards.
 class OpenCvThreads
 {
 public:
-    explicit OpenCvThreads(benchmark::State& state) : previous(cv::getNumThreads())
+    explicit OpenCvThreads(benchmark::State& state) : previous(cv::getNumThreads()), previousRows(RowBands::threadCount())
     {
         cv::setNumThreads((int) state.range(2));
-        state.SetLabel("threads " + std::to_string(cv::getNumThreads()));
+        RowBands::setThreadCount((int) state.range(2));
+        state.SetLabel("threads " + std::to_string(cv::getNumThreads()) + "/" + std::to_string(RowBands::threadCount()));
     }
-    ~OpenCvThreads() { cv::setNumThreads(previous); }
+    ~OpenCvThreads()
+    {
+        cv::setNumThreads(previous);
+        RowBands::setThreadCount(previousRows);
+    }
 
 private:
-    int previous;
+    int previous, previousRows;
 };
 
 // Renders the style over the frame at its size's scale (the full-size render

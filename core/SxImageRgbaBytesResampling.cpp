@@ -472,6 +472,69 @@ uint8_t SxImageAlphaByte::samplePixel(int type, float x, float y) const
     return (uint8_t) clamp255((int) (sum + 0.5f));
 }
 
+namespace
+{
+// One column or row of SxImageAlphaByte::samplePixel type 1 at a position:
+// its two neighbours, whether each lies inside the mask (reads outside give
+// 0), and the weight trunc(fraction x 256).
+struct AlphaTap
+{
+    int i0, i1, weight;
+    bool inside0, inside1;
+};
+
+// Resamples rows row0 .. row1, columns col0 .. col1 as samplePixel type 1 does
+// at the positions of resampleAlphaImage, with the column taps worked out once.
+void bilinearAlphaRows(SxImageAlphaByte& destination, const SxImageAlphaByte& source, int sx1, int sx2, int sy1,
+                       int sy2, int dx1, int dy1, int col0, int col1, int row0, int row1, float invU, float invT,
+                       bool overlapping)
+{
+    const int w = source.width, h = source.height;
+    std::vector<AlphaTap> taps((size_t) (col1 - col0 + 1));
+    bool allInside = true;
+    for (int j = col0; j <= col1; ++j)
+    {
+        const float rx = (float) sx1 + (float) (sx2 - sx1) * (float) (j - dx1) * invU;
+        AlphaTap& tap = taps[(size_t) (j - col0)];
+        tap.i0 = truncInt(rx);
+        tap.i1 = tap.i0 == w - 1 ? tap.i0 : tap.i0 + 1;
+        tap.weight = truncInt((rx - (float) tap.i0) * 256.0f);
+        tap.inside0 = tap.i0 >= 0 && tap.i0 < w;
+        tap.inside1 = tap.i1 >= 0 && tap.i1 < w;
+        allInside = allInside && tap.inside0 && tap.inside1;
+    }
+    forEachOutputRow(row0, row1, (int64_t) (col1 - col0 + 1) * 16, overlapping, [&](int i) {
+        const float ry = (float) sy1 + (float) (sy2 - sy1) * (float) (i - dy1) * invT;
+        const int y0 = std::clamp(truncInt(ry), 0, h - 1);
+        const int y1 = y0 == h - 1 ? y0 : y0 + 1;
+        const int fy = truncInt((ry - (float) y0) * 256.0f);
+        const uint8_t* top = source.rowPointer(y0);
+        const uint8_t* bottom = source.rowPointer(y1);
+        uint8_t* out = destination.rowPointer(i) + col0;
+        const AlphaTap* tap = taps.data();
+        const int n = col1 - col0 + 1;
+        if (allInside)
+            for (int k = 0; k < n; ++k)
+            {
+                const int fx = tap[k].weight;
+                const int a = (top[tap[k].i0] * (256 - fx) + top[tap[k].i1] * fx + 127) >> 8;
+                const int b = (bottom[tap[k].i0] * (256 - fx) + bottom[tap[k].i1] * fx + 127) >> 8;
+                out[k] = (uint8_t) clamp255((a * (256 - fy) + b * fy + 127) >> 8);
+            }
+        else
+            for (int k = 0; k < n; ++k)
+            {
+                const int fx = tap[k].weight;
+                const int t0 = tap[k].inside0 ? top[tap[k].i0] : 0, t1 = tap[k].inside1 ? top[tap[k].i1] : 0;
+                const int b0 = tap[k].inside0 ? bottom[tap[k].i0] : 0, b1 = tap[k].inside1 ? bottom[tap[k].i1] : 0;
+                const int a = (t0 * (256 - fx) + t1 * fx + 127) >> 8;
+                const int b = (b0 * (256 - fx) + b1 * fx + 127) >> 8;
+                out[k] = (uint8_t) clamp255((a * (256 - fy) + b * fy + 127) >> 8);
+            }
+    });
+}
+}
+
 void resampleAlphaImage(SxImageAlphaByte& destination, const SxImageAlphaByte& source, float* s, float* d, int type)
 {
     for (int i = 0; i < 4; ++i)
@@ -509,6 +572,12 @@ void resampleAlphaImage(SxImageAlphaByte& destination, const SxImageAlphaByte& s
     }
     const float invT = 1.0f / (float) t, invU = 1.0f / (float) u;
     const bool overlapping = sharesMemory(destination.data, destination.byteCount(), source.data, source.byteCount());
+    if (type == 1)
+    {
+        bilinearAlphaRows(destination, source, sx1, sx2, sy1, sy2, dx1, dy1, col0, col1, row0, row1, invU, invT,
+                          overlapping);
+        return;
+    }
     forEachOutputRow(row0, row1, (int64_t) (col1 - col0 + 1) * (type == 0 ? 2 : 16), overlapping, [&](int i) {
         uint8_t* out = destination.rowPointer(i);
         if (type == 0)

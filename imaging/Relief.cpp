@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "core/PixelMath.h"
 #include "core/RectRange.h"
+#include "core/Resampling.h"
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
@@ -14,18 +15,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
 using MaskRef = SxRef<SxImageAlphaByte>;
 
-// Non-negative remainder of v by m (m > 0).
-inline float wrapCoordinate(float v, float m)
+// fmod(v, m) taken in double and brought back to single precision; a negative
+// remainder (from a negative offset) is moved into 0 .. m.
+inline float wrapCoordinate(float v, int m)
 {
-    float r = std::fmod(v, m);
+    float r = (float) std::fmod((double) v, (double) m);
     if (r < 0.0f)
-        r += m;
+        r += (float) m;
     return r;
+}
+
+// The bilinear taps of one texture column or row for a position 0 .. size.
+struct TextureTap
+{
+    int i0, i1, weight;
+};
+
+inline TextureTap textureTap(float position, int size)
+{
+    const int i0 = std::clamp((int) position, 0, size - 1);
+    const float fraction = position - (float) i0;
+    return { i0, i0 < size - 1 ? i0 + 1 : i0, (int) (fraction * 256.0f) };
 }
 }
 
@@ -36,34 +52,53 @@ void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& tex
         return;
     const float ox = origin != nullptr ? origin[0] : 0.0f;
     const float oy = origin != nullptr ? origin[1] : 0.0f;
+    const int w = destination.width, h = destination.height;
+    std::vector<int> columns((size_t) std::max(w, 0));
 
     if (scale < 0.5f)
     {
-        MaskRef reduced(new SxImageAlphaByte(texture));
-        reduced->resize(std::max(1, (int) ((float) texture.width * scale)),
-                        std::max(1, (int) ((float) texture.height * scale)), 1);
-        const float tw = (float) reduced->width, th = (float) reduced->height;
-        parallelRows(0, destination.height, (int64_t) destination.width * 4, [&](int y0, int y1) {
+        // The texture shrunk once (never below one pixel), then repeated texel by texel.
+        const int sw = std::max(1, (int) ((float) texture.width * scale));
+        const int sh = std::max(1, (int) ((float) texture.height * scale));
+        SxImageAlphaByte small(sw, sh);
+        float from[4] = { 0.0f, 0.0f, (float) (texture.width - 1), (float) (texture.height - 1) };
+        float to[4] = { 0.0f, 0.0f, (float) (sw - 1), (float) (sh - 1) };
+        resampleAlphaImage(small, texture, from, to, 1);
+        for (int x = 0; x < w; ++x)
+            columns[(size_t) x] = std::min((int) wrapCoordinate((float) x + ox, sw), sw - 1);
+        parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
             {
-                const int ty = std::min((int) wrapCoordinate((float) y + oy, th), reduced->height - 1);
-                const uint8_t* in = reduced->rowPointer(ty);
+                const uint8_t* in = small.rowPointer(std::min((int) wrapCoordinate((float) y + oy, sh), sh - 1));
                 uint8_t* out = destination.rowPointer(y);
-                for (int x = 0; x < destination.width; ++x)
-                    out[x] = in[std::min((int) wrapCoordinate((float) x + ox, tw), reduced->width - 1)];
+                for (int x = 0; x < w; ++x)
+                    out[x] = in[columns[(size_t) x]];
             }
         });
         return;
     }
 
-    const float tw = (float) texture.width, th = (float) texture.height;
-    parallelRows(0, destination.height, (int64_t) destination.width * 16, [&](int y0, int y1) {
+    // Bilinear sampling of the texture with 8-bit weights; neighbours do not wrap.
+    const int tw = texture.width, th = texture.height;
+    std::vector<TextureTap> taps((size_t) std::max(w, 0));
+    for (int x = 0; x < w; ++x)
+        taps[(size_t) x] = textureTap(wrapCoordinate(((float) x + ox) / scale, tw), tw);
+    parallelRows(0, h, (int64_t) w * 16, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
         {
-            const float ty = wrapCoordinate(((float) y + oy) / scale, th);
+            const TextureTap row = textureTap(wrapCoordinate(((float) y + oy) / scale, th), th);
+            const uint8_t* r0 = texture.rowPointer(row.i0);
+            const uint8_t* r1 = texture.rowPointer(row.i1);
+            const int iy = row.weight;
             uint8_t* out = destination.rowPointer(y);
-            for (int x = 0; x < destination.width; ++x)
-                out[x] = texture.samplePixel(1, wrapCoordinate(((float) x + ox) / scale, tw), ty);
+            for (int x = 0; x < w; ++x)
+            {
+                const TextureTap& c = taps[(size_t) x];
+                const int ix = c.weight;
+                const int top = (r0[c.i0] * (256 - ix) + r0[c.i1] * ix + 127) >> 8;
+                const int bottom = (r1[c.i0] * (256 - ix) + r1[c.i1] * ix + 127) >> 8;
+                out[x] = (uint8_t) ((top * (256 - iy) + bottom * iy + 127) >> 8);
+            }
         }
     });
 }

@@ -11,9 +11,13 @@
 
 #include <cstdint>
 
-// Fills every destination pixel from the texture repeated without end, shifted
-// by origin (x, y) and scaled: below 0.5 through a bilinearly reduced copy of
-// the texture, otherwise by bilinear sampling of the texture itself.
+// Fills every destination pixel from the texture repeated without end, the
+// texture position (x, y) of origin landing on pixel (0, 0) (null: 0, 0), at
+// scale destination pixels per texel. Below 0.5 the texture is shrunk once
+// (corners onto corners, bilinear, at least 1 x 1) and repeated texel by texel;
+// otherwise it is sampled bilinearly with 8-bit weights, neighbours clamped at
+// the last column and row. A scale that is not a positive number leaves the
+// destination unchanged.
 void tileAlphaTexture(SxImageAlphaByte& destination, const SxImageAlphaByte& texture, const float* origin,
                       float scale);
 

@@ -366,6 +366,9 @@ void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte* m
         for (int x = 0; x < w; ++x)
         {
             const int weight = (m[x] * colourA) >> 8;
+            // Weight 0 keeps the pixel exactly.
+            if (weight == 0)
+                continue;
             const float t = (float) weight / 255.0f;
             const float keep = 1.0f - t;
             for (int c = 1; c < 4; ++c)

@@ -28,6 +28,21 @@ uint32_t loadColourKeys(const SxPropertySet& set, const juce::String& name)
     return packedFromChannels(channel("Red"), channel("Green"), channel("Blue"), channel("Alpha"));
 }
 
+void saveDottedColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)
+{
+    set.setInt(name + ".red", packedRed(colour));
+    set.setInt(name + ".green", packedGreen(colour));
+    set.setInt(name + ".blue", packedBlue(colour));
+    set.setInt(name + ".alpha", packedAlpha(colour));
+}
+
+uint32_t loadDottedColourKeys(const SxPropertySet& set, const juce::String& name)
+{
+    const auto channel = [&set, &name](const char* suffix)
+    { return lowByteOfTruncated(set.getDoubleValue(name + suffix, 0.0)); };
+    return packedFromChannels(channel(".red"), channel(".green"), channel(".blue"), channel(".alpha"));
+}
+
 uint32_t randomStyleColour(uint32_t colour, float scale, float offset)
 {
     const int red = (int) (randomFloat() * scale + offset);

@@ -1,6 +1,8 @@
 #include "effects/watercolor/Watercolor.h"
 
 #include "core/ResourceArchive.h"
+#include "effects/shared/CacheSlots.h"
+#include "effects/shared/StyleEntryNames.h"
 #include "effects/watercolor/RinsewellImaging.h"
 #include "imaging/BlendModes.h"
 #include "imaging/ColorSpaces.h"
@@ -21,25 +23,6 @@ VARN_REGISTER_EFFECT_STYLE(Watercolor);
 namespace
 {
 constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
-
-// Entry trunc(r x count) of the group's names, r drawn first; empty for an empty group.
-juce::String randomEntryName(const char* group)
-{
-    const float r = randomFloat();
-    const juce::StringArray names = resourceEntryNames(group, false);
-    return names[(int) (r * (float) names.size())];
-}
-
-// A stored name without ".jpg" or ".png" (any case); "a-none" and empty
-// become the group's first entry.
-juce::String normaliseEntryName(juce::String name, const char* group)
-{
-    if (name.length() != 0 && (name.endsWithIgnoreCase(".jpg") || name.endsWithIgnoreCase(".png")))
-        name = name.dropLastCharacters(4);
-    if (name == "a-none" || name.isEmpty())
-        name = resourceEntryNames(group, false)[0];
-    return name;
-}
 
 // A stored number as an int: truncated, with values no int can hold (from a
 // damaged file) read as -1, which no setting accepts.
@@ -158,42 +141,19 @@ void Watercolor::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 template <typename Image>
 Image* Watercolor::retainCache(Image* const& slot, const uint32_t& generation, uint32_t& takenAt) const
 {
-    const juce::SpinLock::ScopedLockType lock(cacheLock);
-    takenAt = generation;
-    if (slot != nullptr)
-        slot->retain();
-    return slot;
+    return cacheslots::retain(cacheLock, slot, generation, takenAt);
 }
 
 template <typename Image>
 void Watercolor::dropCache(Image*& slot, uint32_t& generation)
 {
-    Image* old = nullptr;
-    {
-        const juce::SpinLock::ScopedLockType lock(cacheLock);
-        old = slot;
-        slot = nullptr;
-        ++generation;
-    }
-    if (old != nullptr)
-        old->release();
+    cacheslots::drop(cacheLock, slot, generation);
 }
 
 template <typename Image>
 void Watercolor::publishCache(Image*& slot, const uint32_t& generation, uint32_t takenAt, Image* image)
 {
-    Image* old = nullptr;
-    {
-        const juce::SpinLock::ScopedLockType lock(cacheLock);
-        if (generation != takenAt)
-            return;
-        old = slot;
-        if (image != nullptr)
-            image->retain();
-        slot = image;
-    }
-    if (old != nullptr)
-        old->release();
+    cacheslots::publish(cacheLock, slot, generation, takenAt, image);
 }
 
 void Watercolor::dropPaperImage()

@@ -210,6 +210,40 @@ TEST(ImageResampling, AreaSpansCountWholeSourcePixels)
     }
 }
 
+// Bilinear mask resampling gives, at every destination pixel, the mask's own
+// bilinear sample at the pixel's source position, also where rectangles
+// reach past the mask.
+TEST(ImageResampling, BilinearMaskRowsMatchTheSampler)
+{
+    SxImageAlphaByte mask(37, 23);
+    fillRandom(mask.data, mask.byteCount(), 5);
+    struct Case
+    {
+        float s[4], d[4];
+        int width, height;
+    };
+    const Case cases[] = {
+        { { 0, 0, 36, 22 }, { 0, 0, 80, 50 }, 81, 51 },      // enlarging, corners onto corners
+        { { 0, 0, 37, 23 }, { 0, 0, 15, 9 }, 16, 10 },       // shrinking, one past the corners
+        { { 5, 3, 45, 30 }, { -4, 2, 60, 40 }, 50, 35 },     // source past the right edge and below
+        { { -3, -2, 20, 10 }, { 0, 0, 30, 30 }, 31, 31 },    // source starting left of and above the mask
+    };
+    for (const auto& c : cases)
+    {
+        float s[4] = { c.s[0], c.s[1], c.s[2], c.s[3] }, d[4] = { c.d[0], c.d[1], c.d[2], c.d[3] };
+        SxImageAlphaByte out(c.width, c.height);
+        resampleAlphaImage(out, mask, s, d, 1);
+        const int u = std::max((int) (d[2] - d[0]), 1), t = std::max((int) (d[3] - d[1]), 1);
+        for (int y = std::max((int) d[1], 0); y <= std::min((int) d[3], c.height - 1); ++y)
+            for (int x = std::max((int) d[0], 0); x <= std::min((int) d[2], c.width - 1); ++x)
+            {
+                const float rx = s[0] + (s[2] - s[0]) * (float) (x - (int) d[0]) * (1.0f / (float) u);
+                const float ry = s[1] + (s[3] - s[1]) * (float) (y - (int) d[1]) * (1.0f / (float) t);
+                ASSERT_EQ(out.getPixel(x, y), mask.samplePixel(1, rx, ry)) << x << "," << y;
+            }
+    }
+}
+
 TEST(ImageResampling, MaskResizeTypesAndSampling)
 {
     SxImageAlphaByte mask(200, 100);

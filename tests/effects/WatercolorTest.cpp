@@ -357,38 +357,26 @@ TEST_F(WatercolorTest, EmptyGroupsSkipTheirStages)
     reference.bloomFile = {};
     SxRef<SxImageRgbaBytes> painted(render(reference, *photo));
 
-    // An index block of no entries: its offset, its length, a set of 0 pairs.
-    const juce::File scratch = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("empty-archive.bin");
+    SxRef<SxImageRgbaBytes> result;
     {
-        scratch.deleteFile();
-        juce::FileOutputStream out(scratch);
-        out.writeInt64(8);
-        out.writeInt64(4);
-        out.writeInt(0);
+        styletest::EmptyResourceArchive empty;
+        ASSERT_EQ(resourceEntryCount(Watercolor::washesGroup), 0);
+
+        Watercolor style;
+        style.randomizeParameters();
+        EXPECT_TRUE(style.washFile.isEmpty() && style.bloomFile.isEmpty());
+        SxPropertySet set;
+        set.setString("washFile", "a-none");
+        style.loadParameters(set, {});
+        EXPECT_TRUE(style.washFile.isEmpty() && style.bloomFile.isEmpty());
+        style.buildControls();
+        style.imageListItemChosen(style.washControl->imageList, 0);
+        EXPECT_TRUE(style.washFile.isEmpty());
+        style.releaseControls();
+
+        Watercolor defaults; // paper-01, A10 and bloom-01, none of which is there
+        result.reset(render(defaults, *photo));
     }
-    const juce::String previous = juce::SystemStats::getEnvironmentVariable("VARN_RESOURCE_ARCHIVE", {});
-    setenv("VARN_RESOURCE_ARCHIVE", scratch.getFullPathName().toRawUTF8(), 1);
-    loadResourceIndex();
-    ASSERT_EQ(resourceEntryCount(Watercolor::washesGroup), 0);
-
-    Watercolor style;
-    style.randomizeParameters();
-    EXPECT_TRUE(style.washFile.isEmpty() && style.bloomFile.isEmpty());
-    SxPropertySet set;
-    set.setString("washFile", "a-none");
-    style.loadParameters(set, {});
-    EXPECT_TRUE(style.washFile.isEmpty() && style.bloomFile.isEmpty());
-    style.buildControls();
-    style.imageListItemChosen(style.washControl->imageList, 0);
-    EXPECT_TRUE(style.washFile.isEmpty());
-    style.releaseControls();
-
-    Watercolor defaults; // paper-01, A10 and bloom-01, none of which is there
-    SxRef<SxImageRgbaBytes> result(render(defaults, *photo));
-
-    setenv("VARN_RESOURCE_ARCHIVE", previous.toRawUTF8(), 1);
-    loadResourceIndex();
-    scratch.deleteFile();
     ASSERT_TRUE(painted && result);
     EXPECT_TRUE(sameBytes(*painted, *result));
 }

@@ -3,6 +3,7 @@
 #include "ResourceArchiveWriter.h"
 #include "core/ResourceArchive.h"
 #include "core/SxAppServices.h"
+#include "core/Resampling.h"
 #include "imaging/Median.h"
 
 #include "ToolkitTestImages.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -75,40 +77,100 @@ protected:
 };
 }
 
-TEST(Relief, TilingRepeatsTheTexture)
+// A texture whose every texel differs from its neighbours.
+AlphaPtr tilingTexture(int w, int h)
 {
-    AlphaPtr texture = filledMask(5, 3, 0);
-    for (int i = 0; i < 15; ++i)
-        texture->data[i] = (uint8_t) (i * 17);
-    AlphaPtr out = filledMask(12, 8, 1);
-    const float origin[2] = { 2.0f, 1.0f };
-    tileAlphaTexture(*out, *texture, origin, 1.0f);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 12; ++x)
-            ASSERT_EQ(out->getPixel(x, y), texture->getPixel((x + 2) % 5, (y + 1) % 3)) << x << "," << y;
-    // A point's x and y serve as the origin.
-    AlphaPtr fromPoint = filledMask(12, 8, 1);
-    const SxStrokePoint point(2.0f, 1.0f);
-    tileAlphaTexture(*fromPoint, *texture, &point.x, 1.0f);
-    EXPECT_EQ(std::memcmp(fromPoint->data, out->data, 12 * 8), 0);
+    AlphaPtr texture = filledMask(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            texture->setPixel((uint8_t) ((x * 37 + y * 91 + x * y * 7) % 251), x, y);
+    return texture;
+}
 
-    // Scale 2: bilinear halfway between texels, 8-bit weights with rounding.
-    tileAlphaTexture(*out, *texture, nullptr, 2.0f);
-    EXPECT_EQ(out->getPixel(0, 0), texture->getPixel(0, 0));
-    EXPECT_EQ(out->getPixel(1, 0), (texture->getPixel(0, 0) * 128 + texture->getPixel(1, 0) * 128 + 127) >> 8);
-    EXPECT_EQ(out->getPixel(10, 0), texture->getPixel(0, 0)); // 10 / 2 = 5 wraps to 0
+TEST(Relief, TilingFollowsItsTwoPaths)
+{
+    const AlphaPtr texture = tilingTexture(23, 17);
+    const auto texel = [&](int x, int y) { return (int) texture->getPixel(x, y); };
 
-    // Below 0.5 the texture is reduced first, then repeated texel by texel.
-    AlphaPtr big = filledMask(40, 40, 0);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x)
-            big->setPixel((uint8_t) (x < 20 ? 40 : 220), x, y);
-    AlphaPtr small = filledMask(25, 10, 0);
-    tileAlphaTexture(*small, *big, nullptr, 0.25f); // 10 x 10 texels
-    for (int x = 0; x < 25; ++x)
-        EXPECT_EQ(small->getPixel(x, 3), small->getPixel(x % 10, 3)) << x;
-    EXPECT_LT(small->getPixel(1, 0), 100);
-    EXPECT_GT(small->getPixel(8, 0), 160);
+    // The texture shrunk corner onto corner: (0, 0, Tw - 1, Th - 1) into
+    // (0, 0, w' - 1, h' - 1), bilinear.
+    const auto shrunk = [&](float scale)
+    {
+        const int sw = (int) (23.0f * scale), sh = (int) (17.0f * scale);
+        AlphaPtr small = filledMask(sw, sh, 0);
+        float from[4] = { 0.0f, 0.0f, 22.0f, 16.0f };
+        float to[4] = { 0.0f, 0.0f, (float) (sw - 1), (float) (sh - 1) };
+        resampleAlphaImage(*small, *texture, from, to, 1);
+        return small;
+    };
+    const AlphaPtr small = shrunk(0.49f);
+    ASSERT_EQ(small->width, 11);
+    ASSERT_EQ(small->height, 8);
+
+    struct Case
+    {
+        const char* what;
+        float scale, ox, oy;
+        int width, height;
+        std::function<int(int, int)> expected;
+    };
+    const Case cases[] = {
+        { "scale 1 repeats the texture pixel for pixel", 1.0f, 0.0f, 0.0f, 60, 40,
+          [&](int x, int y) { return texel(x % 23, y % 17); } },
+        { "an offset moves the texture", 1.0f, 5.0f, 3.0f, 50, 37,
+          [&](int x, int y) { return texel((x + 5) % 23, (y + 3) % 17); } },
+        { "a destination smaller than the texture shows its top-left part", 1.0f, 0.0f, 0.0f, 9, 6,
+          [&](int x, int y) { return texel(x, y); } },
+        { "0.49 shrinks with the corner rectangles, then repeats", 0.49f, 0.0f, 0.0f, 30, 20,
+          [&](int x, int y) { return (int) small->getPixel(x % 11, y % 8); } },
+        { "0.5 samples bilinearly with 8-bit weights", 0.5f, 0.0f, 0.0f, 50, 36,
+          [&](int x, int y)
+          {
+              // Texel position (x / 0.5) mod T: whole texels, weight 0, except
+              // that each tile repeats every 2 T pixels.
+              return texel((2 * x) % 23, (2 * y) % 17);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        AlphaPtr out = filledMask(c.width, c.height, 1);
+        const float origin[2] = { c.ox, c.oy };
+        tileAlphaTexture(*out, *texture, origin, c.scale);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(out->getPixel(x, y), c.expected(x, y)) << c.what << " at " << x << "," << y;
+    }
+
+    // Scale 0.75 at pixel (5, 7): fx = 6.6666665, fy = 9.333333; weights
+    // trunc(0.6666665 x 256) = 170 and trunc(0.333333 x 256) = 85.
+    AlphaPtr out = filledMask(8, 10, 0);
+    tileAlphaTexture(*out, *texture, nullptr, 0.75f);
+    const int top = (texel(6, 9) * (256 - 170) + texel(7, 9) * 170 + 127) >> 8;
+    const int bottom = (texel(6, 10) * (256 - 170) + texel(7, 10) * 170 + 127) >> 8;
+    EXPECT_EQ(out->getPixel(5, 7), (top * (256 - 85) + bottom * 85 + 127) >> 8);
+    // At the last column the neighbour is the same column: no wrap to column 0.
+    // x = 16.5 gives fx = 22, exactly the last column; x = 17 gives 22.666 (weight 170).
+    AlphaPtr seam = filledMask(18, 1, 0);
+    tileAlphaTexture(*seam, *texture, nullptr, 0.75f);
+    EXPECT_EQ(seam->getPixel(17, 0), (texel(22, 0) * 86 + texel(22, 0) * 170 + 127) >> 8);
+}
+
+TEST(Relief, TilingGuards)
+{
+    const AlphaPtr texture = tilingTexture(23, 17);
+    // A scale that is not a positive number leaves the destination unchanged.
+    for (float scale : { 0.0f, -0.5f, std::nanf("") })
+    {
+        AlphaPtr out = filledMask(12, 9, 77);
+        tileAlphaTexture(*out, *texture, nullptr, scale);
+        for (int i = 0; i < 12 * 9; ++i)
+            ASSERT_EQ(out->data[i], 77) << scale;
+    }
+    // A shrink below one texel keeps one pixel: the whole destination takes its value.
+    AlphaPtr out = filledMask(12, 9, 1);
+    tileAlphaTexture(*out, *texture, nullptr, 0.01f);
+    for (int i = 1; i < 12 * 9; ++i)
+        ASSERT_EQ(out->data[i], out->data[0]);
 }
 
 TEST(Relief, LightingFollowsTheSlopes)

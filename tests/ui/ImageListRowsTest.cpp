@@ -69,6 +69,7 @@ TEST(SxLabelDualImageList, FirstListFollowsItsCaption)
         auto* row = new SxLabelDualImageList("dual", caption, paperGroup, "Strokes", "Edge", paperGroup, "Edges",
                                              false, false, "0, 0, left + parent.width, top + parent.height");
         panel.addAndMakeVisible(row);
+        EXPECT_EQ(row->getName(), "dual");
         auto* first = dynamic_cast<SxLabel*>(childLabel(*row, "SxLabelSliderLabel", 0));
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(row->imageList->getX(), first->getTextWidth() + 20) << caption;

@@ -10,6 +10,7 @@ SxLabelDualImageList::SxLabelDualImageList(const juce::String& name, const juce:
                                            const juce::String& secondTitle, bool fullWindow, bool useCallOut,
                                            const juce::String& boundsExpression)
 {
+    setName(name);
     sxSetBounds(*this, "0, 0, left + parent.width, top + 60");
     auto* first = imagelistparts::addRowCaption(*this, firstCaption, juce::Justification::left,
                                                 "2, (parent.height / 2) - 5, left + 190, top + 23");

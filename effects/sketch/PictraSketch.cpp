@@ -1,0 +1,334 @@
+#include "effects/sketch/PictraSketch.h"
+
+#include "core/ResourceArchive.h"
+#include "effects/shared/StyleColours.h"
+#include "effects/shared/StyleEntryNames.h"
+#include "imaging/RandomNumbers.h"
+#include "layers/EffectStyleFactory.h"
+#include "layers/FactoryPresets.h"
+#include "ui/PackedColour.h"
+#include "ui/controls/SxColorChipImageListSlider.h"
+#include "ui/lists/SxLabelDualImageList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+VARN_REGISTER_EFFECT_STYLE(PictraSketch);
+
+namespace
+{
+// Entry numbers (1-based) that random settings choose from.
+constexpr int kPaperTable[17] = { 7, 9, 13, 14, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 30, 31 };
+constexpr int kStrokeTable[6] = { 3, 5, 6, 14, 15, 16 };
+
+// Entry (table[trunc(r x size)] - 1) of the group; the name stays when the
+// group is empty, and an entry past the group's end gives its last entry.
+template <size_t Size>
+void pickFromTable(juce::String& name, const char* group, const int (&table)[Size], float r)
+{
+    const int row = juce::jlimit(0, (int) Size - 1, (int) (r * (float) Size));
+    const juce::StringArray entries = resourceEntryNames(group, false);
+    if (!entries.isEmpty())
+        name = entries[juce::jmin(table[row] - 1, entries.size() - 1)];
+}
+
+// A stored number as an int: truncated; what no int can hold reads as 0.
+int storedInt(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1.0e9 ? (int) value : 0;
+}
+
+// trunc((1 - t) x byte + t x target) held inside 0..255.
+int mixTowards(int byte, int target, float t)
+{
+    const float v = (1.0f - t) * (float) byte + t * (float) target;
+    return v >= 255.0f ? 255 : (v > 0.0f ? (int) v : 0);
+}
+
+// The same comparison the loads use: a value that is not a number never
+// counts as unchanged.
+bool sameSetting(float a, float b)
+{
+    return !std::isnan(a) && !std::isnan(b) && a == b;
+}
+}
+
+PictraSketch::PictraSketch()
+{
+    resetParameters();
+}
+
+PictraSketch::~PictraSketch()
+{
+    dropOutlineCache();
+    dropRealismImage();
+    dropTextures();
+}
+
+Layer* PictraSketch::newInstance()
+{
+    return new PictraSketch();
+}
+
+juce::String PictraSketch::getStyleName() const
+{
+    return "Sketch";
+}
+
+juce::String PictraSketch::getStyleLongName() const
+{
+    return "Sketch";
+}
+
+bool PictraSketch::usesScrollingTabPages() const
+{
+    return true;
+}
+
+int PictraSketch::getMainTabCount() const
+{
+    return 0;
+}
+
+void PictraSketch::installFactoryPresets()
+{
+    FactoryPresets::install(*this);
+}
+
+// ---- caches ----------------------------------------------------------------
+
+void PictraSketch::dropOutlineCache()
+{
+    dropSlot(outlineCache);
+}
+
+void PictraSketch::dropRealismImage()
+{
+    dropSlot(realismImage);
+}
+
+void PictraSketch::dropTextures()
+{
+    dropSlot(edgeTexture);
+    dropSlot(paperTexture);
+}
+
+void PictraSketch::loadTextures()
+{
+    uint32_t takenAt = 0;
+    const auto load = [this, &takenAt](auto*& slot, const juce::String& name, const char* group, auto loader)
+    {
+        if (name.isEmpty())
+            return;
+        SxRef<std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>> held(retainSlot(slot, takenAt));
+        if (held)
+            return;
+        held.reset(loader(group, name));
+        if (!held)
+            held.reset(loader(group, entryNameAt(group, 0)));
+        if (held)
+            publishSlot(slot, takenAt, held.get());
+    };
+    load(edgeTexture, edgeFileName, edgesGroup, &loadResourceAlphaImage);
+    load(paperTexture, paperFileName, papersGroup, &loadResourceRgbaImage);
+}
+
+void PictraSketch::releaseRenderCaches(SxImageRgbaBytes*, bool)
+{
+    dropOutlineCache();
+    dropRealismImage();
+}
+
+void PictraSketch::sourceImageChanged()
+{
+    dropOutlineCache();
+    dropRealismImage();
+    freeSketchTensors();
+}
+
+void PictraSketch::beginFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*)
+{
+    dropOutlineCache();
+    dropRealismImage();
+    freeSketchTensors();
+}
+
+void PictraSketch::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*)
+{
+    dropRealismImage();
+    freeSketchTensors();
+}
+
+// ---- settings --------------------------------------------------------------
+
+void PictraSketch::resetParameters()
+{
+    dropTextures();
+    edgeFileName = "Pictora-01";
+    paperFileName = "sketch01";
+    strokeFileName = "Cross_Small";
+    sepiaColor = packedFromChannels(40, 15, 0, 255);
+    sepiaStrength = 0.75f;
+    canvasColorStrength = 0.0f;
+    canvasColor = packedFromChannels(255, 255, 255, 255);
+    mOutline = 0.35969388f;
+    mOutlineDetail = 0.7f;
+    mOutlineStrength = 0.5f;
+    mShadeVariation = 0.42091837f;
+    contrast = 0.25f;
+    mShadows = 0.8f;
+    brushStyle = 0;
+    randomizeParameters();
+}
+
+void PictraSketch::randomizeParameters()
+{
+    dropTextures();
+    sourceImageChanged();
+
+    pickFromTable(paperFileName, papersGroup, kPaperTable, randomFloat());
+    if (randomFloat() > 0.5f)
+    {
+        const float r = randomFloat();
+        const juce::String edge = entryNameAt(edgesGroup, (int) (r * (float) resourceEntryCount(edgesGroup)));
+        if (edge.isNotEmpty())
+            edgeFileName = edge;
+    }
+    else
+        edgeFileName = "0a-none";
+    pickFromTable(strokeFileName, strokesGroup, kStrokeTable, randomFloat());
+
+    mOutline = randomFloat() * 0.65f + 0.25f;
+    mOutlineDetail = randomFloat() * 0.5f + 0.25f;
+    mOutlineStrength = randomFloat() * 0.35f + 0.5f;
+    contrast = randomFloat() * 0.75f + 0.25f;
+    mShadeVariation = randomFloat() * 0.5f + 0.25f;
+    mShadows = randomFloat() * 0.55f + 0.125f;
+    brushStyle = randomFloat() <= 0.5f ? 1 : 0;
+    (void) randomFloat();
+    canvasColorStrength = randomFloat() * 0.55f + 0.35f;
+
+    (void) randomFloat();
+    const int red = (int) (randomFloat() * 100.0f + 155.0f);
+    const int green = (int) (randomFloat() * 100.0f + 155.0f);
+    const int blue = (int) (randomFloat() * 100.0f + 155.0f);
+    const float t = randomFloat() * 0.45f + 0.45f;
+    canvasColor = packedFromChannels(mixTowards(red, 140, t), mixTowards(green, 140, t), mixTowards(blue, 140, t),
+                                     mixTowards(packedAlpha(canvasColor), 255, t));
+
+    sepiaStrength = randomFloat() * 0.6f + 0.4f;
+    sepiaColor = randomStyleColour(sepiaColor, 75.0f, 0.0f);
+
+    if (!mainTabs.isEmpty())
+        syncControls();
+}
+
+void PictraSketch::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
+{
+    Layer::saveParameters(set, options);
+    if (edgeFileName.isNotEmpty())
+        set.setString("edgeFileName", edgeFileName);
+    if (paperFileName.isNotEmpty())
+        set.setString("paperFileName", paperFileName);
+    if (strokeFileName.isNotEmpty())
+        set.setString("strokeFileName", strokeFileName);
+    set.setFloat("mOutline", mOutline);
+    set.setFloat("mOutlineDetail", mOutlineDetail);
+    set.setFloat("mOutlineStrength", mOutlineStrength);
+    set.setFloat("contrast", contrast);
+    set.setFloat("mShadeVariation", mShadeVariation);
+    set.setFloat("mShadows", mShadows);
+    set.setInt("brushStyle", brushStyle);
+    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
+    set.setFloat("sepiaStrength", sepiaStrength);
+    saveDottedColourKeys(set, "canvasColor", canvasColor);
+    set.setFloat("canvasColorStrength", canvasColorStrength);
+}
+
+void PictraSketch::finishLoad(float previousOutline, float previousDetail, int previousStyle)
+{
+    if (paperControl != nullptr)
+        paperControl->selectImageByName(paperFileName);
+    if (shadeEdgeControl != nullptr)
+    {
+        shadeEdgeControl->setFirstSelectedName(strokeFileName);
+        shadeEdgeControl->setSecondSelectedName(edgeFileName);
+    }
+    if (!sameSetting(previousOutline, mOutline) || !sameSetting(previousDetail, mOutlineDetail))
+        dropOutlineCache();
+    // The drawing base and the outline strength follow the style.
+    if (previousStyle != brushStyle)
+    {
+        dropOutlineCache();
+        dropRealismImage();
+    }
+    syncControls();
+}
+
+void PictraSketch::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    const float previousOutline = mOutline, previousDetail = mOutlineDetail;
+    const int previousStyle = brushStyle;
+    dropTextures();
+    const auto name = [&set](const char* key, const char* group)
+    { return normaliseEntryName(set.getValue(key, juce::String()), group); };
+    edgeFileName = name("edgeFileName", edgesGroup);
+    paperFileName = name("paperFileName", papersGroup);
+    strokeFileName = name("strokeFileName", strokesGroup);
+
+    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
+    mOutline = number("mOutline");
+    mOutlineDetail = number("mOutlineDetail");
+    mOutlineStrength = number("mOutlineStrength");
+    contrast = number("contrast");
+    mShadeVariation = number("mShadeVariation");
+    mShadows = number("mShadows");
+    brushStyle = storedInt(set.getDoubleValue("brushStyle", 0.0));
+    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
+    sepiaStrength = number("sepiaStrength");
+    canvasColor = loadDottedColourKeys(set, "canvasColor");
+    canvasColorStrength = number("canvasColorStrength");
+
+    finishLoad(previousOutline, previousDetail, previousStyle);
+    Layer::loadParameters(set, options);
+}
+
+void PictraSketch::loadLegacyParameters(const juce::StringArray& values)
+{
+    const float previousOutline = mOutline, previousDetail = mOutlineDetail;
+    const int previousStyle = brushStyle;
+    dropTextures();
+    const auto has = [&values](int i) { return i < values.size(); };
+    const auto number = [&values](int i) { return values[i].getFloatValue(); };
+    const auto channel = [&values](int i) { return lowByteOfTruncated(values[i].getDoubleValue()); };
+    float* const numbers[6] = { &mOutline, &mOutlineDetail, &mOutlineStrength, &contrast, &mShadeVariation, &mShadows };
+    for (int i = 0; i < 6; ++i)
+        if (has(i))
+            *numbers[i] = number(i);
+    if (has(6))
+        brushStyle = storedInt(values[6].getDoubleValue());
+    const auto colour = [&](int first, uint32_t current)
+    {
+        int c[4] = { packedRed(current), packedGreen(current), packedBlue(current), packedAlpha(current) };
+        for (int k = 0; k < 4; ++k)
+            if (has(first + k))
+                c[k] = channel(first + k);
+        return packedFromChannels(c[0], c[1], c[2], c[3]);
+    };
+    sepiaColor = colour(7, sepiaColor);
+    if (has(11))
+        sepiaStrength = number(11);
+    canvasColor = colour(13, canvasColor);
+    if (has(17))
+        canvasColorStrength = number(17);
+    if (has(18))
+        paperFileName = normaliseEntryName(values[18].trim(), papersGroup);
+    if (values.size() >= 20)
+        edgeFileName = normaliseEntryName(values[19].trim(), edgesGroup);
+    if (values.size() >= 21)
+        strokeFileName = normaliseEntryName(values[20].trim(), strokesGroup);
+
+    finishLoad(previousOutline, previousDetail, previousStyle);
+    Layer::loadLegacyParameters(values);
+}
