@@ -6,6 +6,7 @@
 #include "core/SxPropertySet.h"
 #include "core/SxQuadTransform.h"
 #include "effects/cubist/CubistPixels.h"
+#include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/Levels.h"
@@ -39,26 +40,6 @@ uint32_t randomPaletteColour()
     return packedFromChannels((int) kPalette[i][0], (int) kPalette[i][1], (int) kPalette[i][2], 255);
 }
 
-void saveDottedColour(SxPropertySet& set, const juce::String& name, uint32_t colour)
-{
-    set.setInt(name + ".red", packedRed(colour));
-    set.setInt(name + ".green", packedGreen(colour));
-    set.setInt(name + ".blue", packedBlue(colour));
-    set.setInt(name + ".alpha", packedAlpha(colour));
-}
-
-int storedByte(const SxPropertySet& set, const juce::String& key)
-{
-    const double v = set.getDoubleValue(key, 0.0);
-    return std::isfinite(v) && std::fabs(v) < 1.0e9 ? ((int) v) & 0xFF : 0;
-}
-
-uint32_t loadDottedColour(const SxPropertySet& set, const juce::String& name)
-{
-    return packedFromChannels(storedByte(set, name + ".red"), storedByte(set, name + ".green"),
-                              storedByte(set, name + ".blue"), storedByte(set, name + ".alpha"));
-}
-
 int storedInt(const SxPropertySet& set, const juce::String& key)
 {
     const double v = set.getDoubleValue(key, 0.0);
@@ -87,6 +68,33 @@ SxQuadTransform planeQuad(int w, int h)
 
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
+
+void Blokkia_Plane::saveDottedColour(SxPropertySet& set, const juce::String& name, uint32_t colour)
+{
+    set.setInt(name + ".red", packedRed(colour));
+    set.setInt(name + ".green", packedGreen(colour));
+    set.setInt(name + ".blue", packedBlue(colour));
+    set.setInt(name + ".alpha", packedAlpha(colour));
+}
+
+uint32_t Blokkia_Plane::loadDottedColour(const SxPropertySet& set, const juce::String& name)
+{
+    const auto byte = [&](const char* suffix) { return lowByteOfTruncated(set.getDoubleValue(name + suffix, 0.0)); };
+    return packedFromChannels(byte(".red"), byte(".green"), byte(".blue"), byte(".alpha"));
+}
+
+void Blokkia_Plane::resetTones()
+{
+    colorStyle = 1;
+    color1 = packedFromChannels(0, 0, 255, 255);
+    color2 = packedFromChannels(255, 0, 248, 255);
+    color3 = packedFromChannels(0, 255, 0, 255);
+    color4 = packedFromChannels(255, 127, 0, 255);
+    color5 = packedFromChannels(127, 0, 127, 255);
+    paperTintColor = packedFromChannels(128, 128, 50, 255);
+    paperTintStrength = 0.0f;
+    paperStyle = 0;
+}
 
 Blokkia_Plane::Blokkia_Plane()
 {
@@ -151,15 +159,7 @@ void Blokkia_Plane::resetParameters()
     gradientStrength = 0.0f;
     sepiaColor = packedFromChannels(255, 255, 255, 255);
     sepiaStrength = 0.15f;
-    colorStyle = 1;
-    color1 = packedFromChannels(0, 0, 255, 255);
-    color2 = packedFromChannels(255, 0, 248, 255);
-    color3 = packedFromChannels(0, 255, 0, 255);
-    color4 = packedFromChannels(255, 127, 0, 255);
-    color5 = packedFromChannels(127, 0, 127, 255);
-    paperTintColor = packedFromChannels(128, 128, 50, 255);
-    paperTintStrength = 0.0f;
-    paperStyle = 0;
+    resetTones();
     randomizeParameters();
 }
 
@@ -764,27 +764,42 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, S
     return k;
 }
 
-void Blokkia_Plane::render(LayerRenderContext* context)
+bool Blokkia_Plane::beginRender(LayerRenderContext* context, RenderFrame& frame)
 {
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
-        return;
-    const SxImageRgbaBytes& src = *context->inputImage;
-    SxImageRgbaBytes& out = *outputImage;
-    const float s = context->scale;
-    const bool full = context->fullResolution;
-    loadPaperImage(s);
-    out.copyPixelsFrom(src);
-    const int w = out.width, h = out.height;
-    if (w <= 0 || h <= 0)
-        return;
+        return false;
+    frame.src = context->inputImage;
+    frame.out = outputImage;
+    frame.scale = context->scale;
+    frame.full = context->fullResolution;
+    loadPaperImage(frame.scale);
+    frame.out->copyPixelsFrom(*frame.src);
+    if (frame.out->width <= 0 || frame.out->height <= 0)
+        return false;
+    frame.layerSize = SxStrokePoint((float) frame.out->width, (float) frame.out->height);
+    frame.scaledToFull = frame.full && workingImageSize(frame.working);
+    if (frame.scaledToFull)
+        rescaleClicks(frame.layerSize, frame.working);
+    return true;
+}
 
-    bool known = false;
-    const SxStrokePoint working = workingSize(ownerCallback, known);
-    const SxStrokePoint layerSize((float) w, (float) h);
-    const bool scaleClicks = full && known;
-    if (scaleClicks)
-        rescaleClicks(layerSize, working);
+void Blokkia_Plane::endRender(const RenderFrame& frame)
+{
+    if (frame.scaledToFull)
+        rescaleClicks(frame.working, frame.layerSize);
+}
+
+void Blokkia_Plane::render(LayerRenderContext* context)
+{
+    RenderFrame frame;
+    if (!beginRender(context, frame))
+        return;
+    const SxImageRgbaBytes& src = *frame.src;
+    SxImageRgbaBytes& out = *frame.out;
+    const float s = frame.scale;
+    const bool full = frame.full;
+    const int w = out.width, h = out.height;
 
     const SxQuadTransform quad = planeQuad(w, h);
     generateTiles(out);
@@ -828,33 +843,21 @@ void Blokkia_Plane::render(LayerRenderContext* context)
         }
     }
 
-    if (scaleClicks)
-        rescaleClicks(working, layerSize);
+    endRender(frame);
 }
 
 void Blokkia_Plane::renderFlat(LayerRenderContext* context, const TileMasks& givenMasks,
                                const std::function<void(TileMasks&)>& afterLayout)
 {
     TileMasks masks = givenMasks;
-    Layer::render(context);
-    if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
+    RenderFrame frame;
+    if (!beginRender(context, frame))
         return;
-    const SxImageRgbaBytes& src = *context->inputImage;
-    SxImageRgbaBytes& out = *outputImage;
-    const float s = context->scale;
-    const bool full = context->fullResolution;
-    loadPaperImage(s);
-    out.copyPixelsFrom(src);
+    const SxImageRgbaBytes& src = *frame.src;
+    SxImageRgbaBytes& out = *frame.out;
+    const float s = frame.scale;
+    const bool full = frame.full;
     const int w = out.width, h = out.height;
-    if (w <= 0 || h <= 0)
-        return;
-
-    bool known = false;
-    const SxStrokePoint working = workingSize(ownerCallback, known);
-    const SxStrokePoint layerSize((float) w, (float) h);
-    const bool scaleClicks = full && known;
-    if (scaleClicks)
-        rescaleClicks(layerSize, working);
 
     generateTiles(out);
     if (afterLayout)
@@ -882,7 +885,6 @@ void Blokkia_Plane::renderFlat(LayerRenderContext* context, const TileMasks& giv
         scratch.fillRect(clipped, 0u);
     }
 
-    if (scaleClicks)
-        rescaleClicks(working, layerSize);
+    endRender(frame);
     out.multiplyAlphaByImage(src, nullptr);
 }

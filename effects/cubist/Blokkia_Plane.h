@@ -155,6 +155,25 @@ protected:
     // tileIsOn for every tile, the brush points mapped by the caller.
     std::vector<char> visibleTiles(const std::vector<SxStrokePoint>& points, const SxImageAlphaByte* coverage,
                                    bool fullSize) const;
+    // One render's images and scale; beginRender runs Layer's render, loads
+    // the paper, copies the source into the output and, for the full-size
+    // render, scales the brush points to the output; endRender scales them back.
+    struct RenderFrame
+    {
+        const SxImageRgbaBytes* src = nullptr;
+        SxImageRgbaBytes* out = nullptr;
+        float scale = 1.0f;
+        bool full = false;
+        SxStrokePoint working, layerSize;
+        bool scaledToFull = false;
+    };
+    bool beginRender(LayerRenderContext* context, RenderFrame& frame);
+    void endRender(const RenderFrame& frame);
+    // Colour keys made of the name and ".red", ".green", ".blue", ".alpha".
+    static void saveDottedColour(SxPropertySet& set, const juce::String& name, uint32_t colour);
+    static uint32_t loadDottedColour(const SxPropertySet& set, const juce::String& name);
+    // The tones and paper settings to their reset values.
+    void resetTones();
     // The owner's working-image size; false without one.
     bool workingImageSize(SxStrokePoint& size) const;
     // Rescales every brush point from one frame to another (stretching each axis).
@@ -180,8 +199,8 @@ protected:
     void addLaidOutTile(int& counter, int x, int y, const SxImageRgbaBytes& image, const SxStrokePoint& size, int g);
     // The border margin of the layout for an image's unit u.
     int borderMargin(float u) const;
-    // Replaces the segments of the shape-style row.
-    void setTileStyleSegments(int count);
+    // Replaces the segments of the shape-style row, labelled "1" .. or empty.
+    void setTileStyleSegments(int count, bool numbered = true);
     void freePaperImage();
     void freeCustomImage();
     void notifyChange();

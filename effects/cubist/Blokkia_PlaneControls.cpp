@@ -305,12 +305,12 @@ void Blokkia_Plane::releaseControls()
     paperTintSlider = nullptr;
 }
 
-void Blokkia_Plane::setTileStyleSegments(int count)
+void Blokkia_Plane::setTileStyleSegments(int count, bool numbered)
 {
     if (tileStyleSegment == nullptr)
         return;
     tileStyleSegment->clearSegments();
     for (int i = 1; i <= count; ++i)
-        tileStyleSegment->addSegments(juce::String(i), 1);
+        tileStyleSegment->addSegments(numbered ? juce::String(i) : juce::String(), 1);
     tileStyleSegment->buildSegments();
 }

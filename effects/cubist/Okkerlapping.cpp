@@ -34,19 +34,6 @@ void Okkerlapping::installFactoryPresets()
     FactoryPresets::install(*this);
 }
 
-void Okkerlapping::resetTones()
-{
-    colorStyle = 1;
-    color1 = packedFromChannels(0, 0, 255, 255);
-    color2 = packedFromChannels(255, 0, 248, 255);
-    color3 = packedFromChannels(0, 255, 0, 255);
-    color4 = packedFromChannels(255, 127, 0, 255);
-    color5 = packedFromChannels(127, 0, 127, 255);
-    paperTintColor = packedFromChannels(128, 128, 50, 255);
-    paperTintStrength = 0.0f;
-    paperStyle = 0;
-}
-
 void Okkerlapping::resetParameters()
 {
     Blokkia_Plane::resetParameters();

@@ -24,6 +24,5 @@ public:
     uint8_t sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const;
 
 private:
-    void resetTones();
     const SxImageAlphaByte* coverageMask() const;
 };

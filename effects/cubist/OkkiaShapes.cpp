@@ -65,13 +65,7 @@ void OkkiaShapes::buildControls()
     auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
     if (page == nullptr)
         return;
-    if (tileStyleSegment != nullptr)
-    {
-        tileStyleSegment->clearSegments();
-        for (int i = 0; i < 6; ++i)
-            tileStyleSegment->addSegments("", 1);
-        tileStyleSegment->buildSegments();
-    }
+    setTileStyleSegments(6, false);
     if (shiftSliders != nullptr)
     {
         page->removeControl(shiftSliders);
@@ -198,35 +192,21 @@ void OkkiaShapes::rescaleTiles(const SxStrokePoint& newSize, const SxStrokePoint
 
 void OkkiaShapes::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
+    RenderFrame frame;
+    if (!beginRender(context, frame))
         return;
-    const SxImageRgbaBytes& src = *context->inputImage;
-    SxImageRgbaBytes& out = *outputImage;
-    const float s = context->scale;
-    const bool full = context->fullResolution;
-    loadPaperImage(s);
-    out.copyPixelsFrom(src);
-    const int w = out.width, h = out.height;
-    if (w <= 0 || h <= 0)
-        return;
-
-    SxStrokePoint working;
-    const bool known = workingImageSize(working);
-    const SxStrokePoint layerSize((float) w, (float) h);
-    const bool scaleToFull = full && known;
-    if (scaleToFull)
+    const SxImageRgbaBytes& src = *frame.src;
+    SxImageRgbaBytes& out = *frame.out;
+    const bool full = frame.full;
+    if (frame.scaledToFull)
     {
-        rescaleClicks(layerSize, working);
         // The preview's layout, scaled up; laid out first when there is none yet.
         if (tiles.empty())
             if (SxImageRgbaBytes* image = ownerCallback->getWorkingImage())
                 generateTiles(*image);
-        rescaleTiles(layerSize, working);
+        rescaleTiles(frame.layerSize, frame.working);
     }
-    else if (!full)
-        generateTiles(out);
-    else if (tiles.empty())
+    else if (!full || tiles.empty())
         generateTiles(out);
 
     drawPaper(out);
@@ -234,7 +214,7 @@ void OkkiaShapes::render(LayerRenderContext* context)
     for (size_t i = 0; i < tiles.size(); ++i)
         on[i] = tileIsOnByRadius(tiles[i]) ? 1 : 0;
     const SxImageAlphaByte* coverage = coverageMask();
-    castShadow(out, on, coverage, s, full, 20.0f, 200.0f);
+    castShadow(out, on, coverage, frame.scale, full, 20.0f, 200.0f);
 
     TileMasks masks;
     masks.coverage = coverage;
@@ -244,10 +224,8 @@ void OkkiaShapes::render(LayerRenderContext* context)
         if (on[i])
             drawTile(tiles[i], src, out, full, masks, clipped);
 
-    if (scaleToFull)
-    {
-        rescaleClicks(working, layerSize);
-        rescaleTiles(working, layerSize);
-    }
+    if (frame.scaledToFull)
+        rescaleTiles(frame.working, frame.layerSize);
+    endRender(frame);
     out.multiplyAlphaByImage(src, nullptr);
 }

@@ -25,12 +25,6 @@ SxImageAlphaByte* PhotoGrid::borderMask = nullptr;
 namespace
 {
 const char* const kShapeNames[5] = { "circle", "square-rounded", "square", "triangle", "hexagon" };
-
-int storedByte(const SxPropertySet& set, const juce::String& key)
-{
-    const double v = set.getDoubleValue(key, 0.0);
-    return std::isfinite(v) && std::fabs(v) < 1.0e9 ? ((int) v) & 0xFF : 0;
-}
 }
 
 PhotoGrid::PhotoGrid()
@@ -76,18 +70,14 @@ void PhotoGrid::randomizeParameters()
 
 void PhotoGrid::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    set.setInt("borderColor.red", packedRed(borderColor));
-    set.setInt("borderColor.green", packedGreen(borderColor));
-    set.setInt("borderColor.blue", packedBlue(borderColor));
-    set.setInt("borderColor.alpha", packedAlpha(borderColor));
+    saveDottedColour(set, "borderColor", borderColor);
     set.setFloat("borderSize", borderSize);
     Blokkia_Plane::saveParameters(set, options);
 }
 
 void PhotoGrid::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    borderColor = packedFromChannels(storedByte(set, "borderColor.red"), storedByte(set, "borderColor.green"),
-                                     storedByte(set, "borderColor.blue"), storedByte(set, "borderColor.alpha"));
+    borderColor = loadDottedColour(set, "borderColor");
     borderSize = set.getFloatValue("borderSize", 0.0f);
     Blokkia_Plane::loadParameters(set, options);
 }
@@ -98,13 +88,7 @@ void PhotoGrid::buildControls()
     auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
     if (page == nullptr)
         return;
-    if (tileStyleSegment != nullptr)
-    {
-        tileStyleSegment->clearSegments();
-        for (int i = 0; i < 5; ++i)
-            tileStyleSegment->addSegments("", 1);
-        tileStyleSegment->buildSegments();
-    }
+    setTileStyleSegments(5, false);
     borderSlider = new SxColorChipSelectionSlider("borderSlider", nullptr, "Border Size", &borderColor, false, false);
     borderSlider->controlCallback = this;
     borderSlider->setValuePointer(&borderSize);
