@@ -40,6 +40,16 @@ juce::String socialPageAddress()
     return readMainSetting("socialPageAddress", "https://social.varnolt.example/varnolt");
 }
 
+juce::String newsletterPageAddress()
+{
+    return readMainSetting("newsletterPageAddress", "https://www.varnolt.example/newsletter");
+}
+
+juce::String supportMailAddress()
+{
+    return readMainSetting("supportMailAddress", "support@varnolt.example");
+}
+
 juce::String bundlePrefix()
 {
     return readMainSetting("bundlePrefix", "com.varnolt");

@@ -8,6 +8,8 @@
 //   "makerWebAddress"  the maker's web address (information pages)
 //   "productsAddress"  the maker's products page
 //   "socialPageAddress" the maker's social-network page ("Follow Us")
+//   "newsletterPageAddress" the maker's newsletter page
+//   "supportMailAddress" the address of support mails
 //   "bundlePrefix"     the prefix of the application's bundle identifier
 namespace AppEndpoints
 {
@@ -15,6 +17,8 @@ juce::String updateHost();
 juce::String makerWebAddress();
 juce::String productsAddress();
 juce::String socialPageAddress();
+juce::String newsletterPageAddress();
+juce::String supportMailAddress();
 juce::String bundlePrefix();
 
 // The value of a main-settings key: read through the open main settings when

@@ -12,6 +12,7 @@
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "outreach/SubmitEmailThread.h"
 #include "presets/crop/CropController.h"
 #include "presets/PresetManager.h"
 #include "ui/SxComponentOperations.h"
@@ -146,6 +147,8 @@ void GenericAppComponent::saveAllSettings()
 void GenericAppComponent::applicationShuttingDown()
 {
     stopPresetPreviewThread();
+    // A sign-up in flight is still sent.
+    SubmitEmailThread::finishAll();
 }
 
 void GenericAppComponent::stopPresetPreviewThread()
@@ -163,17 +166,17 @@ void GenericAppComponent::namingDialogFinished(const juce::String& name, SxNamin
     presetNameEntered(name, dialog);
 }
 
-void GenericAppComponent::openAdvertisementAddress(const juce::String& address)
+void GenericAppComponent::openAdvertisementURL(const juce::String& address)
 {
     openUrl(address);
 }
 
-void GenericAppComponent::newsBadgeChanged(bool show, int count)
+void GenericAppComponent::newsCountChanged(int count, int unviewedCount)
 {
-    setNewsBadge(show, count);
+    setNewsBadge(count != 0, unviewedCount);
 }
 
-void GenericAppComponent::openNewsAddress(const juce::String& address)
+void GenericAppComponent::openNewsURL(const juce::String& address)
 {
     openUrl(address);
 }

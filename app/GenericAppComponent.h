@@ -33,6 +33,7 @@ class LayerManager;
 class PresetManager;
 class RenderThread;
 class SxActivityContainer;
+class SxAdvertisementClass;
 class SxCallOutBox;
 class SxGlobalRandomizeHintGlow;
 class SxImageAlphaByte;
@@ -41,6 +42,7 @@ class SxLabel;
 class SxMainLookAndFeel;
 class SxMainTabController;
 class SxNamingDialog;
+class SxNewsController;
 class SxPanTool;
 class SxPluginAlertComponent;
 class SxPopoverComboBox;
@@ -293,9 +295,10 @@ public:
     void selectCategoryByName(const juce::String& name) override { selectCategoryByName(name, 0, true); }
     void restartPresetPreviewTimerSoon(int, int, int) override { restartPresetPreviewTimerSoon(); }
     bool canShowAdvertisement() override { return true; }
-    void openAdvertisementAddress(const juce::String& address) override;
-    void newsBadgeChanged(bool show, int count) override;
-    void openNewsAddress(const juce::String& address) override;
+    void openAdvertisementURL(const juce::String& address) override;
+    // Shows the news button while there is news, with the unviewed count as its badge.
+    void newsCountChanged(int count, int unviewedCount) override;
+    void openNewsURL(const juce::String& address) override;
     // Call-out boxes, alerts and dialogs report here: buttons go to buttonClicked.
     void controlChanged(juce::Component* control) override;
 
@@ -529,8 +532,8 @@ public:
     juce::Button* arrowRightButton = nullptr;
     juce::Button* leftArrowButton = nullptr;
     SxPanTool* panTool = nullptr;
-    juce::Component* advertisementController = nullptr;
-    juce::Component* newsController = nullptr;
+    SxAdvertisementClass* advertisementController = nullptr;
+    SxNewsController* newsController = nullptr;
     juce::Array<SxGlobalRandomizeHintGlow*> randomizeHintGlows;
 
     // Overlays, tooltips and the tool mode.

@@ -14,6 +14,8 @@
 #include "core/SxLauncher.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "outreach/SxAdvertisementClass.h"
+#include "outreach/SxNewsController.h"
 #include "outreach/OutreachServices.h"
 #include "presets/crop/CropController.h"
 #include "presets/PresetManager.h"
@@ -299,13 +301,13 @@ void GenericAppComponent::selectAll()
 void GenericAppComponent::startAdvertisementCheck()
 {
     if (advertisementController != nullptr)
-        OutreachServices::get().startAdvertisementCheck(advertisementController);
+        advertisementController->startNotificationCheck();
 }
 
 void GenericAppComponent::startNewsFeed()
 {
     if (newsController != nullptr)
-        OutreachServices::get().startNewsFeed(newsController);
+        newsController->startNewsFeed();
 }
 
 void GenericAppComponent::setNewsBadge(bool show, int count)
@@ -555,7 +557,7 @@ void GenericAppComponent::buttonClicked(juce::Button* button)
     else if (name == "newsButton")
     {
         if (newsController != nullptr)
-            OutreachServices::get().newsButtonClicked(newsController, button);
+            newsController->controlChanged(button);
     }
     else if (name == "productsButton")
     {

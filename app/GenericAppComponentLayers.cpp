@@ -11,7 +11,12 @@
 #include "core/PhotoOpenPanel.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "core/SxLauncher.h"
+#include "outreach/OutreachAppServices.h"
 #include "outreach/OutreachServices.h"
+#include "outreach/SxEmailSignupDialog.h"
+#include "outreach/SxProShareController.h"
+#include "outreach/SxProShareSendToAppController.h"
 #include "presets/layers/LayerController.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxTool.h"
@@ -43,9 +48,8 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     }
     if (sharePanel != nullptr)
     {
-        if (auto* panel = sharePanel->getComponent())
-            if (auto* parent = panel->getParentComponent())
-                parent->removeChildComponent(panel);
+        if (auto* parent = sharePanel->getParentComponent())
+            parent->removeChildComponent(sharePanel);
         delete sharePanel;
         sharePanel = nullptr;
     }
@@ -59,7 +63,7 @@ void GenericAppComponentLayers::appHasStarted()
 {
     startTimer(appStartedTimer, 100);
     if (sendToController == nullptr)
-        sendToController = OutreachServices::get().createSendToController();
+        sendToController = OutreachServices::get().createSendToController(&OutreachAppServices::get());
     createShareController();
 }
 
@@ -95,15 +99,14 @@ void GenericAppComponentLayers::createShareController()
         return;
     sharePanel = OutreachServices::get().createShareController(this);
     if (sharePanel != nullptr)
-        if (auto* panel = sharePanel->getComponent())
-            panel->setBounds(0, 0, 280, 1640);
+        sharePanel->setBounds(0, 0, 280, 1640);
 }
 
 void GenericAppComponentLayers::buttonClicked(juce::Button* button)
 {
     if (button != nullptr && button->getName() == "savePhotoButton" && isHostedBy(0))
     {
-        showSaveShareMenu();
+        openShareDialog();
         return;
     }
     if (button != nullptr && button->getName() == "getPhotoButton" && isLayersMode() && hasProjectMenuItems())
@@ -119,48 +122,45 @@ void GenericAppComponentLayers::buttonClicked(juce::Button* button)
     GenericAppComponent::buttonClicked(button);
 }
 
-void GenericAppComponentLayers::showSaveShareMenu()
+void GenericAppComponentLayers::openShareDialog()
 {
-    if (sharePanel == nullptr || sharePanel->getComponent() == nullptr)
-    {
-        saveOrApplyImage();
-        return;
-    }
-    if (shareCallOut != nullptr)
+    if (sharePanel == nullptr || shareCallOut != nullptr)
         return;
 
-    if (! sharePanel->isFilled())
+    if (! sharePanel->built)
     {
-        sharePanel->setButton(savePhotoButton);
-        sharePanel->addSection("Save");
-        sharePanel->addItem("Save", BuiltInArtwork::getImage("shareSaveIcon"), 0);
+        sharePanel->buildDialog();
+        sharePanel->addSectionHeader("Save");
+        sharePanel->addShareItem("Save", BuiltInArtwork::getImage("shareSaveIcon"), 0);
         if (hasProjectMenuItems())
-            sharePanel->addItem("Save Project", BuiltInArtwork::getImage("shareProjectIcon"), 1);
-        sharePanel->addItem("Save Preset", BuiltInArtwork::getImage("sharePresetIcon"), 2);
+            sharePanel->addShareItem("Save Project", BuiltInArtwork::getImage("shareProjectIcon"), 1);
+        sharePanel->addShareItem("Save Preset", BuiltInArtwork::getImage("sharePresetIcon"), 2);
         shareHook();
-        sharePanel->addSection("Social");
-        sharePanel->addItem("Follow Us", BuiltInArtwork::getImage("shareFollowIcon"), 8);
-        // The send-to items.
-        if (sendToController != nullptr)
+        sharePanel->addSectionHeader("Social");
+        sharePanel->addShareItem("Follow Us", BuiltInArtwork::getImage("shareFollowIcon"), 8);
+        // The applications found by the send-to search, once it has finished.
+        if (sendToController != nullptr && sendToController->hasFinishedSearch()
+            && ! sendToController->applications.isEmpty())
         {
-            const juce::StringArray found = sendToController->getFoundApplicationPaths();
-            if (! found.isEmpty())
+            sharePanel->addSectionHeader("Send To...");
+            for (int i = 0; i < sendToController->applications.size(); ++i)
             {
-                sharePanel->addSection("Send To...");
-                for (int i = 0; i < found.size(); ++i)
-                    sharePanel->addItem(juce::File(found[i]).getFileName(),
-                                        sendToController->getApplicationIcon(found[i]), 100 + i);
+                const juce::String path = sendToController->applications[i].getFullPathName();
+                sharePanel->addShareItem(sendToController->applicationNames[i], sendToController->getApplicationIcon(path),
+                                         100 + i);
             }
         }
         sendToHook();
-        sharePanel->setFilled(true);
     }
 
-    auto* panel = sharePanel->getComponent();
-    panel->setSize(280, juce::jmin(450, sharePanel->getContentHeight()));
-    const juce::Rectangle<int> target = savePhotoButton != nullptr ? getLocalArea(savePhotoButton, savePhotoButton->getLocalBounds())
-                                                                   : juce::Rectangle<int>(getWidth() / 2, 0, 1, 1);
-    shareCallOut = new SxCallOutBox(*panel, target, this);
+    sharePanel->setSize(280, juce::jmin(450, (int) sharePanel->nextY));
+    juce::Component* parent = this;
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        parent = window;
+    const juce::Rectangle<int> target = savePhotoButton != nullptr
+                                            ? parent->getLocalArea(savePhotoButton, savePhotoButton->getLocalBounds())
+                                            : juce::Rectangle<int>(parent->getWidth() / 2, 0, 1, 1);
+    shareCallOut = new SxCallOutBox(*sharePanel, target, parent);
     shareCallOut->callback = &shareCallOutWatcher;
     presentModalOverlay(shareCallOut, false);
 }
@@ -176,7 +176,7 @@ void GenericAppComponentLayers::ShareCallOutWatcher::controlChanged(juce::Compon
 
 void GenericAppComponentLayers::shareMenuItemChosen(int itemId)
 {
-    closeSharePanel();
+    closeShareDialog();
     if (itemId >= 100 && itemId < 200)
     {
         if (sendToController != nullptr)
@@ -188,24 +188,33 @@ void GenericAppComponentLayers::shareMenuItemChosen(int itemId)
         case 0: saveOrApplyImage(); break;
         case 1: saveProject(false); break;
         case 2: showSavePresetDialog(); break;
+        case 4: showInfoPage(); break;
+        case 5: showProductsPage(); break;
         case 8: openUrl(AppEndpoints::socialPageAddress()); break;
+        case 9: openUrl(AppEndpoints::newsletterPageAddress()); break;
+        case 10:
+            SxLauncher::startProgram({ "xdg-email", "--subject",
+                                       "Request For Service : " + getApplicationFolderName() + "  Platform : "
+                                           + juce::SystemStats::getOperatingSystemName() + " "
+                                           + SxProShareSendToAppController::getMachineModel(),
+                                       "--body", " ", "mailto:" + AppEndpoints::supportMailAddress() });
+            break;
+        case 11: new SxEmailSignupDialog(this); break;
         default: break;
     }
 }
 
-void GenericAppComponentLayers::closeSharePanel()
+void GenericAppComponentLayers::closeShareDialog()
 {
     if (sharePanel != nullptr)
-        sharePanel->finishChoice();
+        sharePanel->clearDialog();
     if (shareCallOut != nullptr)
     {
         shareCallOut->dismiss();
         return;
     }
-    if (sharePanel != nullptr)
-        if (auto* panel = sharePanel->getComponent())
-            if (panel->getParentComponent() == this)
-                removeChildComponent(panel);
+    if (sharePanel != nullptr && sharePanel->getParentComponent() == this)
+        removeChildComponent(sharePanel);
 }
 
 //==============================================================================

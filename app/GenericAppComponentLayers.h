@@ -7,9 +7,9 @@
 
 #include <memory>
 
-class SendToControllerInterface;
-class ShareControllerInterface;
 class SxCallOutBox;
+class SxProShareController;
+class SxProShareSendToAppController;
 class SxSavePanel;
 
 // The main component with the layer-stack mode, projects and the share panel.
@@ -47,20 +47,23 @@ public:
     virtual void handleOpenSaveComboChoice(int item);
     virtual bool asksToSaveProjectBeforeOpening() { return false; }
     virtual void shareHook() {}
+    // The share panel (280 x 1640) reporting to this component.
     virtual void createShareController();
+    // Closes the dialog, then acts on the entry's id.
     void shareMenuItemChosen(int itemId) override;
     virtual void sendToHook() {}
-    void closeSharePanel() override;
+    // Clears the panel and dismisses its call-out (or takes the panel out).
+    void closeShareDialog() override;
 
     //==========================================================================
-    // The save-and-share menu of the save button: fills the share panel the
-    // first time and shows it in a call-out at the button. Without a share
-    // panel the image is saved directly.
-    void showSaveShareMenu();
+    // The save button's dialog: builds and fills the share panel when it is
+    // cleared and shows it in a call-out box at the button, 280 x min(450,
+    // content). Without a share panel nothing happens.
+    void openShareDialog();
 
     // Share panel, send-to controller and the call-out showing the panel.
-    ShareControllerInterface* sharePanel = nullptr;
-    SendToControllerInterface* sendToController = nullptr;
+    SxProShareController* sharePanel = nullptr;
+    SxProShareSendToAppController* sendToController = nullptr;
     SxCallOutBox* shareCallOut = nullptr;
     // The path chosen in the project save panel; timer 303 writes it.
     juce::String pendingProjectPath;

@@ -12,6 +12,8 @@
 #include "app/SxGlobalRandomizeHintGlow.h"
 #include "core/SxLauncher.h"
 #include "outreach/OutreachServices.h"
+#include "outreach/SxAdvertisementClass.h"
+#include "outreach/SxNewsController.h"
 #include "presets/PresetImageList.h"
 #include "presets/PresetManager.h"
 #include "presets/layers/LayerController.h"

@@ -290,6 +290,21 @@ void GenericAppComponentServices::openInfoWizard(const juce::Array<juce::Image>&
     new SxInfoWizardController(pages, key, forceOpen, moreInfoTarget, size, showUrlButton);
 }
 
+juce::String GenericAppComponentServices::getBundleIdentifier()
+{
+    return component.getBundleIdentifier();
+}
+
+void GenericAppComponentServices::openUrl(const juce::String& address)
+{
+    component.openUrl(address);
+}
+
+void GenericAppComponentServices::showInfoPage()
+{
+    component.showInfoPage();
+}
+
 bool GenericAppComponentServices::isInterestedInFileDrag(const juce::StringArray& files)
 {
     return component.isInterestedInFileDrag(files);
@@ -300,12 +315,17 @@ void GenericAppComponentServices::filesDropped(const juce::StringArray& files, i
     component.filesDropped(files, x, y);
 }
 
-void GenericAppComponentServices::showInfoPage()
+SxImageRgbaBytes* GenericAppComponentServices::renderFullSize()
 {
-    component.showInfoPage();
+    return component.getWorkingImage() != nullptr ? component.renderFullSize(0) : nullptr;
 }
 
-void GenericAppComponentServices::openUrl(const juce::String& address)
+juce::File GenericAppComponentServices::getOpenedImageFile()
 {
-    component.openUrl(address);
+    return juce::File::isAbsolutePath(component.imagePath) ? juce::File(component.imagePath) : juce::File();
+}
+
+juce::Component* GenericAppComponentServices::getProductsButton()
+{
+    return component.productsButton;
 }

@@ -2,8 +2,8 @@
 
 #include "core/SxAppServices.h"
 #include "layers/LayerAppServices.h"
-#include "presets/PresetAppServices.h"
 #include "outreach/OutreachAppServices.h"
+#include "presets/PresetAppServices.h"
 #include "ui/SxInfoWizardServices.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxToolServices.h"
@@ -85,10 +85,14 @@ public:
                         const juce::String& moreInfoTarget, juce::Point<float> size, bool showUrlButton) override;
 
     // Outreach services.
+    juce::String getBundleIdentifier() override;
+    void openUrl(const juce::String& address) override;
+    void showInfoPage() override;
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
-    void showInfoPage() override;
-    void openUrl(const juce::String& address) override;
+    SxImageRgbaBytes* renderFullSize() override;
+    juce::File getOpenedImageFile() override;
+    juce::Component* getProductsButton() override;
 
 private:
     GenericAppComponent& component;

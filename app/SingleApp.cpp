@@ -2,9 +2,16 @@
 
 #include "app/SingleAppComponent.h"
 
-SingleApp::SingleApp() = default;
+SingleApp::SingleApp()
+{
+    OutreachServices::setInstance(&outreachServices);
+}
 
-SingleApp::~SingleApp() = default;
+SingleApp::~SingleApp()
+{
+    if (&OutreachServices::get() == &outreachServices)
+        OutreachServices::setInstance(nullptr);
+}
 
 GenericAppComponent* SingleApp::createMainComponent()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GenericApplication.h"
+#include "outreach/VarnOutreachServices.h"
 
 class SingleAppComponent;
 
@@ -17,4 +18,8 @@ public:
 
     // Null until createMainComponent made it.
     SingleAppComponent* singleAppComponent = nullptr;
+
+private:
+    // The news, notifications, share panel and send-to of the running application.
+    VarnOutreachServices outreachServices;
 };

@@ -5,7 +5,7 @@
 #include "layers/EffectStyleFactory.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
-#include "outreach/OutreachServices.h"
+#include "outreach/PluginInstaller.h"
 
 SingleAppComponent::SingleAppComponent() = default;
 
@@ -18,8 +18,7 @@ juce::String SingleAppComponent::getBundleIdentifier()
 
 void SingleAppComponent::openPluginInstaller()
 {
-    auto& outreach = OutreachServices::get();
-    outreach.showPluginInstaller("Varn Pack", outreach.getPluginInstallList());
+    showPluginInstaller({ "Varn Pack", getBundledPluginList() });
 }
 
 void SingleAppComponent::buildUserInterface()

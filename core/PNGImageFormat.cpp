@@ -3,6 +3,7 @@
 #include "core/codec/FrameworkImageRows.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <csetjmp>
@@ -46,7 +47,7 @@ struct EncodeState
     png_infop info = nullptr;
 };
 
-bool runEncode(EncodeState& s, const juce::Image& image, juce::OutputStream& out)
+bool runEncode(EncodeState& s, const juce::Image& image, juce::OutputStream& out, int level, bool fast)
 {
     const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
     const bool rgb = image.getFormat() == juce::Image::RGB;
@@ -58,6 +59,13 @@ bool runEncode(EncodeState& s, const juce::Image& image, juce::OutputStream& out
     if (setjmp(png_jmpbuf(s.png)))
         return false;
     png_set_write_fn(s.png, &out, writeToStream, flushStream);
+    if (level >= 0)
+        png_set_compression_level(s.png, juce::jlimit(0, 9, level));
+    if (fast)
+    {
+        png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_strategy(s.png, Z_RLE);
+    }
     png_set_IHDR(s.png, s.info, (png_uint_32) width, (png_uint_32) height, 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -116,6 +124,12 @@ bool runEncode(EncodeState& s, const juce::Image& image, juce::OutputStream& out
 }
 }
 
+void PNGImageFormat::setCompression(int zlibLevel, bool fastFilters)
+{
+    compressionLevel = zlibLevel;
+    fast = fastFilters;
+}
+
 bool PNGImageFormat::writeImageToStream(const juce::Image& image, juce::OutputStream& out)
 {
     if (! image.isValid())
@@ -130,7 +144,7 @@ bool PNGImageFormat::writeImageToStream(const juce::Image& image, juce::OutputSt
     bool ok = false;
     try
     {
-        ok = state.info != nullptr && runEncode(state, source, out);
+        ok = state.info != nullptr && runEncode(state, source, out, compressionLevel, fast);
     }
     catch (const std::bad_alloc&)
     {

@@ -14,4 +14,13 @@ public:
     // write structures cannot be created, libpng failed part way or the stream
     // refused a write.
     bool writeImageToStream(const juce::Image& image, juce::OutputStream& out);
+
+    // The zlib level of later writes (0..9; -1, the start value, keeps 6) and,
+    // with fastFilters, the Sub filter alone and the run-length strategy: far
+    // less time for a slightly larger file.
+    void setCompression(int zlibLevel, bool fastFilters);
+
+private:
+    int compressionLevel = -1;
+    bool fast = false;
 };

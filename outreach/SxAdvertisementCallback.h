@@ -2,14 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
-// How the notification controller reports to its owner.
+// How the notification controller reaches the main component.
 class SxAdvertisementCallback
 {
 public:
     virtual ~SxAdvertisementCallback() = default;
 
-    // Whether notifications may be shown now.
-    virtual bool canShowAdvertisement() { return false; }
-    // A notification's link was chosen.
-    virtual void openAdvertisementAddress(const juce::String& address) {}
+    // Whether notifications may be shown; nothing asks it.
+    virtual bool canShowAdvertisement() = 0;
+    // Opens the page of a clicked notification.
+    virtual void openAdvertisementURL(const juce::String& address) = 0;
 };

@@ -1,6 +1,7 @@
 #include "outreach/SxInfoWizardController.h"
 
 #include "core/SxAppServices.h"
+#include "outreach/NewsletterSignup.h"
 #include "outreach/OutreachAppServices.h"
 #include "outreach/SxInfoWizardControllerEmailThread.h"
 #include "ui/BuiltInArtwork.h"
@@ -211,11 +212,11 @@ void SxInfoWizardController::submitSignup()
 {
     if (signUpField == nullptr || submitButton == nullptr || signUpExtra == nullptr)
         return;
-    {
-        SxInfoWizardControllerEmailThread request(signUpField->getText(),
-                                                  SxAppServices::get().getApplicationFolderName());
-        request.run();
-    }
+    SxInfoWizardControllerEmailThread request(signUpField->getText(), SxAppServices::get().getApplicationFolderName());
+    request.run();
+    // Registered only when the server took the address.
+    if (! NewsletterSignup::succeeded(request.statusCode))
+        return;
     SxAppServices::get().getSettings().setValue("SxInfoWizardPageSignedUp", true);
     new SxAlertFadeMessage("sxInfoWizardFadeMessage", "Registered", 800, this);
     for (auto* part : { static_cast<juce::Component*>(signUpField), static_cast<juce::Component*>(submitButton),

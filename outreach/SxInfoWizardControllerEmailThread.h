@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-// Sends a newsletter sign-up: a GET of the newsletter address (the main
-// setting "newsletterAddress") with the parameters "email" and "message". The
-// answer is read up to a small limit and ignored.
+// Sends a newsletter sign-up (NewsletterSignup: a GET of the newsletter
+// address with the parameters "email" and "message") and keeps the answer's
+// status code. Its run is called on the caller's thread.
 class SxInfoWizardControllerEmailThread : public juce::Thread
 {
 public:
@@ -12,9 +12,8 @@ public:
 
     void run() override;
 
-    // The request: the newsletter address with the two parameters.
-    juce::URL requestUrl() const;
-
     juce::String address;
     juce::String message;
+    // The answer's status code; 0 without an answer.
+    int statusCode = 0;
 };

@@ -2,14 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
-// How the news controller reports to its owner: the badge of the news button
-// and the links of news entries.
+// How the news controller reports to the main component: the number of news
+// entries and how many of them the user has not viewed (the news button shows
+// while there is one, with the unviewed count as its badge), and the page of
+// a chosen entry.
 class SxNewsControllerCallback
 {
 public:
-    virtual void newsBadgeChanged(bool show, int count) {}
-    virtual void openNewsAddress(const juce::String& address) {}
+    virtual ~SxNewsControllerCallback() = default;
 
-protected:
-    ~SxNewsControllerCallback() = default;
+    virtual void newsCountChanged(int count, int unviewedCount) = 0;
+    virtual void openNewsURL(const juce::String& address) = 0;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-// How the save-and-share panel reports to its owner.
+// How the share panel reports to its owner: an entry's id was chosen, or
+// Escape asked to close the dialog.
 class SxProShareDialogCallback
 {
 public:
     virtual ~SxProShareDialogCallback() = default;
 
-    virtual void shareDialogOpened() {}
-    virtual void shareMenuItemChosen(int itemId) {}
-    virtual void closeSharePanel() {}
+    virtual void shareMenuItemChosen(int id) = 0;
+    virtual void closeShareDialog() = 0;
 };

@@ -154,11 +154,15 @@ void SingleHDR::applyVignette(SxImageRgbaBytes& picture, LayerRenderContext*)
 
     SxImageAlphaByte mask(w, h);
     renderEllipseMask(ellipse, mask, true, false);
-    for (size_t i = 0; i < mask.byteCount(); ++i)
+    // Inverted, then every byte that is not 0 raised by 1.75 (capped).
+    uint8_t raised[256];
+    for (int m = 0; m < 256; ++m)
     {
-        const int v = 255 - mask.data[i];
-        mask.data[i] = (uint8_t) (v == 0 ? 0 : juce::jmin(255, (int) ((float) v * 1.75f)));
+        const int v = 255 - m;
+        raised[m] = (uint8_t) (v == 0 ? 0 : juce::jmin(255, (int) ((float) v * 1.75f)));
     }
+    for (size_t i = 0; i < mask.byteCount(); ++i)
+        mask.data[i] = raised[mask.data[i]];
     gaussianBlurAlpha(mask, 2.5);
     const uint32_t alpha = (uint32_t) ((int) (vignetteStrength * 255.0f) & 255);
     picture.fillColorThroughMask(SxImageRgbaBytes::packPixel(alpha, 0, 0, 0), mask);

@@ -183,6 +183,20 @@ bool dispatchUntil(Condition condition)
     return condition();
 }
 
+// Starts the main component, builds its interface at the given size and shows
+// it in the window (no title bar, at the display's top left), which owns it.
+inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
+{
+    component->startUp();
+    component->buildUserInterface();
+    component->setSize(width, height);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentOwned(component, true);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+}
+
 // The whole screen, saved beside the test binary as screenshots/<name>.png
 // once everything due has painted, and read back.
 inline juce::Image takeScreenshot(const juce::String& name)

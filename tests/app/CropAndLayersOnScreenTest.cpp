@@ -72,14 +72,7 @@ struct Frame
     {
         component = new LayerStackComponent();
         component->layersMode = layersMode;
-        component->startUp();
-        component->buildUserInterface();
-        component->setSize(1280, 800);
-        window.setUsingNativeTitleBar(false);
-        window.setTitleBarHeight(0);
-        window.setContentOwned(component, true);
-        window.setTopLeftPosition(0, 0);
-        window.setVisible(true);
+        apptest::showInWindow(window, component, 1280, 800);
         component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
         rendered();
         // Started: the strip and the effect panel come in (their slides finished by hand).

@@ -54,15 +54,8 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     FreshHome home("preset-strip-on-screen");
     auto* component = new StripComponent();
-    component->startUp();
-    component->buildUserInterface();
-    component->setSize(1280, 800);
     juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar(false);
-    window.setTitleBarHeight(0);
-    window.setContentOwned(component, true);
-    window.setTopLeftPosition(0, 0);
-    window.setVisible(true);
+    apptest::showInWindow(window, component, 1280, 800);
     auto* panel = component->presetManager;
     ASSERT_NE(panel, nullptr);
 
@@ -135,13 +128,7 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     // Away from the thumbnails, so that no hover label covers them.
     mouse.move({ 20, 300 });
     juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    folder.createDirectory();
-    const auto shot = folder.getChildFile("preset-strip.png");
-    juce::ChildProcess import;
-    ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
-    ASSERT_TRUE(import.waitForProcessToFinish(20000));
-    const auto screen = juce::ImageFileFormat::loadFrom(shot);
+    const auto screen = apptest::takeScreenshot("preset-strip");
     ASSERT_TRUE(screen.isValid());
     // The chosen thumbnail's picture on screen, inside its border.
     const auto centre = window.getScreenPosition()

@@ -2,7 +2,11 @@
 // the tooltips.
 #include "AppTestSupport.h"
 
+#include "outreach/OutreachAppServices.h"
 #include "outreach/OutreachServices.h"
+#include "outreach/SxProShareController.h"
+#include "outreach/SxProShareSendToAppController.h"
+#include "ui/SxColorComponent.h"
 #include "ui/controls/SxNamingDialog.h"
 #include "ui/lists/SxCallOutBox.h"
 
@@ -13,35 +17,15 @@ using apptest::RecordingComponent;
 
 namespace
 {
-struct RecordingSharePanel : ShareControllerInterface
+// The send-to controller with two found applications; choices are recorded.
+struct RecordingSendTo : SxProShareSendToAppController
 {
-    juce::Component* getComponent() override { return &panel; }
-    void setButton(juce::Component* b) override { button = b; }
-    void addSection(const juce::String& header) override { entries.add("[" + header + "]"); }
-    void addItem(const juce::String& text, const juce::Image& icon, int id) override
+    RecordingSendTo() : SxProShareSendToAppController(&OutreachAppServices::get())
     {
-        entries.add(text + "=" + juce::String(id));
-        if (id < 100)
-        {
-            EXPECT_TRUE(icon.isValid()) << text;
-        }
+        EXPECT_TRUE(apptest::dispatchUntil([this] { return hasFinishedSearch(); }));
+        applications = { juce::File("/usr/share/applications/viewer.desktop"), juce::File("/opt/Editor.desktop") };
+        applicationNames = { "Viewer", "Editor" };
     }
-    bool isFilled() const override { return filled; }
-    void setFilled(bool f) override { filled = f; }
-    int getContentHeight() const override { return 30 * entries.size(); }
-    void finishChoice() override { ++finishes; }
-
-    juce::Component panel;
-    juce::Component* button = nullptr;
-    juce::StringArray entries;
-    bool filled = false;
-    int finishes = 0;
-};
-
-struct RecordingSendTo : SendToControllerInterface
-{
-    juce::StringArray getFoundApplicationPaths() override { return { "/usr/bin/viewer", "/opt/Editor" }; }
-    juce::Image getApplicationIcon(const juce::String&) override { return {}; }
     void sendToMenuItemChosen(int id) override { chosen.add(id); }
     juce::Array<int> chosen;
 };
@@ -50,19 +34,37 @@ struct FakeOutreach : OutreachServices
 {
     FakeOutreach() { OutreachServices::setInstance(this); }
     ~FakeOutreach() override { OutreachServices::setInstance(nullptr); }
-    ShareControllerInterface* createShareController(SxProShareDialogCallback*) override
+    SxProShareController* createShareController(SxProShareDialogCallback* owner) override
     {
-        panel = new RecordingSharePanel();
+        panel = new SxProShareController(owner);
         return panel;
     }
-    SendToControllerInterface* createSendToController() override
+    SxProShareSendToAppController* createSendToController(OutreachAppServices*) override
     {
         sendTo = new RecordingSendTo();
         return sendTo;
     }
-    RecordingSharePanel* panel = nullptr;
+    SxProShareController* panel = nullptr;
     RecordingSendTo* sendTo = nullptr;
 };
+
+// The panel's sections and entries in order: "[title]" or "name=id".
+juce::StringArray panelEntries(SxProShareController& panel)
+{
+    juce::StringArray found;
+    if (panel.content == nullptr)
+        return found;
+    for (auto* child : panel.content->getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            found.add("[" + label->getText() + "]");
+        else if (auto* row = dynamic_cast<juce::Button*>(child))
+            for (auto* part : row->getChildren())
+                if (auto* name = dynamic_cast<juce::Label*>(part))
+                    found.add(name->getText() + "=" + row->getName());
+    }
+    return found;
+}
 }
 
 TEST(ShareMenu, FilledOnceInOrderAndChoicesAreRouted)
@@ -78,26 +80,27 @@ TEST(ShareMenu, FilledOnceInOrderAndChoicesAreRouted)
     component.savePhotoButton = &save;
     component.appHasStarted();
     ASSERT_NE(outreach.panel, nullptr);
-    EXPECT_EQ(outreach.panel->panel.getBounds(), juce::Rectangle<int>(0, 0, 280, 1640));
+    EXPECT_EQ(outreach.panel->getBounds(), juce::Rectangle<int>(0, 0, 280, 1640));
 
     component.buttonClicked(&save);
     const juce::StringArray expected { "[Save]", "Save=0", "Save Preset=2", "[Social]", "Follow Us=8",
-                                       "[Send To...]", "viewer=100", "Editor=101" };
-    EXPECT_EQ(outreach.panel->entries, expected);
-    EXPECT_EQ(outreach.panel->button, &save);
+                                       "[Send To...]", "Viewer=100", "Editor=101" };
+    EXPECT_EQ(panelEntries(*outreach.panel), expected);
     ASSERT_NE(component.shareCallOut, nullptr);
-    EXPECT_EQ(outreach.panel->panel.getWidth(), 280);
-    EXPECT_EQ(outreach.panel->panel.getHeight(), 240);
+    EXPECT_EQ(outreach.panel->getWidth(), 280);
+    // Three sections and five entries end at 8 + 2 x 15 + 3 x 15 + 5 x 45: more than 450.
+    EXPECT_EQ(outreach.panel->nextY, 308);
+    EXPECT_EQ(outreach.panel->getHeight(), 308);
 
-    // Send-to items go to the controller; the panel finishes and the call-out closes.
+    // Send-to items go to the controller; the panel is cleared and the call-out closes.
     component.shareMenuItemChosen(101);
     EXPECT_EQ(outreach.sendTo->chosen, juce::Array<int>({ 101 }));
-    EXPECT_EQ(outreach.panel->finishes, 1);
+    EXPECT_FALSE(outreach.panel->built);
     EXPECT_EQ(component.shareCallOut, nullptr);
 
-    // The second opening reuses the filled panel; "Save Preset" opens the naming dialog.
+    // The next opening builds the panel again; "Save Preset" opens the naming dialog.
     component.buttonClicked(&save);
-    EXPECT_EQ(outreach.panel->entries.size(), expected.size());
+    EXPECT_EQ(panelEntries(*outreach.panel), expected);
     component.shareMenuItemChosen(2);
     ASSERT_NE(component.currentNamingDialog, nullptr);
     EXPECT_EQ(component.currentNamingDialog->getName(), "PresetSaveDialog");

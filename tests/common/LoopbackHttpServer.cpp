@@ -41,6 +41,28 @@ bool LoopbackHttpServer::waitForRequests(int count, int timeOutMs) const
     return getRequests().size() >= count;
 }
 
+void LoopbackHttpServer::setRoute(const juce::String& path, int status, const juce::MemoryBlock& body, bool trickle)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    routes[path] = Route { status, body, trickle };
+}
+
+juce::String LoopbackHttpServer::pathOf(const juce::String& request)
+{
+    return request.upToFirstOccurrenceOf("\r\n", false, false)
+        .fromFirstOccurrenceOf(" ", false, false)
+        .upToFirstOccurrenceOf(" ", false, false)
+        .upToFirstOccurrenceOf("?", false, false);
+}
+
+juce::StringArray LoopbackHttpServer::getRequestedPaths() const
+{
+    juce::StringArray paths;
+    for (const auto& request : getRequests())
+        paths.add(pathOf(request));
+    return paths;
+}
+
 juce::String LoopbackHttpServer::headerBlockOf(const juce::String& request)
 {
     return request.upToFirstOccurrenceOf("\r\n\r\n", false, false);
@@ -102,14 +124,29 @@ void LoopbackHttpServer::serve()
             if ((juce::int64) received.getSize() >= expectedTotal)
                 break;
         }
+        Route route { 200, juce::MemoryBlock(response.toRawUTF8(), response.getNumBytesAsUTF8()), false };
         {
             const std::lock_guard<std::mutex> guard(lock);
             requests.add(received.toString());
+            if (! routes.empty())
+            {
+                const auto found = routes.find(pathOf(received.toString()));
+                route = found != routes.end() ? found->second : Route { 404, {}, false };
+            }
         }
-        const juce::String answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-                                    + juce::String(response.getNumBytesAsUTF8()) + "\r\nConnection: close\r\n\r\n"
-                                    + response;
-        client->write(answer.toRawUTF8(), (int) answer.getNumBytesAsUTF8());
+        const juce::String head = "HTTP/1.1 " + juce::String(route.status) + (route.status == 200 ? " OK" : " Status")
+                                  + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                                  + juce::String((juce::int64) route.body.getSize()) + "\r\nConnection: close\r\n\r\n";
+        client->write(head.toRawUTF8(), (int) head.getNumBytesAsUTF8());
+        const auto* bytes = static_cast<const char*>(route.body.getData());
+        const size_t piece = route.trickle ? 64 : route.body.getSize();
+        for (size_t at = 0; at < route.body.getSize(); at += piece)
+        {
+            if (client->write(bytes + at, (int) juce::jmin(piece, route.body.getSize() - at)) < 0)
+                break;
+            if (route.trickle)
+                juce::Thread::sleep(2);
+        }
         client->close();
     }
 }

@@ -1,4 +1,5 @@
 #include "core/SxAppServices.h"
+#include "outreach/NewsletterSignup.h"
 #include "outreach/OutreachAppServices.h"
 #include "outreach/SxInfoWizardController.h"
 #include "outreach/SxInfoWizardControllerEmailThread.h"
@@ -146,10 +147,10 @@ TEST(InfoWizard, MoreInfoOpensTheInfoPageOrAnAddress)
 
 TEST(InfoWizard, TheSignUpRequestCarriesTheAddressAndMessage)
 {
-    SxInfoWizardControllerEmailThread request("someone@example.org", "Varn Pack");
-    EXPECT_EQ(request.getThreadName(), "SxInfoWizardControllerEmailThread");
-    const juce::URL url = request.requestUrl();
+    SxInfoWizardControllerEmailThread thread("someone@example.org", "Varn Pack");
+    EXPECT_EQ(thread.getThreadName(), "SxInfoWizardControllerEmailThread");
+    const SxURL url = NewsletterSignup::request(thread.address, thread.message);
     EXPECT_EQ(url.getParameterNames(), (juce::StringArray { "email", "message" }));
     EXPECT_EQ(url.getParameterValues(), (juce::StringArray { "someone@example.org", "Varn Pack" }));
-    EXPECT_TRUE(url.getScheme() == "https" || url.getScheme() == "http");
+    EXPECT_TRUE(url.getAddress().startsWith("https://") || url.getAddress().startsWith("http://"));
 }

@@ -60,9 +60,7 @@ SxNamingDialog::SxNamingDialog(const juce::String& name, SxNamingDialogCallback*
         button->addListener(this);
     }
 
-    sxSetPositioner(*this, nullptr);
-    const auto bounds = getBounds();
-    animator.animateComponent(this, bounds.withY(bounds.getY() + bounds.getHeight() - 24), 450, false, 10, 1.0f);
+    slideIntoView(animator);
     services.presentModalOverlay(this, true);
 }
 
@@ -76,26 +74,14 @@ SxNamingDialog::~SxNamingDialog()
 
 bool SxNamingDialog::keyPressed(const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        buttonClicked(cancelButton);
-        return true;
-    }
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        buttonClicked(okButton);
-        return true;
-    }
-    return false;
+    return clickForKey(key, *this, okButton, cancelButton);
 }
 
 void SxNamingDialog::buttonClicked(juce::Button* button)
 {
     if (button == nullptr || finished || animator.isAnimating(this))
         return;
-    sxSetPositioner(*this, nullptr);
-    const auto bounds = getBounds();
-    animator.animateComponent(this, bounds.withY(bounds.getY() - bounds.getHeight() - 47), 400, false, 9, 1.0f);
+    slideOutOfView(animator);
     juce::Component::unfocusAllComponents();
     pressedButton = button;
     animator.addChangeListener(this);

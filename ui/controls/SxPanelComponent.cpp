@@ -80,6 +80,36 @@ void SxPanelComponent::buildTitleBar(juce::Component* container)
     addWithBounds(*this, titleLabel, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
 }
 
+void SxDialogPanelComponent::slideIntoView(EaseComponentAnimator& animator)
+{
+    sxSetPositioner(*this, nullptr);
+    const auto bounds = getBounds();
+    animator.animateComponent(this, bounds.withY(bounds.getY() + bounds.getHeight() - 24), 450, false, 10, 1.0f);
+}
+
+void SxDialogPanelComponent::slideOutOfView(EaseComponentAnimator& animator)
+{
+    sxSetPositioner(*this, nullptr);
+    const auto bounds = getBounds();
+    animator.animateComponent(this, bounds.withY(bounds.getY() - bounds.getHeight() - 47), 400, false, 9, 1.0f);
+}
+
+bool SxDialogPanelComponent::clickForKey(const juce::KeyPress& key, juce::Button::Listener& listener, juce::Button* ok,
+                                         juce::Button* cancel)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        listener.buttonClicked(cancel);
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        listener.buttonClicked(ok);
+        return true;
+    }
+    return false;
+}
+
 void SxDialogPanelComponent::addHeaderStrip()
 {
     const juce::Image inset = BuiltInArtwork::getImage("panelCentreInset");

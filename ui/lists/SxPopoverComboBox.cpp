@@ -9,10 +9,7 @@
 #include "ui/lists/SxCallOutBox.h"
 #include "ui/lists/SxScroller.h"
 
-namespace
-{
-// The parent of the call-out: the main window's content, else the main component.
-juce::Component* popoverParent()
+juce::Component* SxPopoverComboBox::popoverParent()
 {
     auto& services = SxMainComponentServices::get();
     if (auto* window = services.getMainWindow())
@@ -23,7 +20,6 @@ juce::Component* popoverParent()
         return window;
     }
     return services.getMainComponent();
-}
 }
 
 SxPopoverComboBox::SxPopoverComboBox(const juce::String& componentName, int width, int maxHeight, bool vertical)

@@ -57,6 +57,10 @@ public:
     SxPopoverComboBoxCallback* callback = nullptr;
     int rowHeight = 32;
 
+protected:
+    // The parent of the call-out: the main window's content, else the main component.
+    static juce::Component* popoverParent();
+
 private:
     SxImageButton* makeRow(const juce::String& text, const juce::Font& font, juce::Colour colour,
                            const juce::Image& image, bool pictureRow);
