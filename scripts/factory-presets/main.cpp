@@ -16,6 +16,7 @@
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
+#include "layers/gpu/GPUFlowFieldServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -89,6 +90,8 @@ int renderKey(const Arguments& arguments)
     const auto& entry = entries[(size_t) index];
     if (!EffectStyleFactory::isRegistered(entry.className))
         return fail("style class " + entry.className + " is not registered");
+    // Styles that follow the photograph's flow render it as the application does.
+    GPUFlowFieldServices::registerWithToolkit();
 
     const juce::File folder = folderOf(arguments, index);
     folder.deleteRecursively();

@@ -6,14 +6,20 @@
 #include "core/ImageCodec.h"
 #include "core/ResourceArchive.h"
 #include "core/SxImageRgbaBytes.h"
+#include "layers/EffectStyleFactory.h"
 #include "layers/Layer.h"
 #include "layers/LayerRenderContext.h"
+#include "ui/SxTool.h"
+#include "ui/SxToolServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 // Helpers of the style tests.
 namespace styletest
@@ -22,6 +28,18 @@ namespace styletest
 inline SxImageRgbaBytes* loadTestPhoto(const char* name = "chelsea.png")
 {
     return StyleRender::loadPhoto(juce::File(VARN_TESTDATA_DIR).getChildFile(name));
+}
+
+// A style created by its class name, as the family's base class; null when
+// the class is not registered or not of the family.
+template <typename Style>
+std::unique_ptr<Style> makeStyleAs(const juce::String& className)
+{
+    Layer* layer = EffectStyleFactory::create(className);
+    auto* style = dynamic_cast<Style*>(layer);
+    if (style == nullptr)
+        delete layer;
+    return std::unique_ptr<Style>(style);
 }
 
 inline bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
@@ -127,4 +145,70 @@ inline bool saveSnapshot(juce::Component& page, int height, const juce::String& 
     juce::FileOutputStream out(file);
     return juce::PNGImageFormat().writeImageToStream(snapshot, out);
 }
+
+// The application's tool switching: one active tool at a time.
+struct ToolSwitch : SxToolServices
+{
+    ToolSwitch() { SxToolServices::setInstance(this); }
+    ~ToolSwitch() override { SxToolServices::setInstance(nullptr); }
+
+    SxTool* getActiveTool() const override { return active; }
+    void setActiveTool(SxTool* tool) override
+    {
+        ++requests;
+        if (active != nullptr)
+            active->setActive(false);
+        active = tool;
+        if (tool != nullptr)
+            tool->setActive(true);
+    }
+    void forgetTool(SxTool* tool) override
+    {
+        if (active == tool)
+            active = nullptr;
+    }
+
+    SxTool* active = nullptr;
+    int requests = 0;
+};
+
+// A copy of the framework's shared generator (which cannot be seeded): two
+// draws give the upper 32 of its 48 state bits twice, which fixes the lower 16,
+// and from then on the copy predicts every draw of the shared generator.
+class SharedGeneratorCopy
+{
+public:
+    SharedGeneratorCopy()
+    {
+        auto& shared = juce::Random::getSystemRandom();
+        const auto first = (uint64_t) (uint32_t) shared.nextInt();
+        const auto second = (uint32_t) shared.nextInt();
+        for (uint64_t low = 0; low < 65536; ++low)
+        {
+            const uint64_t candidate = step((first << 16) | low);
+            if ((uint32_t) (candidate >> 16) == second)
+            {
+                state = candidate;
+                found = true;
+                return;
+            }
+        }
+    }
+
+    bool found = false;
+
+    // The shared generator's next nextFloat.
+    float nextFloat()
+    {
+        state = step(state);
+        const auto bits = (uint32_t) (state >> 16);
+        const float result = (float) bits / ((float) std::numeric_limits<uint32_t>::max() + 1.0f);
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
+private:
+    static uint64_t step(uint64_t s) { return (s * 0x5DEECE66Dull + 11) & 0xFFFFFFFFFFFFull; }
+    uint64_t state = 0;
+};
+
 }

@@ -4,19 +4,13 @@
 // add or delete one), each in a normal, a hover and a pressed look. Drawn at
 // twice the size they are shown at.
 
-#include "ArtworkRegistry.h"
-#include "ArtworkColours.h"
-
-#include <functional>
+#include "ToolBarLooks.h"
 
 namespace
 {
-enum class Look
-{
-    normal,
-    over,
-    down
-};
+using artwork::Look;
+using artwork::addToolBarLooks;
+using artwork::drawToolBarFace;
 
 void drawTabIcon(juce::Graphics& g, int w, int h, juce::Colour light, juce::Colour dark, juce::Colour rim)
 {
@@ -41,24 +35,6 @@ void drawTabIcon(juce::Graphics& g, int w, int h, juce::Colour light, juce::Colo
     }
     g.setColour(rim);
     g.drawRect(juce::Rectangle<float>(left0, top, stepWidth * 5.0f, (float) h * 0.08f), 1.0f);
-}
-
-// The pill-shaped face of a tool-bar button, in the part of the picture right
-// of left: the caption before the button reaches into its left part.
-juce::Rectangle<float> drawFace(juce::Graphics& g, int w, int h, Look look, float left)
-{
-    const auto face = juce::Rectangle<float>(left, 0.0f, (float) w - left, (float) h).reduced(3.0f);
-    const float corner = face.getHeight() * 0.5f;
-    const juce::uint8 lift = look == Look::over ? 16 : 0;
-    const juce::Colour top = look == Look::down
-                                 ? juce::Colour(36, 96, 106)
-                                 : juce::Colour((juce::uint8) (70 + lift), (juce::uint8) (72 + lift), (juce::uint8) (76 + lift));
-    const juce::Colour bottom = look == Look::down ? juce::Colour(24, 70, 78) : juce::Colour(40, 41, 44);
-    g.setGradientFill(juce::ColourGradient(top, 0.0f, face.getY(), bottom, 0.0f, face.getBottom(), false));
-    g.fillRoundedRectangle(face, corner);
-    g.setColour(look == Look::down ? artwork::turquoise : juce::Colour(20, 20, 22));
-    g.drawRoundedRectangle(face, corner, 2.0f);
-    return face;
 }
 
 // The spotlight: a turned ellipse with a light centre fading outward, and its
@@ -93,14 +69,14 @@ void drawSpotlight(juce::Graphics& g, juce::Point<float> centre, float rx, float
 
 void drawToolButton(juce::Graphics& g, int w, int h, Look look)
 {
-    const auto face = drawFace(g, w, h, look, (float) w * 0.22f);
+    const auto face = drawToolBarFace(g, w, h, look, (float) w * 0.22f);
     drawSpotlight(g, face.getCentre(), face.getWidth() * 0.3f, face.getHeight() * 0.3f, look, true);
 }
 
 // A spotlight on the left and a plus (or a minus) on the right.
 void drawSpotlightButton(juce::Graphics& g, int w, int h, Look look, bool plus)
 {
-    const auto face = drawFace(g, w, h, look, (float) w * 0.18f);
+    const auto face = drawToolBarFace(g, w, h, look, (float) w * 0.18f);
     const float cy = face.getCentreY();
     drawSpotlight(g, { face.getX() + face.getWidth() * 0.36f, cy }, face.getWidth() * 0.2f, face.getHeight() * 0.26f,
                   look, false);
@@ -111,16 +87,6 @@ void drawSpotlightButton(juce::Graphics& g, int w, int h, Look look, bool plus)
         g.fillRoundedRectangle(cx - 2.0f, cy - arm, 4.0f, 2.0f * arm, 2.0f);
 }
 
-bool addLooks(const juce::String& prefix, int w, int h, const std::function<void(juce::Graphics&, int, int, Look)>& draw)
-{
-    return ArtworkRegistry::add(prefix + "Normal", w, h,
-                                [draw](juce::Graphics& g, int width, int height) { draw(g, width, height, Look::normal); })
-           && ArtworkRegistry::add(prefix + "Over", w, h,
-                                   [draw](juce::Graphics& g, int width, int height) { draw(g, width, height, Look::over); })
-           && ArtworkRegistry::add(prefix + "Down", w, h,
-                                   [draw](juce::Graphics& g, int width, int height) { draw(g, width, height, Look::down); });
-}
-
 const bool registered =
     ArtworkRegistry::add("stormtoneTabNormal", 48, 48,
                          [](juce::Graphics& g, int w, int h)
@@ -128,9 +94,9 @@ const bool registered =
     && ArtworkRegistry::add("stormtoneTabSelected", 48, 48,
                             [](juce::Graphics& g, int w, int h)
                             { drawTabIcon(g, w, h, artwork::lightText, juce::Colour(16, 16, 16), artwork::turquoise); })
-    && addLooks("stormtoneSpotlightTool", 120, 54, drawToolButton)
-    && addLooks("stormtoneAddSpotlight", 100, 54,
+    && addToolBarLooks("stormtoneSpotlightTool", 120, 54, drawToolButton)
+    && addToolBarLooks("stormtoneAddSpotlight", 100, 54,
                 [](juce::Graphics& g, int w, int h, Look look) { drawSpotlightButton(g, w, h, look, true); })
-    && addLooks("stormtoneDeleteSpotlight", 100, 54,
+    && addToolBarLooks("stormtoneDeleteSpotlight", 100, 54,
                 [](juce::Graphics& g, int w, int h, Look look) { drawSpotlightButton(g, w, h, look, false); });
 }
