@@ -1,0 +1,236 @@
+#include "effects/cubist/PhotoGrid.h"
+
+#include "core/ResourceArchive.h"
+#include "core/SxPropertySet.h"
+#include "effects/cubist/CubistPixels.h"
+#include "imaging/MorphMask.h"
+#include "imaging/RandomNumbers.h"
+#include "imaging/SxBevelStraightSoft.h"
+#include "layers/EffectStyleFactory.h"
+#include "layers/FactoryPresets.h"
+#include "ui/PackedColour.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/controls/SxColorChipSelectionSlider.h"
+#include "ui/controls/SxColorPicker.h"
+#include "ui/controls/SxLabelTwoSliders.h"
+#include "ui/controls/SxSliderBase.h"
+#include "ui/lists/SxLabelSegmentController.h"
+
+#include <cmath>
+
+VARN_REGISTER_EFFECT_STYLE(PhotoGrid);
+
+SxImageAlphaByte* PhotoGrid::borderMask = nullptr;
+
+namespace
+{
+const char* const kShapeNames[5] = { "circle", "square-rounded", "square", "triangle", "hexagon" };
+}
+
+PhotoGrid::PhotoGrid()
+{
+    resetParameters();
+}
+
+Layer* PhotoGrid::newInstance()
+{
+    return new PhotoGrid();
+}
+
+juce::String PhotoGrid::getStyleName() const
+{
+    return "Blokkia Photo";
+}
+
+void PhotoGrid::installFactoryPresets()
+{
+    FactoryPresets::install(*this);
+}
+
+void PhotoGrid::resetBorder()
+{
+    borderSize = 0.25f;
+    borderColor = packedFromChannels(255, 255, 255, 255);
+}
+
+void PhotoGrid::resetParameters()
+{
+    Blokkia_Plane::resetParameters();
+    resetBorder();
+    randomizeParameters();
+}
+
+void PhotoGrid::randomizeParameters()
+{
+    Blokkia_Plane::randomizeParameters();
+    tileStyle = (int) (randomFloat() * 5.0f);
+    if (!mainTabs.isEmpty())
+        syncControls();
+}
+
+void PhotoGrid::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
+{
+    saveDottedColour(set, "borderColor", borderColor);
+    set.setFloat("borderSize", borderSize);
+    Blokkia_Plane::saveParameters(set, options);
+}
+
+void PhotoGrid::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    borderColor = loadDottedColour(set, "borderColor");
+    borderSize = set.getFloatValue("borderSize", 0.0f);
+    Blokkia_Plane::loadParameters(set, options);
+}
+
+void PhotoGrid::buildControls()
+{
+    Blokkia_Plane::buildControls();
+    auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
+    if (page == nullptr)
+        return;
+    setTileStyleSegments(5, false);
+    borderSlider = new SxColorChipSelectionSlider("borderSlider", nullptr, "Border Size", &borderColor, false, false);
+    borderSlider->controlCallback = this;
+    borderSlider->setValuePointer(&borderSize);
+    borderSlider->addLayerListener(this);
+    borderSlider->slider->setTooltip(
+        "Change the size of the border surrounding each shape. Use the color box to change the border color.");
+    borderSlider->colourPicker->setTooltip("Choose a color to use for the borders around each shape.");
+    page->addAndMakeVisible(borderSlider);
+    page->insertControlAfter(borderSlider, sizeSliders, false);
+    page->layoutControls();
+    syncControls();
+}
+
+void PhotoGrid::releaseControls()
+{
+    Blokkia_Plane::releaseControls();
+    borderSlider = nullptr;
+}
+
+const SxImageAlphaByte* PhotoGrid::coverageMask() const
+{
+    static SxImageAlphaByte* const circle = loadBlokkiaShape("circle");
+    static SxImageAlphaByte* const rounded = loadBlokkiaShape("square-rounded");
+    static SxImageAlphaByte* const square = loadBlokkiaShape("square");
+    static SxImageAlphaByte* const triangle = loadBlokkiaShape("triangle");
+    static SxImageAlphaByte* const hexagon = loadBlokkiaShape("hexagon");
+    switch (tileStyle)
+    {
+        case 0: return circle;
+        case 1: return rounded;
+        case 2: return square;
+        case 3: return triangle;
+        case 4: return hexagon;
+        default: return nullptr;
+    }
+}
+
+uint8_t PhotoGrid::sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const
+{
+    return ::sampleShapeMask(coverageMask(), tile, x, y, fullSize);
+}
+
+void PhotoGrid::generateTiles(const SxImageRgbaBytes& image)
+{
+    tiles.clear();
+    if (tileStyle < 0 || tileStyle > 4)
+        return;
+    const int w = image.width, h = image.height;
+    const float u = (float) juce::jmax(w, h) / 1024.0f;
+    const int m = (int) std::ceil((tileSize * 195.0f + 20.0f) * u);
+    const int e = (int) std::ceil(gutterSize * 12.0f * u);
+    int counter = 0;
+    if (tileStyle <= 2)
+    {
+        const int gridW = w - 2 * e, gridH = h - 2 * e;
+        const int cols = gridW / m, rows = gridH / m;
+        if (cols < 1 || rows < 1)
+            return;
+        const float cellW = (float) gridW / (float) cols, cellH = (float) gridH / (float) rows;
+        const SxStrokePoint size = tileStyle == 0
+                                       ? SxStrokePoint(cellW - (float) e, cellH - (float) e)
+                                       : SxStrokePoint(std::ceil(cellW) - (float) e, std::ceil(cellH) - (float) e);
+        for (int i = 0; i < cols * rows; ++i)
+        {
+            const int col = i % cols, row = i / cols;
+            addTile(counter,
+                    SxStrokePoint((float) ((col + 0.5) * w / cols), (float) ((row + 0.5) * h / rows)), image, size);
+        }
+        return;
+    }
+    if (tileStyle == 3)
+    {
+        const SxStrokePoint size((float) (m - 2 * e), (float) (m - e));
+        int row = 0;
+        for (int y = -m; h + m > y; y = (int) ((double) y + m - 1), ++row)
+        {
+            int col = 0;
+            for (int x = 0; w + m > x; x = (int) ((double) x + 0.5 * m - 1.0), ++col)
+            {
+                const size_t before = tiles.size();
+                addTile(counter, SxStrokePoint((float) x, (float) y), image, size);
+                if (tiles.size() > before && col % 2 == row % 2)
+                    tiles.back().orientation = -juce::MathConstants<double>::pi;
+                ++counter;
+            }
+        }
+        return;
+    }
+    const SxStrokePoint size((float) (m - e), (float) (m - e));
+    int row = 0;
+    for (int y = (int) (-0.5 * m); (double) h + 0.5 * m > (double) y; y = (int) ((double) y + 0.5 * m), ++row)
+        for (int x = row % 2 == 0 ? 0 : (int) (-0.75 * m); (double) w + 0.75 * m > (double) x;
+             x = (int) ((double) x + 1.5 * m - 1.0))
+        {
+            addTile(counter, SxStrokePoint((float) x, (float) y), image, size);
+            ++counter;
+        }
+}
+
+void PhotoGrid::buildBorderMask(float s)
+{
+    if (borderMask != nullptr)
+        borderMask->release();
+    borderMask = nullptr;
+    if (tiles.empty())
+        return;
+    const int a = (int) (s * borderSize * 18.0f);
+    if (a < 1)
+        return;
+    const char* name = tileStyle >= 0 && tileStyle <= 4 ? kShapeNames[tileStyle] : "circle";
+    SxImageAlphaByte* shape = loadResourceAlphaImage(shapesGroup, name);
+    if (shape == nullptr || shape->data == nullptr || shape->width <= 0 || shape->height <= 0)
+    {
+        if (shape != nullptr)
+            shape->release();
+        return;
+    }
+    auto* band = new SxImageAlphaByte(shape->width + 2, shape->height + 3);
+    std::memset(band->data, 0, band->byteCount());
+    float region[4] = { 0.0f, 0.0f, (float) (shape->width - 1), (float) (shape->height - 1) };
+    const float at[2] = { 1.0f, 1.0f };
+    band->copyRegion(*shape, region, at);
+    const int shapeWidth = shape->width;
+    shape->release();
+    SxImageAlphaByte padded(*band);
+    // The border width in mask pixels, at least one while there is a border.
+    const float tileWidth = tiles.front().scale.x;
+    int n = tileWidth > 0.0f ? (int) ((float) a / (tileWidth / (float) shapeWidth)) : 1;
+    n = juce::jmax(1, n);
+    SxBevelStraightSoft profile;
+    morphMask(padded, *band, n, false, &profile);
+    borderMask = band;
+}
+
+void PhotoGrid::render(LayerRenderContext* context)
+{
+    TileMasks masks;
+    masks.coverage = coverageMask();
+    masks.borderColor = borderColor;
+    const float s = context != nullptr ? context->scale : 1.0f;
+    renderFlat(context, masks, [this, s](TileMasks& m) {
+        buildBorderMask(s);
+        m.border = borderMask;
+    });
+}

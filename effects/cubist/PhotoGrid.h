@@ -1,0 +1,42 @@
+#pragma once
+
+#include "effects/cubist/Blokkia_Plane.h"
+
+class SxColorChipSelectionSlider;
+
+// Photo tiles with a coloured border along each tile's inner edge: circles
+// and squares on an even grid fitted to the image, interlocking triangles or
+// a honeycomb of hexagons, rendered flat like the overlapping-shapes style.
+class PhotoGrid : public Blokkia_Plane
+{
+public:
+    PhotoGrid();
+
+    Layer* newInstance() override;
+    void resetParameters() override;
+    void randomizeParameters() override;
+    juce::String getStyleName() const override;
+    void buildControls() override;
+    void releaseControls() override;
+    void installFactoryPresets() override;
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
+    void generateTiles(const SxImageRgbaBytes& image) override;
+    void render(LayerRenderContext* context) override;
+
+    // The coverage mask of the current tileStyle.
+    uint8_t sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const;
+    // Rebuilds the process-wide borderMask for the current tiles and scale.
+    void buildBorderMask(float scale);
+
+    float borderSize = 0.25f;
+    uint32_t borderColor = 0;
+    SxColorChipSelectionSlider* borderSlider = nullptr;
+
+    // Shared by every layer of this style; each render replaces it.
+    static SxImageAlphaByte* borderMask;
+
+private:
+    const SxImageAlphaByte* coverageMask() const;
+    void resetBorder();
+};
