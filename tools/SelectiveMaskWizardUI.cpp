@@ -15,10 +15,7 @@ SxImageButton* makeIconButton(juce::Component& parent, juce::Button::Listener* l
 {
     auto* button = new SxImageButton(name);
     button->setComponentID(name);
-    const juce::Image icon = BuiltInArtwork::getImage(picture);
-    const juce::Image pressed = BuiltInArtwork::getImage(juce::String(picture) + "Pressed");
-    const juce::Colour clear = juce::Colours::transparentBlack;
-    button->setImages(false, true, false, icon, 1.0f, clear, icon, 1.0f, clear, pressed, 1.0f, clear);
+    BuiltInArtwork::setButtonImages(*button, picture, false);
     button->setTooltip(tooltip);
     button->addListener(listener);
     parent.addAndMakeVisible(button);

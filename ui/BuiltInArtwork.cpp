@@ -29,4 +29,12 @@ juce::Image getImage(const juce::String& name)
     }
     return juce::ImageCache::getFromMemory(data, (int) size);
 }
+
+void setButtonImages(juce::ImageButton& button, const juce::String& name, bool keepProportions)
+{
+    const juce::Image normal = getImage(name);
+    const juce::Colour none = juce::Colours::transparentBlack;
+    button.setImages(false, true, keepProportions, normal, 1.0f, none, normal, 1.0f, none, getImage(name + "Pressed"),
+                     1.0f, none);
+}
 }

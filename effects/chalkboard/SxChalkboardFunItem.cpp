@@ -172,7 +172,7 @@ SxLayoutController* SxChalkboardFunItem::buildBasePanel(juce::Component* parent,
     toolbar->setBounds(5, 0, itemPanel->getWidth() - 10, 28);
     itemPanel->addAndMakeVisible(toolbar);
 
-    struct ButtonSpec
+    struct ButtonEntry
     {
         const char* name;
         const char* artwork;
@@ -180,7 +180,7 @@ SxLayoutController* SxChalkboardFunItem::buildBasePanel(juce::Component* parent,
         const char* tooltip;
         SxImageButton** slot;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonEntry buttons[] = {
         { "rotateRightButton", "chalkboardRotateRight", "32, 2, left + 26, top + 24",
           "Rotate your object 90 degrees to the right.", &rotateRightButton },
         { "flipHorizontalButton", "chalkboardFlipHorizontal", "105, 2, left + 26, top + 24",
@@ -188,18 +188,15 @@ SxLayoutController* SxChalkboardFunItem::buildBasePanel(juce::Component* parent,
         { "flipVerticleButton", "chalkboardFlipVertical", "180, 2, left + 26, top + 24", "Flip the image vertically.",
           &flipVerticleButton },
     };
-    const juce::Colour none = juce::Colours::transparentBlack;
-    for (const auto& spec : buttons)
+    for (const auto& entry : buttons)
     {
-        auto* button = new SxImageButton(spec.name);
-        const juce::Image normal = BuiltInArtwork::getImage(spec.artwork);
-        button->setImages(false, true, true, normal, 1.0f, none, normal, 1.0f, none,
-                          BuiltInArtwork::getImage(juce::String(spec.artwork) + "Pressed"), 1.0f, none);
-        button->setTooltip(spec.tooltip);
+        auto* button = new SxImageButton(entry.name);
+        BuiltInArtwork::setButtonImages(*button, entry.artwork, true);
+        button->setTooltip(entry.tooltip);
         button->addListener(this);
         itemPanel->addAndMakeVisible(button);
-        sxSetBounds(*button, spec.bounds);
-        *spec.slot = button;
+        sxSetBounds(*button, entry.bounds);
+        *entry.slot = button;
     }
 
     auto* layout = new SxLayoutController(gap);

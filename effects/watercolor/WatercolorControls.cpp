@@ -43,10 +43,7 @@ SxImageButton* makeFlipButton(juce::Button::Listener& listener, const juce::Stri
                               const char* bounds, const char* tooltip)
 {
     auto* button = new SxImageButton(name);
-    const juce::Image normal = BuiltInArtwork::getImage(artwork);
-    const juce::Image pressed = BuiltInArtwork::getImage(juce::String(artwork) + "Pressed");
-    button->setImages(false, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
-                      juce::Colours::transparentBlack, pressed, 1.0f, juce::Colours::transparentBlack);
+    BuiltInArtwork::setButtonImages(*button, artwork, true);
     button->setTooltip(tooltip);
     button->addListener(&listener);
     sxSetBounds(*button, bounds);

@@ -111,7 +111,7 @@ void LayerController::buildPanel()
     sxAddAndMakeVisible(*this, title);
     sxSetBounds(*title, "4, 1, 95, top + 30");
 
-    struct ButtonSpec
+    struct ButtonEntry
     {
         SxImageButton** field;
         const char* name;
@@ -120,7 +120,7 @@ void LayerController::buildPanel()
         const char* tooltip;
         bool keepProportions;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonEntry buttons[] = {
         { &addSubLayerButton, "addSubLayerButton", "layersAddSubLayerButton", "parent.width - 150, -6, left + 35, top + 44",
           "Add an effect to the selected layer source", false },
         { &addLayerButton, "addLayerButton", "layersAddLayerButton", "parent.width - 115, -6, left + 35, top + 44",
@@ -130,18 +130,15 @@ void LayerController::buildPanel()
         { &duplicateLayerButton, "duplicateLayerButton", "layersDuplicateLayerButton",
           "parent.width - 45, -6, left + 35, top + 44", "Duplicate the chosen layer or reset layers to default", true },
     };
-    const juce::Colour none = juce::Colours::transparentBlack;
-    for (const auto& spec : buttons)
+    for (const auto& entry : buttons)
     {
-        auto* button = new SxImageButton(spec.name);
-        const auto normal = BuiltInArtwork::getImage(spec.artwork);
-        const auto pressed = BuiltInArtwork::getImage(juce::String(spec.artwork) + "Pressed");
-        button->setImages(false, true, spec.keepProportions, normal, 1.0f, none, normal, 1.0f, none, pressed, 1.0f, none);
-        button->setTooltip(spec.tooltip);
+        auto* button = new SxImageButton(entry.name);
+        BuiltInArtwork::setButtonImages(*button, entry.artwork, entry.keepProportions);
+        button->setTooltip(entry.tooltip);
         sxAddAndMakeVisible(*this, button);
-        sxSetBounds(*button, spec.bounds);
+        sxSetBounds(*button, entry.bounds);
         button->addListener(this);
-        *spec.field = button;
+        *entry.field = button;
     }
 
     auto* background = new SxColorComponent();

@@ -24,14 +24,6 @@ using apptest::dispatchUntil;
 
 namespace
 {
-SxSavePanel* findSavePanel(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
-            return panel;
-    return nullptr;
-}
-
 juce::Image screenshot(const juce::String& name)
 {
     const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
@@ -105,7 +97,7 @@ TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
     const auto folder = home.home.getChildFile("out");
     folder.createDirectory();
     component->saveOrApplyImage();
-    auto* panel = findSavePanel(*component);
+    auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
     ASSERT_NE(panel, nullptr);
     panel->setDirectory(folder);
     panel->setNameFieldStringValue("plane.png");

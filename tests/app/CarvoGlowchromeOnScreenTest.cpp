@@ -20,6 +20,7 @@
 #include <memory>
 
 using apptest::FreshHome;
+using apptest::findNamed;
 
 namespace
 {
@@ -31,24 +32,6 @@ bool dispatchUntil(Condition condition)
     for (int i = 0; i < 3000 && ! condition(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
-}
-
-juce::Component* findNamed(juce::Component& root, const juce::String& name)
-{
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findNamed(*child, name))
-            return found;
-    return nullptr;
-}
-
-SxSavePanel* findSavePanel(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
-            return panel;
-    return nullptr;
 }
 
 // A copy of the picture the document view shows.
@@ -163,13 +146,13 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
 
         // The full-size result through the save panel.
         component->saveOrApplyImage();
-        auto* panel = findSavePanel(*component);
+        auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
         ASSERT_NE(panel, nullptr);
         panel->setDirectory(saved);
         panel->setNameFieldStringValue(juce::String(c.name) + ".png");
         panel->confirmSave();
         SxPendingWrites::waitForAll();
-        apptest::pumpUntil([&] { return findSavePanel(*component) == nullptr; });
+        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
         std::unique_ptr<SxImageRgbaBytes> written(
             ImageCodec::readFile(saved.getChildFile(juce::String(c.name) + ".png"), nullptr));
         ASSERT_NE(written, nullptr);

@@ -23,27 +23,10 @@
 
 using apptest::dispatchUntil;
 using apptest::FreshHome;
+using apptest::findNamed;
 
 namespace
 {
-juce::Component* findNamed(juce::Component& root, const juce::String& name)
-{
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findNamed(*child, name))
-            return found;
-    return nullptr;
-}
-
-SxSavePanel* findSavePanel(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
-            return panel;
-    return nullptr;
-}
-
 int differingPixels(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     int count = 0;
@@ -132,12 +115,12 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
 
     // The full-size image: small photographs are enlarged to 3001 pixels.
     component->saveOrApplyImage();
-    ASSERT_TRUE(apptest::pumpUntil([&] { return findSavePanel(*component) != nullptr; }));
-    auto* panel = findSavePanel(*component);
+    ASSERT_TRUE(apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) != nullptr; }));
+    auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
     panel->setNameFieldStringValue("chalked.png");
     panel->confirmSave();
     SxPendingWrites::waitForAll();
-    ASSERT_TRUE(dispatchUntil([&] { return findSavePanel(*component) == nullptr; }));
+    ASSERT_TRUE(dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; }));
     SxPendingWrites::waitForAll();
     std::unique_ptr<SxImageRgbaBytes> saved(ImageCodec::readFile(folder.getChildFile("chalked.png"), nullptr));
     ASSERT_NE(saved, nullptr);

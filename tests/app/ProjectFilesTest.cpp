@@ -67,14 +67,6 @@ void makeUnsaved(PipelineComponent& component)
     ASSERT_FALSE(settingsOf(component).getBoolValue("freshProject", true));
 }
 
-SxSavePanel* findSavePanel(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
-            return panel;
-    return nullptr;
-}
-
 // A project written by a component showing a photograph at 240 dpi.
 juce::File writeSampleProject(const juce::File& file, int level, int width = 300, int height = 200)
 {
@@ -274,7 +266,7 @@ TEST(ProjectFiles, SaveProjectRoads)
     const int changes = settings.getIntValue("freshProjectUndoCount");
     component.confirmDiscardChanges(requested);
     apptest::answerAlert(apptest::waitForAlert("Save Project?"), 1);
-    auto* panel = findSavePanel(component);
+    auto* panel = apptest::findChildOfType<SxSavePanel>(component);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getNameFieldStringValue(), "Project.vnp");
     EXPECT_EQ(panel->getDirectory(), saveFolder);
@@ -289,7 +281,7 @@ TEST(ProjectFiles, SaveProjectRoads)
     // Yes, then OK: the project is written 75 ms later, then the requested one opens.
     component.confirmDiscardChanges(requested);
     apptest::answerAlert(apptest::waitForAlert("Save Project?"), 1);
-    panel = findSavePanel(component);
+    panel = apptest::findChildOfType<SxSavePanel>(component);
     ASSERT_NE(panel, nullptr);
     panel->setNameFieldStringValue("Mine.vnp");
     panel->confirmSave();
@@ -309,7 +301,7 @@ TEST(ProjectFiles, SaveProjectRoads)
     makeUnsaved(component);
     component.confirmDiscardChanges(requested);
     apptest::answerAlert(apptest::waitForAlert("Save Project?"), 1);
-    EXPECT_EQ(findSavePanel(component), nullptr);
+    EXPECT_EQ(apptest::findChildOfType<SxSavePanel>(component), nullptr);
     EXPECT_EQ(component.styleB->level.load(), 6);
     EXPECT_TRUE(settings.getBoolValue("freshProject", false));
     PipelineComponent check;

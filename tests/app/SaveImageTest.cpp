@@ -89,14 +89,6 @@ juce::File writeSourcePhoto(const juce::File& folder, const juce::String& name)
     return file;
 }
 
-SxSavePanel* findSavePanel(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
-            return panel;
-    return nullptr;
-}
-
 juce::ComboBox* formatPopup(SxSavePanel& panel)
 {
     for (auto* child : panel.getAccessoryView()->getChildren())
@@ -166,7 +158,7 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
     for (const Case c : { Case { 0, "out.jpg", true }, Case { 2, "out.png", false }, Case { 3, "out.tiff", false } })
     {
         component.saveOrApplyImage();
-        auto* panel = findSavePanel(component);
+        auto* panel = apptest::findChildOfType<SxSavePanel>(component);
         ASSERT_NE(panel, nullptr) << c.name;
         // The panel starts beside the photograph, named after it, in its format.
         EXPECT_EQ(panel->getDirectory(), folder);
@@ -179,7 +171,7 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
                                        + juce::String(c.name).fromLastOccurrenceOf(".", false, false));
         panel->confirmSave();
         SxPendingWrites::waitForAll();
-        apptest::pumpUntil([&] { return findSavePanel(component) == nullptr; });
+        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
 
         ImageCodec::Metadata metadata;
         std::unique_ptr<SxImageRgbaBytes> saved(ImageCodec::readFile(folder.getChildFile(c.name), &metadata));
@@ -201,7 +193,7 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
         const auto old = folder.getChildFile("out.jpg");
         const auto before = old.getLastModificationTime();
         component.saveOrApplyImage();
-        auto* readOnly = findSavePanel(component);
+        auto* readOnly = apptest::findChildOfType<SxSavePanel>(component);
         ASSERT_NE(readOnly, nullptr);
         readOnly->setNameFieldStringValue("new.jpg");
         testsupport::withReadOnlyFolder(folder, [&] {
@@ -214,17 +206,17 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->getDescription().contains("new.jpg"));
         apptest::answerAlert(box, 0);
-        apptest::pumpUntil([&] { return findSavePanel(component) == nullptr; });
+        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
     }
 
     // A cancelled panel writes nothing and keeps the remembered folder.
     component.getMainSettingsFile()->setValue("LastDirectoryForSave", "/elsewhere");
     component.saveOrApplyImage();
-    auto* panel = findSavePanel(component);
+    auto* panel = apptest::findChildOfType<SxSavePanel>(component);
     ASSERT_NE(panel, nullptr);
     panel->finish(0);
     EXPECT_EQ(component.getMainSettingsFile()->getValue("LastDirectoryForSave"), "/elsewhere");
-    apptest::pumpUntil([&] { return findSavePanel(component) == nullptr; });
+    apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
 }
 
 TEST(SaveImage, WriteBackChoosesTheFormatByTheExtension)

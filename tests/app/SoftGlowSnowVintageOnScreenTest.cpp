@@ -20,14 +20,6 @@ using apptest::FreshHome;
 
 namespace
 {
-SxSavePanel* findSavePanel(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
-            return panel;
-    return nullptr;
-}
-
 juce::Component* findByName(juce::Component& root, const juce::String& name)
 {
     if (root.getName() == name)
@@ -108,13 +100,13 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
 
         // The image, saved beside the photograph.
         component->saveOrApplyImage();
-        auto* panel = findSavePanel(*component);
+        auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
         ASSERT_NE(panel, nullptr);
         const juce::String saved = juce::String(p.category) + ".png";
         panel->setNameFieldStringValue(saved);
         panel->confirmSave();
         SxPendingWrites::waitForAll();
-        apptest::pumpUntil([&] { return findSavePanel(*component) == nullptr; });
+        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
         ASSERT_TRUE(dispatchUntil([&] { return photos.getChildFile(saved).existsAsFile(); }));
         std::unique_ptr<SxImageRgbaBytes> written(ImageCodec::readFile(photos.getChildFile(saved), nullptr));
         ASSERT_NE(written, nullptr);

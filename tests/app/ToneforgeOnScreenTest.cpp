@@ -25,27 +25,10 @@
 
 using apptest::dispatchUntil;
 using apptest::FreshHome;
+using apptest::findNamed;
 
 namespace
 {
-juce::Component* findNamed(juce::Component& root, const juce::String& name)
-{
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findNamed(*child, name))
-            return found;
-    return nullptr;
-}
-
-SxSavePanel* findSavePanel(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* panel = dynamic_cast<SxSavePanel*>(child))
-            return panel;
-    return nullptr;
-}
-
 bool samePixels(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
@@ -129,13 +112,13 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     // The image, through the save panel.
     const auto saved = home.home.getChildFile("hdr.png");
     component->saveOrApplyImage();
-    auto* panel = findSavePanel(*component);
+    auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
     ASSERT_NE(panel, nullptr);
     panel->setDirectory(home.home);
     panel->setNameFieldStringValue("hdr.png");
     panel->confirmSave();
     SxPendingWrites::waitForAll();
-    dispatchUntil([&] { return findSavePanel(*component) == nullptr; });
+    dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
     std::unique_ptr<SxImageRgbaBytes> image(ImageCodec::readFile(saved, nullptr));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, component->getSourceImage()->width);

@@ -169,7 +169,7 @@ juce::MemoryBlock writePng(const juce::Image& image)
     return out.getMemoryBlock();
 }
 
-// The standard luminance table of the JPEG specification (Annex K.1), natural order.
+// The standard luminance table of the JPEG standard (Annex K.1), natural order.
 const int annexLuminance[64] = {
     16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
