@@ -4,6 +4,8 @@
 #include "app/AppEndpoints.h"
 #include "app/GenericAppDocument.h"
 #include "app/HostSession.h"
+#include "presets/PresetImageList.h"
+#include "ui/SxComponentOperations.h"
 #include "ui/SxTool.h"
 #include "outreach/SxInfoWizardController.h"
 #include "tools/SelectSourceWizard.h"
@@ -17,6 +19,7 @@ GenericAppComponentServices::GenericAppComponentServices(GenericAppComponent& ow
     PresetAppServices::setInstance(this);
     SxInfoWizardServices::setInstance(this);
     OutreachAppServices::setInstance(this);
+    SxPresetListServices::setInstance(this);
 }
 
 GenericAppComponentServices::~GenericAppComponentServices()
@@ -35,6 +38,8 @@ GenericAppComponentServices::~GenericAppComponentServices()
         SxInfoWizardServices::setInstance(nullptr);
     if (&OutreachAppServices::get() == this)
         OutreachAppServices::setInstance(nullptr);
+    if (&SxPresetListServices::get() == this)
+        SxPresetListServices::setInstance(nullptr);
 }
 
 juce::String GenericAppComponentServices::getApplicationFolderName() const
@@ -333,4 +338,19 @@ juce::File GenericAppComponentServices::getOpenedImageFile()
 juce::Component* GenericAppComponentServices::getProductsButton()
 {
     return component.productsButton;
+}
+
+juce::Component* GenericAppComponentServices::createPresetImageList(juce::Component& parent,
+                                                                    const ListSettings& settings)
+{
+    auto* list = new PresetImageList(settings.name, settings.vertical);
+    list->columns = settings.columns;
+    list->showsSelectionBorder = settings.showsSelectionBorder;
+    list->hoverLabelsEnabled = settings.hoverLabelsEnabled;
+    list->callback = settings.callback;
+    parent.addAndMakeVisible(list);
+    sxSetBounds(*list, settings.bounds);
+    list->styleFolder = settings.styleFolder;
+    list->rebuild();
+    return list;
 }

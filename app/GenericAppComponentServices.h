@@ -6,6 +6,7 @@
 #include "presets/PresetAppServices.h"
 #include "ui/SxInfoWizardServices.h"
 #include "ui/SxMainComponentServices.h"
+#include "ui/SxPresetListServices.h"
 #include "ui/SxToolServices.h"
 
 class GenericAppComponent;
@@ -18,7 +19,8 @@ class GenericAppComponentServices : public SxAppServices,
                                     public SxMainComponentServices,
                                     public PresetAppServices,
                                     public SxInfoWizardServices,
-                                    public OutreachAppServices
+                                    public OutreachAppServices,
+                                    public SxPresetListServices
 {
 public:
     explicit GenericAppComponentServices(GenericAppComponent& owner);
@@ -94,6 +96,9 @@ public:
     SxImageRgbaBytes* renderFullSize() override;
     juce::File getOpenedImageFile() override;
     juce::Component* getProductsButton() override;
+
+    // Preset thumbnail lists of effect pages.
+    juce::Component* createPresetImageList(juce::Component& parent, const ListSettings& settings) override;
 
 private:
     GenericAppComponent& component;

@@ -10,7 +10,7 @@
 #include "presets/PresetAppServices.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetImageListButton.h"
-#include "presets/PresetImageListCallback.h"
+#include "ui/PresetImageListCallback.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/WhiteTurquoiseBorderComponent.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/PresetImageListCallback.h"
+#include "ui/PresetImageListCallback.h"
 #include "presets/PresetSegmentControllerCallback.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxComponentOperations.h"

@@ -106,15 +106,20 @@ protected:
     // Steps 1-3 of a render: base render, result images of the source's size,
     // the cloud texture. False without a source.
     bool beginRender(LayerRenderContext* context);
-    // Grey mix, tone and brightness of rainResult in place.
-    void toneDown();
+    // Grey mix, tone (unless left out) and brightness of rainResult in place.
+    void toneDown(bool withToneColour = true);
     // dryResult from rainResult, clouds and vignette on both, rain on
-    // rainResult, the source's alpha on both, the streaks freed.
-    void finishRender(LayerRenderContext* context);
+    // rainResult, then finish on both, the source's alpha on both, the
+    // streaks freed.
+    void finishRender(LayerRenderContext* context,
+                      const std::function<void(SxImageRgbaBytes& image)>& finish = {});
 
     // The "Adjust" page; extraRow adds rows between the contrast and the
-    // vignette rows.
-    void buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& extraRow);
+    // vignette rows; vignetteBesideTone puts the vignette in the saturation's
+    // place; lastRows adds rows after the clouds.
+    void buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& extraRow,
+                         bool vignetteBesideTone = false,
+                         const std::function<void(SxMainTabComponent& page)>& lastRows = {});
     void addSliderRow(SxMainTabComponent& page, SxLabelSlider* row, float& value, const juce::String& tooltip,
                       bool pairLeft);
 

@@ -57,7 +57,9 @@ constexpr const char* saturationTooltip =
     "Move this slider right to add more of the original color back into the image.";
 }
 
-void RainScreen::buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& extraRow)
+void RainScreen::buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& extraRow,
+                                 bool vignetteBesideTone,
+                                 const std::function<void(SxMainTabComponent& page)>& lastRows)
 {
     Layer::buildControls();
     auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
@@ -69,21 +71,27 @@ void RainScreen::buildAdjustPage(const std::function<void(SxMainTabComponent& pa
     page->setTabImages(BuiltInArtwork::getImage("drizzlonAdjustTab"), pressed, pressed);
     page->reset(5, 3);
 
+    const auto vignetteRow = [this] {
+        return chipRow(*this, "spotlightStrengthSlider", "Vignette", vingetteColor, spotlightStrength,
+                       "Shades off the edges of your image with the chosen color. Use the color box to choose a "
+                       "custom color.",
+                       "Choose a color to use for the Vignette.");
+    };
     page->addControlPair(
         chipRow(*this, "toneStrengthSlider", "Tone", toneColor, toneColorStrength,
                 "Add a color tone to your image by moving the slider right. Use the color box to choose a custom "
                 "color.",
                 "Choose a color tone to add to your image."),
-        sliderRow(*this, "saturationSlider", "Saturation", saturationStrength, saturationTooltip), false);
+        vignetteBesideTone ? (juce::Component*) vignetteRow()
+                           : sliderRow(*this, "saturationSlider", "Saturation", saturationStrength, saturationTooltip),
+        false);
     page->addControl(twoSliderRow(*this, "contrastAndBrightnessSliders", "Contrast", "Darken Scene",
                                   contrastStrength, brightnessStrength, saturationTooltip,
                                   "Adds a dark rainy day feel to your picture."));
     if (extraRow)
         extraRow(*page);
-    page->addControl(chipRow(*this, "spotlightStrengthSlider", "Vignette", vingetteColor, spotlightStrength,
-                             "Shades off the edges of your image with the chosen color. Use the color box to choose "
-                             "a custom color.",
-                             "Choose a color to use for the Vignette."));
+    if (! vignetteBesideTone)
+        page->addControl(vignetteRow());
     page->addControl(chipRow(*this, "rainColorChip", "Rain Strength", rainColor, strength,
                              "Increase the rains opacity by moving the slider right. Move the slider left to create "
                              "a light drizzle.",
@@ -115,6 +123,8 @@ void RainScreen::buildAdjustPage(const std::function<void(SxMainTabComponent& pa
     if (auto* toggle = cloudImageListSlider->imageList->getToggleButton())
         toggle->setTooltip("Choose a cloud style to use on your image.");
     page->addControl(cloudImageListSlider);
+    if (lastRows)
+        lastRows(*page);
 
     page->layoutControls();
     syncControls();

@@ -79,23 +79,28 @@ bool RainScreen::beginRender(LayerRenderContext* context)
     return true;
 }
 
-void RainScreen::toneDown()
+void RainScreen::toneDown(bool withToneColour)
 {
     mixToGrey(*rainResult, *rainResult, nullptr, 0.33f, 0.34f, 0.33f, (1.0f - saturationStrength) * 0.875f + 0.125f);
-    toneWithColor(*rainResult, toneColor, nullptr, (float) ((double) toneColorStrength * 0.85));
+    if (withToneColour)
+        toneWithColor(*rainResult, toneColor, nullptr, (float) ((double) toneColorStrength * 0.85));
     const float c = -0.25f * brightnessStrength;
     adjustBrightnessContrast(*rainResult, *rainResult, nullptr, c * 0.55f + 0.95f * c * contrastStrength, 0.0f);
 }
 
-void RainScreen::finishRender(LayerRenderContext* context)
+void RainScreen::finishRender(LayerRenderContext* context, const std::function<void(SxImageRgbaBytes& image)>& finish)
 {
     const SxImageRgbaBytes& source = *context->inputImage;
     dryResult->copyPixelsFrom(*rainResult);
     applyClouds(*dryResult, context);
     applyVignette(*dryResult, context);
+    if (finish)
+        finish(*dryResult);
     applyRain(*rainResult, context);
     applyClouds(*rainResult, context);
     applyVignette(*rainResult, context);
+    if (finish)
+        finish(*rainResult);
     rainResult->multiplyAlphaByImage(source);
     dryResult->multiplyAlphaByImage(source);
     freeStreaks();

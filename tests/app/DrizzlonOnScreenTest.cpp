@@ -1,6 +1,7 @@
 // The rain product in the running main component on the test display: a
-// photograph, both rain styles with their page and brush strip, a control
-// change, the image and a preset saved. Screenshots go beside the test
+// photograph, the rain styles with their page and brush strip, a control
+// change, a vintage preset picked in the vintage rain's list, the image and a
+// preset saved. Screenshots go beside the test
 // binary, in "screenshots/".
 
 #include "AppTestSupport.h"
@@ -12,6 +13,11 @@
 #include "core/SxPendingWrites.h"
 #include "effects/rain/DreamRain.h"
 #include "effects/rain/RainScreen.h"
+#include "effects/rain/VintageRain.h"
+#include "effects/vintage/Vintage.h"
+#include "presets/PresetImageList.h"
+#include "presets/PresetImageListButton.h"
+#include "ui/PackedColour.h"
 #include "tools/SxBrushTool.h"
 #include "ui/controls/SxColorChipSelectionSlider.h"
 #include "ui/controls/SxLabelImageListSlider.h"
@@ -24,7 +30,7 @@
 using apptest::dispatchUntil;
 using apptest::FreshHome;
 
-TEST(DrizzlonOnScreen, BothStylesRenderChangeAndSave)
+TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
 {
     if (! testsupport::hasDisplay())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -90,6 +96,60 @@ TEST(DrizzlonOnScreen, BothStylesRenderChangeAndSave)
     ASSERT_NE(romantic, nullptr);
     EXPECT_TRUE(romantic->isShowing());
     ASSERT_TRUE(apptest::takeScreenshot("drizzlon-romantic-rain").isValid());
+
+    // The vintage style: a vintage preset picked in its list sets the tone,
+    // a control changes the preview, image and preset save.
+    component->selectEffect(2, true);
+    ASSERT_TRUE(dispatchUntil(rendered));
+    auto* vintage = dynamic_cast<VintageRain*>(component->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE(vintage, nullptr);
+    auto* list = dynamic_cast<PresetImageList*>(vintage->vintagePresetList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isShowing());
+    ASSERT_GE(list->thumbnailButtons.size(), 30);
+    PresetImageListButton* pick = nullptr;
+    for (auto* button : list->thumbnailButtons)
+        if (button->presetFile.getFileName() == "Vintage 13.pre")
+            pick = button;
+    ASSERT_NE(pick, nullptr);
+    SxRef<SxImageRgbaBytes> before(new SxImageRgbaBytes(*component->previewImage));
+    list->buttonClicked(pick);
+    EXPECT_EQ(vintage->toneColor, packedFromChannels(36, 43, 53, 255));
+    EXPECT_EQ(vintage->vintageLayer->overlayName, "grunge-02");
+    ASSERT_TRUE(dispatchUntil(rendered));
+    EXPECT_NE(std::memcmp(before->data, component->previewImage->data, before->byteCount()), 0);
+
+    auto* tone = dynamic_cast<SxColorChipSelectionSlider*>(apptest::findNamed(*component, "toneStrengthSlider"));
+    ASSERT_NE(tone, nullptr);
+    EXPECT_NEAR(tone->slider->getValue(), 0.710084, 1e-6);
+    SxRef<SxImageRgbaBytes> picked(new SxImageRgbaBytes(*component->previewImage));
+    tone->slider->setValue(0.2, juce::sendNotificationSync);
+    ASSERT_TRUE(dispatchUntil(rendered));
+    EXPECT_FLOAT_EQ(vintage->vintageLayer->strength, 0.2f);
+    EXPECT_NE(std::memcmp(picked->data, component->previewImage->data, picked->byteCount()), 0);
+    ASSERT_TRUE(apptest::takeScreenshot("drizzlon-vintage-rain").isValid());
+
+    const auto savedVintage = home.home.getChildFile("vintage-rain.png");
+    component->saveOrApplyImage();
+    panel = apptest::findChildOfType<SxSavePanel>(*component);
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(home.home);
+    panel->setNameFieldStringValue("vintage-rain.png");
+    panel->confirmSave();
+    SxPendingWrites::waitForAll();
+    dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
+    std::unique_ptr<SxImageRgbaBytes> vintageImage(ImageCodec::readFile(savedVintage, nullptr));
+    ASSERT_NE(vintageImage, nullptr);
+    EXPECT_EQ(vintageImage->width, component->getSourceImage()->width);
+
+    component->savePreset("Mine", false);
+    const auto vintagePreset =
+        home.dataFolder().getChildFile("EffectPresets").getChildFile("Vintage Rain").getChildFile("Mine.pre");
+    ASSERT_TRUE(vintagePreset.existsAsFile());
+    const SxPropertySet stored = PresetFile::readFile(vintagePreset).settings;
+    EXPECT_FLOAT_EQ(stored.getFloatValue("toneColorStrength"), 0.2f);
+    EXPECT_TRUE(SxPropertySet::fromXmlValue(stored, "vintagePreset").getValue("backGroundFileName", {})
+                    == "grunge-02");
 
     window.clearContentComponent();
 }

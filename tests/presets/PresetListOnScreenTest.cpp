@@ -4,7 +4,7 @@
 #include "common/TestSupport.h"
 #include "presets/PresetImageList.h"
 #include "presets/PresetImageListButton.h"
-#include "presets/PresetImageListCallback.h"
+#include "ui/PresetImageListCallback.h"
 #include "presets/PresetImageButtonHoverOverComponent.h"
 #include "ui/WhiteTurquoiseBorderComponent.h"
 #include "ui/lists/SxCallOutBox.h"

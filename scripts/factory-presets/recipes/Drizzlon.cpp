@@ -1,6 +1,7 @@
 // Factory presets of the rain styles: "VER2" files whose settings hold the
 // layer keys, then the rain keys in the order the style saves them
-// ("romanticStrength" first for the romantic style).
+// ("romanticStrength" first for the romantic style, the vintage layer's
+// settings as one-line XML under "vintagePreset" last for the vintage one).
 
 #include "../FactoryPresetRecipe.h"
 
@@ -138,7 +139,88 @@ std::vector<FactoryPresetSource> romanticRainPresets()
     }
     return presets;
 }
+// The vintage layer of a vintage rain preset: full texture, fade and image
+// age, its age colour and strength those of the rain's tone.
+struct VintageLook
+{
+    const char* overlay;
+    const char* border;
+    float contrast;
+};
+
+SxPropertySet vintageSet(const VintageLook& look, Rgb age, float strength)
+{
+    SxPropertySet set;
+    set.setString("layerName", "");
+    set.setFloat("layerOpacity", 0.0f);
+    set.setInt("visible", 1);
+    set.setString("backGroundFileName", look.overlay);
+    set.setString("borderFileName", look.border);
+    const auto dotted = [&set](const char* name, Rgb c) {
+        const juce::String key(name);
+        set.setInt(key + ".red", c.red);
+        set.setInt(key + ".green", c.green);
+        set.setInt(key + ".blue", c.blue);
+        set.setInt(key + ".alpha", 255);
+    };
+    dotted("ageColor", age);
+    dotted("paperColor", { 0, 0, 0 });
+    set.setFloat("paperStrength", 1.0f);
+    set.setFloat("textureStrength", 1.0f);
+    set.setFloat("strength", strength);
+    set.setFloat("imageFadeOut", 1.0f);
+    set.setFloat("outlineStrength", 0.25f);
+    set.setFloat("imageFade", 1.0f);
+    set.setInt("mergeStyle", 0);
+    set.setFloat("contrast", look.contrast);
+    return set;
+}
+
+FactoryPresetSource vintageRainPreset(const juce::String& name, const RainLook& rain, const VintageLook& vintage,
+                                      int index)
+{
+    SxPropertySet set = rainSet(rain, nullptr);
+    set.setChildXml("vintagePreset", vintageSet(vintage, rain.tone, rain.toneStrength));
+    return { name, FactoryPresetRecipe::ver2Form(set), photos[index % 3] };
+}
+
+std::vector<FactoryPresetSource> vintageRainPresets()
+{
+    std::vector<FactoryPresetSource> presets;
+    presets.push_back(vintageRainPreset("Vintage Rain 01",
+                                        { "cloud-03", 0.94f, 0.286001f, 0.48f, -0.112847f, 0.464464f, 0.691866f,
+                                          0.65973f, 0.163977f, 0.599583f, 0.0491707f, { 99, 99, 58 }, 0.340336f,
+                                          { 189, 189, 189 }, { 0, 0, 0 }, 0.698495f },
+                                        { "Aged-Paper14", "40-border-v3", 0.390864f }, 0));
+    // Papers and borders of the vintage style's own presets; old prints in
+    // warm, green and cold ages.
+    const VintageLook looks[] = {
+        { "grunge-02", "47-border-v3", 0.2f },       { "Aged-Paper01", "photo-border-01a", 0.35f },
+        { "vignette-03b", "40-border-v3", 0.45f },   { "Fold-Paper02", "aged-paper-03", 0.3f },
+        { "Aged-Paper21", "0a-none", 0.55f },        { "grunge-07", "54-border-v3", 0.25f },
+        { "leather-02", "overlay-21", 0.4f },        { "paper-02b", "photo-border-03", 0.5f },
+        { "overlay-25", "overlay-20a", 0.3f },       { "Paper03", "52c-border-v3", 0.6f },
+        { "sketch01", "0a-none", 0.2f },             { "paper-04a", "49-border-v3", 0.45f },
+        { "sketch03", "50-border-v3", 0.35f },       { "Fold-Paper01", "49-border-v3", 0.5f },
+        { "sketch05", "0a-none", 0.25f },            { "sketch06", "58-border-v3", 0.4f },
+        { "sketch08", "aged-paper-04", 0.55f },      { "vignette-00", "aged-paper-03", 0.3f },
+        { "Fold-Paper04", "photo-border-02", 0.45f }, { "Aged-Paper00", "53-border-v3", 0.35f },
+    };
+    const Rgb ages[] = { { 170, 130, 0 }, { 79, 77, 47 },  { 94, 99, 34 },  { 47, 45, 21 },
+                         { 113, 109, 65 }, { 66, 69, 73 }, { 93, 73, 70 },  { 95, 97, 49 },
+                         { 121, 119, 68 }, { 45, 69, 50 } };
+    for (int i = 2; i <= 21; ++i)
+    {
+        RainLook rain = seriesLook(i + 5, i % 4 == 0);
+        rain.tone = ages[(i * 3) % 10];
+        rain.toneStrength = 0.3f + 0.5f * (float) ((i * 7) % 9) / 8.0f;
+        rain.vignetteColour = { 0, 0, 0 };
+        presets.push_back(vintageRainPreset(FactoryPresetRecipe::numbered("Vintage Rain ", i), rain, looks[i - 2], i));
+    }
+    return presets;
+}
 }
 
 VARN_FACTORY_PRESETS(RainScreen, "", rainShowerPresets);
 VARN_FACTORY_PRESETS(DreamRain, "", romanticRainPresets);
+VARN_FACTORY_PRESETS(VintageRain, "", vintageRainPresets);

@@ -1,0 +1,238 @@
+#include "effects/rain/VintageRain.h"
+
+#include "core/PresetFile.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPropertySet.h"
+#include "effects/vintage/Vintage.h"
+#include "imaging/Blurs.h"
+#include "imaging/RandomNumbers.h"
+#include "layers/EffectStyleFactory.h"
+#include "layers/FactoryPresets.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerRenderContext.h"
+#include "ui/ColorComponent.h"
+#include "ui/SxComponentOperations.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/SxPresetListServices.h"
+
+VARN_REGISTER_EFFECT_STYLE(VintageRain);
+
+namespace
+{
+constexpr const char* vintageFolder = "Yesterview";
+}
+
+VintageRain::VintageRain()
+{
+    vintageLayer = new Vintage();
+    // A style under construction has no owner yet.
+    setOwnerComponentRecursive(vintageLayer, ownerCallback);
+    resetParameters();
+}
+
+VintageRain::~VintageRain()
+{
+    delete vintageLayer;
+}
+
+Layer* VintageRain::newInstance()
+{
+    return new VintageRain();
+}
+
+juce::String VintageRain::getStyleName() const
+{
+    return "Vintage Rain";
+}
+
+juce::Array<juce::File> VintageRain::listVintagePresetFiles() const
+{
+    const juce::File folder = Layer::getEffectPresetFolder(*this, vintageFolder);
+    if (! folder.isDirectory())
+        return {};
+    return folder.findChildFiles(juce::File::findFiles, true, "*.pre");
+}
+
+void VintageRain::applyRandomVintagePreset()
+{
+    const float r = randomFloat();
+    const juce::Array<juce::File> files = listVintagePresetFiles();
+    const int n = files.size();
+    const int index = (int) (r * (float) n);
+    applyVintagePreset(index >= 0 && index < n ? files[index].getFullPathName() : juce::String());
+}
+
+void VintageRain::settleVintageLayer()
+{
+    if (vintageLayer == nullptr)
+        return;
+    vintageLayer->textureStrength = 1.0f;
+    vintageLayer->strength = 1.0f;
+    vintageLayer->imageFadeOut = 1.0f;
+    vintageLayer->imageFade = 1.0f;
+    vintageLayer->ageColor = toneColor;
+}
+
+void VintageRain::resetParameters()
+{
+    RainScreen::resetParameters();
+    if (vintageLayer == nullptr)
+        return;
+    vintageLayer->resetParameters();
+    const juce::Array<juce::File> files = listVintagePresetFiles();
+    applyVintagePreset(files.isEmpty() ? juce::String() : files[0].getFullPathName());
+    randomizeParameters();
+}
+
+void VintageRain::randomizeParameters()
+{
+    RainScreen::randomizeParameters();
+    if (vintageLayer == nullptr)
+        return;
+    applyRandomVintagePreset();
+    settleVintageLayer();
+    syncControls();
+}
+
+void VintageRain::applyVintagePreset(const juce::String& path)
+{
+    if (vintageLayer == nullptr)
+        return;
+    PresetFile::Contents contents;
+    if (juce::File::isAbsolutePath(path))
+        contents = PresetFile::readFile(juce::File(path));
+    // Only one-value-per-line text goes to the legacy reader; a preset the
+    // vintage style saved in a settings form is read as such.
+    if (contents.form == PresetFile::Form::ver3 || contents.form == PresetFile::Form::ver2
+        || contents.form == PresetFile::Form::xml)
+        vintageLayer->loadParameters(contents.settings, nullptr);
+    else
+        vintageLayer->loadLegacyParameters(contents.form == PresetFile::Form::lines ? contents.lines
+                                                                                     : juce::StringArray());
+    vintageLayer->imageFadeOut = 1.0f;
+    vintageLayer->imageFade = 1.0f;
+    vintageLayer->textureStrength = 1.0f;
+    toneColor = vintageLayer->ageColor;
+    toneColorStrength = vintageLayer->strength;
+    if (! mainTabs.isEmpty())
+    {
+        syncControls();
+        if (ownerCallback != nullptr)
+            ownerCallback->layerStackChanged();
+        parametersChanged(nullptr);
+    }
+}
+
+void VintageRain::applyVintage(SxImageRgbaBytes& image, LayerRenderContext* context)
+{
+    if (vintageLayer == nullptr || context == nullptr || image.data == nullptr)
+        return;
+    SxRef<SxImageRgbaBytes> copy(image.clone());
+    if (! copy)
+        return;
+    LayerRenderContext vintageContext = *context;
+    vintageContext.inputImage = copy.get();
+    vintageContext.sourceImage = copy.get();
+    vintageLayer->setNeedsRender(true);
+    vintageLayer->ageColor = toneColor;
+    vintageLayer->strength = toneColorStrength;
+    const SxImageRgbaBytes* rendered = vintageLayer->getRenderedImage(&vintageContext);
+    if (rendered != nullptr && rendered->width == image.width && rendered->height == image.height)
+        image.copyPixelsFrom(*rendered);
+}
+
+void VintageRain::render(LayerRenderContext* context)
+{
+    if (! beginRender(context))
+        return;
+    rainResult->copyPixelsFrom(*context->inputImage);
+    toneDown(false);
+    sharpenRgba(*rainResult, *rainResult, 120.0 * context->scale, contrastStrength * 0.65f + 0.35f);
+    finishRender(context, [this, context](SxImageRgbaBytes& image) { applyVintage(image, context); });
+}
+
+void VintageRain::installFactoryPresets()
+{
+    FactoryPresets::install(*this);
+    if (vintageLayer == nullptr)
+        return;
+    // The vintage style's own presets, into its folder.
+    FactoryPresets::install(*vintageLayer);
+    applyRandomVintagePreset();
+    settleVintageLayer();
+}
+
+void VintageRain::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
+{
+    RainScreen::saveParameters(set, options);
+    if (vintageLayer == nullptr)
+        return;
+    SxPropertySet vintage;
+    vintageLayer->saveParameters(vintage, nullptr);
+    set.setChildXml("vintagePreset", vintage);
+}
+
+void VintageRain::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    RainScreen::loadParameters(set, options);
+    if (vintageLayer == nullptr)
+        return;
+    const SxPropertySet vintage = SxPropertySet::fromXmlValue(set, "vintagePreset");
+    if (! vintage.getAllProperties().getAllKeys().isEmpty())
+        vintageLayer->loadParameters(vintage, nullptr);
+    else
+        applyRandomVintagePreset();
+}
+
+void VintageRain::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
+{
+    RainScreen::releaseRenderCaches(image, flag);
+    sourceImageChanged();
+}
+
+void VintageRain::sourceImageChanged()
+{
+    RainScreen::sourceImageChanged();
+    if (vintageLayer != nullptr)
+        vintageLayer->sourceImageChanged();
+}
+
+void VintageRain::presetChosen(const juce::File& presetFile)
+{
+    applyVintagePreset(presetFile.getFullPathName());
+}
+
+void VintageRain::previewsNeeded(const juce::File&) {}
+
+void VintageRain::buildControls()
+{
+    buildAdjustPage({}, true, [this](SxMainTabComponent& page) {
+        auto* spacer = new ColorComponent();
+        spacer->colour = juce::Colours::transparentBlack;
+        spacer->setSize(253, 70);
+        page.SxLayoutComponent::addControl(spacer, false);
+
+        auto* panel = new ColorComponent();
+        panel->colour = juce::Colours::black;
+        panel->setSize(253, 150);
+        panel->setVisible(true);
+        SxPresetListServices::ListSettings list;
+        list.name = "presetImageList";
+        list.vertical = true;
+        list.columns = 2;
+        list.showsSelectionBorder = false;
+        list.hoverLabelsEnabled = false;
+        list.callback = this;
+        list.bounds = "0, 0, parent.width-3, parent.height";
+        list.styleFolder = vintageFolder;
+        vintagePresetList = SxPresetListServices::get().createPresetImageList(*panel, list);
+        page.addControl(panel);
+        sxSetBounds(*panel, "0, 320, left + parent.width, parent.height");
+    });
+}
+
+void VintageRain::releaseControls()
+{
+    RainScreen::releaseControls();
+    vintagePresetList = nullptr;
+}
