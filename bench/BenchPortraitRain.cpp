@@ -3,12 +3,14 @@
 #include "effects/portrait/OilRealism.h"
 #include "effects/rain/DreamRain.h"
 #include "effects/rain/RainScreen.h"
+#include "effects/rain/VintageRain.h"
+#include "effects/vintage/Vintage.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
 
-// The portrait style and the two rain styles at the preview size (1425 x 950)
+// The portrait style and the three rain styles at the preview size (1425 x 950)
 // and the full size (4000 x 3000), beside OpenCV's stylization (sigma_s 60,
 // sigma_r 0.45), a bilateral filter (d 9, sigma 75) and the unsharp mask of
 // cv::blur + cv::addWeighted at the rain's sharpen radius (40 x scale, box
@@ -33,11 +35,13 @@ void BM_PortraitOilRealism(benchmark::State& state)
 }
 
 template <typename Style>
-void renderRain(benchmark::State& state)
+void renderRain(benchmark::State& state, void (*look)(Style&) = nullptr)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
     Style style;
+    if (look != nullptr)
+        look(style);
     style.grungeFileName = "cloud-04";
     style.textureStrength = 0.5f;
     style.rainThickness = 0.6f;
@@ -49,6 +53,16 @@ void renderRain(benchmark::State& state)
 
 void BM_RainScreen(benchmark::State& state) { renderRain<RainScreen>(state); }
 void BM_RainDreamRain(benchmark::State& state) { renderRain<DreamRain>(state); }
+
+// An old print with paper and border, as the vintage presets give it.
+void vintagePrint(VintageRain& style)
+{
+    style.vintageLayer->overlayName = "Aged-Paper14";
+    style.vintageLayer->borderName = "40-border-v3";
+    style.toneColorStrength = 0.34f;
+}
+
+void BM_RainVintageRain(benchmark::State& state) { renderRain<VintageRain>(state, vintagePrint); }
 
 void BM_OpenCvStylization(benchmark::State& state)
 {
@@ -92,6 +106,7 @@ void BM_OpenCvSharpenAtRainRadius(benchmark::State& state)
 BENCHMARK(BM_PortraitOilRealism)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainScreen)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainDreamRain)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RainVintageRain)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvBilateral)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvSharpenAtRainRadius)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 #include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
+#include "layers/LayerAppServices.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerRenderContext.h"
 #include "ui/ColorComponent.h"
@@ -177,7 +178,7 @@ void VintageRain::loadParameters(const SxPropertySet& set, const LayerSaveOption
     RainScreen::loadParameters(set, options);
     if (vintageLayer == nullptr)
         return;
-    const SxPropertySet vintage = SxPropertySet::fromXmlValue(set, "vintagePreset");
+    SxPropertySet vintage = SxPropertySet::fromXmlValue(set, "vintagePreset");
     if (! vintage.getAllProperties().getAllKeys().isEmpty())
         vintageLayer->loadParameters(vintage, nullptr);
     else
@@ -199,6 +200,8 @@ void VintageRain::sourceImageChanged()
 
 void VintageRain::presetChosen(const juce::File& presetFile)
 {
+    // The preview render may be using the textures the preset drops.
+    LayerAppServices::get().waitForPreviewRender();
     applyVintagePreset(presetFile.getFullPathName());
 }
 
@@ -226,8 +229,9 @@ void VintageRain::buildControls()
         list.bounds = "0, 0, parent.width-3, parent.height";
         list.styleFolder = vintageFolder;
         vintagePresetList = SxPresetListServices::get().createPresetImageList(*panel, list);
-        page.addControl(panel);
+        // The layout moves the panel's top under the rows and keeps its bottom rule.
         sxSetBounds(*panel, "0, 320, left + parent.width, parent.height");
+        page.SxLayoutComponent::addControl(panel, true);
     });
 }
 

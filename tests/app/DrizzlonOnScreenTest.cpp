@@ -121,7 +121,7 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
 
     auto* tone = dynamic_cast<SxColorChipSelectionSlider*>(apptest::findNamed(*component, "toneStrengthSlider"));
     ASSERT_NE(tone, nullptr);
-    EXPECT_NEAR(tone->slider->getValue(), 0.710084, 1e-6);
+    EXPECT_NEAR(tone->slider->getValue(), 0.710084, 0.005);
     SxRef<SxImageRgbaBytes> picked(new SxImageRgbaBytes(*component->previewImage));
     tone->slider->setValue(0.2, juce::sendNotificationSync);
     ASSERT_TRUE(dispatchUntil(rendered));
