@@ -12,7 +12,6 @@
 #include "layers/LayerCallback.h"
 #include "layers/LayerRenderContext.h"
 #include "ui/ColorComponent.h"
-#include "ui/SxComponentOperations.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxPresetListServices.h"
 
@@ -229,9 +228,9 @@ void VintageRain::buildControls()
         list.bounds = "0, 0, parent.width-3, parent.height";
         list.styleFolder = vintageFolder;
         vintagePresetList = SxPresetListServices::get().createPresetImageList(*panel, list);
-        // The layout moves the panel's top under the rows and keeps its bottom rule.
-        sxSetBounds(*panel, "0, 320, left + parent.width, parent.height");
-        page.SxLayoutComponent::addControl(panel, true);
+        // The page's layout stacks the panel under the rows at its own height,
+        // full width; the page scrolls where the column is shorter.
+        page.SxLayoutComponent::addControl(panel, false);
     });
 }
 

@@ -287,10 +287,12 @@ TEST(DrizzlonVintageRain, PageRowsAndThePresetList)
     auto* panel = dynamic_cast<ColorComponent*>(style.vintagePresetList->getParentComponent());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->colour, juce::Colours::black);
-    // The layout keeps the panel's bottom on the page's.
-    const juce::String panelBounds = sxGetBoundsExpression(*panel).removeCharacters(" ");
-    EXPECT_TRUE(panelBounds.endsWith(",left+parent.width,parent.height")) << panelBounds;
+    // Under the rows, the column's width, its own height.
     EXPECT_GE(panel->getY(), 320);
+    EXPECT_EQ(panel->getHeight(), 150);
+    EXPECT_EQ(panel->getWidth(), panel->getParentWidth());
+    EXPECT_EQ(style.vintagePresetList->getWidth(), panel->getWidth() - 3);
+    EXPECT_EQ(style.vintagePresetList->getHeight(), 150);
 
     // A thumbnail pick changes the tone row to the preset's age colour and age.
     style.presetChosen(vintageFolder().getChildFile("Vintage 13.pre"));
