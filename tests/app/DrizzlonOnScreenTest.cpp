@@ -66,19 +66,21 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     EXPECT_NE(std::memcmp(first->data, component->previewImage->data, first->byteCount()), 0);
     ASSERT_TRUE(apptest::takeScreenshot("drizzlon-rain-showers").isValid());
 
-    // The image, through the save panel.
-    const auto saved = home.home.getChildFile("rain.png");
-    component->saveOrApplyImage();
-    auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
-    ASSERT_NE(panel, nullptr);
-    panel->setDirectory(home.home);
-    panel->setNameFieldStringValue("rain.png");
-    panel->confirmSave();
-    SxPendingWrites::waitForAll();
-    dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
-    std::unique_ptr<SxImageRgbaBytes> image(ImageCodec::readFile(saved, nullptr));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, component->getSourceImage()->width);
+    // The image, through the save panel: its width as read back (0: no panel or no file).
+    const auto saveImage = [&](const juce::String& name) {
+        component->saveOrApplyImage();
+        auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
+        if (panel == nullptr)
+            return 0;
+        panel->setDirectory(home.home);
+        panel->setNameFieldStringValue(name);
+        panel->confirmSave();
+        SxPendingWrites::waitForAll();
+        dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
+        std::unique_ptr<SxImageRgbaBytes> image(ImageCodec::readFile(home.home.getChildFile(name), nullptr));
+        return image != nullptr ? image->width : 0;
+    };
+    EXPECT_EQ(saveImage("rain.png"), component->getSourceImage()->width);
 
     // A preset into the style's folder, holding its settings.
     component->savePreset("Mine", false);
@@ -129,18 +131,7 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     EXPECT_NE(std::memcmp(picked->data, component->previewImage->data, picked->byteCount()), 0);
     ASSERT_TRUE(apptest::takeScreenshot("drizzlon-vintage-rain").isValid());
 
-    const auto savedVintage = home.home.getChildFile("vintage-rain.png");
-    component->saveOrApplyImage();
-    panel = apptest::findChildOfType<SxSavePanel>(*component);
-    ASSERT_NE(panel, nullptr);
-    panel->setDirectory(home.home);
-    panel->setNameFieldStringValue("vintage-rain.png");
-    panel->confirmSave();
-    SxPendingWrites::waitForAll();
-    dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
-    std::unique_ptr<SxImageRgbaBytes> vintageImage(ImageCodec::readFile(savedVintage, nullptr));
-    ASSERT_NE(vintageImage, nullptr);
-    EXPECT_EQ(vintageImage->width, component->getSourceImage()->width);
+    EXPECT_EQ(saveImage("vintage-rain.png"), component->getSourceImage()->width);
 
     component->savePreset("Mine", false);
     const auto vintagePreset =
