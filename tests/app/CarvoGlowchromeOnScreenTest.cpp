@@ -1,4 +1,4 @@
-// The woodblock, near-infrared and oil products in the running main component on
+// The woodblock, near-infrared, oil and ink-wash products in the running main component on
 // the test display: each style chosen over a photograph and rendered, one of
 // its sliders moved, the result saved through the save panel and the
 // settings saved as a preset. Screenshots go beside the test binary, in
@@ -93,7 +93,9 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
                           Case { "Glowchrome", 0, "Glowchrome", "contrastOutsideSlider" },
                           Case { "Glowchrome", 1, "Extreme NIR", "detailsSlider" },
                           Case { "Pictora - Oil", 0, "Oil", "depthSlider" },
-                          Case { "Pictora - Oil", 1, "Impressionism", "contrastSlider" } })
+                          Case { "Pictora - Oil", 1, "Impressionism", "contrastSlider" },
+                          Case { "Pictora - Sumiko", 0, "Abstract", "strengthSlider" },
+                          Case { "Pictora - Sumiko", 1, "Stylized", "outlineSlider" } })
     {
         SCOPED_TRACE(c.name);
         if (component->getCurrentCategoryName() != c.category)
