@@ -52,19 +52,12 @@ void AbstractWaterColor::reservedHook2() {}
 
 void AbstractWaterColor::render(LayerRenderContext* context)
 {
-    Layer::render(context);
-    if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
-        || outputImage->height <= 0)
+    SxImageAlphaByte area;
+    if (! beginRender(context, area))
         return;
     const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
     const float scale = context->scale;
-    loadTextures();
-    out.copyPixelsFrom(source);
-
-    SxImageAlphaByte area;
-    copyGrayFromRgba(area, out);
-    buildAreaMask(area, *context);
     gaussianBlurAlpha(area, (mWetEdge * 14.0f + 2.0f) * scale);
     applyFiberTexture(area, generalGroup, mStrength + 0.5f);
 

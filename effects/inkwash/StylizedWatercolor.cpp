@@ -2,6 +2,7 @@
 
 #include "core/ResourceArchive.h"
 #include "effects/inkwash/PaperChoiceUI.h"
+#include "effects/shared/ResourceEntryNames.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/Brushes.h"
 #include "imaging/RandomNumbers.h"
@@ -25,13 +26,6 @@ const char* const StylizedWatercolor::atlasGroup = "Sumiko_Brush_Atlas";
 
 std::mutex StylizedWatercolor::renderLock;
 
-juce::String inkWashTextureName(const juce::String& storedName)
-{
-    if (storedName.endsWithIgnoreCase(".jpg") || storedName.endsWithIgnoreCase(".png"))
-        return storedName.dropLastCharacters(4);
-    return storedName;
-}
-
 namespace
 {
 template <typename Image>
@@ -42,20 +36,10 @@ void dropImage(Image*& image)
     image = nullptr;
 }
 
-// The entry at trunc(r x count) of the group; the current name when the group is empty.
-juce::String entryAt(const char* group, float r, const juce::String& current)
+// A name of the group (or the current one when the group has none).
+juce::String orCurrent(const juce::String& name, const juce::String& current)
 {
-    const juce::StringArray names = resourceEntryNames(group, false);
-    if (names.isEmpty())
-        return current;
-    return names[juce::jlimit(0, names.size() - 1, truncToInt((double) r * names.size()))];
-}
-
-// The name at index of the group; the current name for an index outside it.
-juce::String entryAtIndex(const char* group, int index, const juce::String& current)
-{
-    const juce::StringArray names = resourceEntryNames(group, false);
-    return index >= 0 && index < names.size() ? names[index] : current;
+    return name.isEmpty() ? current : name;
 }
 
 uint32_t colourOrWhite(const SxPropertySet& set, const juce::String& name)
@@ -136,9 +120,9 @@ void StylizedWatercolor::randomizeParameters()
     releaseInkMask();
     releasePaintLayer();
     releaseTextures();
-    edgeFileName = entryAt(backgroundsGroup, randomFloat(), edgeFileName);
+    edgeFileName = orCurrent(resourcenames::randomEntry(backgroundsGroup), edgeFileName);
     if (randomFloat() > 0.875f)
-        borderFileName = entryAt(bordersGroup, randomFloat(), borderFileName);
+        borderFileName = orCurrent(resourcenames::randomEntry(bordersGroup), borderFileName);
     else
         borderFileName = "0a-none";
     mStrength = randomFloat() * 0.25f + 0.75f;
@@ -232,12 +216,12 @@ void StylizedWatercolor::imageListItemChosen(GenericImageList* list, int index)
     if (list != nullptr && borderList != nullptr && list == borderList->imageList)
     {
         dropImage(borderImage);
-        borderFileName = entryAtIndex(bordersGroup, index, borderFileName);
+        borderFileName = orCurrent(resourcenames::entryAt(bordersGroup, index), borderFileName);
     }
     if (list != nullptr && paperChoicePanel != nullptr && list == paperChoicePanel->paperList)
     {
         dropImage(paperImage);
-        edgeFileName = entryAtIndex(backgroundsGroup, index, edgeFileName);
+        edgeFileName = orCurrent(resourcenames::entryAt(backgroundsGroup, index), edgeFileName);
     }
     releaseInkMask();
     if (ownerCallback != nullptr)
@@ -352,8 +336,8 @@ void StylizedWatercolor::loadParameters(const SxPropertySet& set, const LayerSav
     backgroundPaperTintStrength = number("backgroundPaperTintStrength");
     releaseTextures();
     edgeCanvasTexture = number("edgeCanvasTexture");
-    edgeFileName = inkWashTextureName(set.getValue("edgeFileName", juce::String()));
-    borderFileName = inkWashTextureName(set.getValue("borderFileName", juce::String()));
+    edgeFileName = resourcenames::withoutImageExtension(set.getValue("edgeFileName", juce::String()));
+    borderFileName = resourcenames::withoutImageExtension(set.getValue("borderFileName", juce::String()));
     mInsideColor = truncToInt(set.getDoubleValue("mInsideColor", 0.0));
     mWetEdge = number("mWetEdge");
     mEdge = number("mEdge");
@@ -404,11 +388,11 @@ void StylizedWatercolor::loadLegacyParameters(const juce::StringArray& lines)
     sepiaColor = colour(10);
     sepiaStrength = number(14);
     canvasColor = colour(16);
-    edgeFileName = inkWashTextureName(text(20));
+    edgeFileName = resourcenames::withoutImageExtension(text(20));
     if (lines.size() >= 22)
         saturation = number(21);
     if (lines.size() >= 23)
-        borderFileName = inkWashTextureName(text(22));
+        borderFileName = resourcenames::withoutImageExtension(text(22));
     if (lines.size() >= 24)
         edgeCanvasTexture = number(23);
     if (borderList != nullptr)

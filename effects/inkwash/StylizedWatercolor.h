@@ -119,6 +119,10 @@ protected:
     void buildAdjustPage(bool vibrancyRow);
     // Opens the selective-mask wizard over the first page with a copy of the mask.
     void openMaskWizard();
+    // The shared opening of both renders: the base body, the textures, the
+    // photo into the output and the paint area from its grey; false when
+    // there is nothing to render.
+    bool beginRender(LayerRenderContext* context, SxImageAlphaByte& area);
     // Background, photo transparency and canvas toning into the output.
     void paintBackground(SxImageRgbaBytes& out, const SxImageRgbaBytes& source);
     // The seeded marks drawn with the multiply brush onto paintLayer (seeded
@@ -134,9 +138,6 @@ protected:
     // Serialises the renders of this style (not of the abstract one).
     static std::mutex renderLock;
 };
-
-// A stored texture name without a trailing ".jpg" or ".png" (any letter case).
-juce::String inkWashTextureName(const juce::String& storedName);
 
 // The marks of the ink-wash styles on a W x H picture at the given scale,
 // drawn from the toolkit generator after seeding (owned by the caller).

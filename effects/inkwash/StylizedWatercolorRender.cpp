@@ -254,26 +254,30 @@ void StylizedWatercolor::applyInk(SxImageRgbaBytes& out, const LayerRenderContex
                                                 inkAlpha));
 }
 
-void StylizedWatercolor::render(LayerRenderContext* context)
+bool StylizedWatercolor::beginRender(LayerRenderContext* context, SxImageAlphaByte& area)
 {
-    const std::lock_guard<std::mutex> lock(renderLock);
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
         || outputImage->height <= 0)
+        return false;
+    loadTextures();
+    outputImage->copyPixelsFrom(*context->inputImage);
+    copyGrayFromRgba(area, *outputImage);
+    buildAreaMask(area, *context);
+    return true;
+}
+
+void StylizedWatercolor::render(LayerRenderContext* context)
+{
+    const std::lock_guard<std::mutex> lock(renderLock);
+    SxImageAlphaByte area;
+    if (! beginRender(context, area))
         return;
     const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
-    const float scale = context->scale;
-    loadTextures();
-    out.copyPixelsFrom(source);
-
-    SxImageAlphaByte area;
-    copyGrayFromRgba(area, out);
-    buildAreaMask(area, *context);
     paintBackground(out, source);
-    paintMarks(scale, true);
+    paintMarks(context->scale, true);
     multiplyThroughMask(out, *paintLayer, area, 1.0f);
-
     applyInk(out, *context);
     out.mixWith(source, nullptr, 1.0f - overallStrength);
 }
