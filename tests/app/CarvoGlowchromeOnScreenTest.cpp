@@ -1,4 +1,4 @@
-// The woodblock, near-infrared and oil products in the running main component on
+// The woodblock, near-infrared, oil and ink-wash products in the running main component on
 // the test display: each style chosen over a photograph and rendered, one of
 // its sliders moved, the result saved through the save panel and the
 // settings saved as a preset. Screenshots go beside the test binary, in
@@ -11,7 +11,9 @@
 #include "app/SxSavePanel.h"
 #include "core/ImageCodec.h"
 #include "core/SxPendingWrites.h"
+#include "effects/inkwash/StylizedWatercolor.h"
 #include "layers/Layer.h"
+#include "tools/SelectiveMaskWizard.h"
 #include "ui/controls/SxSlider.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +95,9 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
                           Case { "Glowchrome", 0, "Glowchrome", "contrastOutsideSlider" },
                           Case { "Glowchrome", 1, "Extreme NIR", "detailsSlider" },
                           Case { "Pictora - Oil", 0, "Oil", "depthSlider" },
-                          Case { "Pictora - Oil", 1, "Impressionism", "contrastSlider" } })
+                          Case { "Pictora - Oil", 1, "Impressionism", "contrastSlider" },
+                          Case { "Pictora - Sumiko", 0, "Abstract", "strengthSlider" },
+                          Case { "Pictora - Sumiko", 1, "Stylized", "outlineSlider" } })
     {
         SCOPED_TRACE(c.name);
         if (component->getCurrentCategoryName() != c.category)
@@ -170,4 +174,74 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
                         .getChildFile("On Screen.pre")
                         .existsAsFile());
     }
+}
+
+namespace
+{
+template <typename T>
+T* findBelow(juce::Component& root)
+{
+    if (auto* found = dynamic_cast<T*>(&root))
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = findBelow<T>(*child))
+            return found;
+    return nullptr;
+}
+}
+
+// Choosing "Mask" on the stylized ink-wash page without a traced mask slides
+// the selective-mask wizard in over the page, without a render; a deleted
+// wizard is no longer the style's.
+TEST(CarvoGlowchromeOnScreen, StylizedMaskAreaOpensTheWizard)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    FreshHome home("inkwash-mask-on-screen");
+    auto* component = new SingleAppComponent();
+    component->startUp();
+    component->buildUserInterface();
+    component->setSize(1280, 800);
+    juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentOwned(component, true);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+    component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
+    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+    ASSERT_TRUE(dispatchUntil(rendered));
+    component->timerCallback(1000);
+    component->enableControls();
+    component->selectCategoryByName("Pictora - Sumiko", 1, true);
+    auto* style = dynamic_cast<StylizedWatercolor*>(component->getCurrentCategory().styles[1]);
+    ASSERT_NE(style, nullptr);
+    ASSERT_TRUE(dispatchUntil([&] { return rendered() && ! component->isRendering() && ! style->needsRender(); }));
+
+    auto* segment = findNamed(*style->getMainTabs()[0], "insideColorSegmentControl");
+    ASSERT_NE(segment, nullptr);
+    style->selectiveMask.clear();
+    style->mInsideColor = 4;
+    style->controlChanged(segment);
+    ASSERT_NE(style->maskWizard, nullptr);
+    EXPECT_FALSE(style->needsRender());
+    ASSERT_TRUE(dispatchUntil([&] { return findBelow<SelectiveMaskWizard>(*component) != nullptr; }));
+    ASSERT_TRUE(dispatchUntil(rendered));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(600);
+
+    const auto shot = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                          .getSiblingFile("screenshots")
+                          .getChildFile("Stylized-selective-mask.png");
+    shot.getParentDirectory().createDirectory();
+    juce::ChildProcess import;
+    ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
+    ASSERT_TRUE(import.waitForProcessToFinish(20000));
+
+    // Escape takes the wizard out without a word to the style; deleted, it is
+    // no longer the style's.
+    auto* wizard = findBelow<SelectiveMaskWizard>(*component);
+    EXPECT_TRUE(wizard->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(findBelow<SelectiveMaskWizard>(*component), nullptr);
+    delete wizard;
+    EXPECT_EQ(style->maskWizard, nullptr);
 }

@@ -1,0 +1,85 @@
+#include "effects/inkwash/AbstractWaterColor.h"
+
+#include "core/Helpers.h"
+#include "imaging/BlendModes.h"
+#include "imaging/Blurs.h"
+#include "imaging/ColorSpaces.h"
+#include "imaging/Relief.h"
+#include "imaging/Tone.h"
+#include "layers/EffectStyleFactory.h"
+#include "layers/FactoryPresets.h"
+
+VARN_REGISTER_EFFECT_STYLE(AbstractWaterColor);
+
+AbstractWaterColor::AbstractWaterColor()
+{
+    StylizedWatercolor::resetParameters();
+    randomizeParameters();
+}
+
+Layer* AbstractWaterColor::newInstance()
+{
+    return new AbstractWaterColor();
+}
+
+void AbstractWaterColor::resetParameters()
+{
+    StylizedWatercolor::resetParameters();
+    randomizeParameters();
+}
+
+juce::String AbstractWaterColor::getStyleName() const
+{
+    return "Abstract";
+}
+
+juce::String AbstractWaterColor::getStyleLongName() const
+{
+    return "Abstract Watercolor";
+}
+
+void AbstractWaterColor::buildControls()
+{
+    buildAdjustPage(true);
+}
+
+void AbstractWaterColor::installFactoryPresets()
+{
+    FactoryPresets::install(*this);
+}
+
+void AbstractWaterColor::reservedHook2() {}
+
+void AbstractWaterColor::render(LayerRenderContext* context)
+{
+    SxImageAlphaByte area;
+    if (! beginRender(context, area))
+        return;
+    const SxImageRgbaBytes& source = *context->inputImage;
+    SxImageRgbaBytes& out = *outputImage;
+    const float scale = context->scale;
+    gaussianBlurAlpha(area, (mWetEdge * 14.0f + 2.0f) * scale);
+    applyFiberTexture(area, generalGroup, mStrength + 0.5f);
+
+    paintMarks(scale, false);
+    SxImageAlphaByte stencil(out.width, out.height);
+    copyGrayFromRgba(stencil, *paintLayer);
+    for (size_t i = 0, n = stencil.byteCount(); i < n; ++i)
+        stencil.data[i] = (uint8_t) (255 - stencil.data[i]);
+    adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
+    paintLayer->fill(0xFFFFFFFFu);
+
+    const float boost = saturation * 0.8f + 0.2f;
+    for (int pass = 0; pass < 3; ++pass)
+        adjustSaturation(out, out, boost);
+    multiplyThroughMask(*paintLayer, out, stencil, 1.0f);
+
+    paintBackground(out, source);
+    multiplyThroughMask(out, *paintLayer, area, 1.0f);
+    for (size_t i = 0, n = area.byteCount(); i < n; ++i)
+        area.data[i] = (uint8_t) (area.data[i] / 2);
+    multiplyThroughMask(out, *paintLayer, area, 1.0f);
+
+    applyInk(out, *context);
+    out.mixWith(source, nullptr, 1.0f - overallStrength);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "effects/inkwash/StylizedWatercolor.h"
+
+// The ink-wash style whose brush marks are a stencil filled with the photo's
+// own colours, boosted by "Paint Vibrancy", instead of the atlas colours.
+class AbstractWaterColor : public StylizedWatercolor
+{
+public:
+    AbstractWaterColor();
+
+    Layer* newInstance() override;
+    void resetParameters() override;
+    juce::String getStyleName() const override;
+    juce::String getStyleLongName() const override;
+    void buildControls() override;
+    void installFactoryPresets() override;
+    void render(LayerRenderContext* context) override;
+    void reservedHook2() override;
+};

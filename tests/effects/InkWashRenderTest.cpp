@@ -1,0 +1,274 @@
+// The ink-wash renders: the paint area by colour area, the mark layout, and
+// renders of a photograph (repeatable on the software OpenGL, transparency
+// kept, the overall mix, the empty mask, paper without a paper, the abstract
+// style's indifference to the colour shift).
+
+#include "StyleTestSupport.h"
+
+#include "core/Helpers.h"
+#include "core/SxSmartPtr.h"
+#include "imaging/RandomNumbers.h"
+#include "effects/inkwash/AbstractWaterColor.h"
+#include "effects/inkwash/StylizedWatercolor.h"
+#include "layers/sprites/Sprite.h"
+#include "layers/sprites/SpriteSheet.h"
+#include "ui/PackedColour.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+// A piece of the coffee photograph, quick to paint.
+SxImageRgbaBytes* smallPhoto(int width = 300, int height = 200)
+{
+    SxRef<SxImageRgbaBytes> photo(styletest::loadTestPhoto("coffee.png"));
+    if (photo.get() == nullptr)
+        return nullptr;
+    auto* small = new SxImageRgbaBytes(width, height);
+    const float from[4] = { 0.0f, 0.0f, (float) (photo->width - 1), (float) (photo->height - 1) };
+    const float to[4] = { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) };
+    small->copyScaledRegion(*photo, from, to, 4);
+    return small;
+}
+
+void setUpWash(StylizedWatercolor& style)
+{
+    style.mInsideColor = 1;
+    style.mEdge = 0.4f;
+    style.mWetEdge = 0.2f;
+    style.paintFill = 0.4f;
+    style.paintSize = 0.3f;
+    style.mVariation = 0.45f;
+    style.mStrength = 0.85f;
+    style.mOutline = 0.4f;
+    style.mOutlineDetail = 0.5f;
+    style.mOutlineThreshold = 0.4f;
+    style.hueShift = 0.0f;
+    style.edgeFileName = "Pictora-01";
+    style.borderFileName = "0a-none";
+    style.edgeCanvasTexture = 0.2f;
+    style.saturation = 0.8f;
+    style.sepiaColor = packedFromChannels(40, 14, 2, 255);
+}
+
+SxImageRgbaBytes* render(StylizedWatercolor& style, SxImageRgbaBytes& photo)
+{
+    return styletest::renderInSession(style, photo);
+}
+
+SxBezierCurve squareCurve(float x0, float y0, float x1, float y1, bool positive)
+{
+    SxBezierCurve curve;
+    curve.closed = true;
+    curve.positivePath = positive;
+    for (const auto& p : { SxStrokePoint(x0, y0), SxStrokePoint(x1, y0), SxStrokePoint(x1, y1), SxStrokePoint(x0, y1) })
+        curve.points.push_back({ p, p, p });
+    return curve;
+}
+}
+
+TEST(InkWashRender, PaintAreaByColourArea)
+{
+    // Grey rises along x: column x holds grey x.
+    const auto greyRamp = []
+    {
+        auto mask = std::make_unique<SxImageAlphaByte>(256, 40);
+        for (int y = 0; y < mask->height; ++y)
+            for (int x = 0; x < 256; ++x)
+                mask->setPixel((uint8_t) x, x, y);
+        return mask;
+    };
+    LayerRenderContext context;
+    context.scale = 1.0f;
+    struct Case
+    {
+        int area;
+        float edge, strength;
+        int low, high; // painted grey band [low, high)
+    };
+    for (const Case& c : { Case { 0, 0.0f, 0.75f, 0, 35 }, Case { 0, 0.5f, 1.0f, 0, 135 },
+                           Case { 1, 0.5f, 0.8f, 75, 125 }, Case { 2, 0.5f, 0.9f, 120, 256 },
+                           Case { 3, 0.3f, 0.75f, 0, 256 }, Case { 3, 0.3f, 1.0f, 0, 256 },
+                           Case { 4, 0.3f, 1.0f, 0, 0 } })
+    {
+        StylizedWatercolor style;
+        style.mInsideColor = c.area;
+        style.mEdge = c.edge;
+        style.mWetEdge = 0.0f;
+        style.mStrength = c.strength;
+        auto mask = greyRamp();
+        style.buildAreaMask(*mask, context);
+        // An open band is shaped to 128 and scaled by mStrength + 0.5.
+        const int open = std::min(255, (int) (128.0f * (c.strength + 0.5f)));
+        int wrong = 0;
+        for (int y = 0; y < mask->height; ++y)
+            for (int x = 0; x < 256; ++x)
+                wrong += mask->getPixel(x, y) != (x >= c.low && x < c.high ? open : 0);
+        EXPECT_EQ(wrong, 0) << "area " << c.area << " edge " << c.edge;
+    }
+
+    // "Mask" fills the positive curves and cuts the negative ones.
+    StylizedWatercolor style;
+    style.mInsideColor = 4;
+    style.mWetEdge = 0.0f;
+    style.mStrength = 0.5f;
+    style.selectiveMask.curves.push_back(squareCurve(10, 5, 200, 35, true));
+    style.selectiveMask.curves.push_back(squareCurve(50, 10, 100, 30, false));
+    auto mask = greyRamp();
+    style.buildAreaMask(*mask, context);
+    EXPECT_EQ(mask->getPixel(5, 20), 0);
+    EXPECT_EQ(mask->getPixel(30, 20), 128);
+    EXPECT_EQ(mask->getPixel(75, 20), 0);
+    EXPECT_EQ(mask->getPixel(150, 20), 128);
+    EXPECT_EQ(mask->getPixel(230, 20), 0);
+}
+
+TEST(InkWashRender, MarkLayoutFollowsTheGridAndTheScale)
+{
+    // One square picture: every mark fits as size x size, so m is the base size.
+    SpriteSheet sheet;
+    sheet.loadSpriteSheetDescription(new SxImageRgbaBytes(16, 16),
+                                     "<plist><dict><key>count</key><string>1</string>"
+                                     "<key>1_width</key><string>16</string><key>1_height</key><string>16</string>"
+                                     "</dict></plist>",
+                                     1.0f);
+    ASSERT_EQ(sheet.getEntryCount(), 1);
+    const float paintSize = 0.2f, paintFill = 0.6f, variation = 0.3f;
+    const auto layOut = [&](int w, int h, float scale)
+    {
+        seedToolkitRandom(300);
+        return layOutInkWashMarks(sheet, w, h, scale, paintSize, paintFill, variation);
+    };
+    std::vector<Sprite*> preview = layOut(900, 600, 1.0f);
+    const float base = paintSize * 275.0f + 100.0f;
+    const float t = paintFill * 1.25f + 1.3f;
+    const int rows = (int) (600.0f / base * t), cols = (int) (900.0f / base * t);
+    ASSERT_EQ(preview.size(), (size_t) ((rows + 1) * (cols + 2)));
+    for (const Sprite* mark : preview)
+    {
+        EXPECT_NEAR(mark->width, mark->height, 1e-3f);
+        EXPECT_GE(mark->width, (1.0f - variation + 0.25f * variation) * base - 1e-3f);
+        EXPECT_LE(mark->width, (1.0f + 0.5f * variation) * base + 1e-3f);
+        EXPECT_GE(mark->rotation, 0.0f);
+        EXPECT_LT(mark->rotation, 6.2832f);
+    }
+    // Twice the picture at twice the scale: the same marks, twice as far and as large.
+    std::vector<Sprite*> full = layOut(1800, 1200, 2.0f);
+    ASSERT_EQ(full.size(), preview.size());
+    for (size_t i = 0; i < full.size(); ++i)
+    {
+        EXPECT_NEAR(full[i]->width, 2.0f * preview[i]->width, 1e-2f);
+        EXPECT_NEAR(full[i]->positionX, 2.0f * preview[i]->positionX, 2.5f);
+        EXPECT_NEAR(full[i]->positionY, 2.0f * preview[i]->positionY, 2.5f);
+        EXPECT_FLOAT_EQ(full[i]->rotation, preview[i]->rotation);
+    }
+    // A picture smaller than a mark gets none; so does a sheet without pictures.
+    EXPECT_TRUE(layOut(50, 50, 1.0f).empty());
+    SpriteSheet empty;
+    seedToolkitRandom(1);
+    EXPECT_TRUE(layOutInkWashMarks(empty, 900, 600, 1.0f, paintSize, paintFill, variation).empty());
+    for (auto* list : { &preview, &full })
+        for (Sprite* mark : *list)
+            delete mark;
+}
+
+TEST(InkWashRender, RepeatableAndSeededByVariation)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto());
+    ASSERT_NE(photo.get(), nullptr);
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        auto first = styletest::makeStyleAs<StylizedWatercolor>(className);
+        auto second = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*first);
+        setUpWash(*second);
+        SxRef<SxImageRgbaBytes> a(render(*first, *photo));
+        SxRef<SxImageRgbaBytes> b(render(*second, *photo));
+        ASSERT_NE(a.get(), nullptr);
+        ASSERT_NE(b.get(), nullptr);
+        EXPECT_TRUE(styletest::sameBytes(*a, *b)) << className;
+        EXPECT_GT(styletest::largestDifference(*a, *photo), 60) << className;
+        styletest::keepForALook(*a, juce::String("inkwash-") + className);
+        second->mVariation = 0.8f;
+        SxRef<SxImageRgbaBytes> c(render(*second, *photo));
+        EXPECT_FALSE(styletest::sameBytes(*a, *c)) << className;
+    }
+}
+
+TEST(InkWashRender, OverallMixAndTransparency)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto(160, 120));
+    ASSERT_NE(photo.get(), nullptr);
+    // The left quarter fully transparent, the next quarter half.
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 0; x < photo->width / 2; ++x)
+            photo->rowPointer(y)[4 * x] = x < photo->width / 4 ? 0 : 128;
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*style);
+        style->overallStrength = 0.0f;
+        SxRef<SxImageRgbaBytes> none(render(*style, *photo));
+        ASSERT_NE(none.get(), nullptr);
+        EXPECT_TRUE(styletest::sameBytes(*none, *photo)) << className;
+        for (float strength : { 1.0f, 0.6f })
+        {
+            style->overallStrength = strength;
+            SxRef<SxImageRgbaBytes> out(render(*style, *photo));
+            int alphaChanged = 0;
+            for (size_t i = 0; i < out->byteCount(); i += 4)
+                alphaChanged += out->data[i] != photo->data[i];
+            EXPECT_EQ(alphaChanged, 0) << className << " " << strength;
+            EXPECT_FALSE(styletest::sameBytes(*out, *photo));
+        }
+    }
+}
+
+TEST(InkWashRender, EmptyMaskAndPaperWithoutPaperShowTheBackgroundColour)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto(160, 120));
+    ASSERT_NE(photo.get(), nullptr);
+    const uint32_t colour = packedFromChannels(200, 120, 60, 255);
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*style);
+        // No curves, no ink, no canvas toning: nothing but the background.
+        style->mInsideColor = 4;
+        style->sepiaStrength = 0.0f;
+        style->edgeCanvasTexture = 0.0f;
+        style->backgroundColor = colour;
+        for (const auto& [mode, paper] : { std::pair { 0, "Pictora-01" }, std::pair { 1, "" } })
+        {
+            style->backgroundStyleMode = mode;
+            style->edgeFileName = paper;
+            SxRef<SxImageRgbaBytes> out(render(*style, *photo));
+            ASSERT_NE(out.get(), nullptr);
+            int wrong = 0;
+            for (int y = 0; y < out->height; ++y)
+                for (int x = 0; x < out->width; ++x)
+                    wrong += out->getPixel(x, y) != colour;
+            EXPECT_EQ(wrong, 0) << className << " mode " << mode;
+        }
+    }
+}
+
+TEST(InkWashRender, OnlyTheStylizedStyleReadsTheColourShift)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto(200, 140));
+    ASSERT_NE(photo.get(), nullptr);
+    for (const auto& [className, shiftMatters] :
+         { std::pair { "StylizedWatercolor", true }, std::pair { "AbstractWaterColor", false } })
+    {
+        auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*style);
+        style->mInsideColor = 3;
+        SxRef<SxImageRgbaBytes> plain(render(*style, *photo));
+        style->hueShift = 40.0f;
+        SxRef<SxImageRgbaBytes> shifted(render(*style, *photo));
+        EXPECT_EQ(! styletest::sameBytes(*plain, *shifted), shiftMatters) << className;
+    }
+}
