@@ -205,6 +205,12 @@ TEST(InkWashResources, BordersOutlineAndTheBlankOneAddsNoLine)
                 inked += lines.data[i] > 64;
                 largest = std::max(largest, (int) lines.data[i]);
             }
+            if (s[1] > 0.0f)
+            {
+                SxImageRgbaBytes look(lines.width, lines.height);
+                look.setFromAlphaImage(lines);
+                styletest::keepForALook(look, "Sumiko_Borders-outline-" + name);
+            }
             if (name == "0a-none")
                 EXPECT_EQ(largest, 0) << s[0] << " " << s[1];
             else
