@@ -34,29 +34,6 @@ int entryNumber(const ResourceEntryDescription& desc)
     return desc.name.upToLastOccurrenceOf(".", false, false).fromLastOccurrenceOf("-", false, false).getIntValue();
 }
 
-// Fibres drawn as curved strands into a field (lighten): count strands of
-// about length pixels and width pixels wide, at values lo .. hi.
-void drawFibres(Field& f, Dice& dice, int count, float length, float width, float lo, float hi, float curl)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        float x = dice.range(-40.0f, (float) f.width + 40.0f), y = dice.range(-40.0f, (float) f.height + 40.0f);
-        float a = dice.range(0.0f, 2.0f * kPi);
-        const float len = length * (0.3f + 1.4f * dice.next()), v = dice.range(lo, hi);
-        const float w = width * (0.6f + 0.8f * dice.next());
-        for (float s = 0.0f; s < len; s += 2.0f)
-        {
-            a += dice.range(-curl, curl);
-            const float nx = x + 2.0f * std::cos(a), ny = y + 2.0f * std::sin(a);
-            // Strands fade in and out at their ends.
-            const float t = s / len;
-            f.line(x, y, nx, ny, w, v * std::min(1.0f, 4.0f * std::min(t, 1.0f - t) + 0.15f));
-            x = nx;
-            y = ny;
-        }
-    }
-}
-
 // ---------------------------------------------------------------- papers
 
 struct Sheet
@@ -120,9 +97,10 @@ SxImageRgbaBytes paintPaper(const ResourceEntryDescription& desc)
 
     Dice dice(seed);
     Field shade(w, h), sheen(w, h), specks(w, h);
-    drawFibres(shade, dice, sheet.fibres, sheet.fibreLength, sheet.fibreWidth, 0.5f, 1.0f, 0.12f);
+    drawFibres(shade, dice, sheet.fibres, 0.3f * sheet.fibreLength, 1.7f * sheet.fibreLength, sheet.fibreWidth, 0.5f, 1.0f);
     if (sheet.fibreSheen > 0.0f)
-        drawFibres(sheen, dice, sheet.fibres / 2, sheet.fibreLength * 1.3f, sheet.fibreWidth * 1.4f, 0.5f, 1.0f, 0.08f);
+        drawFibres(sheen, dice, sheet.fibres / 2, 0.4f * sheet.fibreLength, 2.2f * sheet.fibreLength, 1.4f * sheet.fibreWidth, 0.5f,
+                   1.0f);
     for (int i = 0; i < sheet.specks; ++i)
     {
         const float x = dice.range(0.0f, (float) w), y = dice.range(0.0f, (float) h), a = dice.range(0.0f, 2.0f * kPi);
@@ -445,8 +423,8 @@ juce::MemoryBlock makeFibres(const ResourceEntryDescription& desc)
     const int w = desc.width, h = desc.height;
     Dice dice(desc.seed);
     Field bright(w, h), dark(w, h);
-    drawFibres(bright, dice, 5200, 150.0f, 1.5f, 0.4f, 1.0f, 0.09f);
-    drawFibres(dark, dice, 1800, 110.0f, 1.3f, 0.4f, 1.0f, 0.12f);
+    drawFibres(bright, dice, 5200, 45.0f, 255.0f, 1.5f, 0.4f, 1.0f);
+    drawFibres(dark, dice, 1800, 33.0f, 190.0f, 1.3f, 0.4f, 1.0f);
     const CoarseGrid<1> cloud(w, h, 8, [&desc](float x, float y, float* out) {
         out[0] = fbm(x / 110.0f, y / 110.0f, 4, 0.55f, desc.seed + 1u);
     });
