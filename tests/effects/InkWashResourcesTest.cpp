@@ -92,8 +92,13 @@ TEST(InkWashResources, GroupsHoldTheirEntriesInOrderWithMatchingThumbnails)
         juce::StringArray names;
         int width, height;
     };
+    // The factory presets name "Aged-Paper13" .. "Aged-Paper37"; the names sort before "Pictora-".
+    juce::StringArray papers;
+    for (int i = 13; i <= 37; ++i)
+        papers.add("Aged-Paper" + juce::String(i));
+    papers.addArray(numbered("Pictora-", 10));
     const Case cases[] = {
-        { "Sumiko_Backgrounds", "Thumbnail_Sumiko_Backgrounds", numbered("Pictora-", 10), 2048, 1536 },
+        { "Sumiko_Backgrounds", "Thumbnail_Sumiko_Backgrounds", papers, 2048, 1536 },
         { "Sumiko_Borders", "Sumiko_Thumbnail_Borders", borders, 3000, 2000 },
         { "PhotoPictora_Sumiko_General", "", { "Fibers" }, 2048, 1536 },
     };

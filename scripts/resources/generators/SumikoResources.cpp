@@ -28,10 +28,19 @@ constexpr int kBorderHeight = 2000;
 constexpr int kFibreWidth = 2048;
 constexpr int kFibreHeight = 1536;
 constexpr int kThumbnailSize = 130;
+// The papers the factory presets name.
+constexpr const char* kAgedPrefix = "Aged-Paper";
+constexpr int kFirstAgedPaper = 13;
+constexpr int kLastAgedPaper = 37;
 
+// The number the entry's name ends in ("Pictora-07.jpg", "Aged-Paper21.jpg").
 int entryNumber(const ResourceEntryDescription& desc)
 {
-    return desc.name.upToLastOccurrenceOf(".", false, false).fromLastOccurrenceOf("-", false, false).getIntValue();
+    const juce::String stem = desc.name.upToLastOccurrenceOf(".", false, false);
+    int start = stem.length();
+    while (start > 0 && juce::CharacterFunctions::isDigit(stem[start - 1]))
+        --start;
+    return stem.substring(start).getIntValue();
 }
 
 // ---------------------------------------------------------------- papers
@@ -79,7 +88,20 @@ float toothHeight(float x, float y, const Sheet& sheet, uint32_t seed)
 
 SxImageRgbaBytes paintPaper(const ResourceEntryDescription& desc)
 {
-    const Sheet& sheet = kSheets[juce::jlimit(1, kPaperCount, entryNumber(desc)) - 1];
+    // "Aged-Paper13" .. "Aged-Paper37" are the sheets of the table, yellowed
+    // and mottled the more the higher their number.
+    const bool aged = desc.name.startsWith(kAgedPrefix);
+    const int number = entryNumber(desc);
+    Sheet sheet = kSheets[aged ? juce::jlimit(0, kLastAgedPaper - kFirstAgedPaper, number - kFirstAgedPaper) % kPaperCount
+                               : juce::jlimit(1, kPaperCount, number) - 1];
+    if (aged)
+    {
+        const float age = (float) (number - kFirstAgedPaper) / (float) (kLastAgedPaper - kFirstAgedPaper);
+        sheet.r -= 4.0f + 14.0f * age;
+        sheet.g -= 9.0f + 28.0f * age;
+        sheet.b -= 18.0f + 50.0f * age;
+        sheet.mottle += 0.02f + 0.04f * age;
+    }
     const uint32_t seed = desc.seed;
     const int w = kPaperWidth, h = kPaperHeight;
 
@@ -444,10 +466,18 @@ juce::MemoryBlock makeFibres(const ResourceEntryDescription& desc)
 const bool registered = []
 {
     auto& generators = ResourceGenerators::registry();
-    for (int i = 1; i <= kPaperCount; ++i)
+    struct Paper
     {
-        const juce::String name = juce::String::formatted("Pictora-%02d.jpg", i);
-        const uint32_t seed = 0x5A1Au + 104729u * (uint32_t) i;
+        juce::String name;
+        uint32_t seed;
+    };
+    juce::Array<Paper> papers;
+    for (int i = kFirstAgedPaper; i <= kLastAgedPaper; ++i)
+        papers.add({ kAgedPrefix + juce::String(i) + ".jpg", 0xA9EDu + 104729u * (uint32_t) i });
+    for (int i = 1; i <= kPaperCount; ++i)
+        papers.add({ juce::String::formatted("Pictora-%02d.jpg", i), 0x5A1Au + 104729u * (uint32_t) i });
+    for (const auto& [name, seed] : papers)
+    {
         generators.add(ResourceEntryDescription::archiveEntry("Sumiko_Backgrounds", name, seed, kPaperWidth, kPaperHeight),
                        makePaper);
         generators.add(ResourceEntryDescription::archiveEntry("Thumbnail_Sumiko_Backgrounds", name, seed, kThumbnailSize,
