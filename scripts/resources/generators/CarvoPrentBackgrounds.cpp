@@ -198,25 +198,6 @@ float formation(float x, float y, uint32_t seed, float cloud, float grain)
     return cloud * fbm(x / 160.0f, y / 160.0f, 5, 0.55f, seed) + grain * (hashUnit((int) x, (int) y, seed + 9u) - 0.5f);
 }
 
-// Long paper fibres drawn as soft curved strokes of value v over the field.
-void drawFibres(Field& f, Dice& dice, int count, float minLength, float maxLength, float width, float lo, float hi)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        float x = dice.range(0.0f, (float) f.width), y = dice.range(0.0f, (float) f.height);
-        float a = dice.range(0.0f, 2.0f * kPi);
-        const float length = dice.range(minLength, maxLength), v = dice.range(lo, hi);
-        for (float s = 0.0f; s < length; s += 3.0f)
-        {
-            a += dice.range(-0.12f, 0.12f);
-            const float nx = x + 3.0f * std::cos(a), ny = y + 3.0f * std::sin(a);
-            f.line(x, y, nx, ny, width, v);
-            x = nx;
-            y = ny;
-        }
-    }
-}
-
 SxImageRgbaBytes paintFibrePaper(const Rgb& tint, uint32_t seed, int longFibres, int shortFibres, float cloud,
                                  int flecks, float fibreDepth)
 {
