@@ -71,6 +71,8 @@ void SxBubbleItem::copyFrom(SxFunItem* other)
     {
         alignmentMode = bubble->alignmentMode;
         std::copy(std::begin(bubble->textBox), std::end(bubble->textBox), std::begin(textBox));
+        textInsetTopLeft = bubble->textInsetTopLeft;
+        textInsetBottomRight = bubble->textInsetBottomRight;
         text = bubble->text;
         currentSelectedFont = bubble->currentSelectedFont;
         std::copy(std::begin(bubble->textColour), std::end(bubble->textColour), std::begin(textColour));

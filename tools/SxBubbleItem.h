@@ -85,6 +85,11 @@ public:
     juce::String text;
     // Where text may go, picture pixels: left, top, right, bottom.
     float textBox[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    // The text box's distances from the item's top-left and bottom-right
+    // corners, scaled to the item's width on the image; zero until the
+    // creating effect sets them with the text box.
+    juce::Point<float> textInsetTopLeft;
+    juce::Point<float> textInsetBottomRight;
     juce::TextEditor* textEditor = nullptr;
     SxComboBox* fontComboBox = nullptr;
     SxColorPicker* colourPicker = nullptr;

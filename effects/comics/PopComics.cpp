@@ -98,6 +98,7 @@ void PopComics::buildControls()
     holder->addAndMakeVisible(randomButton);
     sxSetBounds(*randomButton, "10, 0, left + parent.width - 12, top + parent.height");
     page->addControl(holder);
+    page->refreshList.addIfNotAlreadyThere(randomButton);
 
     while (colorList.size() < 6)
         colorList.push_back(defaultColors[colorList.size()]);
