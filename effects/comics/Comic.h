@@ -140,6 +140,8 @@ protected:
     // syncControls, the owner's undo step and a new render.
     void commonTail();
     SxMainTabComponent* adjustPage() const;
+    // The width of the first page's column of rows.
+    int panelWidth() const;
     // Removes the named control from the first page and lays it out again.
     void removeAdjustControl(const juce::String& name);
     // The grey image floor((R + G + B) / 3) of the image.

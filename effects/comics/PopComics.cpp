@@ -87,7 +87,7 @@ void PopComics::buildControls()
     auto* page = adjustPage();
     if (page == nullptr)
         return;
-    const int width = page->getWidth();
+    const int width = panelWidth();
     auto* holder = new SxComponent("randomButtonParent");
     holder->setSize(width - 5, 27);
     randomButton = new SxThreeImageButton("randomButton", "Randomize Colors", true);

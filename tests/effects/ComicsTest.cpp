@@ -544,15 +544,15 @@ TEST(ComicsPages, EveryStyleShowsItsRowsInOrder)
             shown.add(control->getName());
         EXPECT_EQ(shown.joinIntoString(","), entry.rows.joinIntoString(",")) << entry.className;
 
-        // Every row is on the page, inside its width, with a height, and shown.
-        page->layoutControls();
+        // Every row is on the page, inside its width, with a height, and shown,
+        // as the style left it: the application lays nothing out itself.
         for (auto* control : page->getController()->getControls())
         {
             EXPECT_TRUE(control->isVisible() && control->getAlpha() > 0.0f) << entry.className << " "
                                                                            << control->getName();
             EXPECT_GT(control->getHeight(), 0) << control->getName();
             EXPECT_GT(control->getWidth(), 100) << control->getName();
-            EXPECT_LE(control->getRight(), page->getWidth()) << control->getName();
+            EXPECT_LE(control->getRight(), page->getController()->getWidth()) << control->getName();
         }
         // The line angle shows only for the line screen.
         comic->dotStyle = 2;
