@@ -4,9 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
+constexpr size_t kItemBlock = 256;
+
+// Items [0, count) in blocks of kItemBlock on the row engine; workPerItem is
+// a rough cost of one item, so that small boxes stay on the calling thread.
+void forItemBlocks(size_t count, int64_t workPerItem, const std::function<void(size_t begin, size_t end)>& body)
+{
+    const int blocks = (int) ((count + kItemBlock - 1) / kItemBlock);
+    parallelRows(0, blocks, (int64_t) kItemBlock * workPerItem, [&](int first, int end) {
+        body((size_t) first * kItemBlock, std::min(count, (size_t) end * kItemBlock));
+    });
+}
+
 // Weighted mean of items; colours far from mid-grey count more.
 FloatPixel weightedAverage(const HistogramItem* items, uint32_t count)
 {
@@ -40,17 +53,16 @@ FloatPixel weightedAverage(const HistogramItem* items, uint32_t count)
 // maxima, which is the same in any order.
 double maximumError(const HistogramItem* items, const MedianCutBox& box)
 {
-    constexpr size_t kSpan = 4096;
-    const size_t spans = ((size_t) box.itemCount + kSpan - 1) / kSpan;
-    std::vector<double> worst(std::max<size_t>(spans, 1), 0.0);
-    parallelSpans(box.itemCount, [&](size_t begin, size_t end) {
-        for (size_t first = begin; first < end; first += kSpan)
+    const size_t blocks = ((size_t) box.itemCount + kItemBlock - 1) / kItemBlock;
+    std::vector<double> worst(std::max<size_t>(blocks, 1), 0.0);
+    forItemBlocks(box.itemCount, 12, [&](size_t begin, size_t end) {
+        for (size_t first = begin; first < end; first += kItemBlock)
         {
             double w = 0.0;
-            const size_t last = std::min(end, first + kSpan);
+            const size_t last = std::min(end, first + kItemBlock);
             for (size_t i = first; i < last; ++i)
                 w = std::max(w, (double) colourDifference(box.colour, items[box.firstItem + i].colour));
-            worst[first / kSpan] = w;
+            worst[first / kItemBlock] = w;
         }
     });
     return *std::max_element(worst.begin(), worst.end());
@@ -68,7 +80,7 @@ void completeBox(const HistogramItem* items, MedianCutBox& box)
 void completeBoxes(const HistogramItem* items, MedianCutBox& first, MedianCutBox& second)
 {
     MedianCutBox* boxes[2] = { &first, &second };
-    const int64_t work = (int64_t) std::min(first.itemCount, second.itemCount) * 16;
+    const int64_t work = (int64_t) std::min(first.itemCount, second.itemCount) * 40;
     parallelRows(0, 2, work, [&](int begin, int end) {
         for (int b = begin; b < end; ++b)
             completeBox(items, *boxes[b]);
@@ -313,7 +325,7 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
             // Channels r, g, b, a by variance, largest first; ties keep that order.
             int order[4] = { 1, 2, 3, 0 };
             std::stable_sort(order, order + 4, [&](int x, int y) { return box.variance[x] > box.variance[y]; });
-            parallelSpans(n, [&](size_t begin, size_t end) {
+            forItemBlocks(n, 8, [&](size_t begin, size_t end) {
                 for (size_t i = begin; i < end; ++i)
                 {
                     const FloatPixel& c = base[i].colour;
@@ -330,7 +342,7 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
             const FloatPixel median = (n & 1) ? base[start].colour : weightedAverage(base + start, 2);
 
             // The weights item by item on the row engine; their sum in item order.
-            parallelSpans(n, [&](size_t begin, size_t end) {
+            forItemBlocks(n, 24, [&](size_t begin, size_t end) {
                 for (size_t i = begin; i < end; ++i)
                 {
                     float delta = colourDifference(median, base[i].colour);
@@ -372,7 +384,7 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
     {
         const MedianCutBox& box = boxes[i];
         const FloatPixel& colour = palette->entries[i].colour;
-        parallelSpans(box.itemCount, [&](size_t begin, size_t end) {
+        forItemBlocks(box.itemCount, 16, [&](size_t begin, size_t end) {
             for (size_t j = begin; j < end; ++j)
             {
                 HistogramItem& item = items[box.firstItem + j];
@@ -412,7 +424,7 @@ double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightF
         const size_t itemCount = histogram.items.size();
         std::vector<uint32_t> nearest(itemCount);
         std::vector<float> differences(itemCount);
-        parallelSpans(itemCount, [&](size_t begin, size_t end) {
+        forItemBlocks(itemCount, 12 * (int64_t) std::max<uint32_t>(count, 1), [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
                 nearest[i] = nearestSearch(*map, histogram.items[i].colour, &differences[i]);
         });
@@ -488,7 +500,7 @@ std::unique_ptr<Palette> findBestPalette(ColourHistogram& histogram, uint32_t wa
         }
         else
         {
-            parallelSpans(histogram.items.size(), [&](size_t begin, size_t end) {
+            forItemBlocks(histogram.items.size(), 4, [&](size_t begin, size_t end) {
                 for (size_t i = begin; i < end; ++i)
                 {
                     HistogramItem& item = histogram.items[i];
