@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "imaging/Brushes.h"
 #include "layers/LayerAppServices.h"
+#include "tools/OptionalScopedLock.h"
 #include "tools/SxFunItem.h"
 #include "tools/SxFunStuffPlacementToolCallback.h"
 #include "tools/ToolRegions.h"
@@ -126,7 +127,7 @@ void SxFunStuffPlacementTool::selectFunItem(SxFunItem* item)
     selectedIndex = -1;
     if (list != nullptr)
     {
-        const ItemsLockHolder hold(itemsLock);
+        const OptionalScopedLock hold(itemsLock);
         for (auto* each : *list)
         {
             each->isSelected = false;
@@ -153,7 +154,7 @@ void SxFunStuffPlacementTool::moveSelected(bool toFront)
     if (list == nullptr || selectedIndex < 0 || selectedIndex >= (int) list->size() || list->size() < 2)
         return;
     SxFunItem* item = (*list)[(size_t) selectedIndex];
-    const ItemsLockHolder hold(itemsLock);
+    const OptionalScopedLock hold(itemsLock);
     list->erase(list->begin() + selectedIndex);
     list->insert(toFront ? list->end() : list->begin(), item);
     selectedIndex = toFront ? (int) list->size() - 1 : 0;
@@ -427,7 +428,7 @@ void SxFunStuffPlacementTool::documentMouseDrag(const juce::MouseEvent& event)
     const SxStrokePoint p = toImage(viewPointOf(event));
     std::array<float, 4> before;
     {
-        const ItemsLockHolder hold(itemsLock);
+        const OptionalScopedLock hold(itemsLock);
         item.updateCorners();
         before = transformBounds(item);
         if (dragMode == pressTransform)
@@ -477,7 +478,7 @@ void SxFunStuffPlacementTool::duplicate(std::vector<SxFunItem*>& list)
     copy->center.y += 30.0f;
     copy->updateCorners();
     {
-        const ItemsLockHolder hold(itemsLock);
+        const OptionalScopedLock hold(itemsLock);
         list.push_back(copy);
     }
     const auto bounds = transformBounds(*copy);

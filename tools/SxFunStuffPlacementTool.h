@@ -81,23 +81,6 @@ private:
     ButtonPositions getButtonPositions(SxFunItem* item);
 
     std::vector<SxFunItem*>* items();
-    // Holds itemsLock, when there is one, for its lifetime.
-    struct ItemsLockHolder
-    {
-        explicit ItemsLockHolder(juce::CriticalSection* lockToHold) : lock(lockToHold)
-        {
-            if (lock != nullptr)
-                lock->enter();
-        }
-        ~ItemsLockHolder()
-        {
-            if (lock != nullptr)
-                lock->exit();
-        }
-        ItemsLockHolder(const ItemsLockHolder&) = delete;
-        ItemsLockHolder& operator=(const ItemsLockHolder&) = delete;
-        juce::CriticalSection* lock;
-    };
     // Moves the selected item to the end (the front) or the start of the list.
     void moveSelected(bool toFront);
     // (0, 0, width - 1, height - 1) of the displayed image.

@@ -16,6 +16,7 @@
 #include "layers/LayerSaveOptions.h"
 #include "tools/SxBubbleItem.h"
 #include "tools/SxFunItem.h"
+#include "tools/SxFunStuffPlacementTool.h"
 #include "ui/PackedColour.h"
 #include "ui/SxLayoutController.h"
 #include "ui/SxMainTabComponent.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace styletest;
 
@@ -243,6 +245,36 @@ TEST(ComicItems, BringToFrontAndDeleteKeepTheListConsistent)
     // Resetting any comics layer empties the shared list.
     PopComics pop;
     EXPECT_TRUE(comicFunItems.empty());
+}
+
+TEST(ComicItems, TheToolReordersTheListUnderTheItemsLock)
+{
+    ItemsCleared cleanup;
+    ToolSwitch tools;
+    Comic style;
+    std::unique_ptr<juce::Component> panel(style.buildToolPanel());
+    ASSERT_NE(style.placementTool, nullptr);
+    EXPECT_EQ(style.placementTool->itemsLock, &comicFunItemsLock());
+    auto* a = makeItem(50, 50, 20, 20, 0xFFu);
+    auto* b = makeItem(80, 50, 20, 20, 0xFFu);
+    comicFunItems = { a, b };
+    // The tool's own reorder, then the style's answer to the selection.
+    style.placementTool->bringToFrontOnSelect = true;
+    style.placementTool->selectFunItem(a);
+    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { b, a }));
+    style.placementTool->bringToFrontOnSelect = false;
+    style.placementTool->selectFunItem(b);
+    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { a, b }));
+    // Every hold ended: another thread takes the lock at once.
+    bool taken = false;
+    std::thread other([&] {
+        taken = comicFunItemsLock().tryEnter();
+        if (taken)
+            comicFunItemsLock().exit();
+    });
+    other.join();
+    EXPECT_TRUE(taken);
+    style.releaseControls();
 }
 
 TEST(ComicItems, AnItemAcrossTheMiddleDrawsLikeOneThreadAndMovesWithoutTrace)
