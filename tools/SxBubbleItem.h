@@ -65,6 +65,8 @@ public:
     // Draws the text into a copy of the picture (renderedImage) and renders the
     // preview over the item's bounds.
     virtual void renderBubbleText();
+    // A new picture: the plain one with the text drawn into its text box.
+    SxImageRgbaBytes* drawBubbleText() const;
     // The text without line breaks, rendered at once.
     void textEditorTextChanged(juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override {}
@@ -78,6 +80,9 @@ public:
 
     SxBubbleLookAndFeel* bubbleLookAndFeel = nullptr;
     SxImageRgbaBytes* renderedImage = nullptr;
+    // Held while renderedImage is swapped, when the owner's renders draw the
+    // item from another thread (null: no lock).
+    juce::CriticalSection* imageLock = nullptr;
     int currentSelectedFont = 0;
     int alignmentMode = 1;
     // Alpha, red, green, blue.

@@ -393,6 +393,7 @@ void Comic::addBubbleItem(SxImageRgbaBytes* image, int entryIndex)
 {
     auto* item = new SxBubbleItem();
     item->owner = this;
+    item->imageLock = &comicFunItemsLock();
     item->image = image;
     item->renderedImage = image != nullptr ? image->clone() : nullptr;
     item->buildEditPanel();
@@ -467,6 +468,7 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
             auto* bubble = new SxBubbleItem();
             bubble->image = loadResourceRgbaImage("Bubbles", name);
             bubble->owner = this;
+            bubble->imageLock = &comicFunItemsLock();
             bubble->placementImageFileName = name;
             bubble->load(child);
             fitBubbleTextBox(bubble);

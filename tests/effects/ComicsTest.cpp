@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -217,6 +219,27 @@ TEST(ComicItems, ItemsRoundTripInOrderAndUnknownClassesAreSkipped)
         EXPECT_FLOAT_EQ(loadedBubble->textInsetBottomRight.y, (float) (mask->height - y1) * f);
     }
     EXPECT_NE(loadedBubble->getImage(), nullptr);
+
+    // A text edit swaps the bubble's picture only while no render holds the items.
+    {
+        SxImageRgbaBytes* const before = loadedBubble->getImage();
+        std::atomic<bool> swapped { false };
+        std::thread edit;
+        {
+            const juce::ScopedLock hold(comicFunItemsLock());
+            edit = std::thread([&] {
+                loadedBubble->text = "Hi there";
+                loadedBubble->renderBubbleText();
+                swapped = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_FALSE(swapped.load());
+            EXPECT_EQ(loadedBubble->getImage(), before);
+        }
+        edit.join();
+        EXPECT_TRUE(swapped.load());
+        EXPECT_NE(loadedBubble->getImage(), before);
+    }
 
     // A load marked as a preset-thumbnail copy leaves the shared items alone.
     SxPropertySet empty;
