@@ -173,13 +173,18 @@ void colourThroughMask(SxImageRgbaBytes& destination, uint32_t colour, const SxI
     const int cR = channel(colour, 1), cG = channel(colour, 2), cB = channel(colour, 3);
     const int flip = inverted ? 255 : 0;
     const int sign = inverted ? -1 : 1;
-    for (int y = r.y0; y <= r.y1; ++y)
-    {
-        const uint8_t* m = maskAddress(mask, r.x0 - offsetX, y - offsetY);
-        uint8_t* d = pixelAddress(destination, r.x0, y);
-        for (int x = r.x0; x <= r.x1; ++x, d += 4, ++m)
-            overWithCoverage(d, maskCoverage(alphaFraction, flip + sign * (int) *m), cR, cG, cB);
-    }
+    if (r.y1 < r.y0 || r.x1 < r.x0)
+        return;
+    // Every pixel on its own: rows in bands.
+    parallelRows(r.y0, r.y1 + 1, (int64_t) (r.x1 - r.x0 + 1) * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* m = maskAddress(mask, r.x0 - offsetX, y - offsetY);
+            uint8_t* d = pixelAddress(destination, r.x0, y);
+            for (int x = r.x0; x <= r.x1; ++x, d += 4, ++m)
+                overWithCoverage(d, maskCoverage(alphaFraction, flip + sign * (int) *m), cR, cG, cB);
+        }
+    });
 }
 }
 

@@ -1,10 +1,25 @@
 #include "imaging/Palette.h"
 
+#include "core/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
+constexpr size_t kItemBlock = 256;
+
+// Items [0, count) in blocks of kItemBlock on the row engine; workPerItem is
+// a rough cost of one item, so that small boxes stay on the calling thread.
+void forItemBlocks(size_t count, int64_t workPerItem, const std::function<void(size_t begin, size_t end)>& body)
+{
+    const int blocks = (int) ((count + kItemBlock - 1) / kItemBlock);
+    parallelRows(0, blocks, (int64_t) kItemBlock * workPerItem, [&](int first, int end) {
+        body((size_t) first * kItemBlock, std::min(count, (size_t) end * kItemBlock));
+    });
+}
+
 // Weighted mean of items; colours far from mid-grey count more.
 FloatPixel weightedAverage(const HistogramItem* items, uint32_t count)
 {
@@ -34,12 +49,23 @@ FloatPixel weightedAverage(const HistogramItem* items, uint32_t count)
     return mean;
 }
 
+// The largest difference from the box colour: the maximum of the spans'
+// maxima, which is the same in any order.
 double maximumError(const HistogramItem* items, const MedianCutBox& box)
 {
-    double worst = 0.0;
-    for (uint32_t i = 0; i < box.itemCount; ++i)
-        worst = std::max(worst, (double) colourDifference(box.colour, items[box.firstItem + i].colour));
-    return worst;
+    const size_t blocks = ((size_t) box.itemCount + kItemBlock - 1) / kItemBlock;
+    std::vector<double> worst(std::max<size_t>(blocks, 1), 0.0);
+    forItemBlocks(box.itemCount, 12, [&](size_t begin, size_t end) {
+        for (size_t first = begin; first < end; first += kItemBlock)
+        {
+            double w = 0.0;
+            const size_t last = std::min(end, first + kItemBlock);
+            for (size_t i = first; i < last; ++i)
+                w = std::max(w, (double) colourDifference(box.colour, items[box.firstItem + i].colour));
+            worst[first / kItemBlock] = w;
+        }
+    });
+    return *std::max_element(worst.begin(), worst.end());
 }
 
 void completeBox(const HistogramItem* items, MedianCutBox& box)
@@ -48,6 +74,17 @@ void completeBox(const HistogramItem* items, MedianCutBox& box)
     const auto variance = boxVariance(items, box);
     std::copy(variance.begin(), variance.end(), box.variance);
     box.maximumError = maximumError(items, box);
+}
+
+// Both halves of a split at once: they read and write disjoint items.
+void completeBoxes(const HistogramItem* items, MedianCutBox& first, MedianCutBox& second)
+{
+    MedianCutBox* boxes[2] = { &first, &second };
+    const int64_t work = (int64_t) std::min(first.itemCount, second.itemCount) * 40;
+    parallelRows(0, 2, work, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b)
+            completeBox(items, *boxes[b]);
+    });
 }
 
 // Partitions by sort value, largest first; returns the pivot's final place.
@@ -207,18 +244,23 @@ std::array<float, 4> boxVariance(const HistogramItem* items, const MedianCutBox&
     std::array<float, 4> variance {};
     double sums[4] = { 0.0, 0.0, 0.0, 0.0 };
     const double alphaLimit = 1.0 / 16384.0, colourLimit = 1.0 / 65536.0;
-    for (uint32_t i = 0; i < box.itemCount; ++i)
+    // One term per channel, written out: the same sums in the same order.
+    const auto term = [](float centre, float value, double limit, double w) {
+        const double d = (double) (centre - value);
+        double d2 = d * d;
+        if (d2 < limit)
+            d2 *= 0.5;
+        return d2 * w;
+    };
+    const FloatPixel centre = box.colour;
+    const HistogramItem* item = items + box.firstItem;
+    for (uint32_t i = 0; i < box.itemCount; ++i, ++item)
     {
-        const HistogramItem& item = items[box.firstItem + i];
-        const double w = item.adjustedWeight;
-        for (int c = 0; c < 4; ++c)
-        {
-            const double d = (double) (channelOf(box.colour, c) - channelOf(item.colour, c));
-            double d2 = d * d;
-            if (d2 < (c == 0 ? alphaLimit : colourLimit))
-                d2 *= 0.5;
-            sums[c] += d2 * w;
-        }
+        const double w = item->adjustedWeight;
+        sums[0] += term(centre.a, item->colour.a, alphaLimit, w);
+        sums[1] += term(centre.r, item->colour.r, colourLimit, w);
+        sums[2] += term(centre.g, item->colour.g, colourLimit, w);
+        sums[3] += term(centre.b, item->colour.b, colourLimit, w);
     }
     variance[0] = (float) (sums[0] * 0.25);
     variance[1] = (float) (sums[1] * 0.4375);
@@ -283,31 +325,37 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
             // Channels r, g, b, a by variance, largest first; ties keep that order.
             int order[4] = { 1, 2, 3, 0 };
             std::stable_sort(order, order + 4, [&](int x, int y) { return box.variance[x] > box.variance[y]; });
-            for (uint32_t i = 0; i < n; ++i)
-            {
-                const FloatPixel& c = base[i].colour;
-                const float c1 = channelOf(c, order[0]), c2 = channelOf(c, order[1]);
-                const float c3 = channelOf(c, order[2]), c4 = channelOf(c, order[3]);
-                base[i].sortValue = ((uint32_t) (c1 * 65535.0f) << 16)
-                                    | (uint32_t) ((c3 + c2 / 2.0f + c4 / 4.0f) * 65535.0f);
-            }
+            forItemBlocks(n, 8, [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                {
+                    const FloatPixel& c = base[i].colour;
+                    const float c1 = channelOf(c, order[0]), c2 = channelOf(c, order[1]);
+                    const float c3 = channelOf(c, order[2]), c4 = channelOf(c, order[3]);
+                    base[i].sortValue = ((uint32_t) (c1 * 65535.0f) << 16)
+                                        | (uint32_t) ((c3 + c2 / 2.0f + c4 / 4.0f) * 65535.0f);
+                }
+            });
 
             const long long start = ((long long) n - 1) / 2;
             const long long length = (n & 1) ? 1 : 2;
             partialSortRange(base, n, start, length);
             const FloatPixel median = (n & 1) ? base[start].colour : weightedAverage(base + start, 2);
 
+            // The weights item by item on the row engine; their sum in item order.
+            forItemBlocks(n, 24, [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                {
+                    float delta = colourDifference(median, base[i].colour);
+                    if (delta < 2.0f / 65536.0f)
+                        delta /= 2.0f;
+                    const double weight = (double) std::sqrt(delta)
+                                          * (std::sqrt(1.0 + (double) base[i].adjustedWeight) - 1.0);
+                    base[i].colourWeight = (float) weight;
+                }
+            });
             double colourWeightTotal = 0.0;
             for (uint32_t i = 0; i < n; ++i)
-            {
-                float delta = colourDifference(median, base[i].colour);
-                if (delta < 2.0f / 65536.0f)
-                    delta /= 2.0f;
-                const double weight = (double) std::sqrt(delta)
-                                      * (std::sqrt(1.0 + (double) base[i].adjustedWeight) - 1.0);
-                base[i].colourWeight = (float) weight;
                 colourWeightTotal += base[i].colourWeight;
-            }
             const double half = colourWeightTotal / 2.0;
 
             const HistogramItem* split = selectHalfWeight(base, n, 0.0, half);
@@ -324,8 +372,7 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
             added.weightSum = box.weightSum - keptWeight;
             box.itemCount = keep;
             box.weightSum = keptWeight;
-            completeBox(items, box);
-            completeBox(items, added);
+            completeBoxes(items, box, added);
             ++boxCount;
         }
     }
@@ -337,11 +384,13 @@ std::unique_ptr<Palette> medianCut(ColourHistogram& histogram, uint32_t wantedCo
     {
         const MedianCutBox& box = boxes[i];
         const FloatPixel& colour = palette->entries[i].colour;
-        for (uint32_t j = 0; j < box.itemCount; ++j)
-        {
-            HistogramItem& item = items[box.firstItem + j];
-            item.adjustedWeight *= std::sqrt(1.0f + colourDifference(colour, item.colour) / 4.0f);
-        }
+        forItemBlocks(box.itemCount, 16, [&](size_t begin, size_t end) {
+            for (size_t j = begin; j < end; ++j)
+            {
+                HistogramItem& item = items[box.firstItem + j];
+                item.adjustedWeight *= std::sqrt(1.0f + colourDifference(colour, item.colour) / 4.0f);
+            }
+        });
     }
     return palette;
 }
@@ -370,11 +419,20 @@ double voronoiIterate(ColourHistogram& histogram, Palette& palette, bool weightF
     std::vector<double> sums((size_t) count * 5, 0.0);
     double totalError = 0.0;
     {
+        // The searches on the row engine; the sums in item order.
         const auto map = buildNearestMap(palette);
-        for (HistogramItem& item : histogram.items)
+        const size_t itemCount = histogram.items.size();
+        std::vector<uint32_t> nearest(itemCount);
+        std::vector<float> differences(itemCount);
+        forItemBlocks(itemCount, 12 * (int64_t) std::max<uint32_t>(count, 1), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                nearest[i] = nearestSearch(*map, histogram.items[i].colour, &differences[i]);
+        });
+        for (size_t i = 0; i < itemCount; ++i)
         {
-            float delta = 0.0f;
-            const uint32_t index = nearestSearch(*map, item.colour, &delta);
+            HistogramItem& item = histogram.items[i];
+            const float delta = differences[i];
+            const uint32_t index = nearest[i];
             totalError += (double) (delta * item.perceptualWeight);
             double* s = sums.data() + (size_t) index * 5;
             const double w = item.perceptualWeight;
@@ -442,8 +500,13 @@ std::unique_ptr<Palette> findBestPalette(ColourHistogram& histogram, uint32_t wa
         }
         else
         {
-            for (HistogramItem& item : histogram.items)
-                item.adjustedWeight = (item.adjustedWeight + item.perceptualWeight) / 2.0f;
+            forItemBlocks(histogram.items.size(), 4, [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                {
+                    HistogramItem& item = histogram.items[i];
+                    item.adjustedWeight = (item.adjustedWeight + item.perceptualWeight) / 2.0f;
+                }
+            });
             trials -= error > 4.0 * leastError ? 9 : 6;
         }
     } while (trials > 0);

@@ -1,5 +1,7 @@
 #include "tools/SxBubbleItem.h"
 
+#include "tools/OptionalScopedLock.h"
+
 #include "core/ImageBridges.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
@@ -71,6 +73,9 @@ void SxBubbleItem::copyFrom(SxFunItem* other)
     {
         alignmentMode = bubble->alignmentMode;
         std::copy(std::begin(bubble->textBox), std::end(bubble->textBox), std::begin(textBox));
+        textInsetTopLeft = bubble->textInsetTopLeft;
+        textInsetBottomRight = bubble->textInsetBottomRight;
+        imageLock = bubble->imageLock;
         text = bubble->text;
         currentSelectedFont = bubble->currentSelectedFont;
         std::copy(std::begin(bubble->textColour), std::end(bubble->textColour), std::begin(textColour));
@@ -244,13 +249,23 @@ void SxBubbleItem::colorPickerChanged(juce::Component* picker, uint32_t colour)
 
 void SxBubbleItem::renderBubbleText()
 {
-    if (renderedImage != nullptr)
+    SxImageRgbaBytes* fresh = image != nullptr ? drawBubbleText() : nullptr;
+    SxImageRgbaBytes* old = nullptr;
     {
-        renderedImage->release();
-        renderedImage = nullptr;
+        const OptionalScopedLock hold(imageLock);
+        old = renderedImage;
+        renderedImage = fresh;
     }
-    if (image == nullptr)
+    if (old != nullptr)
+        old->release();
+    if (fresh == nullptr)
         return;
+    updateCorners();
+    LayerAppServices::get().renderPreviewRegion(transformBounds(*this).data(), false);
+}
+
+SxImageRgbaBytes* SxBubbleItem::drawBubbleText() const
+{
     juce::Image picture;
     wrapAsJuceImage(*image, picture);
     {
@@ -268,9 +283,7 @@ void SxBubbleItem::renderBubbleText()
                                         truncToInt(0.9f * (float) h));
         g.drawFittedText(text, area, justification, 8, 1.0f);
     }
-    renderedImage = new SxImageRgbaBytes(picture);
-    updateCorners();
-    LayerAppServices::get().renderPreviewRegion(transformBounds(*this).data(), false);
+    return new SxImageRgbaBytes(picture);
 }
 
 void SxBubbleItem::textEditorTextChanged(juce::TextEditor& editor)

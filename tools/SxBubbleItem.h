@@ -65,6 +65,8 @@ public:
     // Draws the text into a copy of the picture (renderedImage) and renders the
     // preview over the item's bounds.
     virtual void renderBubbleText();
+    // A new picture: the plain one with the text drawn into its text box.
+    SxImageRgbaBytes* drawBubbleText() const;
     // The text without line breaks, rendered at once.
     void textEditorTextChanged(juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override {}
@@ -78,6 +80,9 @@ public:
 
     SxBubbleLookAndFeel* bubbleLookAndFeel = nullptr;
     SxImageRgbaBytes* renderedImage = nullptr;
+    // Held while renderedImage is swapped, when the owner's renders draw the
+    // item from another thread (null: no lock).
+    juce::CriticalSection* imageLock = nullptr;
     int currentSelectedFont = 0;
     int alignmentMode = 1;
     // Alpha, red, green, blue.
@@ -85,6 +90,11 @@ public:
     juce::String text;
     // Where text may go, picture pixels: left, top, right, bottom.
     float textBox[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    // The text box's distances from the item's top-left and bottom-right
+    // corners, scaled to the item's width on the image; zero until the
+    // creating effect sets them with the text box.
+    juce::Point<float> textInsetTopLeft;
+    juce::Point<float> textInsetBottomRight;
     juce::TextEditor* textEditor = nullptr;
     SxComboBox* fontComboBox = nullptr;
     SxColorPicker* colourPicker = nullptr;

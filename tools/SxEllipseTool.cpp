@@ -1,6 +1,7 @@
 #include "tools/SxEllipseTool.h"
 
 #include "core/Geometry.h"
+#include "tools/OptionalScopedLock.h"
 #include "tools/SxEllipseToolCallback.h"
 #include "ui/SxDocumentViewServices.h"
 
@@ -22,25 +23,13 @@ void setSelected(EllipseMask& e, bool selected)
 }
 
 // The owner's list lock, held for the life of the object.
-class ListLock
+class ListLock : public OptionalScopedLock
 {
 public:
     explicit ListLock(SxEllipseToolCallback* callback)
-        : lock(callback != nullptr ? callback->getEllipsesLock() : nullptr)
+        : OptionalScopedLock(callback != nullptr ? callback->getEllipsesLock() : nullptr)
     {
-        if (lock != nullptr)
-            lock->enter();
     }
-    ~ListLock()
-    {
-        if (lock != nullptr)
-            lock->exit();
-    }
-    ListLock(const ListLock&) = delete;
-    ListLock& operator=(const ListLock&) = delete;
-
-private:
-    juce::CriticalSection* lock;
 };
 }
 

@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "imaging/Brushes.h"
 #include "layers/LayerAppServices.h"
+#include "tools/OptionalScopedLock.h"
 #include "tools/SxFunItem.h"
 #include "tools/SxFunStuffPlacementToolCallback.h"
 #include "tools/ToolRegions.h"
@@ -126,6 +127,7 @@ void SxFunStuffPlacementTool::selectFunItem(SxFunItem* item)
     selectedIndex = -1;
     if (list != nullptr)
     {
+        const OptionalScopedLock hold(itemsLock);
         for (auto* each : *list)
         {
             each->isSelected = false;
@@ -152,6 +154,7 @@ void SxFunStuffPlacementTool::moveSelected(bool toFront)
     if (list == nullptr || selectedIndex < 0 || selectedIndex >= (int) list->size() || list->size() < 2)
         return;
     SxFunItem* item = (*list)[(size_t) selectedIndex];
+    const OptionalScopedLock hold(itemsLock);
     list->erase(list->begin() + selectedIndex);
     list->insert(toFront ? list->end() : list->begin(), item);
     selectedIndex = toFront ? (int) list->size() - 1 : 0;
@@ -423,21 +426,25 @@ void SxFunStuffPlacementTool::documentMouseDrag(const juce::MouseEvent& event)
 
     SxFunItem& item = *currentItem;
     const SxStrokePoint p = toImage(viewPointOf(event));
-    item.updateCorners();
-    const auto before = transformBounds(item);
-    if (dragMode == pressTransform)
-        transformStep(item, p, event.mods.isShiftDown());
-    else if (dragMode == pressMove)
+    std::array<float, 4> before;
     {
-        const SxStrokePoint size = document != nullptr ? document->getImageSize() : SxStrokePoint(0.0f, 0.0f);
-        const SxStrokePoint moved(p.x - pressPoint.x, p.y - pressPoint.y);
-        if (moved.x > 0.0f && moved.x <= size.x && moved.y > 0.0f && moved.y <= size.y)
+        const OptionalScopedLock hold(itemsLock);
+        item.updateCorners();
+        before = transformBounds(item);
+        if (dragMode == pressTransform)
+            transformStep(item, p, event.mods.isShiftDown());
+        else if (dragMode == pressMove)
         {
-            item.center.x = moved.x;
-            item.center.y = moved.y;
+            const SxStrokePoint size = document != nullptr ? document->getImageSize() : SxStrokePoint(0.0f, 0.0f);
+            const SxStrokePoint moved(p.x - pressPoint.x, p.y - pressPoint.y);
+            if (moved.x > 0.0f && moved.x <= size.x && moved.y > 0.0f && moved.y <= size.y)
+            {
+                item.center.x = moved.x;
+                item.center.y = moved.y;
+            }
         }
+        item.updateCorners();
     }
-    item.updateCorners();
 
     auto dirty = transformBounds(item);
     if (isRectEmpty(dirty.data()))
@@ -470,7 +477,10 @@ void SxFunStuffPlacementTool::duplicate(std::vector<SxFunItem*>& list)
     copy->center.x += 30.0f;
     copy->center.y += 30.0f;
     copy->updateCorners();
-    list.push_back(copy);
+    {
+        const OptionalScopedLock hold(itemsLock);
+        list.push_back(copy);
+    }
     const auto bounds = transformBounds(*copy);
     if (callback != nullptr)
     {

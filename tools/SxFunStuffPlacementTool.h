@@ -61,6 +61,9 @@ public:
     bool cornersRotate = true;
     // Not owned.
     SxFunStuffPlacementToolCallback* callback = nullptr;
+    // The owner's lock over its list (not owned, may be null): held while the
+    // tool reorders the list, appends to it or moves an item.
+    juce::CriticalSection* itemsLock = nullptr;
     int activeHandle = 0;
     bool pinchActive = false;
     SxStrokePoint pressPoint;

@@ -201,6 +201,16 @@ SxMainTabComponent* Comic::adjustPage() const
     return mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
 }
 
+int Comic::panelWidth() const
+{
+    auto* page = adjustPage();
+    if (page == nullptr)
+        return 0;
+    // The rows' column inside the page's margins and scroll bar.
+    page->updateSize();
+    return page->getController()->getWidth();
+}
+
 void Comic::buildControls()
 {
     Layer::buildControls();
@@ -211,7 +221,7 @@ void Comic::buildControls()
     page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
     const juce::Image selectedIcon = BuiltInArtwork::getImage("benzikAdjustTabSelected");
     page->setTabImages(BuiltInArtwork::getImage("benzikAdjustTab"), selectedIcon, selectedIcon);
-    const int width = page->getWidth();
+    const int width = panelWidth();
 
     dotStyleSegment = makeSegmentRow(*this, width, "dotStyleSegment", "Dot Style", dotStyle,
                                      { "Dots", "Lines", "Halftone" }, "Choose a dot style to use.");
@@ -283,6 +293,8 @@ void Comic::buildControls()
     paper->colourPicker->setTooltip({});
     textureTintImageListSlider = paper;
     page->addControl(paper);
+    // Adding lays nothing out: the rows take their places and show here.
+    page->layoutControls();
 
     const auto makeChooser = [this](const char* group, const char* title)
     {

@@ -140,6 +140,8 @@ protected:
     // syncControls, the owner's undo step and a new render.
     void commonTail();
     SxMainTabComponent* adjustPage() const;
+    // The width of the first page's column of rows.
+    int panelWidth() const;
     // Removes the named control from the first page and lays it out again.
     void removeAdjustControl(const juce::String& name);
     // The grey image floor((R + G + B) / 3) of the image.
@@ -147,7 +149,8 @@ protected:
     // The border box {i, i, W - 2, H - 2}, its corner radius and line width.
     void borderGeometry(const SxImageRgbaBytes& out, float scale, float* rect, float& radius, float& lineWidth) const;
     void openChooser(GenericImageList* list, juce::Component* button);
-    // The "_m" mask's box of a bubble, scaled to the item's width.
+    // The text box of a bubble from its "_m" mask: the mask's box and the
+    // two insets scaled to the item's width.
     static void fitBubbleTextBox(SxFunItem* bubble);
     void renderRegionOf(const std::array<float, 4>& bounds);
     void saveComicFunItems(SxPropertySet& set);

@@ -211,6 +211,7 @@ juce::Component* Comic::buildToolPanel()
                                              BuiltInArtwork::getImage("benzikFunToolDown"));
     tool->setBounds(43, 0, 60, 27);
     tool->callback = this;
+    tool->itemsLock = &comicFunItemsLock();
     tool->setTooltip("Show or hide the transform tool around the Fun Stuff and Chat Bubbles which can be used to "
                      "change the size and rotate.");
     panel->addAndMakeVisible(tool);
@@ -355,6 +356,11 @@ void Comic::fitBubbleTextBox(SxFunItem* item)
         return;
     float box[4];
     mask->boundsAboveThreshold(box, 100);
+    bubble->updateCorners();
+    const auto bounds = transformBounds(*bubble);
+    const float f = (float) (int) (bounds[2] - bounds[0] + 1.0f) / (float) mask->width;
+    bubble->textInsetTopLeft = { box[0] * f, box[1] * f };
+    bubble->textInsetBottomRight = { ((float) mask->width - box[2]) * f, ((float) mask->height - box[3]) * f };
     std::copy(box, box + 4, bubble->textBox);
 }
 
@@ -387,6 +393,7 @@ void Comic::addBubbleItem(SxImageRgbaBytes* image, int entryIndex)
 {
     auto* item = new SxBubbleItem();
     item->owner = this;
+    item->imageLock = &comicFunItemsLock();
     item->image = image;
     item->renderedImage = image != nullptr ? image->clone() : nullptr;
     item->buildEditPanel();
@@ -461,6 +468,7 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
             auto* bubble = new SxBubbleItem();
             bubble->image = loadResourceRgbaImage("Bubbles", name);
             bubble->owner = this;
+            bubble->imageLock = &comicFunItemsLock();
             bubble->placementImageFileName = name;
             bubble->load(child);
             fitBubbleTextBox(bubble);

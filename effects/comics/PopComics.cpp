@@ -87,7 +87,7 @@ void PopComics::buildControls()
     auto* page = adjustPage();
     if (page == nullptr)
         return;
-    const int width = page->getWidth();
+    const int width = panelWidth();
     auto* holder = new SxComponent("randomButtonParent");
     holder->setSize(width - 5, 27);
     randomButton = new SxThreeImageButton("randomButton", "Randomize Colors", true);
@@ -98,6 +98,7 @@ void PopComics::buildControls()
     holder->addAndMakeVisible(randomButton);
     sxSetBounds(*randomButton, "10, 0, left + parent.width - 12, top + parent.height");
     page->addControl(holder);
+    page->refreshList.addIfNotAlreadyThere(randomButton);
 
     while (colorList.size() < 6)
         colorList.push_back(defaultColors[colorList.size()]);

@@ -10,6 +10,8 @@
 #include "layers/LayerManager.h"
 #include "presets/PresetManager.h"
 #include "tools/SxFunItem.h"
+#include "ui/SxLayoutController.h"
+#include "ui/SxMainTabComponent.h"
 #include "ui/controls/SxThreeImageButton.h"
 #include "ui/lists/SxLabelSegmentController.h"
 
@@ -46,8 +48,34 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     component->timerCallback(101);
     component->enableControls();
 
+    // Every style of the product shows its whole page of controls.
     component->selectCategoryByName("Benzik", 0, true);
     ASSERT_TRUE(rendered());
+    const char* const names[] = { "Sunday Comics", "Halftone", "Noir Comics", "Pop Comics", "Pulp Comics" };
+    for (int style = 4; style >= 0; --style)
+    {
+        component->selectEffect(style, true);
+        ASSERT_TRUE(rendered());
+        auto* shown = dynamic_cast<Comic*>(component->getLayerManager()->getFirstEffectLayer());
+        ASSERT_NE(shown, nullptr) << style;
+        EXPECT_EQ(shown->getStyleName(), names[style]);
+        if (style == 3)
+            takeScreenshot("comics-pop-page");
+        ASSERT_EQ(shown->mainTabs.size(), 1);
+        auto* page = dynamic_cast<SxMainTabComponent*>(shown->mainTabs[0]);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isShowing()) << shown->getStyleName();
+        int rows = 0;
+        for (auto* row : page->getController()->getControls())
+            if (row != shown->angleHolder)
+            {
+                ++rows;
+                EXPECT_TRUE(row->isShowing() && row->getAlpha() > 0.0f && row->getWidth() > 100)
+                    << shown->getStyleName() << " " << row->getName();
+            }
+        EXPECT_GE(rows, 7) << shown->getStyleName();
+    }
+    takeScreenshot("comics-page");
     auto* comic = dynamic_cast<Comic*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(comic, nullptr);
     ASSERT_NE(comic->addFunBubbleButton, nullptr);

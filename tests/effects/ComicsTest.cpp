@@ -16,12 +16,21 @@
 #include "layers/LayerSaveOptions.h"
 #include "tools/SxBubbleItem.h"
 #include "tools/SxFunItem.h"
+#include "tools/SxFunStuffPlacementTool.h"
 #include "ui/PackedColour.h"
+#include "ui/SxLayoutController.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/controls/SxLabelSixColorPickers.h"
+#include "ui/controls/SxThreeImageButton.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace styletest;
 
@@ -182,9 +191,55 @@ TEST(ComicItems, ItemsRoundTripInOrderAndUnknownClassesAreSkipped)
     EXPECT_EQ(loadedBubble->text, "Hello");
     EXPECT_EQ(loadedBubble->placementImageFileName, "Bubble_Speech");
     EXPECT_NEAR(loadedBubble->center.x, 300.0f, 0.01f);
-    // The text box came back from the bubble's mask.
-    EXPECT_LT(loadedBubble->textBox[0], loadedBubble->textBox[2]);
+    // The text box came back from the bubble's mask: its box of values above
+    // 100 and the two insets scaled by the item's whole width over the mask's.
+    {
+        std::unique_ptr<SxImageAlphaByte> mask(loadResourceAlphaImage("Bubbles", "Bubble_Speech_m"));
+        ASSERT_NE(mask, nullptr);
+        int x0 = mask->width, y0 = mask->height, x1 = -1, y1 = -1;
+        for (int y = 0; y < mask->height; ++y)
+            for (int x = 0; x < mask->width; ++x)
+                if (mask->rowPointer(y)[x] > 100)
+                {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_LT(x0, x1);
+        EXPECT_EQ(loadedBubble->textBox[0], (float) x0);
+        EXPECT_EQ(loadedBubble->textBox[1], (float) y0);
+        EXPECT_EQ(loadedBubble->textBox[2], (float) x1);
+        EXPECT_EQ(loadedBubble->textBox[3], (float) y1);
+        loadedBubble->updateCorners();
+        const auto bounds = transformBounds(*loadedBubble);
+        const float f = std::floor(bounds[2] - bounds[0] + 1.0f) / (float) mask->width;
+        EXPECT_GT(f, 0.0f);
+        EXPECT_FLOAT_EQ(loadedBubble->textInsetTopLeft.x, (float) x0 * f);
+        EXPECT_FLOAT_EQ(loadedBubble->textInsetTopLeft.y, (float) y0 * f);
+        EXPECT_FLOAT_EQ(loadedBubble->textInsetBottomRight.x, (float) (mask->width - x1) * f);
+        EXPECT_FLOAT_EQ(loadedBubble->textInsetBottomRight.y, (float) (mask->height - y1) * f);
+    }
     EXPECT_NE(loadedBubble->getImage(), nullptr);
+
+    // A text edit swaps the bubble's picture only while no render holds the items.
+    {
+        SxImageRgbaBytes* const before = loadedBubble->getImage();
+        std::atomic<bool> swapped { false };
+        std::thread edit;
+        {
+            const juce::ScopedLock hold(comicFunItemsLock());
+            edit = std::thread([&] {
+                loadedBubble->text = "Hi there";
+                loadedBubble->renderBubbleText();
+                swapped = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_FALSE(swapped.load());
+            EXPECT_EQ(loadedBubble->getImage(), before);
+        }
+        edit.join();
+        EXPECT_TRUE(swapped.load());
+        EXPECT_NE(loadedBubble->getImage(), before);
+    }
 
     // A load marked as a preset-thumbnail copy leaves the shared items alone.
     SxPropertySet empty;
@@ -213,6 +268,36 @@ TEST(ComicItems, BringToFrontAndDeleteKeepTheListConsistent)
     // Resetting any comics layer empties the shared list.
     PopComics pop;
     EXPECT_TRUE(comicFunItems.empty());
+}
+
+TEST(ComicItems, TheToolReordersTheListUnderTheItemsLock)
+{
+    ItemsCleared cleanup;
+    ToolSwitch tools;
+    Comic style;
+    std::unique_ptr<juce::Component> panel(style.buildToolPanel());
+    ASSERT_NE(style.placementTool, nullptr);
+    EXPECT_EQ(style.placementTool->itemsLock, &comicFunItemsLock());
+    auto* a = makeItem(50, 50, 20, 20, 0xFFu);
+    auto* b = makeItem(80, 50, 20, 20, 0xFFu);
+    comicFunItems = { a, b };
+    // The tool's own reorder, then the style's answer to the selection.
+    style.placementTool->bringToFrontOnSelect = true;
+    style.placementTool->selectFunItem(a);
+    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { b, a }));
+    style.placementTool->bringToFrontOnSelect = false;
+    style.placementTool->selectFunItem(b);
+    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { a, b }));
+    // Every hold ended: another thread takes the lock at once.
+    bool taken = false;
+    std::thread other([&] {
+        taken = comicFunItemsLock().tryEnter();
+        if (taken)
+            comicFunItemsLock().exit();
+    });
+    other.join();
+    EXPECT_TRUE(taken);
+    style.releaseControls();
 }
 
 TEST(ComicItems, AnItemAcrossTheMiddleDrawsLikeOneThreadAndMovesWithoutTrace)
@@ -466,5 +551,78 @@ TEST(PulpComicsStyle, ColoursComeFromThePicture)
     {
         EXPECT_NEAR(packedRed(colour), 30, 30);
         EXPECT_NEAR(packedBlue(colour), 200, 30);
+    }
+}
+
+TEST(ComicsPages, EveryStyleShowsItsRowsInOrder)
+{
+    ItemsCleared cleanup;
+    const juce::StringArray base { "dotStyleSegment",
+                                   "dotSizeSegment",
+                                   "angleHolder",
+                                   "numColorsSlider",
+                                   "contrastSlider",
+                                   "outlineSizeAndBlackThreasholdSliders",
+                                   "borderWidthAndBorderColorSlider",
+                                   "borderInsetAndRadiusSliders",
+                                   "textureTintImageListSlider" };
+    juce::StringArray noColours(base);
+    noColours.removeString("numColorsSlider");
+    juce::StringArray noir(noColours);
+    noir.insert(2, "colorHueSlider");
+    noir.add("colorVarianceSlider");
+    noir.add("contrastAndSepiaStrengthSliders");
+    juce::StringArray pop(base);
+    pop.add("randomButtonParent");
+    // The six-picker row itself has no name; its pickers carry it.
+    pop.add("");
+    const struct
+    {
+        const char* className;
+        juce::StringArray rows;
+    } styles[] = { { "Comic", base }, { "Halftone", noColours }, { "NoirComics", noir },
+                   { "PopComics", pop }, { "PulpComics", pop } };
+
+    for (const auto& entry : styles)
+    {
+        const std::unique_ptr<Comic> style = makeStyleAs<Comic>(entry.className);
+        ASSERT_NE(style, nullptr) << entry.className;
+        Comic* comic = style.get();
+        comic->dotStyle = 1;
+        comic->buildControls();
+        ASSERT_EQ(comic->mainTabs.size(), 1);
+        auto* page = dynamic_cast<SxMainTabComponent*>(comic->mainTabs[0]);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->getName(), "Adjust");
+        juce::StringArray shown;
+        for (auto* control : page->getController()->getControls())
+            shown.add(control->getName());
+        EXPECT_EQ(shown.joinIntoString(","), entry.rows.joinIntoString(",")) << entry.className;
+
+        // Every row is on the page, inside its width, with a height, and shown,
+        // as the style left it: the application lays nothing out itself.
+        for (auto* control : page->getController()->getControls())
+        {
+            EXPECT_TRUE(control->isVisible() && control->getAlpha() > 0.0f) << entry.className << " "
+                                                                           << control->getName();
+            EXPECT_GT(control->getHeight(), 0) << control->getName();
+            EXPECT_GT(control->getWidth(), 100) << control->getName();
+            EXPECT_LE(control->getRight(), page->getController()->getWidth()) << control->getName();
+        }
+        // The line angle shows only for the line screen.
+        comic->dotStyle = 2;
+        comic->updateControlVisibility(true);
+        EXPECT_FALSE(comic->angleHolder->isVisible() && comic->angleHolder->getAlpha() > 0.0f) << entry.className;
+
+        if (auto* popStyle = dynamic_cast<PopComics*>(comic))
+        {
+            // The page refreshes the button and the six pickers with the rest.
+            const auto& refreshed = page->getRefreshList();
+            EXPECT_TRUE(refreshed.contains(popStyle->randomButton)) << entry.className;
+            EXPECT_TRUE(refreshed.contains(popStyle->colorPickersComponent)) << entry.className;
+            EXPECT_EQ(popStyle->colorPickersComponent->pickers[5]->getName(), "colorPickersComponentColor");
+        }
+        EXPECT_TRUE(saveSnapshot(*page, 900, juce::String(entry.className) + "-adjust.png"));
+        comic->releaseControls();
     }
 }

@@ -14,6 +14,7 @@
 #include "imaging/Median.h"
 #include "imaging/OilPaint.h"
 #include "imaging/PainterlyPasses.h"
+#include "imaging/Palette.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/RandomNumbers.h"
 #include "imaging/RealismLayer.h"
@@ -353,6 +354,25 @@ std::vector<ToolkitOperation> buildOperations()
     add("mapToNearestPaletteColor", [](const ToolkitInputs& in) {
         std::vector<uint32_t> palette = kPalette;
         return onPhoto(in, [&](SxImageRgbaBytes& i) { mapToNearestPaletteColor(i, palette, true); });
+    });
+    add("extractPalette", [](const ToolkitInputs& in) {
+        // The palette's colours, as bytes.
+        Bytes out;
+        for (const int speed : { 3, 6 })
+        {
+            std::vector<uint32_t> colours;
+            extractPalette(colours, *in.photo, 25, false, speed);
+            for (const uint32_t colour : colours)
+                for (int shift = 0; shift < 32; shift += 8)
+                    out.push_back((uint8_t) (colour >> shift));
+        }
+        return out;
+    });
+    add("fillColorThroughMask", [](const ToolkitInputs& in) {
+        return onPhoto(in, [&](SxImageRgbaBytes& i) {
+            i.fillColorThroughMask(argb(200, 10, 20, 30), *in.grey);
+            i.fillColorThroughInvertedMask(argb(255, 240, 230, 10), *in.grey);
+        });
     });
     add("replaceColorsThreaded", [](const ToolkitInputs& in) {
         std::vector<uint32_t> palette = kPalette;
