@@ -1,6 +1,7 @@
 #include "layers/gpu/GPUPipelines.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelMemory.h"
 #include "core/SxImageAlphaByte.h"
@@ -356,17 +357,19 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
         SxRef<SxImageRgbaFloat> field(new SxImageRgbaFloat(fieldWidth, fieldHeight));
         const size_t plane = (size_t) fieldWidth * (size_t) fieldHeight;
         const float* a = tensorField.data();
-        for (int y = 0; y < fieldHeight; ++y)
-        {
-            float* out = field->rowPointer(y);
-            const size_t row = (size_t) y * (size_t) fieldWidth;
-            for (int x = 0; x < fieldWidth; ++x)
+        parallelRows(0, fieldHeight, (int64_t) fieldWidth * 3, [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y)
             {
-                out[4 * x + 1] = a[row + (size_t) x];
-                out[4 * x + 2] = a[plane + row + (size_t) x];
-                out[4 * x + 3] = a[2 * plane + row + (size_t) x];
+                float* out = field->rowPointer(y);
+                const size_t row = (size_t) y * (size_t) fieldWidth;
+                for (int x = 0; x < fieldWidth; ++x)
+                {
+                    out[4 * x + 1] = a[row + (size_t) x];
+                    out[4 * x + 2] = a[plane + row + (size_t) x];
+                    out[4 * x + 3] = a[2 * plane + row + (size_t) x];
+                }
             }
-        }
+        });
 
         // One tile size on every machine, so that the result (whose later tiles read
         // their margins from earlier results) does not depend on the processor count.
