@@ -1,37 +1,69 @@
 #include "BenchStyleSupport.h"
 
+#include "effects/portrait/ColorfulPortrait.h"
 #include "effects/portrait/OilRealism.h"
 #include "effects/rain/DreamRain.h"
 #include "effects/rain/RainScreen.h"
 #include "effects/rain/VintageRain.h"
 #include "effects/vintage/Vintage.h"
+#include "ui/PackedColour.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
 
-// The portrait style and the three rain styles at the preview size (1425 x 950)
+#include <sys/resource.h>
+
+// The two portrait styles and the three rain styles at the preview size (1425 x 950)
 // and the full size (4000 x 3000), beside OpenCV's stylization (sigma_s 60,
 // sigma_r 0.45), a bilateral filter (d 9, sigma 75) and the unsharp mask of
 // cv::blur + cv::addWeighted at the rain's sharpen radius (40 x scale, box
 // 1.75 x that): --benchmark_filter='Portrait|Rain|Stylization|Bilateral|Sharpen'.
 // Arguments: width, height, thread count; both sides run on it (ours through
 // RowBands::setThreadCount, OpenCV through cv::setNumThreads). The portrait's
-// GPU passes run on the shared context whatever the thread count.
+// GPU passes run on the shared context whatever the thread count (the software
+// renderer's own threads: LP_NUM_THREADS, every core by default).
 namespace
 {
 using namespace benchstyle;
 
-void BM_PortraitOilRealism(benchmark::State& state)
+// CPU seconds of the whole process (the software renderer's threads included).
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+         + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Renders a portrait style; "cpu_all_ms" counts the CPU time of every thread
+// per render, the software renderer's GPU passes included.
+void renderPortrait(benchmark::State& state, OilRealism& style)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
-    OilRealism style;
     style.smoothing = 0.5f;
     style.mBrushSize = 0.4f;
     style.strokeLength = 0.4f;
     OilRealism::releasePortraitTensorCache();
+    const double before = processCpuSeconds();
     renderRepeatedly(state, style, frame);
+    state.counters["cpu_all_ms"] = 1000.0 * (processCpuSeconds() - before) / (double) std::max<int64_t>(1, state.iterations());
+}
+
+void BM_PortraitOilRealism(benchmark::State& state)
+{
+    OilRealism style;
+    renderPortrait(state, style);
+}
+
+void BM_PortraitColorful(benchmark::State& state)
+{
+    ColorfulPortrait style;
+    style.colorList = { packedFromChannels(200, 74, 60, 255), packedFromChannels(60, 90, 200, 255),
+                        packedFromChannels(220, 200, 90, 255), packedFromChannels(100, 180, 110, 255),
+                        packedFromChannels(140, 90, 160, 255), packedFromChannels(60, 160, 170, 255) };
+    renderPortrait(state, style);
 }
 
 template <typename Style>
@@ -104,6 +136,7 @@ void BM_OpenCvSharpenAtRainRadius(benchmark::State& state)
 }
 
 BENCHMARK(BM_PortraitOilRealism)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PortraitColorful)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainScreen)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainDreamRain)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainVintageRain)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

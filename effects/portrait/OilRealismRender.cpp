@@ -4,6 +4,7 @@
 
 #include "core/Geometry.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/LocalEqualization.h"
@@ -40,12 +41,30 @@ TensorCache& portraitTensorCache()
     return cache;
 }
 
-// Every byte of the mask through f.
+// Every byte of the mask through f (a function of the byte alone, so a
+// table of its 256 answers does the same).
 template <typename F>
 void mapBytes(SxImageAlphaByte& mask, F f)
 {
-    for (size_t i = 0; i < mask.byteCount(); ++i)
-        mask.data[i] = (uint8_t) f(mask.data[i]);
+    uint8_t table[256];
+    for (int b = 0; b < 256; ++b)
+        table[b] = (uint8_t) f(b);
+    uint8_t* data = mask.data;
+    parallelSpans(mask.byteCount(), [data, &table](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            data[i] = table[data[i]];
+    });
+}
+
+// Screen union of a second mask into the first: m + floor((255 - m) x t / 255).
+void screenInto(SxImageAlphaByte& mask, const SxImageAlphaByte& other)
+{
+    uint8_t* m = mask.data;
+    const uint8_t* t = other.data;
+    parallelSpans(mask.byteCount(), [m, t](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            m[i] = (uint8_t) (m[i] + (255 - m[i]) * t[i] / 255);
+    });
 }
 }
 
@@ -124,8 +143,7 @@ void OilRealism::render(LayerRenderContext* context)
         {
             std::fill(one.data, one.data + one.byteCount(), (uint8_t) 0);
             renderEllipseMask(ellipse, one, true, false);
-            for (size_t i = 0; i < detail.byteCount(); ++i)
-                detail.data[i] = (uint8_t) (detail.data[i] + (255 - detail.data[i]) * one.data[i] / 255);
+            screenInto(detail, one);
         }
     }
     const float keep = 1.0f - ((1.0f - detailStrength) * 0.55f + 0.1f);

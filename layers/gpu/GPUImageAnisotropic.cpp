@@ -1,5 +1,6 @@
 #include "layers/gpu/GPUImageAnisotropic.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageRgbaFloat.h"
 #include "layers/gpu/GLProgram.h"
@@ -116,22 +117,25 @@ SxImageRgbaBytes* GPUImageAnisotropic::makeDirectionImage(float angleDegrees)
     const double radians = (double) angleDegrees * 3.141592653589793 / 180.0;
     const float cosine = (float) std::cos(radians);
     const float sine = (float) std::sin(radians);
-    for (int y = 0; y < height; ++y)
-    {
-        const float* tensor = tensorField->rowPointer(y);
-        uint8_t* out = image->rowPointer(y);
-        for (int x = 0; x < width; ++x)
+    const SxImageRgbaFloat& field = *tensorField;
+    parallelRows(0, height, (int64_t) width * 8, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const float a = tensor[4 * x + 1];
-            const float b = tensor[4 * x + 2];
-            const float c = tensor[4 * x + 3];
-            const float u = a * cosine + b * sine;
-            const float v = b * cosine + c * sine;
-            const float f = 1.1f / std::sqrt(u * u + v * v + 0.00001f);
-            out[4 * x] = directionByte(u * f);
-            out[4 * x + 1] = directionByte(v * f);
+            const float* tensor = field.rowPointer(y);
+            uint8_t* out = image->rowPointer(y);
+            for (int x = 0; x < width; ++x)
+            {
+                const float a = tensor[4 * x + 1];
+                const float b = tensor[4 * x + 2];
+                const float c = tensor[4 * x + 3];
+                const float u = a * cosine + b * sine;
+                const float v = b * cosine + c * sine;
+                const float f = 1.1f / std::sqrt(u * u + v * v + 0.00001f);
+                out[4 * x] = directionByte(u * f);
+                out[4 * x + 1] = directionByte(v * f);
+            }
         }
-    }
+    });
     return image;
 }
 

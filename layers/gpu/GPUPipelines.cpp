@@ -1,6 +1,7 @@
 #include "layers/gpu/GPUPipelines.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelMemory.h"
 #include "core/SxImageAlphaByte.h"
@@ -352,21 +353,8 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
         GPUImageOpenGLESContext::makeCurrent();
         const float documentScale = (float) std::max(image.width, image.height) / 1024.0f;
 
-        // The field as (0, a, b, c) pixels.
-        SxRef<SxImageRgbaFloat> field(new SxImageRgbaFloat(fieldWidth, fieldHeight));
         const size_t plane = (size_t) fieldWidth * (size_t) fieldHeight;
         const float* a = tensorField.data();
-        for (int y = 0; y < fieldHeight; ++y)
-        {
-            float* out = field->rowPointer(y);
-            const size_t row = (size_t) y * (size_t) fieldWidth;
-            for (int x = 0; x < fieldWidth; ++x)
-            {
-                out[4 * x + 1] = a[row + (size_t) x];
-                out[4 * x + 2] = a[plane + row + (size_t) x];
-                out[4 * x + 3] = a[2 * plane + row + (size_t) x];
-            }
-        }
 
         // One tile size on every machine, so that the result (whose later tiles read
         // their margins from earlier results) does not depend on the processor count.
@@ -384,18 +372,31 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
             auto source = copyImageRect(current, r);
             if (mask != nullptr)
             {
-                for (int y = 0; y < r.height(); ++y)
-                {
-                    uint8_t* out = source->rowPointer(y);
-                    for (int x = 0; x < r.width(); ++x)
-                        out[4 * x] = mask->getPixel(r.x1 + x, r.y1 + y);
-                }
+                parallelRows(0, r.height(), (int64_t) r.width(), [&](int firstRow, int endRow) {
+                    for (int y = firstRow; y < endRow; ++y)
+                    {
+                        uint8_t* out = source->rowPointer(y);
+                        for (int x = 0; x < r.width(); ++x)
+                            out[4 * x] = mask->getPixel(r.x1 + x, r.y1 + y);
+                    }
+                });
             }
             const GPUTileRect fieldRect = pairedFieldRect(fieldGrid, tile);
+            // The tile's part of the field as (0, a, b, c) pixels.
             SxRef<SxImageRgbaFloat> tensors(new SxImageRgbaFloat(fieldRect.width(), fieldRect.height()));
-            for (int y = 0; y < fieldRect.height(); ++y)
-                std::memcpy(tensors->rowPointer(y), field->rowPointer(fieldRect.y1 + y) + 4 * (size_t) fieldRect.x1,
-                            (size_t) fieldRect.width() * 4 * sizeof(float));
+            parallelRows(0, fieldRect.height(), (int64_t) fieldRect.width() * 3, [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                {
+                    float* out = tensors->rowPointer(y);
+                    const size_t row = (size_t) (fieldRect.y1 + y) * (size_t) fieldWidth + (size_t) fieldRect.x1;
+                    for (int x = 0; x < fieldRect.width(); ++x)
+                    {
+                        out[4 * x + 1] = a[row + (size_t) x];
+                        out[4 * x + 2] = a[plane + row + (size_t) x];
+                        out[4 * x + 3] = a[2 * plane + row + (size_t) x];
+                    }
+                }
+            });
 
             auto* filter = new GPUImageAnisotropic();
             filter->initWithTensorField(tensors.get(), amplitude, dl, da, gaussPrec);

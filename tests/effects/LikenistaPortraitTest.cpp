@@ -2,6 +2,7 @@
 
 #include "StyleTestSupport.h"
 
+#include "core/RowBands.h"
 #include "core/SxPropertySet.h"
 #include "effects/portrait/ColorfulPortrait.h"
 #include "effects/portrait/OilRealism.h"
@@ -218,4 +219,37 @@ TEST(LikenistaPortrait, RenderKeepsTransparencyAndOneFieldPerSource)
     SxRef<SxImageRgbaBytes> third(renderAt(style, *other, 0.4f, false));
     EXPECT_EQ(OilRealism::portraitTensorComputations(), before + 2);
     OilRealism::detailEllipses().clear();
+}
+
+// The row engine split finely over every core, or over three threads, gives
+// the bytes of one thread, for both styles (without detail ellipses: their
+// dither differs on every render).
+TEST(LikenistaPortrait, SameBytesOnEveryThreadCount)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("chelsea.png"));
+    ASSERT_TRUE(photo);
+    photo->resize(300, 200, 3);
+    OilRealism::detailEllipses().clear();
+    OilRealism oil;
+    oil.smoothing = 0.6f;
+    oil.mBrushSize = 0.3f;
+    oil.mCanvas = 0.8f;
+    ColorfulPortrait colourful;
+    colourful.colorList = { packedFromChannels(200, 60, 40, 255), packedFromChannels(40, 90, 200, 255),
+                            packedFromChannels(220, 200, 90, 255) };
+    for (OilRealism* style : { &oil, static_cast<OilRealism*>(&colourful) })
+    {
+        RowBands::setThreadCount(1);
+        SxRef<SxImageRgbaBytes> single(renderAt(*style, *photo, 0.3f, false));
+        RowBands::setMinimumBandWork(1);
+        RowBands::setThreadCount(0);
+        SxRef<SxImageRgbaBytes> split(renderAt(*style, *photo, 0.3f, false));
+        RowBands::setThreadCount(3);
+        SxRef<SxImageRgbaBytes> three(renderAt(*style, *photo, 0.3f, false));
+        RowBands::setMinimumBandWork(0);
+        RowBands::setThreadCount(0);
+        EXPECT_GT(largestDifference(*single, *photo), 40) << style->getStyleName();
+        EXPECT_TRUE(sameBytes(*single, *split)) << style->getStyleName();
+        EXPECT_TRUE(sameBytes(*single, *three)) << style->getStyleName();
+    }
 }
