@@ -113,12 +113,34 @@ inline void blendThroughSteps(const OilBlendSteps& steps, const uint8_t* source,
         destination[ch] = (uint8_t) ((q[source[ch]] + r[destination[ch]]) & 255);
 }
 
+// A dab with the first and last non-zero column of each row (first > last
+// for an empty row).
+struct RotatedDab
+{
+    const SxImageAlphaByte* mask = nullptr;
+    std::vector<int> first, last;
+
+    explicit RotatedDab(const SxImageAlphaByte& dab) : mask(&dab)
+    {
+        first.assign((size_t) dab.height, dab.width);
+        last.assign((size_t) dab.height, -1);
+        for (int y = 0; y < dab.height; ++y)
+            for (int x = 0; x < dab.width; ++x)
+                if (dab.data[(size_t) y * (size_t) dab.width + (size_t) x] != 0)
+                {
+                    first[(size_t) y] = std::min(first[(size_t) y], x);
+                    last[(size_t) y] = x;
+                }
+    }
+};
+
 // The canvas picked up into the tile, then the tile laid down through the
 // dab, over the pixels of the footprint that the dab, the limits and the tile
-// all cover.
+// all cover (the dab's zeros change nothing).
 void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoint& point, int pickUp, int layDown,
-              const SxImageAlphaByte& dab, float brushSize, const OilBlendSteps& steps)
+              const RotatedDab& rotated, float brushSize, const OilBlendSteps& steps)
 {
+    const SxImageAlphaByte& dab = *rotated.mask;
     const int w = dab.width, h = dab.height;
     const DabFootprint f = dabFootprint(point, w, h, brushSize, image.width, image.height);
     const int columns = std::min({ f.limitX, w, tile.width });
@@ -128,10 +150,12 @@ void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoi
     for (int i = firstRow; i <= lastRow; ++i)
     {
         const int dabRow = i - f.y0;
+        const int from = std::max(firstColumn, f.x0 + rotated.first[(size_t) dabRow]);
+        const int to = std::min(lastColumn, f.x0 + rotated.last[(size_t) dabRow]);
         const uint8_t* coverage = dab.data + (size_t) dabRow * (size_t) w - f.x0;
-        uint8_t* canvas = image.rowPointer(i) + 4 * firstColumn;
-        uint8_t* paint = tile.rowPointer(dabRow) + 4 * (firstColumn - f.x0);
-        for (int k = firstColumn; k <= lastColumn; ++k, canvas += 4, paint += 4)
+        uint8_t* canvas = image.rowPointer(i) + 4 * from;
+        uint8_t* paint = tile.rowPointer(dabRow) + 4 * (from - f.x0);
+        for (int k = from; k <= to; ++k, canvas += 4, paint += 4)
         {
             const int m = coverage[k];
             if (m == 0)
@@ -251,7 +275,7 @@ void stampOilDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStroke
     {
         const SxImageAlphaByte* dab = (*table)[(size_t) oilDabTableIndex(angle)];
         if (dab != nullptr && dab->width > 0 && dab->height > 0)
-            stampDab(image, tile, point, pickUp, layDown, *dab, brush.size, steps);
+            stampDab(image, tile, point, pickUp, layDown, RotatedDab(*dab), brush.size, steps);
         return;
     }
 
@@ -264,7 +288,7 @@ void stampOilDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStroke
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             dab.setPixel(brush.dabValueAt((float) x, (float) y), x, y);
-    stampDab(image, tile, point, pickUp, layDown, dab, brush.size, steps);
+    stampDab(image, tile, point, pickUp, layDown, RotatedDab(dab), brush.size, steps);
 }
 
 namespace
@@ -272,7 +296,7 @@ namespace
 // One stroke of paintOilStrokes: the tile takes the stroke's colour, then a
 // dab per point (strokes of fewer than 6 points paint nothing).
 void paintOneStroke(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStroke& stroke, double step,
-                    float opacityScale, float mix, float brushSize, const std::vector<SxImageAlphaByte*>& table,
+                    float opacityScale, float mix, float brushSize, const std::vector<RotatedDab>& table,
                     const OilBlendSteps& steps)
 {
     if (stroke.mLine.size() < 6)
@@ -290,7 +314,7 @@ void paintOneStroke(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStr
     for (const SxStrokePoint& p : stroke.mLine)
     {
         const float angle = (float) ((double) std::atan2(p.x - previous.x, p.y - previous.y) + offset);
-        stampDab(image, tile, p, pickUp, layDown, *table[(size_t) oilDabTableIndex(angle)], brushSize, steps);
+        stampDab(image, tile, p, pickUp, layDown, table[(size_t) oilDabTableIndex(angle)], brushSize, steps);
         offset += step;
         previous = p;
     }
@@ -350,7 +374,7 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
     const int n = std::max(truncToInt(std::ceil(brush.size)), 1);
 
     std::vector<std::unique_ptr<SxImageAlphaByte>> owned;
-    std::vector<SxImageAlphaByte*> table;
+    std::vector<RotatedDab> table;
     owned.reserve(360);
     table.reserve(360);
     for (int a = 0; a < 360; ++a)
@@ -362,7 +386,7 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
             for (int x = 0; x < n; ++x)
                 entry->setPixel(brush.dabValueAt((float) x, (float) y), x, y);
         brush.clearScaledCopy();
-        table.push_back(entry.get());
+        table.emplace_back(*entry);
         owned.push_back(std::move(entry));
     }
 
