@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -319,20 +320,51 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
     if (tw <= 0 || th <= 0)
         return;
 
-    for (int y = 0; y < source.height; ++y)
+    // The shift of each texture value, and how far any of them moves a row.
+    float shiftX[256], shiftY[256];
+    float reach = 0.0f;
+    for (int t = 0; t < 256; ++t)
     {
-        const uint8_t* t = tiled->rowPointer(y % th);
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(source.rowPointer(y));
-        for (int x = 0; x < source.width; ++x)
-        {
-            const float v = (float) t[x % tw] / 255.0f;
-            const float angle = (float) ((double) v * (2.0 * 3.14159265358979323846));
-            const int tx = (int) ((float) x + std::sin(angle) * v * strength);
-            const int ty = (int) ((float) y + std::cos(angle) * v * strength);
-            if (tx >= 0 && ty >= 0 && tx < destination.width && ty < destination.height)
-                destination.setPixel(in[x], tx, ty);
-        }
+        const float v = (float) t / 255.0f;
+        const float angle = (float) ((double) v * (2.0 * 3.14159265358979323846));
+        shiftX[t] = std::sin(angle) * v * strength;
+        shiftY[t] = std::cos(angle) * v * strength;
+        reach = std::max(reach, std::fabs(shiftY[t]));
     }
+
+    // Pixels land in raster order, a later one over an earlier one. A band of
+    // destination rows replays, in that order, the source rows that can reach
+    // it and keeps the pixels landing inside it.
+    const int dw = destination.width, dh = destination.height;
+    auto displaceRows = [&](int firstSource, int endSource, int firstRow, int endRow) {
+        for (int y = firstSource; y < endSource; ++y)
+        {
+            const uint8_t* t = tiled->rowPointer(y % th);
+            const uint32_t* in = reinterpret_cast<const uint32_t*>(source.rowPointer(y));
+            for (int x = 0; x < source.width; ++x)
+            {
+                const uint8_t value = t[x % tw];
+                const int ty = (int) ((float) y + shiftY[value]);
+                if (ty < firstRow || ty >= endRow)
+                    continue;
+                const int tx = (int) ((float) x + shiftX[value]);
+                if (tx >= 0 && ty >= 0 && tx < dw && ty < dh)
+                    destination.setPixel(in[x], tx, ty);
+            }
+        }
+    };
+    if (!(reach < 1.0e6f))
+    {
+        displaceRows(0, source.height, INT_MIN, INT_MAX);
+        return;
+    }
+    const int margin = (int) std::ceil(reach) + 2;
+    parallelRows(
+        0, dh, (int64_t) source.width * 8,
+        [&](int y0, int y1) {
+            displaceRows(std::max(0, y0 - margin), std::min(source.height, y1 + margin), y0, y1);
+        },
+        4 * margin);
 }
 
 void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)

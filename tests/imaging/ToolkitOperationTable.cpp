@@ -436,6 +436,10 @@ std::vector<ToolkitOperation> buildOperations()
                }));
         return out;
     });
+    add("displaceByTexture", [](const ToolkitInputs& in) {
+        // Far enough that pixels cross the edges of bands.
+        return photoInto(in, [&](auto& s, auto& d) { displaceByTexture(s, d, *in.grey, 1.3f, 7.5f); });
+    });
     add("paintOilStrokes", [](const ToolkitInputs& in) {
         std::vector<SxStroke> strokes;
         traceStrokesFromMask(*in.photo, *in.grey, 60, 140, strokes);
