@@ -96,6 +96,9 @@ void chooseCategory(GenericAppComponent& component, int index, int styleIndex, b
     {
         presets->setCategoryTitle(component.getCurrentCategoryName());
         presets->layoutPanel();
+        // A product chosen from code (a host session, a project, a preset)
+        // must also be the one the tab row shows.
+        presets->selectCategoryTab(component.currentCategoryIndex);
     }
     component.selectEffect(styleIndex, immediate);
 }

@@ -5,6 +5,8 @@
 #include "app/SxSoftwareUpdater.h"
 #include "core/ImageCodec.h"
 #include "core/SwapFiles.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetSegmentController.h"
 #include "ui/controls/SxActivityContainer.h"
 
 #include <gtest/gtest.h>
@@ -184,10 +186,31 @@ TEST(MainComponentSelection, SelectingAProductByNameTwiceWritesAndRendersOnce)
     EXPECT_EQ(component.previewRenders, 1);
     EXPECT_FALSE(settings->needsToBeSaved());
 
+
     // A name that matches nothing selects the first product.
     component.selectCategoryByName("no such product", 0, true);
     EXPECT_EQ(component.getCurrentCategoryIndex(), 0);
     EXPECT_EQ(settings->getIntValue("LastCategory", -1), 0);
+}
+
+TEST(MainComponentSelection, TheProductRowShowsAProductChosenFromCode)
+{
+    FreshHome home("select-shows-tab");
+    RecordingComponent component;
+    component.startUp();
+    component.buildUserInterface();
+    ASSERT_NE(component.presetManager, nullptr);
+    auto* tabs = component.presetManager->categoryTabs;
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->tabs.size(), 4);
+
+    for (int index : { 4, 0, 17 })
+    {
+        component.selectCategory(index, 0, true);
+        EXPECT_EQ(tabs->selectedTab, tabs->tabs[index]) << index;
+    }
+    component.selectCategoryByName("grimewell", 0, true);
+    EXPECT_EQ(tabs->selectedTab, tabs->tabs[4]);
 }
 
 TEST(MainComponentSelection, CategoryIndexIsLimitedAndStyleIndexChecked)
