@@ -340,13 +340,9 @@ std::vector<std::vector<int>> strokeRounds(const std::vector<SxStroke>& strokes,
             continue;
         touched.clear();
         int round = 0;
-        for (const SxStrokePoint& p : strokes[i].mLine)
-        {
-            const DabFootprint f = dabFootprint(p, dabSize, dabSize, brushSize, width, height);
-            if (f.lastColumn < f.firstColumn || f.lastRow < f.firstRow)
-                continue;
-            for (int cy = f.firstRow / cell; cy <= f.lastRow / cell; ++cy)
-                for (int cx = f.firstColumn / cell; cx <= f.lastColumn / cell; ++cx)
+        auto touch = [&](int firstColumn, int lastColumn, int firstRow, int lastRow) {
+            for (int cy = firstRow / cell; cy <= lastRow / cell; ++cy)
+                for (int cx = firstColumn / cell; cx <= lastColumn / cell; ++cx)
                 {
                     const size_t at = (size_t) cy * (size_t) columns + (size_t) cx;
                     if (cellMark[at] == (int) i)
@@ -355,7 +351,36 @@ std::vector<std::vector<int>> strokeRounds(const std::vector<SxStroke>& strokes,
                     touched.push_back((int) at);
                     round = std::max(round, cellRound[at]);
                 }
+        };
+        // The points' box grown by half a dab and a pixel holds every
+        // footprint; points far outside or not finite are taken one by one.
+        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (const SxStrokePoint& p : strokes[i].mLine)
+        {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
         }
+        const float half = 0.5f * (float) dabSize + 1.0f;
+        const float limit = 1.0e7f;
+        bool boxed = true;
+        for (const SxStrokePoint& p : strokes[i].mLine)
+            boxed = boxed && std::fabs(p.x) < limit && std::fabs(p.y) < limit;
+        if (boxed)
+        {
+            const int x0 = std::max((int) std::floor(minX - half), 0), x1 = std::min((int) (maxX + half), width - 1);
+            const int y0 = std::max((int) std::floor(minY - half), 0), y1 = std::min((int) (maxY + half), height - 1);
+            if (x0 <= x1 && y0 <= y1)
+                touch(x0, x1, y0, y1);
+        }
+        else
+            for (const SxStrokePoint& p : strokes[i].mLine)
+            {
+                const DabFootprint f = dabFootprint(p, dabSize, dabSize, brushSize, width, height);
+                if (f.lastColumn >= f.firstColumn && f.lastRow >= f.firstRow)
+                    touch(f.firstColumn, f.lastColumn, f.firstRow, f.lastRow);
+            }
         if (touched.empty())
             continue;
         for (int at : touched)
