@@ -152,12 +152,12 @@ void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoi
         const int dabRow = i - f.y0;
         const int from = std::max(firstColumn, f.x0 + rotated.first[(size_t) dabRow]);
         const int to = std::min(lastColumn, f.x0 + rotated.last[(size_t) dabRow]);
-        const uint8_t* coverage = dab.data + (size_t) dabRow * (size_t) w - f.x0;
+        const uint8_t* coverage = dab.data + (size_t) dabRow * (size_t) w;
         uint8_t* canvas = image.rowPointer(i) + 4 * from;
         uint8_t* paint = tile.rowPointer(dabRow) + 4 * (from - f.x0);
         for (int k = from; k <= to; ++k, canvas += 4, paint += 4)
         {
-            const int m = coverage[k];
+            const int m = coverage[k - f.x0];
             if (m == 0)
                 continue;
             const int picked = pickUp * canvas[0];
