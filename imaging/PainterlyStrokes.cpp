@@ -1,6 +1,7 @@
 #include "imaging/PainterlyStrokes.h"
 
 #include "core/Geometry.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Brushes.h"
@@ -61,19 +62,130 @@ const OilBlendTables& oilBlendTables()
     return *tables;
 }
 
+namespace
+{
+// The blend of blendOilPixel folded per destination alpha and coverage: the
+// new alpha (0 leaves the pixel alone) and the weights of source and
+// destination; products as rows per weight.
+struct OilBlendStep
+{
+    uint8_t alpha, sourceWeight, destinationWeight, unused;
+};
+
+struct OilBlendSteps
+{
+    OilBlendStep step[256][256];
+    uint8_t product[256][256]; // [weight][value] = MUL[value][weight]
+};
+
+const OilBlendSteps& oilBlendSteps()
+{
+    static std::once_flag once;
+    static std::unique_ptr<OilBlendSteps> steps;
+    std::call_once(once, [] {
+        const OilBlendTables& t = oilBlendTables();
+        steps = std::make_unique<OilBlendSteps>();
+        for (int d = 0; d < 256; ++d)
+            for (int c = 0; c < 256; ++c)
+            {
+                const int alpha = t.cover[d][c];
+                const int q = t.divide[c][alpha];
+                const int e = t.divide[std::max(alpha - c, 0)][alpha];
+                const int r = q + e >= 257 ? e : 255 - q;
+                steps->step[d][c] = { (uint8_t) alpha, (uint8_t) q, (uint8_t) r, 0 };
+            }
+        for (int w = 0; w < 256; ++w)
+            for (int v = 0; v < 256; ++v)
+                steps->product[w][v] = t.multiply[v][w];
+    });
+    return *steps;
+}
+
+inline void blendThroughSteps(const OilBlendSteps& steps, const uint8_t* source, uint8_t* destination, int coverage)
+{
+    const OilBlendStep s = steps.step[destination[0]][std::clamp(coverage, 0, 255)];
+    if (s.alpha == 0)
+        return;
+    destination[0] = s.alpha;
+    const uint8_t* q = steps.product[s.sourceWeight];
+    const uint8_t* r = steps.product[s.destinationWeight];
+    for (int ch = 1; ch < 4; ++ch)
+        destination[ch] = (uint8_t) ((q[source[ch]] + r[destination[ch]]) & 255);
+}
+
+// A dab with the first and last non-zero column of each row (first > last
+// for an empty row).
+struct RotatedDab
+{
+    const SxImageAlphaByte* mask = nullptr;
+    std::vector<int> first, last;
+
+    explicit RotatedDab(const SxImageAlphaByte& dab) : mask(&dab)
+    {
+        first.assign((size_t) dab.height, dab.width);
+        last.assign((size_t) dab.height, -1);
+        for (int y = 0; y < dab.height; ++y)
+            for (int x = 0; x < dab.width; ++x)
+                if (dab.data[(size_t) y * (size_t) dab.width + (size_t) x] != 0)
+                {
+                    first[(size_t) y] = std::min(first[(size_t) y], x);
+                    last[(size_t) y] = x;
+                }
+    }
+};
+
+// The canvas picked up into the tile, then the tile laid down through the
+// dab, over the pixels of the footprint that the dab, the limits and the tile
+// all cover (the dab's zeros change nothing).
+void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoint& point, int pickUp, int layDown,
+              const RotatedDab& rotated, float brushSize, const OilBlendSteps& steps)
+{
+    const SxImageAlphaByte& dab = *rotated.mask;
+    const int w = dab.width, h = dab.height;
+    const DabFootprint f = dabFootprint(point, w, h, brushSize, image.width, image.height);
+    const int columns = std::min({ f.limitX, w, tile.width });
+    const int rows = std::min({ f.limitY, h, tile.height });
+    const int firstColumn = std::max(f.firstColumn, f.x0), lastColumn = std::min(f.lastColumn, f.x0 + columns - 1);
+    const int firstRow = std::max(f.firstRow, f.y0), lastRow = std::min(f.lastRow, f.y0 + rows - 1);
+    for (int i = firstRow; i <= lastRow; ++i)
+    {
+        const int dabRow = i - f.y0;
+        const int from = std::max(firstColumn, f.x0 + rotated.first[(size_t) dabRow]);
+        const int to = std::min(lastColumn, f.x0 + rotated.last[(size_t) dabRow]);
+        const uint8_t* coverage = dab.data + (size_t) dabRow * (size_t) w;
+        uint8_t* canvas = image.rowPointer(i) + 4 * from;
+        uint8_t* paint = tile.rowPointer(dabRow) + 4 * (from - f.x0);
+        for (int k = from; k <= to; ++k, canvas += 4, paint += 4)
+        {
+            const int m = coverage[k - f.x0];
+            if (m == 0)
+                continue;
+            const int picked = pickUp * canvas[0];
+            if (picked >= 256)
+            {
+                const int c = picked >> 8;
+                if (c == 255)
+                    std::copy(canvas, canvas + 4, paint);
+                else
+                    blendThroughSteps(steps, canvas, paint, c);
+            }
+            const int64_t laid = (int64_t) layDown * paint[0] * m;
+            if (laid >= 65536)
+            {
+                const int c = (int) (laid >> 16);
+                if (c == 255)
+                    std::copy(paint, paint + 4, canvas);
+                else
+                    blendThroughSteps(steps, paint, canvas, c);
+            }
+        }
+    }
+}
+}
+
 void blendOilPixel(const uint8_t* source, uint8_t* destination, int coverage)
 {
-    const OilBlendTables& t = oilBlendTables();
-    const int c = std::clamp(coverage, 0, 255);
-    const int alpha = t.cover[destination[0]][c];
-    if (alpha == 0)
-        return;
-    destination[0] = (uint8_t) alpha;
-    const int q = t.divide[c][alpha];
-    const int e = t.divide[std::max(alpha - c, 0)][alpha];
-    const int r = q + e >= 257 ? e : 255 - q;
-    for (int ch = 1; ch < 4; ++ch)
-        destination[ch] = (uint8_t) ((t.multiply[source[ch]][q] + t.multiply[destination[ch]][r]) & 255);
+    blendThroughSteps(oilBlendSteps(), source, destination, coverage);
 }
 
 void curveToStrokes(const SxBezierCurve& curve, std::vector<std::vector<SxStrokePoint>>& polylines, float maxLength,
@@ -154,59 +266,131 @@ int oilDabTableIndex(float angle)
 void stampOilDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoint& point, float alpha,
                  float angle, float mix, SxOilBrush& brush, const std::vector<SxImageAlphaByte*>* table)
 {
-    const SxImageAlphaByte* dab = nullptr;
-    if (table != nullptr && table->size() == 360)
-        dab = (*table)[(size_t) oilDabTableIndex(angle)];
-    else
-        brush.scaledDab(1.0f, angle);
-    const int w = dab != nullptr ? dab->width : (brush.scaledCopy != nullptr ? brush.scaledCopy->width : 0);
-    const int h = dab != nullptr ? dab->height : (brush.scaledCopy != nullptr ? brush.scaledCopy->height : 0);
-    if (w <= 0 || h <= 0 || image.data == nullptr || tile.data == nullptr)
+    if (image.data == nullptr || tile.data == nullptr)
         return;
+    const OilBlendSteps& steps = oilBlendSteps();
+    const int pickUp = truncToInt(mix * 255.0f);
+    const int layDown = truncToInt(alpha * 255.0f);
+    if (table != nullptr && table->size() == 360)
+    {
+        const SxImageAlphaByte* dab = (*table)[(size_t) oilDabTableIndex(angle)];
+        if (dab != nullptr && dab->width > 0 && dab->height > 0)
+            stampDab(image, tile, point, pickUp, layDown, RotatedDab(*dab), brush.size, steps);
+        return;
+    }
 
-    oilBlendTables();
-    const DabFootprint f = dabFootprint(point, w, h, brush.size, image.width, image.height);
+    brush.scaledDab(1.0f, angle);
+    const int w = brush.scaledCopy != nullptr ? brush.scaledCopy->width : 0;
+    const int h = brush.scaledCopy != nullptr ? brush.scaledCopy->height : 0;
+    if (w <= 0 || h <= 0)
+        return;
+    SxImageAlphaByte dab(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dab.setPixel(brush.dabValueAt((float) x, (float) y), x, y);
+    stampDab(image, tile, point, pickUp, layDown, RotatedDab(dab), brush.size, steps);
+}
+
+namespace
+{
+// One stroke of paintOilStrokes: the tile takes the stroke's colour, then a
+// dab per point (strokes of fewer than 6 points paint nothing).
+void paintOneStroke(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStroke& stroke, double step,
+                    float opacityScale, float mix, float brushSize, const std::vector<RotatedDab>& table,
+                    const OilBlendSteps& steps)
+{
+    if (stroke.mLine.size() < 6)
+        return;
+    float alpha = stroke.mOpacity * opacityScale;
+    alpha *= 0.6f;
+    tile.fill(stroke.mColor);
     const int pickUp = truncToInt(mix * 255.0f);
     const int layDown = truncToInt(alpha * 255.0f);
 
-    for (int i = f.firstRow; i <= f.lastRow; ++i)
+    const SxStrokePoint& p0 = stroke.mLine[0];
+    const SxStrokePoint& p1 = stroke.mLine[1];
+    SxStrokePoint previous(2.0f * p0.x - p1.x, 2.0f * p0.y - p1.y);
+    double offset = step;
+    for (const SxStrokePoint& p : stroke.mLine)
     {
-        uint8_t* row = image.rowPointer(i);
-        const int dabRow = i - f.y0;
-        for (int k = f.firstColumn; k <= f.lastColumn; ++k)
-        {
-            const int dabColumn = k - f.x0;
-            if (!f.usesDabPixel(dabColumn, dabRow))
-                continue;
-            const int m = dab != nullptr ? dab->getPixel(dabColumn, dabRow)
-                                         : brush.dabValueAt((float) dabColumn, (float) dabRow);
-            if (m == 0 || dabColumn >= tile.width || dabRow >= tile.height)
-                continue;
-
-            uint8_t* canvas = row + 4 * k;
-            uint8_t* paint = tile.rowPointer(dabRow) + 4 * dabColumn;
-
-            const int imageAlpha = canvas[0];
-            if (pickUp != 0 && imageAlpha != 0 && pickUp * imageAlpha >= 256)
-            {
-                const int c = (pickUp * imageAlpha) >> 8;
-                if (c == 255)
-                    std::copy(canvas, canvas + 4, paint);
-                else
-                    blendOilPixel(canvas, paint, c);
-            }
-
-            const int tileAlpha = paint[0];
-            if (layDown != 0 && tileAlpha != 0 && (int64_t) layDown * tileAlpha * m >= 65536)
-            {
-                const int c = (int) (((int64_t) layDown * tileAlpha * m) >> 16);
-                if (c == 255)
-                    std::copy(paint, paint + 4, canvas);
-                else
-                    blendOilPixel(paint, canvas, c);
-            }
-        }
+        const float angle = (float) ((double) std::atan2(p.x - previous.x, p.y - previous.y) + offset);
+        stampDab(image, tile, p, pickUp, layDown, table[(size_t) oilDabTableIndex(angle)], brushSize, steps);
+        offset += step;
+        previous = p;
     }
+}
+
+// Rounds of strokes for painting in parallel: a stroke's round is one more
+// than the highest round of the earlier strokes whose dabs reach a grid cell
+// its own dabs reach. Strokes of one round touch disjoint cells, and strokes
+// that share a cell keep their order, so painting the rounds one after the
+// other, each in any order, gives the bytes of painting stroke by stroke.
+std::vector<std::vector<int>> strokeRounds(const std::vector<SxStroke>& strokes, int dabSize, float brushSize,
+                                           int width, int height)
+{
+    const int cell = std::max(dabSize, 8);
+    const int columns = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
+    std::vector<int> cellRound((size_t) columns * (size_t) rows, 0);
+    std::vector<int> cellMark(cellRound.size(), -1);
+    std::vector<int> touched;
+    std::vector<std::vector<int>> rounds;
+    for (size_t i = 0; i < strokes.size(); ++i)
+    {
+        if (strokes[i].mLine.size() < 6)
+            continue;
+        touched.clear();
+        int round = 0;
+        auto touch = [&](int firstColumn, int lastColumn, int firstRow, int lastRow) {
+            for (int cy = firstRow / cell; cy <= lastRow / cell; ++cy)
+                for (int cx = firstColumn / cell; cx <= lastColumn / cell; ++cx)
+                {
+                    const size_t at = (size_t) cy * (size_t) columns + (size_t) cx;
+                    if (cellMark[at] == (int) i)
+                        continue;
+                    cellMark[at] = (int) i;
+                    touched.push_back((int) at);
+                    round = std::max(round, cellRound[at]);
+                }
+        };
+        // The points' box grown by half a dab and a pixel holds every
+        // footprint; points far outside or not finite are taken one by one.
+        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (const SxStrokePoint& p : strokes[i].mLine)
+        {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        const float half = 0.5f * (float) dabSize + 1.0f;
+        const float limit = 1.0e7f;
+        bool boxed = true;
+        for (const SxStrokePoint& p : strokes[i].mLine)
+            boxed = boxed && std::fabs(p.x) < limit && std::fabs(p.y) < limit;
+        if (boxed)
+        {
+            const int x0 = std::max((int) std::floor(minX - half), 0), x1 = std::min((int) (maxX + half), width - 1);
+            const int y0 = std::max((int) std::floor(minY - half), 0), y1 = std::min((int) (maxY + half), height - 1);
+            if (x0 <= x1 && y0 <= y1)
+                touch(x0, x1, y0, y1);
+        }
+        else
+            for (const SxStrokePoint& p : strokes[i].mLine)
+            {
+                const DabFootprint f = dabFootprint(p, dabSize, dabSize, brushSize, width, height);
+                if (f.lastColumn >= f.firstColumn && f.lastRow >= f.firstRow)
+                    touch(f.firstColumn, f.lastColumn, f.firstRow, f.lastRow);
+            }
+        if (touched.empty())
+            continue;
+        for (int at : touched)
+            cellRound[(size_t) at] = round + 1;
+        if (rounds.size() <= (size_t) round)
+            rounds.resize((size_t) round + 1);
+        rounds[(size_t) round].push_back((int) i);
+    }
+    return rounds;
+}
 }
 
 void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, SxOilBrush& brush, int seed,
@@ -215,7 +399,7 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
     const int n = std::max(truncToInt(std::ceil(brush.size)), 1);
 
     std::vector<std::unique_ptr<SxImageAlphaByte>> owned;
-    std::vector<SxImageAlphaByte*> table;
+    std::vector<RotatedDab> table;
     owned.reserve(360);
     table.reserve(360);
     for (int a = 0; a < 360; ++a)
@@ -227,7 +411,7 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
             for (int x = 0; x < n; ++x)
                 entry->setPixel(brush.dabValueAt((float) x, (float) y), x, y);
         brush.clearScaledCopy();
-        table.push_back(entry.get());
+        table.emplace_back(*entry);
         owned.push_back(std::move(entry));
     }
 
@@ -235,39 +419,42 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
     {
         const float size = brush.size;
         const float step = std::max(((16.0f - (size - 3.0f)) * -0.0625f + 1.0f) * 4.5f, 0.25f) * 0.3f;
-        for (auto& stroke : strokes)
-            if (!stroke.mLine.empty())
+        parallelRows(0, (int) strokes.size(), 256, [&](int first, int end) {
+            for (int i = first; i < end; ++i)
             {
-                std::vector<SxStrokePoint> copy = stroke.mLine;
-                stroke.mLine = resampleStroke(copy, step);
+                SxStroke& stroke = strokes[(size_t) i];
+                if (!stroke.mLine.empty())
+                {
+                    std::vector<SxStrokePoint> copy = stroke.mLine;
+                    stroke.mLine = resampleStroke(copy, step);
+                }
             }
+        });
     }
 
-    const int tileSize = std::max(truncToInt(brush.size + 1.0f), 1);
-    SxImageRgbaBytes tile(tileSize, tileSize);
-
+    // The per-stroke angle drift, drawn in stroke order on this thread.
+    std::vector<double> drift(strokes.size());
     for (size_t i = 0; i < strokes.size(); ++i)
-    {
-        const double step = (double) (2.0f * positionRandomFloat((int) i, seed) - 1.0f) * 0.0775;
-        const SxStroke& stroke = strokes[i];
-        if (stroke.mLine.empty())
-            continue;
-        float alpha = stroke.mOpacity * opacityScale;
-        tile.fill(stroke.mColor);
-        if (stroke.mLine.size() < 6)
-            continue;
-        alpha *= 0.6f;
+        drift[i] = (double) (2.0f * positionRandomFloat((int) i, seed) - 1.0f) * 0.0775;
 
-        const SxStrokePoint& p0 = stroke.mLine[0];
-        const SxStrokePoint& p1 = stroke.mLine[1];
-        SxStrokePoint previous(2.0f * p0.x - p1.x, 2.0f * p0.y - p1.y);
-        double offset = step;
-        for (const SxStrokePoint& p : stroke.mLine)
-        {
-            const float angle = (float) ((double) std::atan2(p.x - previous.x, p.y - previous.y) + offset);
-            stampOilDab(image, tile, p, alpha, angle, mix, brush, &table);
-            offset += step;
-            previous = p;
-        }
+    if (image.data == nullptr)
+        return;
+    const OilBlendSteps& steps = oilBlendSteps();
+    const int tileSize = std::max(truncToInt(brush.size + 1.0f), 1);
+    if (RowBands::threadCount() <= 1)
+    {
+        SxImageRgbaBytes tile(tileSize, tileSize);
+        for (size_t i = 0; i < strokes.size(); ++i)
+            paintOneStroke(image, tile, strokes[i], drift[i], opacityScale, mix, brush.size, table, steps);
+        return;
     }
+    for (const std::vector<int>& round : strokeRounds(strokes, n, brush.size, image.width, image.height))
+        parallelRows(0, (int) round.size(), (int64_t) 64 * n * n, [&](int first, int end) {
+            SxImageRgbaBytes tile(tileSize, tileSize);
+            for (int j = first; j < end; ++j)
+            {
+                const size_t i = (size_t) round[(size_t) j];
+                paintOneStroke(image, tile, strokes[i], drift[i], opacityScale, mix, brush.size, table, steps);
+            }
+        });
 }

@@ -12,7 +12,12 @@
 #include "imaging/Blurs.h"
 #include "imaging/Median.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -42,6 +47,69 @@ inline TextureTap textureTap(float position, int size)
     const int i0 = std::clamp((int) position, 0, size - 1);
     const float fraction = position - (float) i0;
     return { i0, i0 < size - 1 ? i0 + 1 : i0, (int) (fraction * 256.0f) };
+}
+
+// The relief gradients of columns x0..x1 from three height rows: three rows
+// summed, left column minus the column two to the right (x and y), the right
+// neighbours drawn in at the right edge.
+void reliefGradients(const uint8_t* above, const uint8_t* here, const uint8_t* below, int x0, int x1, int w, int* gx,
+                     int* gy)
+{
+    const int inner = std::min(x1, w - 4); // columns with both right neighbours
+    for (int x = x0; x <= inner; ++x)
+    {
+        gx[x - x0] = (above[x] + here[x] + below[x]) - (above[x + 2] + here[x + 2] + below[x + 2]);
+        gy[x - x0] = (above[x] + above[x + 1] + above[x + 2]) - (below[x] + below[x + 1] + below[x + 2]);
+    }
+    for (int x = std::max(x0, inner + 1); x <= x1; ++x)
+    {
+        const int right = w - 1 - x;
+        const int c1 = right >= 2 ? 1 : 0;
+        const int c2 = right > 2 ? 2 : c1;
+        gx[x - x0] = (above[x] + here[x] + below[x]) - (above[x + c2] + here[x + c2] + below[x + c2]);
+        gy[x - x0] = (above[x] + above[x + c1] + above[x + c2]) - (below[x] + below[x + c1] + below[x + c2]);
+    }
+}
+
+// Per pixel: the normal (gx, gy, normalZ) made unit, its light dot (taken over
+// its length once more) and the lit offset (dot - lz) 255 weight; four pixels
+// at a time in the same single-precision steps.
+void reliefLight(const int* gx, const int* gy, const float* weight, size_t n, float normalZ, float lx, float ly,
+                 float lz, float* lit, float* dot)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 z = _mm_set1_ps(normalZ), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+    const __m128 vx = _mm_set1_ps(lx), vy = _mm_set1_ps(ly), vz = _mm_set1_ps(lz);
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 nx = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gx + i)));
+        __m128 ny = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gy + i)));
+        __m128 nz = z;
+        const __m128 inverse = _mm_div_ps(
+            one, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz))));
+        nx = _mm_mul_ps(nx, inverse);
+        ny = _mm_mul_ps(ny, inverse);
+        nz = _mm_mul_ps(nz, inverse);
+        const __m128 length =
+            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz)));
+        const __m128 d = _mm_div_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, nx), _mm_mul_ps(vy, ny)), _mm_mul_ps(vz, nz)), length);
+        _mm_storeu_ps(dot + i, d);
+        _mm_storeu_ps(lit + i, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(d, vz), scale), _mm_loadu_ps(weight + i)));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        float nx = (float) gx[i], ny = (float) gy[i], nz = normalZ;
+        const float inverse = 1.0f / std::sqrt(nx * nx + ny * ny + nz * nz);
+        nx *= inverse;
+        ny *= inverse;
+        nz *= inverse;
+        const float d = (lx * nx + ly * ny + lz * nz) / std::sqrt(nx * nx + ny * ny + nz * nz);
+        dot[i] = d;
+        lit[i] = (d - lz) * 255.0f * weight[i];
+    }
 }
 }
 
@@ -135,36 +203,38 @@ void applyReliefLighting(SxImageRgbaBytes& image, const SxImageAlphaByte& height
 
     const float biasOffset = bias * 255.0f;
     parallelRows(region.y0, region.y1 + 1, (int64_t) (region.x1 - region.x0 + 1) * 24, [&](int firstRow, int endRow) {
+        const int span = region.x1 - region.x0 + 1;
+        std::vector<int> gx((size_t) span), gy((size_t) span);
+        std::vector<float> weight((size_t) span, 1.0f), lit((size_t) span), dot((size_t) span);
         for (int y = firstRow; y < endRow; ++y)
         {
             const uint8_t* above = height->rowPointer(std::max(y - 1, 0));
             const uint8_t* here = height->rowPointer(y);
             const uint8_t* below = height->rowPointer(std::min(y + 1, h - 1));
-            uint8_t* pixel = image.rowPointer(y) + 4 * region.x0;
-            for (int x = region.x0; x <= region.x1; ++x, pixel += 4)
-            {
-                const int right = w - 1 - x;
-                const int c1 = right >= 2 ? 1 : 0;
-                const int c2 = right > 2 ? 2 : c1;
-                const int gx = (above[x] + here[x] + below[x]) - (above[x + c2] + here[x + c2] + below[x + c2]);
-                const int gy = (above[x] + above[x + c1] + above[x + c2]) - (below[x] + below[x + c1] + below[x + c2]);
-                float nx = (float) gx, ny = (float) gy, nz = normalZ;
-                normalizeVec3(nx, ny, nz);
-                const float dot = (lx * nx + ly * ny + lz * nz) / std::sqrt(nx * nx + ny * ny + nz * nz);
+            reliefGradients(above, here, below, region.x0, region.x1, w, gx.data(), gy.data());
+            if (weightMask != nullptr)
+                for (int x = region.x0; x <= region.x1; ++x)
+                    weight[(size_t) (x - region.x0)] = 1.0f - (float) weightMask->getPixel(x, y) / 255.0f;
+            reliefLight(gx.data(), gy.data(), weight.data(), (size_t) span, normalZ, lx, ly, lz, lit.data(),
+                        dot.data());
 
-                const float weight = weightMask == nullptr ? 1.0f : 1.0f - (float) weightMask->getPixel(x, y) / 255.0f;
-                const float lit = (dot - lz) * 255.0f * weight;
-                double shine = 0.0;
-                if (dot > lz && specular > 0.0f)
+            uint8_t* pixel = image.rowPointer(y) + 4 * region.x0;
+            for (int i = 0; i < span; ++i, pixel += 4)
+            {
+                const float d = dot[(size_t) i];
+                if (d > lz && specular > 0.0f)
                 {
-                    const double d = (double) (dot - lz);
-                    shine = d * d * 16.0 * specular * 255.0 * weight;
+                    const double rise = (double) (d - lz);
+                    const double shine = rise * rise * 16.0 * specular * 255.0 * weight[(size_t) i];
+                    for (int c = 1; c <= 3; ++c)
+                    {
+                        const float value = (float) pixel[c] + biasOffset + lit[(size_t) i];
+                        pixel[c] = (uint8_t) clamp255((int) ((double) value + shine));
+                    }
                 }
-                for (int c = 1; c <= 3; ++c)
-                {
-                    const float value = (float) pixel[c] + biasOffset + lit;
-                    pixel[c] = (uint8_t) clamp255((int) ((double) value + shine));
-                }
+                else
+                    for (int c = 1; c <= 3; ++c)
+                        pixel[c] = (uint8_t) clamp255((int) ((float) pixel[c] + biasOffset + lit[(size_t) i]));
             }
         }
     });
@@ -250,20 +320,51 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
     if (tw <= 0 || th <= 0)
         return;
 
-    for (int y = 0; y < source.height; ++y)
+    // The shift of each texture value, and how far any of them moves a row.
+    float shiftX[256], shiftY[256];
+    float reach = 0.0f;
+    for (int t = 0; t < 256; ++t)
     {
-        const uint8_t* t = tiled->rowPointer(y % th);
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(source.rowPointer(y));
-        for (int x = 0; x < source.width; ++x)
-        {
-            const float v = (float) t[x % tw] / 255.0f;
-            const float angle = (float) ((double) v * (2.0 * 3.14159265358979323846));
-            const int tx = (int) ((float) x + std::sin(angle) * v * strength);
-            const int ty = (int) ((float) y + std::cos(angle) * v * strength);
-            if (tx >= 0 && ty >= 0 && tx < destination.width && ty < destination.height)
-                destination.setPixel(in[x], tx, ty);
-        }
+        const float v = (float) t / 255.0f;
+        const float angle = (float) ((double) v * (2.0 * 3.14159265358979323846));
+        shiftX[t] = std::sin(angle) * v * strength;
+        shiftY[t] = std::cos(angle) * v * strength;
+        reach = std::max(reach, std::fabs(shiftY[t]));
     }
+
+    // Pixels land in raster order, a later one over an earlier one. A band of
+    // destination rows replays, in that order, the source rows that can reach
+    // it and keeps the pixels landing inside it.
+    const int dw = destination.width, dh = destination.height;
+    auto displaceRows = [&](int firstSource, int endSource, int firstRow, int endRow) {
+        for (int y = firstSource; y < endSource; ++y)
+        {
+            const uint8_t* t = tiled->rowPointer(y % th);
+            const uint32_t* in = reinterpret_cast<const uint32_t*>(source.rowPointer(y));
+            for (int x = 0; x < source.width; ++x)
+            {
+                const uint8_t value = t[x % tw];
+                const int ty = (int) ((float) y + shiftY[value]);
+                if (ty < firstRow || ty >= endRow)
+                    continue;
+                const int tx = (int) ((float) x + shiftX[value]);
+                if (tx >= 0 && ty >= 0 && tx < dw && ty < dh)
+                    destination.setPixel(in[x], tx, ty);
+            }
+        }
+    };
+    if (!(reach < 1.0e6f))
+    {
+        displaceRows(0, source.height, INT_MIN, INT_MAX);
+        return;
+    }
+    const int margin = (int) std::ceil(reach) + 2;
+    parallelRows(
+        0, dh, (int64_t) source.width * 8,
+        [&](int y0, int y1) {
+            displaceRows(std::max(0, y0 - margin), std::min(source.height, y1 + margin), y0, y1);
+        },
+        4 * margin);
 }
 
 void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)

@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/PixelMath.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
@@ -440,24 +441,26 @@ void applyContrastAndTone(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, ui
     const int h = minInt(src.height, dst.height);
     // Every pixel is read and written at the same place, so the visiting order
     // (columns outer in the original description) does not change the result.
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* s = src.rowPointer(y);
-        uint8_t* d = dst.rowPointer(y);
-        for (int x = 0; x < w; ++x)
+    parallelRows(0, h, (int64_t) w * 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
         {
-            uint8_t p[4] = { s[4 * x], s[4 * x + 1], s[4 * x + 2], s[4 * x + 3] };
-            if (brightness != 0.0f)
-                for (int c = 1; c < 4; ++c)
-                    p[c] = bright[p[c]];
-            if (curve != nullptr)
-                for (int c = 1; c < 4; ++c)
-                    p[c] = curve[p[c]];
-            if (hueShift != 0.0f)
-                shiftPixelHue(p, hueStep);
-            if (toneAlpha != 0)
-                tonePixelWithColorFast(p, tone);
-            std::memcpy(d + 4 * x, p, 4);
+            const uint8_t* s = src.rowPointer(y);
+            uint8_t* d = dst.rowPointer(y);
+            for (int x = 0; x < w; ++x)
+            {
+                uint8_t p[4] = { s[4 * x], s[4 * x + 1], s[4 * x + 2], s[4 * x + 3] };
+                if (brightness != 0.0f)
+                    for (int c = 1; c < 4; ++c)
+                        p[c] = bright[p[c]];
+                if (curve != nullptr)
+                    for (int c = 1; c < 4; ++c)
+                        p[c] = curve[p[c]];
+                if (hueShift != 0.0f)
+                    shiftPixelHue(p, hueStep);
+                if (toneAlpha != 0)
+                    tonePixelWithColorFast(p, tone);
+                std::memcpy(d + 4 * x, p, 4);
+            }
         }
-    }
+    });
 }

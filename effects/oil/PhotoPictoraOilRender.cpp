@@ -3,6 +3,7 @@
 #include "effects/oil/PhotoPictoraOil.h"
 
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "effects/shared/SharedOilStrokes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
@@ -15,6 +16,7 @@
 #include "layers/LayerCallback.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -46,8 +48,14 @@ void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vec
     inkLinesFromRgba(image, mask, 29.75f * scale + 1.0f, 1.0f, 0.125f, 0.65f);
     for (size_t i = 0; i < n; ++i)
         mask.data[i] = (uint8_t) (255 - mask.data[i]);
-    for (const auto& band : kBands)
-        traceStrokesFromMask(image, mask, band[0], band[1], strokes);
+    // The bands traced side by side, appended in band order.
+    std::vector<SxStroke> banded[8];
+    parallelRows(0, 8, (int64_t) image.width * image.height, [&](int first, int end) {
+        for (int band = first; band < end; ++band)
+            traceStrokesFromMask(image, mask, kBands[band][0], kBands[band][1], banded[band]);
+    });
+    for (auto& band : banded)
+        strokes.insert(strokes.end(), std::make_move_iterator(band.begin()), std::make_move_iterator(band.end()));
     shuffleStrokes(strokes, seed);
 }
 }

@@ -4,6 +4,7 @@
 #include "StyleTestSupport.h"
 
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "effects/oil/PhotoPictoraOil.h"
 #include "effects/oil/TexturedOil.h"
 #include "effects/shared/SharedOilStrokes.h"
@@ -14,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -177,4 +179,54 @@ TEST(OilRender, WithoutTheArchiveTexturesThePaintingStillRenders)
         EXPECT_GT(styletest::largestDifference(*out, *photo), 30);
     }
     oilCanvasTexture = kept;
+}
+
+namespace
+{
+uint64_t fnv1a(const SxImageRgbaBytes& image)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < image.byteCount(); ++i)
+        h = (h ^ image.data[i]) * 1099511628211ull;
+    return h;
+}
+
+// A preview render (tracing the strokes) and the full-size render that
+// scales them up, of a photograph with a see-through corner.
+std::pair<uint64_t, uint64_t> previewAndFullHashes(bool impressionism)
+{
+    SxRef<SxImageRgbaBytes> preview(photoAt("coffee.png", 320, 240));
+    SxRef<SxImageRgbaBytes> full(photoAt("coffee.png", 640, 480));
+    for (SxImageRgbaBytes* image : { preview.get(), full.get() })
+        for (int y = 0; y < image->height / 4; ++y)
+            for (int x = 0; x < image->width / 4; ++x)
+                image->rowPointer(y)[4 * x] = 90;
+    auto style = makeStyle(impressionism);
+    setUp(*style, "Pictora-02");
+    style->mEdgeZoom = 0.3f;
+    sharedOilStrokes.clear();
+    SxRef<SxImageRgbaBytes> small(styletest::renderAt(*style, *preview, 0.08f, false));
+    SxRef<SxImageRgbaBytes> large(styletest::renderAt(*style, *full, 0.16f, true));
+    sharedOilStrokes.clear();
+    return { fnv1a(*small), fnv1a(*large) };
+}
+}
+
+TEST(OilRender, SameBytesOnEveryThreadCountAsBefore)
+{
+    // The bytes of the step-by-step render as first built, on one thread.
+    const std::pair<uint64_t, uint64_t> pinned[2] = { { 0xe08b2188a0e3fcfcull, 0xe1827d6c5ee82703ull },
+                                                      { 0x3a3457f32d2838d9ull, 0x16837f72b6267836ull } };
+    for (bool impressionism : { false, true })
+    {
+        for (const int threads : { 1, 2, 7, 0 })
+        {
+            RowBands::setThreadCount(threads);
+            RowBands::setMinimumBandWork(threads == 1 ? 0 : 1); // bands as small as a row
+            const auto hashes = previewAndFullHashes(impressionism);
+            EXPECT_EQ(hashes, pinned[impressionism]) << impressionism << " on " << threads << " threads";
+        }
+    }
+    RowBands::setThreadCount(0);
+    RowBands::setMinimumBandWork(0);
 }

@@ -14,13 +14,16 @@
 #include "imaging/Median.h"
 #include "imaging/OilPaint.h"
 #include "imaging/PainterlyPasses.h"
+#include "imaging/PainterlyStrokes.h"
 #include "imaging/Palette.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/RandomNumbers.h"
 #include "imaging/RealismLayer.h"
 #include "imaging/Relief.h"
+#include "imaging/SxOilBrush.h"
 #include "imaging/TensorSmoothing.h"
 #include "imaging/Tone.h"
+#include "imaging/Toning.h"
 
 #include <CImg.h>
 #include <opencv2/imgproc.hpp>
@@ -279,6 +282,11 @@ std::vector<ToolkitOperation> buildOperations()
     add("applySoftLightContrast", [](const ToolkitInputs& in) {
         return photoInto(in, [](auto& s, auto& d) { applySoftLightContrast(d, s); });
     });
+    add("applyContrastAndTone", [](const ToolkitInputs& in) {
+        return photoInto(in, [](auto& s, auto& d) {
+            applyContrastAndTone(d, s, argb(200, 60, 30, 10), 0.1f, 0.3f, 0.6f, 0.05f);
+        });
+    });
 
     add("compositeModes", [](const ToolkitInputs& in) {
         Bytes out;
@@ -438,9 +446,38 @@ std::vector<ToolkitOperation> buildOperations()
         return out;
     });
     add("applyReliefLighting", [](const ToolkitInputs& in) {
-        return onPhoto(in, [&](SxImageRgbaBytes& i) {
+        Bytes out = onPhoto(in, [&](SxImageRgbaBytes& i) {
             applyReliefLighting(i, *in.grey, nullptr, nullptr, 1.0f, -45.0f, 55.0f, 30.0f, 0.0f, 0.35f);
         });
+        // Through a weight mask, over a rectangle, the height map tiled.
+        const float rect[4] = { 1.0f, 0.0f, (float) in.width - 2.0f, (float) in.height - 1.0f };
+        append(out, onPhoto(in, [&](SxImageRgbaBytes& i) {
+                   applyReliefLighting(i, *in.grey, in.grey.get(), rect, 0.7f, 30.0f, 45.0f, 12.0f, 0.1f, 0.0f);
+               }));
+        return out;
+    });
+    add("displaceByTexture", [](const ToolkitInputs& in) {
+        // Far enough that pixels cross the edges of bands.
+        return photoInto(in, [&](auto& s, auto& d) { displaceByTexture(s, d, *in.grey, 1.3f, 7.5f); });
+    });
+    add("paintOilStrokes", [](const ToolkitInputs& in) {
+        std::vector<SxStroke> strokes;
+        traceStrokesFromMask(*in.photo, *in.grey, 60, 140, strokes);
+        traceStrokesFromMask(*in.photo, *in.grey, 120, 220, strokes);
+        shuffleStrokes(strokes, 3);
+        SxOilBrush brush(6, 1.0f, 1.0f);
+        brush.buildDab();
+        Bytes out = onPhoto(in, [&](SxImageRgbaBytes& i) { paintOilStrokes(i, strokes, brush, 3, true, 1.0f, 0.06f); });
+        // Onto a transparent canvas, as the oil style's stroke layer.
+        SxImageRgbaBytes layer(in.width, in.height);
+        layer.fill(0);
+        paintOilStrokes(layer, strokes, brush, 4, false, 0.8f, 0.3f);
+        append(out, bytesOf(layer));
+        // The generator goes on from where the painting left it.
+        const float next = toolkitRandomFloat();
+        const auto* p = reinterpret_cast<const uint8_t*>(&next);
+        out.insert(out.end(), p, p + sizeof(next));
+        return out;
     });
 
     // Realism layer.
