@@ -5,6 +5,7 @@
 #include "core/PixelMath.h"
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
+#include "effects/shared/ImageRowBands.h"
 #include "effects/shared/ResourceEntryNames.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
@@ -139,36 +140,6 @@ SxImageRgbaBytes* paperOf(const Textures& textures, int w, int h)
         return stretched(*textures.border, w, h);
     return nullptr;
 }
-
-// A per-pixel step run on row bands of an image: body(band, firstRow, endRow)
-// gets a view of the band's rows, so the bands give the bytes of one pass.
-template <typename Body>
-void inRowBands(const SxImageRgbaBytes& image, const Body& body)
-{
-    parallelRows(0, image.height, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
-        SxImageRgbaBytes band(image.width, endRow - firstRow, image.rowPointer(firstRow));
-        body(band, firstRow, endRow);
-    });
-}
-
-// The rows of another image of the same width, as a view.
-SxImageRgbaBytes rowsOf(const SxImageRgbaBytes& image, int firstRow, int endRow)
-{
-    return SxImageRgbaBytes(image.width, endRow - firstRow, image.rowPointer(firstRow));
-}
-
-// The rows of a mask, as a view that never frees them.
-struct MaskRows
-{
-    MaskRows(const SxImageAlphaByte& mask, int firstRow, int endRow)
-    {
-        view.data = mask.data + (size_t) firstRow * (size_t) mask.width;
-        view.width = mask.width;
-        view.height = endRow - firstRow;
-    }
-    ~MaskRows() { view.data = nullptr; }
-    SxImageAlphaByte view;
-};
 
 // The border composite: where the border is transparent the paper colour shows.
 void compositeBorder(SxImageRgbaBytes& output, const SxImageAlphaByte& mask, uint32_t paperColor)
@@ -496,10 +467,10 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
     }
     sharpenRgba(output, source, 80.0 * (double) scale, (double) f.contrast);
     SxRef<SxImageRgbaBytes> photo(output.clone());
-    inRowBands(*photo, [&](SxImageRgbaBytes& band, int firstRow, int endRow) {
+    imagerowbands::run(*photo, [&](SxImageRgbaBytes& band, int firstRow, int endRow) {
         toneWithColor(band, f.ageColor, nullptr, f.strength * 0.75f + 0.25f);
         band.fadeAlpha(nullptr, (1.0f - f.imageFade) * 0.65f + 0.05f);
-        band.multiplyAlphaByMask(MaskRows(vignette, firstRow, endRow).view);
+        band.multiplyAlphaByMask(imagerowbands::MaskRows(vignette, firstRow, endRow).view);
     });
 
     const bool anyTexture = textures.overlay != nullptr || textures.border != nullptr;
@@ -557,14 +528,14 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
             output.copyPixelsFrom(*paper);
             if (kind == Kind::antique)
             {
-                inRowBands(output, [&](SxImageRgbaBytes& band, int, int) {
+                imagerowbands::run(output, [&](SxImageRgbaBytes& band, int, int) {
                     toneWithColor(band, *f.paperAgeColor, nullptr, *f.paperAge * 0.75f + 0.25f);
                     band.tintWithColor(tint, (1.0f - f.textureStrength) * 0.85f);
                 });
             }
             else
             {
-                inRowBands(output, [&](SxImageRgbaBytes& band, int, int) {
+                imagerowbands::run(output, [&](SxImageRgbaBytes& band, int, int) {
                     toneWithColor(band, f.ageColor, nullptr, 1.0f);
                     band.tintWithColor(f.ageColor, (1.0f - f.textureStrength) * 0.85f);
                 });
@@ -572,7 +543,7 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
         }
         if (f.mergeStyle != 0)
         {
-            inRowBands(*photo, [](SxImageRgbaBytes& band, int, int) { band.fadeAlpha(nullptr, 0.5f); });
+            imagerowbands::run(*photo, [](SxImageRgbaBytes& band, int, int) { band.fadeAlpha(nullptr, 0.5f); });
             output.compositeOver(*photo);
             blendMultiply(output, output, *photo);
         }
@@ -587,8 +558,8 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
 
     if (borderMask)
         compositeBorder(output, *borderMask, f.paperColor);
-    inRowBands(output, [&](SxImageRgbaBytes& band, int firstRow, int endRow) {
-        band.multiplyAlphaByImage(rowsOf(source, firstRow, endRow));
+    imagerowbands::run(output, [&](SxImageRgbaBytes& band, int firstRow, int endRow) {
+        band.multiplyAlphaByImage(imagerowbands::rowsOf(source, firstRow, endRow));
     });
 }
 }
