@@ -6,6 +6,7 @@
 #include "effects/snow/Snow.h"
 #include "effects/softglow/Soft_Glow.h"
 #include "effects/vintage/Faded.h"
+#include "effects/vintage/Vintage.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
@@ -13,15 +14,15 @@
 
 #include <cmath>
 
-// The soft-glow look with soft focus and shadow, the snow style and the faded
-// vintage style at the preview size (1425 x 950) and the full size
+// The soft-glow look with soft focus and shadow, the snow style, the vintage
+// style (paper, border, enhance and merge) and the faded vintage style at the preview size (1425 x 950) and the full size
 // (4000 x 3000) as the application renders them (render scale max(w, h) /
 // 1024), beside OpenCV on the same photograph: cv::edgePreservingFilter
 // (sigma_s 60, sigma_r 0.4), the three cv::GaussianBlurs at the soft-focus
 // radii of focus 0.4 (10, 5 and 2.5 pixels times the scale, sigma half the
 // radius) and an unsharp mask on a cv::blur of the snow's 80-times-scale
-// sharpen (box radius 1.75 x 80 x scale):
-// --benchmark_filter='SoftGlow|Snow|Faded|EdgePreserving|GaussianBlurs|BlurUnsharp'.
+// sharpen (box radius 1.75 x 80 x scale), which is also the vintage enhance:
+// --benchmark_filter='SoftGlow|Snow|Vintage|Faded|EdgePreserving|GaussianBlurs|BlurUnsharp'.
 // Arguments: width, height, thread count; both sides run on it.
 namespace
 {
@@ -68,6 +69,16 @@ void BM_Snow(benchmark::State& state)
         s.grungeFileName = "cloud-03";
         s.snowFileName = "5";
         s.contrastStrength = 0.5f;
+    });
+}
+
+void BM_Vintage(benchmark::State& state)
+{
+    renderStyle<Vintage>(state, [](Vintage& s) {
+        s.overlayName = "Aged-Paper14";
+        s.borderName = "40-border-v3";
+        s.contrast = 0.4f;
+        s.mergeStyle = 1;
     });
 }
 
@@ -128,6 +139,7 @@ void BM_OpenCvBlurUnsharpOfSnow(benchmark::State& state)
 
 BENCHMARK(BM_SoftGlow)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Snow)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Vintage)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Faded)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvEdgePreservingFilter)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvGaussianBlursOfSoftFocus)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,8 @@
 #include "core/Geometry.h"
 
 #include "core/Helpers.h"
+#include "core/RandomSteps.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 
 #include <juce_core/juce_core.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 float pointDistance(const SxStrokePoint& a, const SxStrokePoint& b)
 {
@@ -457,19 +460,55 @@ void renderEllipseMask(EllipseMask& ellipse, SxImageAlphaByte& mask, bool invert
 
     const double inner = (double) (float) ellipse.innerFraction;
     const double ringWidth = 1.0 - inner;
-    // The same process-wide generator that randomFloat draws from.
-    juce::Random& random = juce::Random::getSystemRandom();
-    for (int y = (int) rect[1]; (float) y <= rect[3]; ++y)
+    const int x0 = (int) rect[0], y0 = (int) rect[1];
+    int columns = 0, rows = 0;
+    for (int x = x0; (float) x <= rect[2]; ++x)
+        ++columns;
+    for (int y = y0; (float) y <= rect[3]; ++y)
+        ++rows;
+    if (columns == 0 || rows == 0)
+        return;
+    // Without rotation the squared x term depends on the column only.
+    std::vector<double> columnTerms;
+    if (ellipse.angle == 0.0)
     {
-        uint8_t* row = mask.rowPointer(y);
-        for (int x = (int) rect[0]; (float) x <= rect[2]; ++x)
+        columnTerms.resize((size_t) columns);
+        for (int i = 0; i < columns; ++i)
         {
-            const double d = (ellipseRadiusAt(ellipse, (double) (float) x, (double) (float) y) - inner) / ringWidth;
-            const double v = std::min(1.0, std::max(d, 0.0));
-            const double a = v * v * (3.0 - 2.0 * v);
-            const float noise = (random.nextFloat() - 0.5f) * 3.0f;
-            const double level = (invert ? 1.0 - a : a) * 255.0 + (double) noise;
-            row[x] = (uint8_t) juce::jlimit(0, 255, (int) level);
+            const double u = ((double) (float) (x0 + i) - (double) ellipse.center.x) / (double) ellipse.radii.x;
+            columnTerms[(size_t) i] = u * u;
         }
     }
+    // One draw per pixel in pixel order from the process-wide generator that
+    // randomFloat draws from: each band of rows starts its own copy where the
+    // rows above it leave the sequence, and the shared one ends where the last
+    // pixel leaves it.
+    juce::Random& shared = juce::Random::getSystemRandom();
+    const int64_t start = shared.getSeed();
+    parallelRows(y0, y0 + rows, (int64_t) columns * 8, [&](int firstRow, int endRow) {
+        juce::Random random(advanceRandomState(start, (uint64_t) (firstRow - y0) * (uint64_t) columns));
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            uint8_t* row = mask.rowPointer(y) + x0;
+            double rowTerm = 0.0;
+            if (! columnTerms.empty())
+            {
+                const double v = ((double) (float) y - (double) ellipse.center.y) / (double) ellipse.radii.y;
+                rowTerm = v * v;
+            }
+            for (int i = 0; i < columns; ++i)
+            {
+                const double radius = columnTerms.empty()
+                                          ? ellipseRadiusAt(ellipse, (double) (float) (x0 + i), (double) (float) y)
+                                          : std::sqrt(columnTerms[(size_t) i] + rowTerm);
+                const double d = (radius - inner) / ringWidth;
+                const double v = std::min(1.0, std::max(d, 0.0));
+                const double a = v * v * (3.0 - 2.0 * v);
+                const float noise = (random.nextFloat() - 0.5f) * 3.0f;
+                const double level = (invert ? 1.0 - a : a) * 255.0 + (double) noise;
+                row[i] = (uint8_t) juce::jlimit(0, 255, (int) level);
+            }
+        }
+    });
+    shared = juce::Random(advanceRandomState(start, (uint64_t) rows * (uint64_t) columns));
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -302,14 +303,53 @@ void resampleRgbaAlphaToAlphaImage(SxImageAlphaByte& mask, const SxImageRgbaByte
         return;
     const float wi = (float) juce::jmax((int) (dst[2] - dst[0]), 1);
     const float hi = (float) juce::jmax((int) (dst[3] - dst[1]), 1);
-    for (int i = row0; i <= row1; ++i)
+    const auto columnAt = [&](int j) { return src[0] + (src[2] - src[0]) * ((float) j - dst[0]) / wi; };
+    const auto rowAt = [&](int i) { return src[1] + (src[3] - src[1]) * ((float) i - dst[1]) / hi; };
+    if (mode != 1 || image.data == nullptr || image.width <= 0 || image.height <= 0)
     {
-        uint8_t* row = mask.rowPointer(i);
-        const float y = src[1] + (src[3] - src[1]) * ((float) i - dst[1]) / hi;
-        for (int j = col0; j <= col1; ++j)
+        for (int i = row0; i <= row1; ++i)
         {
-            const float x = src[0] + (src[2] - src[0]) * ((float) j - dst[0]) / wi;
-            row[j] = (uint8_t) (image.samplePixel((int) mode, x, y) & 0xFFu);
+            uint8_t* row = mask.rowPointer(i);
+            const float y = rowAt(i);
+            for (int j = col0; j <= col1; ++j)
+                row[j] = (uint8_t) (image.samplePixel((int) mode, columnAt(j), y) & 0xFFu);
         }
+        return;
     }
+    // Bilinear alpha as samplePixel type 1 blends it, with the column taps
+    // worked out once.
+    struct Tap
+    {
+        int i0, i1;
+        float f, g;
+    };
+    const auto tapAt = [](float position, int size) {
+        if (position < 0.0f)
+            position = 0.0f;
+        if (position > (float) (size - 1))
+            position = (float) (size - 1);
+        const int i0 = (int) position;
+        const float f = position - (float) i0;
+        return Tap { i0, i0 == size - 1 ? i0 : i0 + 1, f, 1.0f - f };
+    };
+    std::vector<Tap> columns((size_t) (col1 - col0 + 1));
+    for (int j = col0; j <= col1; ++j)
+        columns[(size_t) (j - col0)] = tapAt(columnAt(j), image.width);
+    const auto clampByte = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+    parallelRows(row0, row1 + 1, (int64_t) columns.size() * 4, [&](int firstRow, int endRow) {
+        for (int i = firstRow; i < endRow; ++i)
+        {
+            const Tap ty = tapAt(rowAt(i), image.height);
+            const uint8_t* top = image.rowPointer(ty.i0);
+            const uint8_t* bottom = image.rowPointer(ty.i1);
+            uint8_t* out = mask.rowPointer(i) + col0;
+            for (size_t k = 0; k < columns.size(); ++k)
+            {
+                const Tap& tx = columns[k];
+                const int a = clampByte((int) ((float) top[4 * tx.i0] * tx.g + (float) top[4 * tx.i1] * tx.f));
+                const int b = clampByte((int) ((float) bottom[4 * tx.i0] * tx.g + (float) bottom[4 * tx.i1] * tx.f));
+                out[k] = (uint8_t) clampByte((int) ((float) a * ty.g + (float) b * ty.f));
+            }
+        }
+    });
 }

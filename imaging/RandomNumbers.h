@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RandomSteps.h"
+
 #include <cstdint>
 
 // Next value in [0, 1) of the framework's shared generator; differs on every run.
@@ -15,10 +17,10 @@ float positionRandomFloat(int x, int y);
 // The calling thread's toolkit generator as a state (seeding it at random
 // first when it never was), and back, so that a long sequence can be drawn in
 // bands: advanceRandomState gives the state `draws` numbers later, and
-// randomFloatAt draws one number from a state, moving it on.
+// randomFloatAt draws one number from a state, moving it on
+// (advanceRandomState is in core/RandomSteps.h).
 int64_t toolkitRandomState();
 void setToolkitRandomState(int64_t state);
-int64_t advanceRandomState(int64_t state, uint64_t draws);
 float randomFloatAt(int64_t& state);
 
 // 64-bit seed that positionRandomFloat gives the generator for (x, y).

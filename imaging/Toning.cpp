@@ -174,17 +174,22 @@ void toneWithColor(SxImageRgbaBytes& image, uint32_t colour, const float* rect, 
             tones[s][c] = (uint8_t) duotone(colourByte(colour, c + 1), d, lightHalf, m);
     }
     const float keep = 1.0f - strength;
-    for (int y = (int) area[1]; (float) y <= area[3]; ++y)
-    {
-        uint8_t* row = image.rowPointer(y);
-        for (int x = (int) area[0]; (float) x <= area[2]; ++x)
+    int endRow = (int) area[1];
+    while ((float) endRow <= area[3])
+        ++endRow;
+    parallelRows((int) area[1], endRow, (int64_t) (area[2] - area[0] + 1.0f) * 4, [&](int firstRow, int bandEnd) {
+        for (int y = firstRow; y < bandEnd; ++y)
         {
-            uint8_t* p = row + 4 * x;
-            const uint8_t* tone = tones[p[1] + p[2] + p[3]];
-            for (int c = 1; c < 4; ++c)
-                p[c] = (uint8_t) clamp255((int) (keep * (float) p[c] + strength * (float) tone[c - 1]));
+            uint8_t* row = image.rowPointer(y);
+            for (int x = (int) area[0]; (float) x <= area[2]; ++x)
+            {
+                uint8_t* p = row + 4 * x;
+                const uint8_t* tone = tones[p[1] + p[2] + p[3]];
+                for (int c = 1; c < 4; ++c)
+                    p[c] = (uint8_t) clamp255((int) (keep * (float) p[c] + strength * (float) tone[c - 1]));
+            }
         }
-    }
+    });
 }
 
 void softLightColorThroughMask(SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,

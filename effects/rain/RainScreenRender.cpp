@@ -10,6 +10,7 @@
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "effects/shared/EffectBrushComposite.h"
+#include "effects/shared/ImageRowBands.h"
 #include "imaging/Blurs.h"
 #include "imaging/Tone.h"
 #include "imaging/Toning.h"
@@ -101,8 +102,10 @@ void RainScreen::finishRender(LayerRenderContext* context, const std::function<v
     applyVignette(*rainResult, context);
     if (finish)
         finish(*rainResult);
-    rainResult->multiplyAlphaByImage(source);
-    dryResult->multiplyAlphaByImage(source);
+    for (SxImageRgbaBytes* result : { rainResult, dryResult })
+        imagerowbands::run(*result, [&source](SxImageRgbaBytes& band, int firstRow, int endRow) {
+            band.multiplyAlphaByImage(imagerowbands::rowsOf(source, firstRow, endRow));
+        });
     freeStreaks();
 }
 
@@ -238,10 +241,17 @@ void RainScreen::shadeEdges(SxImageRgbaBytes& image, int maskWidth, int maskHeig
     updateEllipseCache(ellipse);
     SxImageAlphaByte mask(maskWidth, maskHeight);
     renderEllipseMask(ellipse, mask, false, false);
-    image.fillColorThroughMask(SxImageRgbaBytes::packPixel((uint32_t) alpha & 255u, (uint32_t) packedRed(vingetteColor),
-                                                           (uint32_t) packedGreen(vingetteColor),
-                                                           (uint32_t) packedBlue(vingetteColor)),
-                               mask);
+    const uint32_t colour = SxImageRgbaBytes::packPixel((uint32_t) alpha & 255u, (uint32_t) packedRed(vingetteColor),
+                                                        (uint32_t) packedGreen(vingetteColor),
+                                                        (uint32_t) packedBlue(vingetteColor));
+    if (mask.width != image.width || mask.height < image.height)
+    {
+        image.fillColorThroughMask(colour, mask);
+        return;
+    }
+    imagerowbands::run(image, [&](SxImageRgbaBytes& band, int firstRow, int endRow) {
+        band.fillColorThroughMask(colour, imagerowbands::MaskRows(mask, firstRow, endRow).view);
+    });
 }
 
 void RainScreen::applyVignette(SxImageRgbaBytes& image, LayerRenderContext* context)

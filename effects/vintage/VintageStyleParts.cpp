@@ -4,6 +4,8 @@
 #include "core/Helpers.h"
 #include "core/PixelMath.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
+#include "effects/shared/ImageRowBands.h"
 #include "effects/shared/ResourceEntryNames.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
@@ -145,27 +147,29 @@ void compositeBorder(SxImageRgbaBytes& output, const SxImageAlphaByte& mask, uin
     const int pa = packedAlpha(paperColor);
     const int pc[3] = { packedRed(paperColor), packedGreen(paperColor), packedBlue(paperColor) };
     const int w = std::min(output.width, mask.width), h = std::min(output.height, mask.height);
-    for (int y = 0; y < h; ++y)
-    {
-        uint8_t* p = output.rowPointer(y);
-        const uint8_t* m = mask.rowPointer(y);
-        for (int x = 0; x < w; ++x, p += 4)
+    parallelRows(0, h, (int64_t) w * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int u = m[x];
-            if (u == 255)
-                continue;
-            if (u == 0)
+            uint8_t* p = output.rowPointer(y);
+            const uint8_t* m = mask.rowPointer(y);
+            for (int x = 0; x < w; ++x, p += 4)
             {
-                output.setPixel(paperColor, x, y);
-                continue;
+                const int u = m[x];
+                if (u == 255)
+                    continue;
+                if (u == 0)
+                {
+                    output.setPixel(paperColor, x, y);
+                    continue;
+                }
+                const int d = round255((255 - u) * pa);
+                const float q = (float) (1.0 / (double) (u + d));
+                for (int c = 0; c < 3; ++c)
+                    p[1 + c] = (uint8_t) std::min(255, (int) ((float) (p[1 + c] * u + d * pc[c]) * q));
+                p[0] = (uint8_t) std::min(255, u + d);
             }
-            const int d = round255((255 - u) * pa);
-            const float q = (float) (1.0 / (double) (u + d));
-            for (int c = 0; c < 3; ++c)
-                p[1 + c] = (uint8_t) std::min(255, (int) ((float) (p[1 + c] * u + d * pc[c]) * q));
-            p[0] = (uint8_t) std::min(255, u + d);
         }
-    }
+    });
 }
 }
 
@@ -463,9 +467,11 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
     }
     sharpenRgba(output, source, 80.0 * (double) scale, (double) f.contrast);
     SxRef<SxImageRgbaBytes> photo(output.clone());
-    toneWithColor(*photo, f.ageColor, nullptr, f.strength * 0.75f + 0.25f);
-    photo->fadeAlpha(nullptr, (1.0f - f.imageFade) * 0.65f + 0.05f);
-    photo->multiplyAlphaByMask(vignette);
+    imagerowbands::run(*photo, [&](SxImageRgbaBytes& band, int firstRow, int endRow) {
+        toneWithColor(band, f.ageColor, nullptr, f.strength * 0.75f + 0.25f);
+        band.fadeAlpha(nullptr, (1.0f - f.imageFade) * 0.65f + 0.05f);
+        band.multiplyAlphaByMask(imagerowbands::MaskRows(vignette, firstRow, endRow).view);
+    });
 
     const bool anyTexture = textures.overlay != nullptr || textures.border != nullptr;
     SxRef<SxImageAlphaByte> borderMask;
@@ -522,18 +528,22 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
             output.copyPixelsFrom(*paper);
             if (kind == Kind::antique)
             {
-                toneWithColor(output, *f.paperAgeColor, nullptr, *f.paperAge * 0.75f + 0.25f);
-                output.tintWithColor(tint, (1.0f - f.textureStrength) * 0.85f);
+                imagerowbands::run(output, [&](SxImageRgbaBytes& band, int, int) {
+                    toneWithColor(band, *f.paperAgeColor, nullptr, *f.paperAge * 0.75f + 0.25f);
+                    band.tintWithColor(tint, (1.0f - f.textureStrength) * 0.85f);
+                });
             }
             else
             {
-                toneWithColor(output, f.ageColor, nullptr, 1.0f);
-                output.tintWithColor(f.ageColor, (1.0f - f.textureStrength) * 0.85f);
+                imagerowbands::run(output, [&](SxImageRgbaBytes& band, int, int) {
+                    toneWithColor(band, f.ageColor, nullptr, 1.0f);
+                    band.tintWithColor(f.ageColor, (1.0f - f.textureStrength) * 0.85f);
+                });
             }
         }
         if (f.mergeStyle != 0)
         {
-            photo->fadeAlpha(nullptr, 0.5f);
+            imagerowbands::run(*photo, [](SxImageRgbaBytes& band, int, int) { band.fadeAlpha(nullptr, 0.5f); });
             output.compositeOver(*photo);
             blendMultiply(output, output, *photo);
         }
@@ -548,6 +558,8 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
 
     if (borderMask)
         compositeBorder(output, *borderMask, f.paperColor);
-    output.multiplyAlphaByImage(source);
+    imagerowbands::run(output, [&](SxImageRgbaBytes& band, int firstRow, int endRow) {
+        band.multiplyAlphaByImage(imagerowbands::rowsOf(source, firstRow, endRow));
+    });
 }
 }

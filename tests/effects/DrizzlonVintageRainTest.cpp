@@ -4,6 +4,7 @@
 #include "StyleTestSupport.h"
 
 #include "core/PresetFile.h"
+#include "core/RowBands.h"
 #include "core/SxAppServices.h"
 #include "core/SxPropertySet.h"
 #include "effects/rain/VintageRain.h"
@@ -236,6 +237,7 @@ TEST(DrizzlonVintageRain, RenderTintsTheVintageLayerWithTheTone)
     alone.contrast = layer.contrast;
     alone.ageColor = packedFromChannels(20, 80, 140, 255);
     alone.strength = 0.55f;
+    seedSharedGenerator(41);
     SxRef<SxImageRgbaBytes> expected(renderAt(alone, *photo, 320.0f / 1024.0f, false));
     style.toneColor = alone.ageColor;
     style.toneColorStrength = alone.strength;
@@ -244,10 +246,41 @@ TEST(DrizzlonVintageRain, RenderTintsTheVintageLayerWithTheTone)
     context.scale = 320.0f / 1024.0f;
     context.inputImage = photo.get();
     context.sourceImage = photo.get();
+    // The same draws for the vignette's dither.
+    seedSharedGenerator(41);
     style.applyVintage(*aged, &context);
-    // Up to the dither of the vignette masks (+-1.5 levels each).
-    EXPECT_LE(largestDifference(*aged, *expected), 3);
+    EXPECT_TRUE(sameBytes(*aged, *expected));
     EXPECT_GT(largestDifference(*aged, *photo), 20);
+}
+
+// The shared generator's draws (the dither of the rain's and the vintage
+// layer's vignettes) are the render's only variable: the same draws give the
+// same bytes, render after render and on one thread or many.
+TEST(DrizzlonVintageRain, SameDrawsSameBytesOnEveryThreadCount)
+{
+    OwnDataFolder data("SameDrawsSameBytesOnEveryThreadCount");
+    std::unique_ptr<SxImageRgbaBytes> photo(loadTestPhoto("coffee.png"));
+    ASSERT_NE(photo, nullptr);
+    photo->resize(301, 203, 4);
+    VintageRain style;
+    style.applyVintagePreset(installedVintagePreset("Vintage 04").getFullPathName());
+    style.vintageLayer->mergeStyle = 1;
+    style.vintageLayer->contrast = 0.4f;
+    const auto render = [&](int threads, int64_t seed) {
+        RowBands::setThreadCount(threads);
+        seedSharedGenerator(seed);
+        return SxRef<SxImageRgbaBytes>(renderAt(style, *photo, 301.0f / 1024.0f, false));
+    };
+    RowBands::setMinimumBandWork(1);
+    const SxRef<SxImageRgbaBytes> one = render(1, 7);
+    const SxRef<SxImageRgbaBytes> all = render(0, 7);
+    const SxRef<SxImageRgbaBytes> again = render(0, 7);
+    const SxRef<SxImageRgbaBytes> otherDraws = render(0, 8);
+    RowBands::setMinimumBandWork(0);
+    RowBands::setThreadCount(0);
+    EXPECT_TRUE(sameBytes(*one, *all));
+    EXPECT_TRUE(sameBytes(*all, *again));
+    EXPECT_FALSE(sameBytes(*all, *otherDraws)) << "the dither follows the draws";
 }
 
 TEST(DrizzlonVintageRain, PageRowsAndThePresetList)

@@ -191,6 +191,13 @@ struct ToolSwitch : SxToolServices
     int requests = 0;
 };
 
+// Puts the framework's shared generator (randomFloat, the ellipse dither) at
+// a known state: its setSeed refuses the shared generator and leaves it as it was.
+inline void seedSharedGenerator(int64_t seed)
+{
+    juce::Random::getSystemRandom() = juce::Random(seed);
+}
+
 // A copy of the framework's shared generator (which cannot be seeded): two
 // draws give the upper 32 of its 48 state bits twice, which fixes the lower 16,
 // and from then on the copy predicts every draw of the shared generator.

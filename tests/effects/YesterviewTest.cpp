@@ -3,6 +3,8 @@
 #include "StyleTestSupport.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
+#include "core/SxPropertySet.h"
 #include "core/SxImageAlphaByte.h"
 #include "effects/vintage/Antique.h"
 #include "effects/vintage/Faded.h"
@@ -27,7 +29,7 @@ juce::StringArray linesOf(const char* text)
 // A render with the process-wide generator (the vignette's dither) seeded.
 SxImageRgbaBytes* seededRender(Layer& style, SxImageRgbaBytes& photo)
 {
-    juce::Random::getSystemRandom().setSeed(42);
+    seedSharedGenerator(42);
     style.setNeedsRender(true);
     return renderAt(style, photo, 1.0f, false);
 }
@@ -218,7 +220,7 @@ TEST(YesterviewRender, FadedAndAntiqueMerge)
     SxRef<SxImageRgbaBytes> normal(seededRender(faded, *photo));
     faded.mergeStyle = 1;
     SxRef<SxImageRgbaBytes> strong(seededRender(faded, *photo));
-    EXPECT_LE(largestDifference(*normal, *strong), 2) << "at most the vignette dither";
+    EXPECT_TRUE(sameBytes(*normal, *strong));
     EXPECT_EQ(normal->getPixel(2, 2), argb(255, 148, 128, 63));
     EXPECT_EQ(normal->getPixel(photo->width - 3, photo->height - 3), argb(255, 148, 128, 63));
 
@@ -230,6 +232,55 @@ TEST(YesterviewRender, FadedAndAntiqueMerge)
     antique.mergeStyle = 1;
     SxRef<SxImageRgbaBytes> multiplied(seededRender(antique, *photo));
     EXPECT_GT(largestDifference(*over, *multiplied), 20);
+}
+
+// The three styles with paper and border, merged and enhanced, over a photo
+// with a transparent row: the same draws of the shared generator give the
+// same bytes on one thread and on many, and the generator ends where the
+// draws of one render leave it.
+TEST(YesterviewRender, SameDrawsSameBytesOnEveryThreadCount)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("coffee.png"));
+    photo->resize(317, 211, 4);
+    for (int x = 0; x < photo->width; ++x)
+        photo->setPixel(photo->getPixel(x, 70) & 0xffffff00u, x, 70);
+    Vintage vintage;
+    Antique antique;
+    Faded faded;
+    for (Layer* layer : { (Layer*) &vintage, (Layer*) &antique, (Layer*) &faded })
+    {
+        SCOPED_TRACE(layer->getStyleName());
+        SxPropertySet set;
+        layer->saveParameters(set, nullptr);
+        set.setString("backGroundFileName", "Aged-Paper14");
+        set.setString("borderFileName", "40-border-v3");
+        set.setInt("mergeStyle", 1);
+        set.setFloat("contrast", 0.4f);
+        layer->loadParameters(set, nullptr);
+        const auto render = [&](int threads, int64_t seed, int64_t* after = nullptr) {
+            RowBands::setThreadCount(threads);
+            seedSharedGenerator(seed);
+            SxRef<SxImageRgbaBytes> out(renderAt(*layer, *photo, 317.0f / 1024.0f, false));
+            if (after != nullptr)
+                *after = juce::Random::getSystemRandom().getSeed();
+            return out;
+        };
+        RowBands::setMinimumBandWork(1);
+        int64_t afterOne = 0, afterAll = 0;
+        const SxRef<SxImageRgbaBytes> one = render(1, 5, &afterOne);
+        const SxRef<SxImageRgbaBytes> all = render(0, 5, &afterAll);
+        const SxRef<SxImageRgbaBytes> otherDraws = render(0, 6);
+        RowBands::setMinimumBandWork(0);
+        RowBands::setThreadCount(0);
+        EXPECT_TRUE(sameBytes(*one, *all));
+        EXPECT_FALSE(sameBytes(*all, *otherDraws)) << "the dither follows the draws";
+        // One draw per vignette pixel.
+        juce::Random expected(5);
+        for (int i = 0; i < photo->width * photo->height; ++i)
+            expected.nextFloat();
+        EXPECT_EQ(afterOne, expected.getSeed());
+        EXPECT_EQ(afterAll, expected.getSeed());
+    }
 }
 
 // The archive holds every name the factory presets use (never "0a-none"),
