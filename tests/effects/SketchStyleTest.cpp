@@ -397,7 +397,9 @@ TEST(SketchControls, AdjustPageHoldsNineRowsAndReportsPicks)
         ASSERT_NE(slider, nullptr) << row.name;
         EXPECT_EQ(slider->label->getText(), row.label);
         EXPECT_EQ(slider->slider->getTooltip(), row.tooltip);
-        // Bound directly: a move writes the field.
+        // Bound directly: a move writes the field. (The random field may sit
+        // on 0.37 already, where a move to it would report nothing.)
+        slider->slider->setValue(0.9, juce::dontSendNotification);
         slider->slider->setValue(0.37, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ(*row.value, 0.37f) << row.name;
     }
