@@ -246,6 +246,8 @@ void Comic::openChooser(GenericImageList* list, juce::Component* button)
     auto* holder = new SxComponent("funStuffHolder");
     holder->setSize(200, window->getWidth() / 3);
     list->setBounds(holder->getLocalBounds());
+    // The grid is laid out by its build, at the size it has then.
+    list->rebuild();
     holder->addAndMakeVisible(list);
     const juce::Rectangle<int> target = window->getLocalArea(button, button->getLocalBounds());
     delete funStuffCallOut;

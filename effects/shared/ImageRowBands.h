@@ -11,20 +11,20 @@
 // rows, so the bands give the bytes of one pass over the whole image.
 namespace imagerowbands
 {
+// The same rows of another image of that width, as a view.
+inline SxImageRgbaBytes rowsOf(const SxImageRgbaBytes& image, int firstRow, int endRow)
+{
+    return SxImageRgbaBytes(image.width, endRow - firstRow, image.rowPointer(firstRow));
+}
+
 // body(band, firstRow, endRow) with a view of the image's rows [firstRow, endRow).
 template <typename Body>
 void run(const SxImageRgbaBytes& image, const Body& body)
 {
     parallelRows(0, image.height, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
-        SxImageRgbaBytes band(image.width, endRow - firstRow, image.rowPointer(firstRow));
+        SxImageRgbaBytes band = rowsOf(image, firstRow, endRow);
         body(band, firstRow, endRow);
     });
-}
-
-// The same rows of another image of that width, as a view.
-inline SxImageRgbaBytes rowsOf(const SxImageRgbaBytes& image, int firstRow, int endRow)
-{
-    return SxImageRgbaBytes(image.width, endRow - firstRow, image.rowPointer(firstRow));
 }
 
 // The same rows of a mask, as a view that never frees them.

@@ -6,10 +6,12 @@
 #include "AppTestSupport.h"
 
 #include "core/ImageCodec.h"
+#include "core/ResourceArchive.h"
 #include "effects/comics/Comic.h"
 #include "layers/LayerManager.h"
 #include "presets/PresetManager.h"
 #include "tools/SxFunItem.h"
+#include "ui/lists/GenericImageList.h"
 #include "ui/SxLayoutController.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/controls/SxThreeImageButton.h"
@@ -96,6 +98,10 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     mouse.release(p);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     EXPECT_NE(comic->funStuffCallOut, nullptr);
+    // The chooser shows one thumbnail per bubble.
+    EXPECT_EQ(comic->bubbleList->getThumbnailButtons().size(),
+              (size_t) resourceEntryNames("Thumbnail_Bubbles", false).size());
+    EXPECT_FALSE(comic->bubbleList->getThumbnailButtons().empty());
     comic->imageListItemChosen(comic->bubbleList, 0);
     ASSERT_TRUE(rendered());
     EXPECT_EQ(comic->funStuffCallOut, nullptr);
