@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <vector>
@@ -25,8 +26,12 @@ enum class Type
     real,    // float, stored with the float setter
     integer, // int, stored with the int setter
     flag,    // bool, stored as 1 or 0
-    text     // string
+    text,    // string
+    colour   // packed colour, stored and read by the style's own functions
 };
+
+using ColourSaver = void (*)(SxPropertySet& set, const juce::String& key, uint32_t colour);
+using ColourLoader = uint32_t (*)(const SxPropertySet& set, const juce::String& key);
 
 // What randomise sets. r is one randomFloat() per setting, drawn in the order
 // of the settings' `order` numbers (table order among equal numbers).
@@ -38,6 +43,7 @@ struct Random
         uniform,   // base + span r
         truncated, // (int) (base + span r)
         atLeast,   // 1 when r >= base, else 0
+        atMost,    // 1 when r <= base, else 0
         entry      // a text chosen by `pick` (which draws its own number)
     };
     Kind kind = Kind::keep;
@@ -64,6 +70,9 @@ struct Setting
     int V::*integer = nullptr;
     bool V::*flag = nullptr;
     juce::String V::*text = nullptr;
+    uint32_t V::*colour = nullptr;
+    ColourSaver saveColour = nullptr;
+    ColourLoader loadColour = nullptr;
     double defaultValue = 0.0, low = 0.0, high = 1.0;
     // The number a load reads when the key is missing.
     double missing = 0.0;
@@ -91,6 +100,11 @@ struct Setting
     Setting& randomAtLeast(float threshold, int order)
     {
         random = { Random::Kind::atLeast, threshold, 0.0f, order };
+        return *this;
+    }
+    Setting& randomAtMost(float threshold, int order)
+    {
+        random = { Random::Kind::atMost, threshold, 0.0f, order };
         return *this;
     }
     Setting& randomEntry(juce::String (*pick)(const char*), const char* group, int order)
@@ -153,6 +167,17 @@ Setting<V> text(const char* key, juce::String V::*field, const char* defaultValu
     return s;
 }
 
+template <typename V>
+Setting<V> colour(const char* key, uint32_t V::*field, uint32_t defaultValue, ColourSaver save, ColourLoader load)
+{
+    Setting<V> s { key, Type::colour };
+    s.colour = field;
+    s.defaultValue = defaultValue;
+    s.saveColour = save;
+    s.loadColour = load;
+    return s;
+}
+
 // A stored number as the setting keeps it: what is not finite gives the
 // default, the rest is held to the range (ints truncated after that).
 inline double checkedNumber(double value, double defaultValue, double low, double high)
@@ -165,6 +190,7 @@ class Table
 {
 public:
     Table(std::initializer_list<Setting<V>> list) : settings(list) {}
+    explicit Table(std::vector<Setting<V>> list) : settings(std::move(list)) {}
 
     void reset(V& values) const
     {
@@ -193,8 +219,10 @@ public:
                 assign(*s, values, rule.base + rule.span * r);
             else if (rule.kind == Random::Kind::truncated)
                 assign(*s, values, (int) (rule.base + rule.span * r));
-            else
+            else if (rule.kind == Random::Kind::atLeast)
                 assign(*s, values, r >= rule.base ? 1 : 0);
+            else
+                assign(*s, values, r <= rule.base ? 1 : 0);
         }
     }
 
@@ -211,6 +239,7 @@ public:
                 if (!s.skipEmpty || (values.*(s.text)).isNotEmpty())
                     set.setString(s.key, values.*(s.text));
                 break;
+            case Type::colour: s.saveColour(set, s.key, values.*(s.colour)); break;
             }
         }
     }
@@ -222,6 +251,8 @@ public:
         {
             if (s.type == Type::text)
                 values.*(s.text) = set.getValue(s.key, juce::String());
+            else if (s.type == Type::colour)
+                values.*(s.colour) = s.loadColour(set, s.key);
             else
                 assign(s, values, checkedNumber(set.getDoubleValue(s.key, s.missing), s.defaultValue, s.low, s.high));
         }
@@ -247,6 +278,7 @@ private:
         case Type::integer: values.*(s.integer) = (int) number; break;
         case Type::flag: values.*(s.flag) = number != 0.0; break;
         case Type::text: values.*(s.text) = s.defaultText; break;
+        case Type::colour: values.*(s.colour) = (uint32_t) number; break;
         }
     }
 

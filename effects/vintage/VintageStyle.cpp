@@ -1,0 +1,230 @@
+#include "effects/vintage/VintageStyle.h"
+
+#include "effects/shared/ResourceEntryNames.h"
+#include "effects/shared/StyleColours.h"
+#include "imaging/RandomNumbers.h"
+#include "layers/FactoryPresets.h"
+#include "ui/BuiltInArtwork.h"
+#include "ui/SxMainComponentServices.h"
+#include "ui/SxMainTabComponent.h"
+
+using vintageparts::Kind;
+
+namespace
+{
+stylesettings::Table<VintageSettings> makeTable(bool paperTint)
+{
+    using namespace stylesettings;
+    using S = VintageSettings;
+    const auto randomOverlay = [](const char* group) { return resourcenames::randomEntry(group); };
+    // Table order is the saved order; the numbers after the random rules are
+    // the order of the random draws, which come after the border's.
+    std::vector<Setting<S>> list {
+        text("backGroundFileName", &S::overlayName, "grunge-02")
+            .writtenWhenNotEmpty()
+            .randomEntry(randomOverlay, vintageparts::overlayGroup, 0),
+        text("borderFileName", &S::borderName, "").writtenWhenNotEmpty(),
+        colour("ageColor", &S::ageColor, SxImageRgbaBytes::packPixel(255, 125, 125, 125), saveDottedColourKeys,
+               loadDottedColourKeys),
+        colour("paperColor", &S::paperColor, 0xffffffffu, saveDottedColourKeys, loadDottedColourKeys),
+        real("paperStrength", &S::paperStrength, 1.0f),
+        real("textureStrength", &S::textureStrength, 0.5f)
+            .randomUniform(0.75f, 0.25f, 4)
+            .slider("textureStrengthSlider", paperTint ? "Texture Strength" : "Paper Strength",
+                    "Controls how strong the texture is on the paper. Move the slider right for a stronger texture."),
+        real("strength", &S::strength, 0.5f).randomUniform(0.45f, 0.45f, 1),
+        real("imageFadeOut", &S::imageFadeOut, 0.5f)
+            .randomUniform(0.45f, 0.45f, 2)
+            .slider("fadeOutSlider", "Fade Out",
+                    "Controls how the edge of the image fades into the backgound. Move the slider to the right to "
+                    "fade more."),
+        real("outlineStrength", &S::outlineStrength, 0.25f),
+        real("imageFade", &S::imageFade, 0.75f)
+            .randomUniform(0.4f, 0.55f, 3)
+            .slider("imageStrengthSlider", "Image Strength", "Controls how the image fades into the paper."),
+        integer("mergeStyle", &S::mergeStyle, 1, 0, 1).randomAtMost(0.5f, 5),
+        real("contrast", &S::contrast, 0.0f)
+            .randomUniform(0.0f, 0.75f, 6)
+            .slider("imageEnhanceSlider", "Enhance Image", "Enhances the image by making it more vibrant and contrasted."),
+    };
+    if (paperTint)
+    {
+        const Setting<S> tint[] = {
+            colour("paperAgeColor", &S::paperAgeColor, SxImageRgbaBytes::packPixel(255, 170, 130, 0),
+                   saveDottedColourKeys, loadDottedColourKeys),
+            real("paperAge", &S::paperAge, 0.5f),
+        };
+        list.insert(list.begin() + 3, std::begin(tint), std::end(tint));
+    }
+    return Table<S>(std::move(list));
+}
+}
+
+const stylesettings::Table<VintageSettings>& VintageStyle::settingsTable(Kind kind)
+{
+    static const auto plain = makeTable(false), tinted = makeTable(true);
+    return kind == Kind::vintage ? plain : tinted;
+}
+
+VintageStyle::VintageStyle(Kind styleKind)
+    : VintageSettings(), kind(styleKind), settingsSnapshot(*this, settingsLock)
+{
+    resetParameters();
+}
+
+VintageStyle::~VintageStyle()
+{
+    vintageparts::releaseTextures(textures());
+    if (grainMask != nullptr)
+        grainMask->release();
+    grainMask = nullptr;
+}
+
+vintageparts::Textures VintageStyle::textures() { return { overlayImage, borderImage, grainMask }; }
+
+int VintageStyle::getMainTabCount() const { return 0; }
+juce::Component* VintageStyle::buildToolPanel() { return kind == Kind::vintage ? Layer::buildToolPanel() : nullptr; }
+void VintageStyle::installFactoryPresets() { FactoryPresets::install(*this); }
+void VintageStyle::beginFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
+void VintageStyle::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
+
+void VintageStyle::resetParameters()
+{
+    vintageparts::releaseTextures(textures());
+    settingsTable(kind).reset(*this);
+    if (kind == Kind::vintage)
+        paperColor = SxImageRgbaBytes::packPixel(0, 255, 255, 255);
+    randomizeParameters();
+}
+
+void VintageStyle::randomizeParameters()
+{
+    vintageparts::releaseTextures(textures());
+    borderName = randomFloat() > 0.65f ? resourcenames::randomEntry(vintageparts::borderGroup) : juce::String();
+    settingsTable(kind).randomize(*this);
+    vintageparts::randomizeColours(*this, kind);
+    settingsSnapshot.publish();
+    if (! mainTabs.isEmpty())
+        syncControls();
+}
+
+void VintageStyle::buildControls()
+{
+    Layer::buildControls();
+    auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
+    if (page == nullptr)
+        return;
+    page->reset(5, 3);
+    page->setName("Adjust");
+    page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
+    const juce::Image pressed = BuiltInArtwork::getImage("yesterviewAdjustTabSelected");
+    page->setTabImages(BuiltInArtwork::getImage("yesterviewAdjustTab"), pressed, pressed);
+    vintageparts::buildPage(*this, *page, *this, settingsTable(kind), kind, overlayList, borderList);
+    page->layoutControls();
+    syncControls();
+}
+
+void VintageStyle::releaseControls()
+{
+    Layer::releaseControls();
+    overlayList = nullptr;
+    borderList = nullptr;
+}
+
+void VintageStyle::syncControls()
+{
+    Layer::syncControls();
+    if (! mainTabs.isEmpty())
+        vintageparts::syncChoosers(*this, overlayList, borderList);
+}
+
+void VintageStyle::controlChanged(juce::Component*)
+{
+    settingsSnapshot.publish();
+    syncControls();
+    notifyOwnerComponent();
+    parametersChanged(nullptr);
+}
+
+void VintageStyle::imageListItemChosen(GenericImageList* list, int index)
+{
+    // A pick outside its group is ignored.
+    if (! vintageparts::pickTexture(list, index, *this, textures(), overlayList, borderList))
+        return;
+    settingsSnapshot.publish();
+    notifyOwnerComponent();
+    parametersChanged(nullptr);
+}
+
+void VintageStyle::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
+{
+    Layer::saveParameters(set, options);
+    settingsTable(kind).save(set, *this);
+}
+
+void VintageStyle::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    vintageparts::releaseTextures(textures());
+    settingsTable(kind).load(set, *this);
+    overlayName = resourcenames::withoutImageExtension(overlayName);
+    borderName = resourcenames::withoutImageExtension(borderName);
+    settingsSnapshot.publish();
+    syncControls();
+    Layer::loadParameters(set, options);
+}
+
+void VintageStyle::loadLegacyParameters(const juce::StringArray& lines)
+{
+    vintageparts::releaseTextures(textures());
+    vintageparts::loadLegacyLines(lines, *this, kind);
+    settingsSnapshot.publish();
+    if (! mainTabs.isEmpty())
+        syncControls();
+    Layer::loadLegacyParameters(lines);
+}
+
+void VintageStyle::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
+{
+    Layer::releaseRenderCaches(image, flag);
+    sourceImageChanged();
+}
+
+void VintageStyle::sourceImageChanged()
+{
+    Layer::sourceImageChanged();
+    vintageparts::releaseTextures(textures());
+}
+
+void VintageStyle::loadTextures(float)
+{
+    const SxImageRgbaBytes* output = outputImage;
+    VintageSettings settings = settingsSnapshot.rendering();
+    vintageparts::loadTextures(settings, textures(), output != nullptr ? output->width : 0,
+                               output != nullptr ? output->height : 0);
+}
+
+void VintageStyle::render(LayerRenderContext* context)
+{
+    Layer::render(context);
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (source == nullptr || source->data == nullptr || outputImage == nullptr)
+        return;
+    {
+        const juce::SpinLock::ScopedLockType lock(settingsLock);
+        settingsSnapshot.takeLocked();
+    }
+    loadTextures(context->scale);
+    vintageparts::render(*outputImage, *source, context->scale, settingsSnapshot.rendering(), textures(), kind);
+}
+
+// The output when the layer is clean and of the source's size, else a render.
+SxImageRgbaBytes* VintageStyle::getRenderedImage(LayerRenderContext* context)
+{
+    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
+    if (! needsRender() && outputImage != nullptr && source != nullptr && outputImage->width == source->width
+        && outputImage->height == source->height)
+        return outputImage;
+    render(context);
+    setNeedsRender(false);
+    return outputImage;
+}
