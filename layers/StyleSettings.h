@@ -124,37 +124,40 @@ struct Setting
     }
 };
 
+// A number setting of the type with its default and range.
 template <typename V>
-Setting<V> real(const char* key, float V::*field, float defaultValue, float low = 0.0f, float high = 1.0f)
+Setting<V> numberSetting(const char* key, Type type, double defaultValue, double low, double high)
 {
-    Setting<V> s { key, Type::real };
-    s.real = field;
+    Setting<V> s { key, type };
     s.defaultValue = defaultValue;
     s.low = low;
     s.high = high;
+    return s;
+}
+
+template <typename V>
+Setting<V> real(const char* key, float V::*field, float defaultValue, float low = 0.0f, float high = 1.0f)
+{
+    auto s = numberSetting<V>(key, Type::real, defaultValue, low, high);
+    s.real = field;
     return s;
 }
 
 template <typename V>
 Setting<V> integer(const char* key, int V::*field, int defaultValue, int low, int high)
 {
-    Setting<V> s { key, Type::integer };
+    auto s = numberSetting<V>(key, Type::integer, defaultValue, low, high);
     s.integer = field;
-    s.defaultValue = defaultValue;
-    s.low = low;
-    s.high = high;
     return s;
 }
 
+// Any stored number but 0 is true.
 template <typename V>
 Setting<V> flag(const char* key, bool V::*field, bool defaultValue = false)
 {
-    Setting<V> s { key, Type::flag };
+    const double most = std::numeric_limits<double>::max();
+    auto s = numberSetting<V>(key, Type::flag, defaultValue ? 1.0 : 0.0, -most, most);
     s.flag = field;
-    s.defaultValue = defaultValue ? 1.0 : 0.0;
-    // Any number but 0 is true.
-    s.low = -std::numeric_limits<double>::max();
-    s.high = std::numeric_limits<double>::max();
     return s;
 }
 
@@ -170,9 +173,8 @@ Setting<V> text(const char* key, juce::String V::*field, const char* defaultValu
 template <typename V>
 Setting<V> colour(const char* key, uint32_t V::*field, uint32_t defaultValue, ColourSaver save, ColourLoader load)
 {
-    Setting<V> s { key, Type::colour };
+    auto s = numberSetting<V>(key, Type::colour, defaultValue, 0.0, 4294967295.0);
     s.colour = field;
-    s.defaultValue = defaultValue;
     s.saveColour = save;
     s.loadColour = load;
     return s;
