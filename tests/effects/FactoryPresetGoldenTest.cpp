@@ -44,15 +44,6 @@ const juce::File photoFile()
     return juce::File(VARN_SOURCE_DIR).getChildFile("tests/data/golden/chelsea-180x120.png");
 }
 
-std::vector<std::string> tableKeys()
-{
-    registerFactoryPresetTables();
-    std::vector<std::string> keys;
-    for (const auto& key : FactoryPresets::getTableKeys())
-        keys.push_back(key.toStdString());
-    return keys;
-}
-
 std::vector<std::string> styleClasses()
 {
     std::vector<std::string> names;
@@ -201,7 +192,7 @@ TEST_P(FactoryPresetSaves, LoadThenSaveGivesThePinnedSet)
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FactoryPresetSaves);
-INSTANTIATE_TEST_SUITE_P(Tables, FactoryPresetSaves, ::testing::ValuesIn(tableKeys()),
+INSTANTIATE_TEST_SUITE_P(Tables, FactoryPresetSaves, ::testing::ValuesIn(styletest::factoryTableKeys()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return testName(info.param); });
 
 class StylePreviewRenders : public ::testing::TestWithParam<std::string>
@@ -229,7 +220,7 @@ TEST(FactoryPresetGolden, Regenerate)
     lines.add("# Pinned factory-preset results; see tests/effects/FactoryPresetGoldenTest.cpp.");
     lines.add("# save <key>/<preset>: SHA-256 (first 32 digits) of the saved set's binary form.");
     lines.add("# render <class>: size and SHA-256 of the first preset's preview over chelsea-180x120.png, one thread.");
-    for (const auto& key : tableKeys())
+    for (const auto& key : styletest::factoryTableKeys())
         for (const auto& preset : presetsOf(juce::String(key)))
             lines.add("save " + preset.name + " " + savedHash(loadAndSave(preset)));
     for (const auto& className : styleClasses())
