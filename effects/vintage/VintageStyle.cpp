@@ -8,6 +8,8 @@
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxMainTabComponent.h"
 
+#include <utility>
+
 using vintageparts::Kind;
 
 namespace
@@ -74,13 +76,11 @@ VintageStyle::VintageStyle(Kind styleKind)
 
 VintageStyle::~VintageStyle()
 {
-    vintageparts::releaseTextures(textures());
+    dropTextures();
     if (grainMask != nullptr)
         grainMask->release();
     grainMask = nullptr;
 }
-
-vintageparts::Textures VintageStyle::textures() { return { overlayImage, borderImage, grainMask }; }
 
 int VintageStyle::getMainTabCount() const { return 0; }
 juce::Component* VintageStyle::buildToolPanel() { return kind == Kind::vintage ? Layer::buildToolPanel() : nullptr; }
@@ -90,7 +90,6 @@ void VintageStyle::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 
 void VintageStyle::resetParameters()
 {
-    vintageparts::releaseTextures(textures());
     settingsTable(kind).reset(*this);
     if (kind == Kind::vintage)
         paperColor = SxImageRgbaBytes::packPixel(0, 255, 255, 255);
@@ -99,11 +98,11 @@ void VintageStyle::resetParameters()
 
 void VintageStyle::randomizeParameters()
 {
-    vintageparts::releaseTextures(textures());
     borderName = randomFloat() > 0.65f ? resourcenames::randomEntry(vintageparts::borderGroup) : juce::String();
     settingsTable(kind).randomize(*this);
     vintageparts::randomizeColours(*this, kind);
     settingsSnapshot.publish();
+    dropTextures();
     if (! mainTabs.isEmpty())
         syncControls();
 }
@@ -149,9 +148,10 @@ void VintageStyle::controlChanged(juce::Component*)
 void VintageStyle::imageListItemChosen(GenericImageList* list, int index)
 {
     // A pick outside its group is ignored.
-    if (! vintageparts::pickTexture(list, index, *this, textures(), overlayList, borderList))
+    if (! vintageparts::pickTexture(list, index, *this, overlayList, borderList))
         return;
     settingsSnapshot.publish();
+    dropTextures();
     notifyOwnerComponent();
     parametersChanged(nullptr);
 }
@@ -164,20 +164,20 @@ void VintageStyle::saveParameters(SxPropertySet& set, const LayerSaveOptions* op
 
 void VintageStyle::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    vintageparts::releaseTextures(textures());
     settingsTable(kind).load(set, *this);
     overlayName = resourcenames::withoutImageExtension(overlayName);
     borderName = resourcenames::withoutImageExtension(borderName);
     settingsSnapshot.publish();
+    dropTextures();
     syncControls();
     Layer::loadParameters(set, options);
 }
 
 void VintageStyle::loadLegacyParameters(const juce::StringArray& lines)
 {
-    vintageparts::releaseTextures(textures());
     vintageparts::loadLegacyLines(lines, *this, kind);
     settingsSnapshot.publish();
+    dropTextures();
     if (! mainTabs.isEmpty())
         syncControls();
     Layer::loadLegacyParameters(lines);
@@ -192,16 +192,54 @@ void VintageStyle::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
 void VintageStyle::sourceImageChanged()
 {
     Layer::sourceImageChanged();
-    vintageparts::releaseTextures(textures());
+    dropTextures();
 }
 
+void VintageStyle::dropTextures()
+{
+    SxImageRgbaBytes* dropped[2] = {};
+    {
+        const juce::SpinLock::ScopedLockType lock(settingsLock);
+        std::swap(dropped[0], overlayImage);
+        std::swap(dropped[1], borderImage);
+        ++textureGeneration;
+    }
+    for (auto* image : dropped)
+        if (image != nullptr)
+            image->release();
+}
+
+// The render's own references to the textures, loaded when missing; what
+// was loaded is kept for later renders unless the textures were dropped after
+// the render took its settings.
 void VintageStyle::loadTextures(float)
 {
     const SxImageRgbaBytes* output = outputImage;
     VintageSettings settings = settingsSnapshot.rendering();
-    vintageparts::loadTextures(settings, textures(), output != nullptr ? output->width : 0,
+    vintageparts::loadTextures(settings, renderTextures(), output != nullptr ? output->width : 0,
                                output != nullptr ? output->height : 0);
+    SxImageRgbaBytes* replaced[2] = {};
+    {
+        const juce::SpinLock::ScopedLockType lock(settingsLock);
+        if (textureGeneration != texturesTakenAt)
+            return;
+        SxImageRgbaBytes** slots[2] = { &overlayImage, &borderImage };
+        SxImageRgbaBytes* loaded[2] = { renderOverlay, renderBorder };
+        for (int i = 0; i < 2; ++i)
+            if (*slots[i] != loaded[i])
+            {
+                replaced[i] = *slots[i];
+                if (loaded[i] != nullptr)
+                    loaded[i]->retain();
+                *slots[i] = loaded[i];
+            }
+    }
+    for (auto* image : replaced)
+        if (image != nullptr)
+            image->release();
 }
+
+vintageparts::Textures VintageStyle::renderTextures() { return { renderOverlay, renderBorder, grainMask }; }
 
 void VintageStyle::render(LayerRenderContext* context)
 {
@@ -212,9 +250,16 @@ void VintageStyle::render(LayerRenderContext* context)
     {
         const juce::SpinLock::ScopedLockType lock(settingsLock);
         settingsSnapshot.takeLocked();
+        texturesTakenAt = textureGeneration;
+        for (auto* image : { overlayImage, borderImage })
+            if (image != nullptr)
+                image->retain();
+        renderOverlay = overlayImage;
+        renderBorder = borderImage;
     }
     loadTextures(context->scale);
-    vintageparts::render(*outputImage, *source, context->scale, settingsSnapshot.rendering(), textures(), kind);
+    vintageparts::render(*outputImage, *source, context->scale, settingsSnapshot.rendering(), renderTextures(), kind);
+    vintageparts::releaseTextures(renderTextures());
 }
 
 // The output when the layer is clean and of the source's size, else a render.

@@ -55,6 +55,8 @@ public:
 
     const vintageparts::Kind kind;
 
+    // The textures kept between renders (under the settings lock); the grain
+    // belongs to the render.
     SxImageRgbaBytes* overlayImage = nullptr;
     SxImageRgbaBytes* borderImage = nullptr;
     SxImageAlphaByte* grainMask = nullptr;
@@ -62,9 +64,18 @@ public:
     SxLabelImageList* overlayList = nullptr;
     SxLabelImageListWithColorPickerInImageList* borderList = nullptr;
 
-    vintageparts::Textures textures();
-
 private:
+    // Drops the kept overlay and border (message thread), after the settings
+    // that name them were published.
+    void dropTextures();
+    vintageparts::Textures renderTextures();
+
+    // Guards the published settings, the two kept textures and their generation.
     juce::SpinLock settingsLock;
     stylesettings::Snapshot<VintageSettings> settingsSnapshot;
+    uint32_t textureGeneration = 0;
+    // The running render's references and the generation it started at (render thread).
+    SxImageRgbaBytes* renderOverlay = nullptr;
+    SxImageRgbaBytes* renderBorder = nullptr;
+    uint32_t texturesTakenAt = 0;
 };

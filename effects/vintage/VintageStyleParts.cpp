@@ -285,7 +285,7 @@ void buildPage(Layer& layer, SxMainTabComponent& page, VintageSettings& f,
     border();
 }
 
-bool pickTexture(GenericImageList* list, int index, VintageSettings& f, Textures textures, const SxLabelImageList* overlayList,
+bool pickTexture(GenericImageList* list, int index, VintageSettings& f, const SxLabelImageList* overlayList,
                  const SxLabelImageListWithColorPickerInImageList* borderList)
 {
     if (list == nullptr)
@@ -297,16 +297,7 @@ bool pickTexture(GenericImageList* list, int index, VintageSettings& f, Textures
     const juce::String name = resourcenames::entryAt(overlay ? overlayGroup : borderGroup, index);
     if (name.isEmpty())
         return false;
-    if (overlay)
-    {
-        release(textures.overlay);
-        f.overlayName = name;
-    }
-    else
-    {
-        release(textures.border);
-        f.borderName = name;
-    }
+    (overlay ? f.overlayName : f.borderName) = name;
     return true;
 }
 

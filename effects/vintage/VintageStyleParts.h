@@ -62,10 +62,10 @@ void loadLegacyLines(const juce::StringArray& lines, VintageSettings& settings, 
 void buildPage(Layer& layer, SxMainTabComponent& page, VintageSettings& settings,
                const stylesettings::Table<VintageSettings>& table, Kind kind, SxLabelImageList*& overlayList,
                SxLabelImageListWithColorPickerInImageList*& borderList);
-// A chooser pick: the name of the thumbnail's entry, the matching texture
-// released. False (and nothing changed) for a list that is neither chooser
+// A chooser pick: the name of the thumbnail's entry becomes the overlay or
+// border name. False (and nothing changed) for a list that is neither chooser
 // or an index outside its group.
-bool pickTexture(GenericImageList* list, int index, VintageSettings& settings, Textures textures,
+bool pickTexture(GenericImageList* list, int index, VintageSettings& settings,
                  const SxLabelImageList* overlayList, const SxLabelImageListWithColorPickerInImageList* borderList);
 void syncChoosers(const VintageSettings& settings, SxLabelImageList* overlayList,
                   SxLabelImageListWithColorPickerInImageList* borderList);
