@@ -16,6 +16,7 @@
 #include "ui/SxComponent.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainComponentServices.h"
+#include "ui/SxScrollEdgeFade.h"
 #include "ui/controls/SxImageComponent.h"
 #include "ui/controls/SxPanelComponent.h"
 #include "ui/controls/SxRoundRectangleButton.h"
@@ -142,6 +143,7 @@ void PresetManager::buildStyleRow(bool categoryRow, const juce::String& firstBou
     styleTabStrip->setVisible(true);
     styleScroller->setViewedComponent(styleTabStrip, true);
     styleTabStrip->addMouseListener(styleScroller, true);
+    styleRowFade = new SxScrollEdgeFade(*styleScroller, juce::Colour(opaqueGrey(0xe6)), juce::Colour(opaqueGrey(0x43)));
 
     auto* tabBar = new SxImageComponent("presetTabBarBackground");
     tabBar->setComponentID("presetTabBarBackground");
@@ -202,6 +204,7 @@ void PresetManager::buildCategoryRow()
     categoryTabs->callback = this;
     categoryScroller->setViewedComponent(categoryTabs, true);
     categoryTabs->addMouseListener(categoryScroller, true);
+    categoryRowFade = new SxScrollEdgeFade(*categoryScroller, juce::Colour(opaqueGrey(0x2f)), juce::Colour(opaqueGrey(0xdf)));
 
     categoryRowParent->setAlwaysOnTop(true);
     categoryScroller->setAlwaysOnTop(true);

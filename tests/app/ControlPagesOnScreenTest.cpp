@@ -1,6 +1,7 @@
 // Every style's control pages in the main window at its smallest size: each
 // page scrolls by the mouse wheel until its last control lies inside the
-// visible panel, and a click there reaches that control.
+// visible panel, and a click there reaches that control; no caption of a page
+// or of a tool panel is cut off or covered.
 
 #include "AppTestSupport.h"
 
@@ -14,6 +15,8 @@
 #include "ui/lists/SxScroller.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using apptest::dispatchUntil;
 using apptest::FreshHome;
@@ -53,6 +56,49 @@ juce::Rectangle<int> visibleArea(juce::Component& component, juce::Component& co
          parent = parent->getParentComponent())
         area = area.getIntersection(content.getLocalArea(parent, parent->getLocalBounds()));
     return area.getIntersection(content.getLocalBounds());
+}
+
+// Where a label draws its text, in the label's parent: the framework's label
+// narrows text to at most its own width, and places it by its justification.
+juce::Rectangle<int> textArea(const juce::Label& label)
+{
+    const auto area = label.getBorderSize().subtractedFrom(label.getBounds());
+    const int text = juce::jmin(area.getWidth(), (int) std::ceil(label.getFont().getStringWidthFloat(label.getText())));
+    const auto justification = label.getJustificationType();
+    int x = area.getX();
+    if (justification.testFlags(juce::Justification::right))
+        x = area.getRight() - text;
+    else if (justification.testFlags(juce::Justification::horizontallyCentred))
+        x = area.getCentreX() - text / 2;
+    return { x, area.getY(), text, area.getHeight() };
+}
+
+// Every visible caption below root has its text inside its parent and under
+// no button drawn over it.
+void expectCaptionsClear(juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        expectCaptionsClear(*child);
+        auto* label = dynamic_cast<juce::Label*>(child);
+        if (label == nullptr || label->getText().trim().isEmpty())
+            continue;
+        const auto text = textArea(*label);
+        EXPECT_TRUE(root.getLocalBounds().contains(text.withHeight(1)))
+            << '"' << label->getText() << "\" is cut off: " << text.toString() << " in " << root.getLocalBounds().toString();
+        const int index = root.getIndexOfChildComponent(label);
+        for (int i = index + 1; i < root.getNumChildComponents(); ++i)
+        {
+            auto* above = root.getChildComponent(i);
+            // Buttons and tools are opaque where they lie; sliders and
+            // labels draw only a part of their bounds.
+            EXPECT_FALSE(above->isVisible() && dynamic_cast<juce::Button*>(above) != nullptr
+                         && above->getBounds().intersects(text))
+                << '"' << label->getText() << "\" lies under " << above->getName() << " at " << above->getBounds().toString();
+        }
+    }
 }
 
 class ControlPagesOnScreen : public ::testing::Test
@@ -145,6 +191,7 @@ TEST_F(ControlPagesOnScreen, EveryPageScrollsToItsLastControlAtTheSmallestWindow
                 c.selectEffect(styleIndex, true);
             ASSERT_TRUE(dispatchUntil([&] { return ! style->getMainTabs().isEmpty(); }));
             ++stylesSeen;
+            expectCaptionsClear(*c.subToolInsideControlComponent);
 
             auto& tabs = *c.mainTabController;
             for (int pageIndex = 0; pageIndex < tabs.getPages().size(); ++pageIndex)
@@ -157,6 +204,7 @@ TEST_F(ControlPagesOnScreen, EveryPageScrollsToItsLastControlAtTheSmallestWindow
                 page->getAnimator().cancelAllAnimations(true);
                 auto* last = lastControl(*page);
                 ASSERT_NE(last, nullptr);
+                expectCaptionsClear(*page->getController());
 
                 // The wheel over the page's middle scrolls it down to its end.
                 const auto pageArea = visibleArea(*page, c);
