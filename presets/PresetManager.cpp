@@ -143,7 +143,6 @@ void PresetManager::buildStyleRow(bool categoryRow, const juce::String& firstBou
     styleTabStrip->setVisible(true);
     styleScroller->setViewedComponent(styleTabStrip, true);
     styleTabStrip->addMouseListener(styleScroller, true);
-    styleRowFade = new SxScrollEdgeFade(*styleScroller, juce::Colour(opaqueGrey(0xe6)), juce::Colour(opaqueGrey(0x43)));
 
     auto* tabBar = new SxImageComponent("presetTabBarBackground");
     tabBar->setComponentID("presetTabBarBackground");
@@ -204,7 +203,6 @@ void PresetManager::buildCategoryRow()
     categoryTabs->callback = this;
     categoryScroller->setViewedComponent(categoryTabs, true);
     categoryTabs->addMouseListener(categoryScroller, true);
-    categoryRowFade = new SxScrollEdgeFade(*categoryScroller, juce::Colour(opaqueGrey(0x2f)), juce::Colour(opaqueGrey(0xdf)));
 
     categoryRowParent->setAlwaysOnTop(true);
     categoryScroller->setAlwaysOnTop(true);
@@ -311,6 +309,11 @@ void PresetManager::buildUI()
 
     scrollerParent->setAlwaysOnTop(true);
     styleScroller->setAlwaysOnTop(true);
+    // The shaded ends go in front of the rows, which are on top already.
+    styleRowFade = new SxScrollEdgeFade(*styleScroller, juce::Colour(opaqueGrey(0xe6)), juce::Colour(opaqueGrey(0x43)));
+    if (categoryScroller != nullptr)
+        categoryRowFade = new SxScrollEdgeFade(*categoryScroller, juce::Colour(opaqueGrey(0x2f)),
+                                               juce::Colour(opaqueGrey(0xdf)));
 
     // The style tabs, the strip's size and centring, the arrows and the list.
     layoutPanel();

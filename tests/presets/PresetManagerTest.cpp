@@ -194,6 +194,8 @@ TEST(PresetManager, OverflowingRowsShadeTheEndsWithMoreTabs)
         const int end = scroller->getViewedComponent()->getWidth() - scroller->getViewWidth();
         ASSERT_GT(end, 0);
         EXPECT_EQ(fade->getBounds(), scroller->getBounds());
+        auto* row = scroller->getParentComponent();
+        EXPECT_GT(row->getIndexOfChildComponent(fade), row->getIndexOfChildComponent(scroller)) << "drawn over the tabs";
         EXPECT_FALSE(fade->showsLeftEnd());
         EXPECT_TRUE(fade->showsRightEnd());
         scroller->setViewPosition(end / 2, 0);
