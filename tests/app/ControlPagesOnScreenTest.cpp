@@ -101,31 +101,10 @@ void expectCaptionsClear(juce::Component& root)
     }
 }
 
-class ControlPagesOnScreen : public ::testing::Test
+class ControlPagesOnScreen : public apptest::MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (! testsupport::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        application.prepare = nullptr;
-        application.initialise({});
-        component = application.lastComponent;
-        ASSERT_TRUE(dispatchUntil([&] { return component->appStarts == 1; }));
-        // Started: the strip and the effect panel come in (their slides finished by hand).
-        component->timerCallback(1000);
-        component->presetManager->animator.cancelAllAnimations(true);
-        component->presetManager->timerCallback(PresetManager::showTimer);
-        component->linkedPanelAnimator.cancelAllAnimations(true);
-        component->timerCallback(101);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        application.mainWindow.reset();
-        mainWindowGLContext.detach();
-    }
+    ControlPagesOnScreen() : MainWindowFixture("control-pages-on-screen") {}
 
     juce::ComponentPeer& peer() { return *application.mainWindow->getPeer(); }
 
@@ -161,9 +140,6 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     }
 
-    FreshHome home { "control-pages-on-screen" };
-    TestApplication& application = TestApplication::get();
-    RecordingComponent* component = nullptr;
 };
 }
 
