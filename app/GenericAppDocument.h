@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AreaAveragedDisplayCopy.h"
 #include "core/SxStrokePoint.h"
 #include "ui/SxDocumentViewServices.h"
 
@@ -86,7 +87,8 @@ public:
     // The offset the view would have at newZoom with the view centre kept.
     virtual SxStrokePoint getImageToViewTransform(float newZoom);
     void zoomAtPoint(const SxStrokePoint& viewPoint, bool animate, float newZoom) override;
-    // Fits the image into 95 % of the view, centred.
+    // Fits the image into 95 % of the view, centred. The fit is kept (made
+    // again whenever the view's size changes) until the user zooms or pans.
     void fitInWindow(bool animate) override;
     virtual void showActualSize();
     // Pans by delta (view pixels), keeping 45 pixels of the image in view; a
@@ -148,6 +150,10 @@ public:
     int animationElapsed = 0;
     int animationDuration = 0;
     GenericAppDocumentMouseInterceptCallback* mouseInterceptCallback = nullptr;
+    // True from a fit until the next zoom or pan: resized fits again.
+    bool keepsFit = false;
+    // What each plane draws when shown smaller than 1:1.
+    AreaAveragedDisplayCopy displayedDisplay, substituteDisplay, overlayDisplay, maskDisplay;
 
 private:
     // The drawn image rectangle before the offsets are added.
