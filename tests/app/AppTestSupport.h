@@ -4,6 +4,7 @@
 // asks of the parts built elsewhere, and a test application object that makes
 // it.
 
+#include "app/FactoryPresetInstaller.h"
 #include "app/GenericApplication.h"
 #include "app/SingleAppComponent.h"
 #include "app/StaticImageLayer.h"
@@ -183,11 +184,14 @@ bool dispatchUntil(Condition condition)
     return condition();
 }
 
-// Starts the main component, builds its interface at the given size and shows
-// it in the window (no title bar, at the display's top left), which owns it.
+// Starts the main component (its factory presets written), builds its
+// interface at the given size and shows it in the window (no title bar, at
+// the display's top left), which owns it.
 inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
 {
     component->startUp();
+    if (auto* installer = component->getFactoryPresetInstaller())
+        installer->waitUntilDone();
     component->buildUserInterface();
     component->setSize(width, height);
     window.setUsingNativeTitleBar(false);
