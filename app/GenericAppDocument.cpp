@@ -120,6 +120,8 @@ GenericAppDocument::~GenericAppDocument()
         substituteImage->release();
     if (overlayImage != nullptr)
         overlayImage->release();
+    if (displayedImage != nullptr)
+        displayedImage->release();
     maskJuceImage = juce::Image();
     maskDisplay.reset();
     maskRendering.reset();
@@ -310,15 +312,23 @@ void GenericAppDocument::applyImage(SxImageRgbaBytes* image)
 {
     applySubstituteImage(nullptr);
     placeholder.reset();
+    // The view holds the image it shows: a style switch releases the render
+    // buffers of every style, the shown one too, before the next render ends.
+    if (image != displayedImage)
+    {
+        if (image != nullptr)
+            image->retain();
+        if (displayedImage != nullptr)
+            displayedImage->release();
+        displayedImage = image;
+    }
     if (image == nullptr)
     {
-        displayedImage = nullptr;
         displayedJuceImage = juce::Image();
         displayedDisplay.reset();
         repaint();
         return;
     }
-    displayedImage = image;
     refreshJuceCopy(*image, displayedJuceImage, nullptr, displayedDisplay);
     repaint();
 }

@@ -73,7 +73,7 @@ public:
     virtual std::array<float, 4> getVisibleImageArea();
     // (width, height, 1, 0) of the displayed image, or (0, 0, 1, 0).
     SxStrokePoint getImageSize() const override;
-    // Makes the image (not owned) the displayed one; null clears it.
+    // Makes the image the displayed one (retained while shown); null clears it.
     virtual void setImage(SxImageRgbaBytes* image);
     // Refreshes a rectangle of the displayed image after the pipeline wrote into it.
     virtual void updateImageRegion(const float* rect);
@@ -128,7 +128,7 @@ public:
 
     // While true the current tool's two paint hooks are skipped.
     bool suspendToolPaint = false;
-    // Not owned.
+    // Retained while shown (set through setImage only).
     SxImageRgbaBytes* displayedImage = nullptr;
     juce::Image displayedJuceImage;
     std::unique_ptr<juce::ImageComponent> placeholder;

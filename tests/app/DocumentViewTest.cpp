@@ -615,6 +615,27 @@ TEST(DocumentView, ImagePlanes)
     EXPECT_EQ(d.maskRendering, nullptr);
 }
 
+TEST(DocumentView, TheShownImageStaysAliveWhenItsOwnerReleasesIt)
+{
+    // A style switch releases the render buffer on show before the next
+    // render ends: the view keeps painting that picture, not freed memory.
+    DocumentFixture f(100, 100, 8, 6);
+    auto& d = *f.document;
+    auto* buffer = solidImage(8, 6, opaqueGreen);
+    d.setImage(buffer);
+    EXPECT_EQ(buffer->getReferenceCount(), 2);
+    buffer->release();
+    EXPECT_EQ(d.displayedImage, buffer);
+    EXPECT_EQ(d.viewPointToImageClamped(d.imageToView(SxStrokePoint(3.0f, 3.0f))), opaqueGreen);
+
+    // The next image takes its place; the view's own copy goes then.
+    SxRef<SxImageRgbaBytes> next(solidImage(8, 6, opaqueRed));
+    d.setImage(next.get());
+    EXPECT_EQ(next->getReferenceCount(), 2);
+    f.document.reset();
+    EXPECT_EQ(next->getReferenceCount(), 1);
+}
+
 TEST(DocumentView, MainInstanceAndPlaceholder)
 {
     {
