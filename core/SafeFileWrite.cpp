@@ -51,25 +51,26 @@ bool renameOver(const juce::File& temporary, const juce::File& target)
     return std::rename(temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 
-// Writes everything cached for the file system that holds folder.
-bool syncFileSystemOf(const juce::File& folder)
+// Runs sync (fsync: the folder's entries; syncfs: everything cached for its
+// file system) on the folder.
+bool syncOpenedFolder(const juce::File& folder, int (*sync)(int))
 {
     const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::syncfs(fd) == 0;
+    const bool ok = sync(fd) == 0;
     ::close(fd);
     return ok;
 }
 
 bool syncFolder(const juce::File& folder)
 {
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return syncOpenedFolder(folder, ::fsync);
+}
+
+bool syncFileSystemOf(const juce::File& folder)
+{
+    return syncOpenedFolder(folder, ::syncfs);
 }
 }
 
