@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 using apptest::FreshHome;
 
@@ -156,47 +157,51 @@ TEST(PresetStripOnScreen, AFirstStartPaintsWhileTheFactoryPresetsAreWrittenAndTh
     const auto presets = home.dataFolder().getChildFile("EffectPresets");
 
     // The writing thread is held before its first style until the window has
-    // painted (with a deadline, so that a failure cannot hang the test).
+    // painted (with a deadline, so that a failure cannot hang the test). On
+    // the way out the gate opens first, the component (which joins the
+    // thread) goes next, the hook last.
+    struct ClearHook
+    {
+        ~ClearHook() { FactoryPresetInstaller::beforeEachStyle = nullptr; }
+    } clearHook;
     juce::WaitableEvent gate(true);
     std::atomic<int> held { 0 };
     FactoryPresetInstaller::beforeEachStyle = [&] {
         ++held;
         gate.wait(20000);
     };
-    struct Release
-    {
-        juce::WaitableEvent& gate;
-        ~Release()
-        {
-            gate.signal();
-            FactoryPresetInstaller::beforeEachStyle = nullptr;
-        }
-    } release { gate };
-
     struct PaintProbe : juce::Component
     {
         void paint(juce::Graphics&) override { painted = true; }
         bool painted = false;
-    } probe;
+    };
 
-    auto* component = new StripComponent();
+    std::unique_ptr<StripComponent> owner(new StripComponent());
+    auto* component = owner.get();
     juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
+    struct OpenGate
+    {
+        juce::WaitableEvent& gate;
+        ~OpenGate() { gate.signal(); }
+    } openGate { gate };
+
     component->startUp();
     auto* installer = component->getFactoryPresetInstaller();
     ASSERT_NE(installer, nullptr);
     ASSERT_TRUE(dispatchUntil([&] { return held.load() == 1; }));
     component->buildUserInterface();
     component->setSize(1024, 660);
+    auto* probe = new PaintProbe(); // the component deletes its children
     component->addAndMakeVisible(probe);
-    probe.setBounds(0, 0, 4, 4);
-    probe.setAlwaysOnTop(true);
+    probe->setBounds(0, 0, 4, 4);
+    probe->setAlwaysOnTop(true);
     window.setUsingNativeTitleBar(false);
     window.setTitleBarHeight(0);
     window.setContentNonOwned(component, true);
     window.setVisible(true);
 
     // The message thread paints the window while no preset file exists yet.
-    EXPECT_TRUE(dispatchUntil([&] { return probe.painted; }));
+    EXPECT_TRUE(dispatchUntil([&] { return probe->painted; }));
     EXPECT_FALSE(installer->isDone());
     EXPECT_EQ(presets.findChildFiles(juce::File::findFiles, true, "*").size(), 0);
     auto* list = component->presetManager->imageList;
@@ -241,6 +246,4 @@ TEST(PresetStripOnScreen, AFirstStartPaintsWhileTheFactoryPresetsAreWrittenAndTh
     EXPECT_EQ(presets.findChildFiles(juce::File::findFiles, true, ".*").size(), 0);
 
     window.clearContentComponent();
-    component->removeChildComponent(&probe);
-    delete component;
 }
