@@ -38,7 +38,9 @@ protected:
         application.initialise({});
         component = application.lastComponent;
         if (auto* installer = component->getFactoryPresetInstaller())
+        {
             ASSERT_TRUE(dispatchUntil([&] { return installer->isDone(); }));
+        }
         ASSERT_TRUE(dispatchUntil([&] { return component->appStarts == 1; }));
         // Started: the strip and the effect panel come in (their slides finished by hand).
         component->timerCallback(1000);
