@@ -5,6 +5,7 @@
 // it.
 
 #include "app/AppGlobals.h"
+#include "app/FactoryPresetInstaller.h"
 #include "app/GenericApplication.h"
 #include "app/SingleAppComponent.h"
 #include "app/StaticImageLayer.h"
@@ -196,7 +197,12 @@ inline RecordingComponent* startMainWindow(TestApplication& application)
     application.prepare = nullptr;
     application.initialise({});
     auto* component = application.lastComponent;
-    if (component == nullptr || ! dispatchUntil([&] { return component->appStarts == 1; }))
+    if (component == nullptr)
+        return nullptr;
+    if (auto* installer = component->getFactoryPresetInstaller())
+        if (! dispatchUntil([&] { return installer->isDone(); }))
+            return nullptr;
+    if (! dispatchUntil([&] { return component->appStarts == 1; }))
         return nullptr;
     component->timerCallback(1000);
     component->presetManager->animator.cancelAllAnimations(true);
@@ -236,11 +242,14 @@ protected:
     RecordingComponent* component = nullptr;
 };
 
-// Starts the main component, builds its interface at the given size and shows
-// it in the window (no title bar, at the display's top left), which owns it.
+// Starts the main component (its factory presets written), builds its
+// interface at the given size and shows it in the window (no title bar, at
+// the display's top left), which owns it.
 inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
 {
     component->startUp();
+    if (auto* installer = component->getFactoryPresetInstaller())
+        installer->waitUntilDone();
     component->buildUserInterface();
     component->setSize(width, height);
     window.setUsingNativeTitleBar(false);
