@@ -144,21 +144,56 @@ void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destinatio
 namespace
 {
 VARN_VECTOR_CLONES
-void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
+void boostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, int32_t up, int32_t down)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        const double s = (double) source[i];
-        const double v = s + (s - (double) blurred[i]) * amount;
-        // Clamp before converting so that huge amounts cannot overflow the integer.
-        const double c = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
-        out[i] = (uint8_t) (int32_t) c;
+        const int s = source[i], d = s - (int) blurred[i];
+        const int q = d >= 0 ? (d * up) >> 16 : -(((-d) * down + 65535) >> 16);
+        const int v = s + q;
+        out[i] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
     }
+}
+}
+
+void boostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, const BoostSteps& steps)
+{
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        boostSpan(source + begin, blurred + begin, out + begin, end - begin, steps.up, steps.down);
+    });
+}
+
+namespace
+{
+// The high-boost byte of one pair.
+VARN_SELECTS_WITHOUT_TRAPS inline uint8_t highBoostByte(int source, int blurred, double amount)
+{
+    const double s = (double) source;
+    const double v = s + (s - (double) blurred) * amount;
+    // Clamp before converting so that huge amounts cannot overflow the integer.
+    const double c = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
+    return (uint8_t) (int32_t) c;
+}
+
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = highBoostByte(source[i], blurred[i], amount);
 }
 }
 
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
 {
+    if (n >= kBoostStepsMinimum)
+    {
+        const BoostSteps steps = findBoostSteps(amount, [amount](int s, int b) { return highBoostByte(s, b, amount); });
+        if (steps.found)
+        {
+            boostBytes(source, blurred, out, n, steps);
+            return;
+        }
+    }
     parallelSpans(n, [&](size_t begin, size_t end) {
         highBoostSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
     });

@@ -27,6 +27,18 @@ inline double hslChannel(double m1, double m2, double x, double circle)
     return m1;
 }
 
+// The ramps of hslChannel on the 255-step circle: x below 42.5 rises and x
+// from 127.5 to 170 falls, both m1 + (m2 - m1) r / 42.5 at r = x or 170 - x.
+inline bool onHueRamp(int x)
+{
+    return x < 43 || (x >= 128 && x < 170);
+}
+
+inline int hueRampPosition(int x)
+{
+    return x < 43 ? x : 170 - x;
+}
+
 // m1 and m2 of every (saturation, lightness) pair, indexed s x 256 + l, and
 // the bytes trunc(float(m) x 255 + 0.5) they give. Built once, on first use.
 struct HslMeansTable
