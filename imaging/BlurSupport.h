@@ -108,67 +108,8 @@ void mixFraction(SxImageAlphaByte& destination, const SxImageAlphaByte& upper, f
 void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination);
 void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destination);
 
-// A byte recipe out = f(s, b) in its integer form clamp(s + q(s - b)), with
-// q(d) = (d x up) >> 16 from d = 0 up and -((-d x down + 65535) >> 16) below
-// (a multiple of the difference rounded down); found only where it gives the
-// recipe's bytes for every pair.
-struct BoostSteps
-{
-    bool found = false;
-    int32_t up = 0, down = 0;
-};
-
-template <typename Recipe>
-BoostSteps findBoostSteps(double amount, Recipe recipe)
-{
-    BoostSteps steps;
-    if (!(amount >= 0.0 && amount <= 64.0))
-        return steps;
-    std::vector<uint8_t> truth(65536);
-    for (int s = 0; s < 256; ++s)
-        for (int b = 0; b < 256; ++b)
-            truth[(size_t) (s * 256 + b)] = recipe(s, b);
-    auto matches = [&](bool rising, int32_t m) {
-        for (int s = 0; s < 256; ++s)
-            for (int b = 0; b < 256; ++b)
-            {
-                const int d = s - b;
-                if ((d >= 0) != rising)
-                    continue;
-                const int q = d >= 0 ? (d * m) >> 16 : -(((-d) * m + 65535) >> 16);
-                const int v = s + q;
-                if ((v < 0 ? 0 : (v > 255 ? 255 : v)) != truth[(size_t) (s * 256 + b)])
-                    return false;
-            }
-        return true;
-    };
-    const int32_t centre = (int32_t) std::ceil(amount * 65536.0);
-    bool up = false, down = false;
-    for (int32_t k = 0; k < 4 && !(up && down); ++k)
-        for (const int32_t m : { centre + k, centre - k - 1 })
-        {
-            if (!up && m >= 0 && matches(true, m))
-            {
-                steps.up = m;
-                up = true;
-            }
-            if (!down && m >= 0 && matches(false, m))
-            {
-                steps.down = m;
-                down = true;
-            }
-        }
-    steps.found = up && down;
-    return steps;
-}
-
-// out[i] = clamp(s + q(s - b)) of the steps, n bytes; out may be blurred.
-void boostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, const BoostSteps& steps);
-
-// Below this many bytes a filter keeps its plain recipe rather than finding its steps.
-constexpr size_t kBoostStepsMinimum = 1u << 20;
-
-// High-boost: out = clamp(trunc(s + (s - b) * amount)), double precision, n bytes.
-// out may be blurred.
+// High-boost: out = clamp(trunc(s + (s - b) * amount)) in double or in single
+// precision (the unsharp masks), n bytes. out may be blurred.
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount);
+void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount);
 }

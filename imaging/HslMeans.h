@@ -2,11 +2,13 @@
 
 // Shared steps of the HSL to RGB conversions (saturation and lightness 0..255).
 
+#include "imaging/BlurSupport.h"
+
 #include <cstdint>
 
 // m2 = (s + 255) l / 65025 for l <= 127, else (s + l - s l / 255) / 255, and
 // m1 = l / 127.5 - m2, in double precision.
-inline void hslMeans(int s, int l, double& m1, double& m2)
+VARN_SELECTS_WITHOUT_TRAPS inline void hslMeans(int s, int l, double& m1, double& m2)
 {
     m2 = l <= 127 ? (double) (s + 255) * l / 65025.0 : ((double) s + l - (double) s * l / 255.0) / 255.0;
     m1 = l / 127.5 - m2;

@@ -27,38 +27,6 @@ int upperBoxRadius(float radius)
     const float c = std::ceil(radius);
     return c >= 1.0e6f ? 1000000 : maxInt(c > 0.0f ? (int) c : 0, 1);
 }
-
-// out = clamp(trunc((s - u) x amount + s)) in single precision, n bytes; u may be out.
-VARN_SELECTS_WITHOUT_TRAPS inline uint8_t unsharpByte(int source, int blurred, float amount)
-{
-    const float s = (float) source;
-    const float v = (s - (float) blurred) * amount + s;
-    const float c = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
-    return (uint8_t) (int32_t) c;
-}
-
-VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void unsharpSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
-{
-    for (size_t i = 0; i < n; ++i)
-        out[i] = unsharpByte(source[i], blurred[i], amount);
-}
-
-void unsharpBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
-{
-    if (n >= kBoostStepsMinimum)
-    {
-        const BoostSteps steps = findBoostSteps(amount, [amount](int s, int b) { return unsharpByte(s, b, amount); });
-        if (steps.found)
-        {
-            boostBytes(source, blurred, out, n, steps);
-            return;
-        }
-    }
-    parallelSpans(n, [&](size_t begin, size_t end) {
-        unsharpSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
-    });
-}
 }
 
 namespace
@@ -109,7 +77,7 @@ void unsharpMask(Image& out, const Image& source, float amount, float radius)
     wholeBox(src, upper, (float) upperRadius);
     wholeBox(src, out, radius);
     mixFraction(out, upper, radius - (float) upperRadius + 1.0f);
-    unsharpBytes(src.data, out.data, out.data, src.byteCount(), amount);
+    highBoostBytes(src.data, out.data, out.data, src.byteCount(), amount); // single precision
     keepSourceAlpha(out, src);
 }
 }

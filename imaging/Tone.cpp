@@ -308,14 +308,15 @@ VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, 
 
 // hlsToRgbPixel over n packed pixels, in straight-line code that vectorises.
 VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void hlsToRgbWords(uint32_t* words, int n, const double* means1, const double* means2)
+void hlsToRgbWords(uint32_t* words, int n)
 {
     for (int i = 0; i < n; ++i)
     {
         const uint32_t w = words[i];
         const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
-        const int at = S * 256 + L;
-        const double m1 = means1[at], m2 = means2[at];
+        // Worked out rather than read from the table: the same steps, without its cache misses.
+        double m1, m2;
+        hslMeans(S, L, m1, m2);
         int hr = H + 85, hb = H - 85;
         hr = hr > 255 ? hr - 255 : hr;
         hb = hb < 0 ? hb + 255 : hb;
@@ -346,7 +347,6 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    const HslMeansTable& means = hslMeansTable(); // built before the bands start
     // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
         constexpr size_t kChunk = 512;
@@ -358,7 +358,7 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
             std::memcpy(words, p, 4 * (size_t) n);
             rgbToHlsWords(words, n);
             turnHueWords(words, n, a);
-            hlsToRgbWords(words, n, means.m1, means.m2);
+            hlsToRgbWords(words, n);
             std::memcpy(p, words, 4 * (size_t) n);
         }
     });
