@@ -1,6 +1,5 @@
 #include "imaging/MorphMask.h"
 
-#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "imaging/SxBevelCallback.h"
 
@@ -60,65 +59,45 @@ void morphMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination, in
     const int n = radius;
     const uint16_t none = (uint16_t) std::min(n + 1, 65535);
     const uint8_t flip = outer ? 0 : 255; // the inner band works on the inverted shape
-    const size_t width = (size_t) w;
 
-    // Boundary pixels: in the shape (at or above 128, after the flip) with a
+    // Pixels below 128 per row, then boundary pixels: in the shape with a
     // neighbour outside it. Rows beyond the first and last repeat them.
-    std::vector<uint8_t> boundary(width * (size_t) h);
-    parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
-        std::vector<uint8_t> low[3] = { std::vector<uint8_t>(width), std::vector<uint8_t>(width),
-                                        std::vector<uint8_t>(width) };
-        std::vector<uint8_t> lowAny(width);
-        auto lowRow = [&](int y, std::vector<uint8_t>& out) {
-            const uint8_t* row = source.rowPointer(y);
-            for (int x = 0; x < w; ++x)
-                out[(size_t) x] = (uint8_t) ((row[x] ^ flip) < 128);
-        };
-        for (int y = y0; y < y1; ++y)
+    auto lowRow = [&](int y, std::vector<uint8_t>& low) {
+        const uint8_t* row = source.rowPointer(y);
+        for (int x = 0; x < w; ++x)
+            low[(size_t) x] = (uint8_t) ((row[x] ^ flip) < 128);
+    };
+    std::vector<uint8_t> lowAbove((size_t) w), lowHere((size_t) w), lowBelow((size_t) w), lowAny((size_t) w);
+    auto boundaryRow = [&](int y, uint8_t* boundary) {
+        lowRow(std::max(y - 1, 0), lowAbove);
+        lowRow(y, lowHere);
+        lowRow(std::min(y + 1, h - 1), lowBelow);
+        for (int x = 0; x < w; ++x)
+            lowAny[(size_t) x] = (uint8_t) (lowAbove[(size_t) x] | lowHere[(size_t) x] | lowBelow[(size_t) x]);
+        for (int x = 0; x < w; ++x)
         {
-            lowRow(std::max(y - 1, 0), low[0]);
-            lowRow(y, low[1]);
-            lowRow(std::min(y + 1, h - 1), low[2]);
-            for (size_t x = 0; x < width; ++x)
-                lowAny[x] = (uint8_t) (low[0][x] | low[1][x] | low[2][x]);
-            uint8_t* out = boundary.data() + (size_t) y * width;
-            for (int x = 0; x < w; ++x)
-            {
-                const uint8_t near = (uint8_t) (lowAny[(size_t) x] | (x > 0 ? lowAny[(size_t) x - 1] : 0)
-                                                | (x + 1 < w ? lowAny[(size_t) x + 1] : 0));
-                out[x] = (uint8_t) (!low[1][(size_t) x] && near);
-            }
+            const uint8_t near = (uint8_t) (lowAny[(size_t) x] | (x > 0 ? lowAny[(size_t) x - 1] : 0)
+                                            | (x + 1 < w ? lowAny[(size_t) x + 1] : 0));
+            boundary[x] = (uint8_t) (!lowHere[(size_t) x] && near);
         }
-    });
+    };
 
-    // Rows to the nearest boundary pixel in each column, at or below and at
-    // or above each pixel, capped at n + 1: columns are independent, so the
-    // bands here are spans of columns.
-    std::vector<uint16_t> nearest(width * (size_t) h);
-    parallelSpans(width, [&](size_t x0, size_t x1) {
-        const size_t count = x1 - x0;
-        std::vector<uint16_t> run(count, none);
+    // Rows to the nearest boundary pixel at or below each pixel (0 on the boundary).
+    std::vector<uint16_t> below((size_t) w * (size_t) h);
+    {
+        std::vector<uint8_t> boundary((size_t) w);
+        std::vector<uint16_t> run((size_t) w, none);
         for (int y = h - 1; y >= 0; --y)
         {
-            const uint8_t* b = boundary.data() + (size_t) y * width + x0;
-            uint16_t* out = nearest.data() + (size_t) y * width + x0;
-            for (size_t i = 0; i < count; ++i)
+            boundaryRow(y, boundary.data());
+            uint16_t* out = below.data() + (size_t) y * (size_t) w;
+            for (int x = 0; x < w; ++x)
             {
-                run[i] = b[i] ? 0 : stepDistance(run[i], none);
-                out[i] = run[i];
+                run[(size_t) x] = boundary[(size_t) x] ? 0 : stepDistance(run[(size_t) x], none);
+                out[x] = run[(size_t) x];
             }
         }
-        std::fill(run.begin(), run.end(), none);
-        for (int y = 0; y < h; ++y)
-        {
-            uint16_t* out = nearest.data() + (size_t) y * width + x0;
-            for (size_t i = 0; i < count; ++i)
-            {
-                run[i] = out[i] == 0 ? 0 : stepDistance(run[i], none);
-                out[i] = std::min(run[i], out[i]);
-            }
-        }
-    });
+    }
 
     // Cone rows by |dy| laid out over dx = -n ... n, so that spreading one
     // column's value over its neighbours is a contiguous byte maximum.
@@ -128,44 +107,50 @@ void morphMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination, in
     for (size_t dy = 0; dy < side; ++dy)
         for (size_t j = 0; j < span; ++j)
             coneRows[dy * span + j] = cone[dy * side + (size_t) std::abs((int) j - n)];
+    std::vector<uint16_t> above((size_t) w, none);
+    std::vector<uint8_t> band((size_t) w);
+    std::vector<int> reach((size_t) w);
 
-    // Each row reads only its own source row besides the tables above, so a
-    // mask filtered in place may be written row by row.
-    parallelRows(0, h, (int64_t) w * std::min(2 * n + 1, 64), [&](int y0, int y1) {
-        std::vector<uint8_t> band(width);
-        for (int y = y0; y < y1; ++y)
+    for (int y = 0; y < h; ++y)
+    {
+        const uint16_t* belowRow = below.data() + (size_t) y * (size_t) w;
+        int activeCount = 0;
+        for (int x = 0; x < w; ++x)
         {
-            const uint16_t* near = nearest.data() + (size_t) y * width;
-            std::fill(band.begin(), band.end(), (uint8_t) 0);
-            for (int k = 0; k < w; ++k)
-            {
-                const int dy = near[k];
-                if (dy > n)
-                    continue;
-                const int from = std::max(0, k - n), to = std::min(w - 1, k + n);
-                spreadMaximum(band.data() + from, coneRows.data() + (size_t) dy * span + (size_t) (from - (k - n)),
-                              to - from + 1);
-            }
+            above[(size_t) x] = belowRow[x] == 0 ? 0 : stepDistance(above[(size_t) x], none);
+            const int nearest = std::min(above[(size_t) x], belowRow[x]);
+            if (nearest <= n)
+                reach[(size_t) activeCount++] = x;
+        }
 
-            const uint8_t* src = source.rowPointer(y);
-            uint8_t* dst = destination.rowPointer(y);
-            for (int x = 0; x < w; ++x)
+        std::fill(band.begin(), band.end(), (uint8_t) 0);
+        for (int i = 0; i < activeCount; ++i)
+        {
+            const int k = reach[(size_t) i];
+            const int dy = std::min(above[(size_t) k], belowRow[k]);
+            const int from = std::max(0, k - n), to = std::min(w - 1, k + n);
+            spreadMaximum(band.data() + from, coneRows.data() + (size_t) dy * span + (size_t) (from - (k - n)),
+                          to - from + 1);
+        }
+
+        const uint8_t* src = source.rowPointer(y);
+        uint8_t* dst = destination.rowPointer(y);
+        for (int x = 0; x < w; ++x)
+        {
+            const uint8_t s = src[x];
+            int v = std::max<int>(s ^ flip, band[(size_t) x]);
+            if (callback != nullptr)
             {
-                const uint8_t s = src[x];
-                int v = std::max<int>(s ^ flip, band[(size_t) x]);
-                if (callback != nullptr)
-                {
-                    const float shaped = callback->bevelValue((float) v / 255.0f, (float) x, (float) y, 1.0f);
-                    v = (int) (std::min(1.0f, std::max(0.0f, shaped)) * 255.0f);
-                }
-                if (outer)
-                    dst[x] = (uint8_t) ((float) (255 - s) / 255.0f * (float) v);
-                else
-                {
-                    const uint8_t inside = (uint8_t) ((float) s / 255.0f * (float) v);
-                    dst[x] = &source == &destination ? (uint8_t) (255 - inside) : inside;
-                }
+                const float shaped = callback->bevelValue((float) v / 255.0f, (float) x, (float) y, 1.0f);
+                v = (int) (std::min(1.0f, std::max(0.0f, shaped)) * 255.0f);
+            }
+            if (outer)
+                dst[x] = (uint8_t) ((float) (255 - s) / 255.0f * (float) v);
+            else
+            {
+                const uint8_t inside = (uint8_t) ((float) s / 255.0f * (float) v);
+                dst[x] = &source == &destination ? (uint8_t) (255 - inside) : inside;
             }
         }
-    });
+    }
 }

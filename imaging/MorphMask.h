@@ -8,7 +8,6 @@
 // Writes a cone band of the given radius just outside (outer) or just inside
 // the shape. Source and destination have the same size and may be the same
 // mask; a separate source is left unchanged. The callback, when given,
-// reshapes the band value of every pixel; rows run on the toolkit's threads,
-// so it may be called from several threads at once.
+// reshapes the band value of every pixel.
 void morphMask(const SxImageAlphaByte& source, SxImageAlphaByte& destination, int radius, bool outer,
                SxBevelCallback* callback);
