@@ -277,6 +277,259 @@ void CPUFilterEngine::runBilateralFilter(SxImageRgbaBytes& image, int passes, fl
 }
 
 // ---------------------------------------------------------------------------
+// Gaussian blur: the OpenGL group's box filters, each pass along columns and
+// then along rows, every pass stored as bytes.
+
+namespace
+{
+// One box filter: a centre weight, pairs of taps at offsets (in texels) with
+// their weights, and a divisor.
+struct BoxKernel
+{
+    float centre = 0.5f;
+    std::vector<float> offsets;
+    std::vector<float> weights;
+    float divisor = 1.0f;
+    int passes = 1;
+};
+
+BoxKernel fixedBox(std::initializer_list<float> offsets, float spread, float divisor, int passes)
+{
+    BoxKernel kernel;
+    for (float offset : offsets)
+    {
+        kernel.offsets.push_back(offset * spread);
+        kernel.weights.push_back(1.0f);
+    }
+    kernel.divisor = divisor;
+    kernel.passes = passes;
+    return kernel;
+}
+
+// The chain GPUImageGaussianBlur builds for a radius (two passes per stage).
+std::vector<BoxKernel> gaussianKernels(float radius)
+{
+    const float b = radius * 0.5f;
+    if (b <= 1.5f)
+    {
+        BoxKernel kernel;
+        kernel.centre = 0.2f;
+        kernel.offsets = { b };
+        kernel.weights = { 0.4f };
+        kernel.passes = 2;
+        return { kernel };
+    }
+    if (b <= 12.0f)
+    {
+        BoxKernel kernel;
+        const float h = std::fmin(b, 12.0f) * 0.5f;
+        const int pairs = (int) std::ceil(h);
+        const float outer = 1.0f - ((float) pairs - h);
+        for (int i = 0; i < pairs; ++i)
+        {
+            kernel.offsets.push_back(2.0f * (float) i + 1.5f);
+            kernel.weights.push_back(i < pairs - 1 ? 1.0f : outer);
+        }
+        kernel.divisor = 0.5f + 2.0f * (float) (pairs - 1) + 2.0f * outer;
+        kernel.passes = 2;
+        return { kernel };
+    }
+    if (2.0f * b <= 175.0f)
+        return { fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f }, b / 10.0f, 8.5f, 2), fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f }, 1.0f, 8.5f, 2) };
+    return { fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f }, b / 10.0f * 0.7f, 8.5f, 4),
+             fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f, 9.5f, 11.5f }, 1.0f, 12.5f, 3) };
+}
+
+// A tap as the renderer places it: the texel before it and an 8-bit weight.
+struct FixedTap
+{
+    int offset;
+    int weight;
+};
+
+FixedTap fixedTap(float offset)
+{
+    const int fixed = (int) roundToNearest(offset * 256.0f);
+    return { fixed >> 8, fixed & 255 };
+}
+
+// One pass of a box kernel along columns (vertical) or rows, over all four bytes.
+void boxPass(const SxImageRgbaBytes& in, SxImageRgbaBytes& out, const BoxKernel& kernel, bool vertical)
+{
+    const int w = in.width, h = in.height;
+    std::vector<FixedTap> plus, minus;
+    for (float offset : kernel.offsets)
+    {
+        plus.push_back(fixedTap(offset));
+        minus.push_back(fixedTap(-offset));
+    }
+    const float centreWeight = kernel.centre;
+    const size_t pairs = kernel.offsets.size();
+    // A sample of byte c of the texel `along` the line (clamped), its neighbour and the weight between them.
+    parallelRows(0, h, (int64_t) w * (int64_t) (pairs * 8 + 4), [&](int firstRow, int endRow) {
+        std::vector<float> line((size_t) w * 4);
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const auto byteAt = [&](int x, int yy, int c) -> int {
+                return in.rowPointer(std::clamp(yy, 0, h - 1))[4 * std::clamp(x, 0, w - 1) + c];
+            };
+            const auto tapAt = [&](int x, const FixedTap& tap, int c) -> int {
+                if (vertical)
+                    return lerpBytes(byteAt(x, y + tap.offset, c), byteAt(x, y + tap.offset + 1, c), tap.weight);
+                return lerpBytes(byteAt(x + tap.offset, y, c), byteAt(x + tap.offset + 1, y, c), tap.weight);
+            };
+            const uint8_t* centreRow = in.rowPointer(y);
+            for (int x = 0; x < w * 4; ++x)
+                line[(size_t) x] = (float) centreRow[x] * kByte * centreWeight;
+            for (size_t p = 0; p < pairs; ++p)
+            {
+                const float weight = kernel.weights[p];
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        line[(size_t) (4 * x + c)] += (float) tapAt(x, minus[p], c) * kByte * weight;
+                        line[(size_t) (4 * x + c)] += (float) tapAt(x, plus[p], c) * kByte * weight;
+                    }
+            }
+            uint8_t* result = out.rowPointer(y);
+            for (int x = 0; x < w * 4; ++x)
+                result[x] = toByte(line[(size_t) x] / kernel.divisor);
+        }
+    });
+}
+
+void gaussianBlur(SxImageRgbaBytes& image, float radius)
+{
+    SxRef<SxImageRgbaBytes> other(new SxImageRgbaBytes(image.width, image.height));
+    for (const BoxKernel& kernel : gaussianKernels(radius))
+        for (int pass = 0; pass < std::max(1, kernel.passes); ++pass)
+        {
+            boxPass(image, *other, kernel, true);
+            boxPass(*other, image, kernel, false);
+        }
+}
+}
+
+void CPUFilterEngine::runGaussianBlur(SxImageRgbaBytes& image, float sigma)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    gaussianBlur(image, sigma);
+}
+
+void CPUFilterEngine::runUnsharpMask(SxImageRgbaBytes& image, float blurRadius, float intensity)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    SxRef<SxImageRgbaBytes> blurred(image.clone());
+    gaussianBlur(*blurred, blurRadius);
+    parallelRows(0, image.height, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            uint8_t* s = image.rowPointer(y);
+            const uint8_t* b = blurred->rowPointer(y);
+            for (int x = 0; x < image.width; ++x)
+                for (int c = 1; c < 4; ++c)
+                {
+                    const float source = (float) s[4 * x + c] * kByte;
+                    const float blur = (float) b[4 * x + c] * kByte;
+                    s[4 * x + c] = toByte(source + (source - blur) * intensity);
+                }
+        }
+    });
+}
+
+SxRef<SxImageRgbaBytes> CPUFilterEngine::resized(const SxImageRgbaBytes& image, int width, int height, int type)
+{
+    SxRef<SxImageRgbaBytes> destination(new SxImageRgbaBytes(std::max(1, width), std::max(1, height)));
+    const int destinationTile = std::max(1, (int) (2000.0f * (float) width / (float) image.width));
+    const GPUTileGrid grid(destination->width, destination->height, destinationTile, 0);
+    for (int column = 0; column < grid.columns; ++column)
+        for (int row = 0; row < grid.rows; ++row)
+        {
+            const GPUTile tile = grid.tileAt(column, row);
+            const GPUTileRect rect = clippedFieldRect(column * 2000, row * 2000, 2000, image.width, image.height);
+            SxRef<SxImageRgbaBytes> source = copyImageRect(image, rect);
+            const ByteTexture texture = textureOf(*source, { 0, 1, 2, 3 });
+            const int tw = tile.core.width(), th = tile.core.height();
+            // The shader's scale is the tile's: its width over its source's; it steps in source texels.
+            const float scale = (float) tw / (float) source->width;
+            const float texelWidth = 1.0f / (float) source->width, texelHeight = 1.0f / (float) source->height;
+            const bool average = type == 2;
+            const float halfWidth = texelWidth / (2.0f * scale), halfHeight = texelHeight / (2.0f * scale);
+            const int steps = (int) std::floor(1.0f / (2.0f * scale) + 0.001f);
+            parallelRows(0, th, (int64_t) tw * 4 * (average ? (steps + 1) * (steps + 1) : 1), [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                {
+                    uint8_t* out = destination->rowPointer(tile.core.y1 + y) + (size_t) tile.core.x1 * 4;
+                    const float v = ((float) y + 0.5f) / (float) th;
+                    for (int x = 0; x < tw; ++x)
+                    {
+                        const float u = ((float) x + 0.5f) / (float) tw;
+                        float sum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+                        float count = 0.0f;
+                        for (int j = 0; j <= (average ? steps : 0); ++j)
+                            for (int i = 0; i <= (average ? steps : 0); ++i)
+                            {
+                                const float su = average ? u - halfWidth + (float) i * 2.0f * texelWidth : u;
+                                const float sv = average ? v - halfHeight + (float) j * 2.0f * texelHeight : v;
+                                float sample[4];
+                                texture.sample<4>(su * (float) texture.width, sv * (float) texture.height, sample);
+                                for (int c = 0; c < 4; ++c)
+                                    sum[c] += sample[c];
+                                count += 1.0f;
+                            }
+                        for (int c = 0; c < 4; ++c)
+                            out[4 * x + c] = toByte(sum[c] / count);
+                    }
+                }
+            });
+        }
+    return destination;
+}
+
+void CPUFilterEngine::runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    // A reference an eighth of the size (at least one pixel), blurred.
+    SxRef<SxImageRgbaBytes> reference = resized(image, (int) std::max(1.0f, (float) image.width * 0.125f),
+                                                (int) std::max(1.0f, (float) image.height * 0.125f), 1);
+    gaussianBlur(*reference, radius * 0.125f * 2.5f);
+
+    const int referenceTile = std::max(1, (int) (0.125f * (float) kTileSize));
+    const GPUTileGrid grid(image.width, image.height, kTileSize, 0);
+    for (int column = 0; column < grid.columns; ++column)
+        for (int row = 0; row < grid.rows; ++row)
+        {
+            const GPUTile tile = grid.tileAt(column, row);
+            const GPUTileRect rect = clippedFieldRect(column * referenceTile, row * referenceTile, referenceTile,
+                                                      reference->width, reference->height);
+            SxRef<SxImageRgbaBytes> referencePixels = copyImageRect(*reference, rect);
+            const ByteTexture texture = textureOf(*referencePixels, { 1, 2, 3 });
+            const int tw = tile.core.width(), th = tile.core.height();
+            const float texelWidth = 1.0f / (float) tw, texelHeight = 1.0f / (float) th;
+            parallelRows(0, th, (int64_t) tw * 8, [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                {
+                    uint8_t* s = image.rowPointer(tile.core.y1 + y) + (size_t) tile.core.x1 * 4;
+                    const float v = ((float) y + 0.5f) * texelHeight * (float) texture.height;
+                    for (int x = 0; x < tw; ++x)
+                    {
+                        float blur[3];
+                        texture.sample<3>(((float) x + 0.5f) * texelWidth * (float) texture.width, v, blur);
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            const float source = (float) s[4 * x + 1 + c] * kByte;
+                            s[4 * x + 1 + c] = toByte(source + (source - blur[c]) * intensity);
+                        }
+                    }
+                }
+            });
+        }
+}
+
+// ---------------------------------------------------------------------------
 // Flow field: structure tensor codes, their separable blur and the flow image
 // (GPUFlowShaders.h describes the codes and channels).
 

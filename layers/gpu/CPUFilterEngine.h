@@ -14,6 +14,16 @@ namespace CPUFilterEngine
 {
 void runBilateralFilter(SxImageRgbaBytes& image, int passes, float radius, float range, float blurMultiplier);
 
+// Colours as stored (not premultiplied) only.
+void runGaussianBlur(SxImageRgbaBytes& image, float sigma);
+
+void runUnsharpMask(SxImageRgbaBytes& image, float blurRadius, float intensity);
+
+// A new image of the target size (at least 1 x 1), shrinking only (scale at most 1).
+SxRef<SxImageRgbaBytes> resized(const SxImageRgbaBytes& image, int width, int height, int type);
+
+void runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity);
+
 // The chain of computeFlowField after its resampling step: tensors, tensor blur
 // and flow directions over the image as it is (no pre-blur).
 void computeFlowImage(SxImageRgbaBytes& image, float tensorBlurSize);

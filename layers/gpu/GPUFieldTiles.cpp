@@ -25,6 +25,16 @@ std::array<float, 4> GPUPairedTileGrids::fieldMapping(const GPUTile& imageTile, 
              (float) r.width() * scaleX / (float) rect.width(), (float) r.height() * scaleY / (float) rect.height() };
 }
 
+GPUTileRect clippedFieldRect(int x1, int y1, int edge, int fieldWidth, int fieldHeight)
+{
+    GPUTileRect rect;
+    rect.x1 = std::min(x1, fieldWidth - 1);
+    rect.y1 = std::min(y1, fieldHeight - 1);
+    rect.x2 = std::min(x1 + edge - 1, fieldWidth - 1);
+    rect.y2 = std::min(y1 + edge - 1, fieldHeight - 1);
+    return rect;
+}
+
 GPUPairedTileGrids flowSmoothingGrids(const SxImageRgbaBytes& image, const SxImageRgbaBytes& flowField, int tileSize,
                                       float length, float scale)
 {

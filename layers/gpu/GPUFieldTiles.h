@@ -25,6 +25,9 @@ struct GPUPairedTileGrids
     std::array<float, 4> fieldMapping(const GPUTile& imageTile, const GPUTileRect& fieldRect) const;
 };
 
+// A rectangle of edge `edge` from (x1, y1) clipped to a field, keeping at least its last pixel.
+GPUTileRect clippedFieldRect(int x1, int y1, int edge, int fieldWidth, int fieldHeight);
+
 // Flow smoothing: margins of trunc(2 x length x scale) image pixels and their
 // share of field pixels.
 GPUPairedTileGrids flowSmoothingGrids(const SxImageRgbaBytes& image, const SxImageRgbaBytes& flowField, int tileSize,

@@ -43,17 +43,6 @@ GPUTileChain singleFilterChain(Filter* filter)
     return { filter, filter, [filter] { filter->cleanUp(); delete filter; } };
 }
 
-// Clips a rectangle of a second field to that field, keeping at least its last pixel.
-GPUTileRect clipToField(int x1, int y1, int edge, int fieldWidth, int fieldHeight)
-{
-    GPUTileRect rect;
-    rect.x1 = std::min(x1, fieldWidth - 1);
-    rect.y1 = std::min(y1, fieldHeight - 1);
-    rect.x2 = std::min(x1 + edge - 1, fieldWidth - 1);
-    rect.y2 = std::min(y1 + edge - 1, fieldHeight - 1);
-    return rect;
-}
-
 // The image takes over the source's buffer, size and ownership; the source is left without pixels.
 void adoptPixels(SxImageRgbaBytes& image, SxImageRgbaBytes& source)
 {
@@ -111,6 +100,11 @@ bool runBilateralFilter(SxImageRgbaBytes& image, int passes, float radius, float
 
 bool runGaussianBlur(SxImageRgbaBytes& image, bool premultiplied, float sigma)
 {
+    if (GPUFilterEngine::usesCpu() && ! premultiplied)
+    {
+        CPUFilterEngine::runGaussianBlur(image, sigma);
+        return true;
+    }
     return runPipeline(image, [&] {
         const int tileSize = getCpuCount() < 2 ? 768 : (int) std::min(2000.0f, (float) GPUImageOpenGLESContext::getMaxTextureSize());
         const GPUTileGrid grid(image.width, image.height, tileSize, (int) (2.0f * sigma));
@@ -124,6 +118,11 @@ bool runGaussianBlur(SxImageRgbaBytes& image, bool premultiplied, float sigma)
 
 bool runUnsharpMask(SxImageRgbaBytes& image, float blurRadius, float intensity)
 {
+    if (GPUFilterEngine::usesCpu())
+    {
+        CPUFilterEngine::runUnsharpMask(image, blurRadius, intensity);
+        return true;
+    }
     return runPipeline(image, [&] {
         const GPUTileGrid grid(image.width, image.height, defaultGpuTileSize(), (int) (2.0f * blurRadius));
         return runTiledChain(image, grid, {}, [&] (const GPUTile&, const SxImageRgbaBytes&) {
@@ -142,6 +141,12 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
         return true;
     if (width <= 0 || height <= 0)
         return false;
+    if (GPUFilterEngine::usesCpu() && targetWidth <= (float) image.width)
+    {
+        SxRef<SxImageRgbaBytes> destination = CPUFilterEngine::resized(image, width, height, type);
+        adoptPixels(image, *destination);
+        return true;
+    }
 
     SxRef<SxImageRgbaBytes> destination(new SxImageRgbaBytes(width, height));
     const bool ok = runPipeline(*destination, [&] {
@@ -155,7 +160,7 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
         options.uploadBlankTiles = true;
         return runTiledChain(*destination, GPUTileGrid(width, height, destinationTile, 0), options,
                              [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
-                                 const GPUTileRect rect = clipToField(tile.column * sourceTile, tile.row * sourceTile,
+                                 const GPUTileRect rect = clippedFieldRect(tile.column * sourceTile, tile.row * sourceTile,
                                                                       sourceTile, image.width, image.height);
                                  auto sourcePixels = copyImageRect(image, rect);
                                  auto* filter = new GPUImageResize();
@@ -177,6 +182,11 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
 
 bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
 {
+    if (GPUFilterEngine::usesCpu())
+    {
+        CPUFilterEngine::runContrastFilter(image, radius, intensity);
+        return true;
+    }
     return runPipeline(image, [&] {
         GPUImageOpenGLESContext::makeCurrent();
         // A reference an eighth of the size (at least one pixel), blurred.
@@ -192,7 +202,7 @@ bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
         options.singleTileInPlace = false;
         return runTiledChain(image, GPUTileGrid(image.width, image.height, tileSize, 0), options,
                              [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
-                                 const GPUTileRect rect = clipToField(tile.column * referenceTile, tile.row * referenceTile,
+                                 const GPUTileRect rect = clippedFieldRect(tile.column * referenceTile, tile.row * referenceTile,
                                                                       referenceTile, reference->width, reference->height);
                                  auto referencePixels = copyImageRect(*reference, rect);
                                  auto* filter = new GPUImageContrast();

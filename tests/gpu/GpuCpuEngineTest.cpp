@@ -103,6 +103,24 @@ const std::vector<FilterCase>& filterChain()
               const ImagePtr flow = flowOf(image, 12.0f);
               return runAnisotropicSmooth(image, *flow, 6, 7.5f, photo.scale);
           } },
+        { "gaussian blur, one box stage",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return runGaussianBlur(image, false, 7.0f); } },
+        { "gaussian blur, two box stages",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return runGaussianBlur(image, false, 40.0f); } },
+        { "gaussian blur, the fractional stage",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return runGaussianBlur(image, false, 2.5f); } },
+        { "unsharp mask as the portrait calls it",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) { return runUnsharpMask(image, 5.0f * photo.scale, 0.5f); } },
+        { "resize to an eighth, one linear sample",
+          [](SxImageRgbaBytes& image, const PhotoCase&) {
+              return runResize(image, (float) image.width * 0.125f, (float) image.height * 0.125f, 1);
+          } },
+        { "resize to a third, averaged",
+          [](SxImageRgbaBytes& image, const PhotoCase&) {
+              return runResize(image, (float) image.width / 3.0f, (float) image.height / 3.0f, 2);
+          } },
+        { "local contrast as the portrait calls it",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) { return runContrastFilter(image, 100.0f * photo.scale, 0.6f); } },
         { "anisotropic filter with a mask",
           [](SxImageRgbaBytes& image, const PhotoCase& photo) {
               SxTensorField field;
@@ -194,7 +212,9 @@ TEST_F(GpuCpuEngineTest, CpuEngineMatchesTheOpenGLFiltersWithinOneGreyLevel)
             }
             // The CPU engine really filtered: it is not the photograph handed back.
             if (cpu->width == photo.image->width && cpu->height == photo.image->height)
+            {
                 EXPECT_GT(compareBytes(*cpu, *photo.image).second, 0u) << filter.name << " on " << photo.name;
+            }
         }
     }
 }
