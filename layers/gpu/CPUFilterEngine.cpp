@@ -353,47 +353,64 @@ FixedTap fixedTap(float offset)
     return { fixed >> 8, fixed & 255 };
 }
 
+// Adds weight x (the linear sample between bytes a[i] and b[i]) / 255 to sum[i].
+void addLinearSamples(float* __restrict sum, const uint8_t* __restrict a, const uint8_t* __restrict b, int count,
+                      int linearWeight, float weight)
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] += (float) lerpBytes(a[i], b[i], linearWeight) * kByte * weight;
+}
+
 // One pass of a box kernel along columns (vertical) or rows, over all four bytes.
 void boxPass(const SxImageRgbaBytes& in, SxImageRgbaBytes& out, const BoxKernel& kernel, bool vertical)
 {
     const int w = in.width, h = in.height;
-    std::vector<FixedTap> plus, minus;
-    for (float offset : kernel.offsets)
-    {
-        plus.push_back(fixedTap(offset));
-        minus.push_back(fixedTap(-offset));
-    }
-    const float centreWeight = kernel.centre;
-    const size_t pairs = kernel.offsets.size();
-    // A sample of byte c of the texel `along` the line (clamped), its neighbour and the weight between them.
-    parallelRows(0, h, (int64_t) w * (int64_t) (pairs * 8 + 4), [&](int firstRow, int endRow) {
-        std::vector<float> line((size_t) w * 4);
+    std::vector<FixedTap> taps;
+    std::vector<float> weights;
+    int reach = 1;
+    for (size_t p = 0; p < kernel.offsets.size(); ++p)
+        for (float offset : { -kernel.offsets[p], kernel.offsets[p] })
+        {
+            taps.push_back(fixedTap(offset));
+            weights.push_back(kernel.weights[p]);
+            reach = std::max(reach, std::abs(taps.back().offset) + 2);
+        }
+    const int bytes = w * 4;
+    parallelRows(0, h, (int64_t) bytes * (int64_t) (taps.size() + 1), [&](int firstRow, int endRow) {
+        std::vector<float> line((size_t) bytes);
+        // A row with `reach` edge pixels on each side, for the taps along rows.
+        std::vector<uint8_t> padded(vertical ? 0 : (size_t) (w + 2 * reach) * 4);
         for (int y = firstRow; y < endRow; ++y)
         {
-            const auto byteAt = [&](int x, int yy, int c) -> int {
-                return in.rowPointer(std::clamp(yy, 0, h - 1))[4 * std::clamp(x, 0, w - 1) + c];
-            };
-            const auto tapAt = [&](int x, const FixedTap& tap, int c) -> int {
-                if (vertical)
-                    return lerpBytes(byteAt(x, y + tap.offset, c), byteAt(x, y + tap.offset + 1, c), tap.weight);
-                return lerpBytes(byteAt(x + tap.offset, y, c), byteAt(x + tap.offset + 1, y, c), tap.weight);
-            };
-            const uint8_t* centreRow = in.rowPointer(y);
-            for (int x = 0; x < w * 4; ++x)
-                line[(size_t) x] = (float) centreRow[x] * kByte * centreWeight;
-            for (size_t p = 0; p < pairs; ++p)
+            const uint8_t* centre = in.rowPointer(y);
+            for (int i = 0; i < bytes; ++i)
+                line[(size_t) i] = (float) centre[i] * kByte * kernel.centre;
+            if (! vertical)
             {
-                const float weight = kernel.weights[p];
-                for (int x = 0; x < w; ++x)
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        line[(size_t) (4 * x + c)] += (float) tapAt(x, minus[p], c) * kByte * weight;
-                        line[(size_t) (4 * x + c)] += (float) tapAt(x, plus[p], c) * kByte * weight;
-                    }
+                for (int x = -reach; x < w + reach; ++x)
+                    std::memcpy(&padded[(size_t) (x + reach) * 4], centre + 4 * std::clamp(x, 0, w - 1), 4);
+            }
+            // The taps in the shader's order: each pair's minus side, then its plus side.
+            for (size_t t = 0; t < taps.size(); ++t)
+            {
+                const FixedTap& tap = taps[t];
+                const uint8_t* a;
+                const uint8_t* b;
+                if (vertical)
+                {
+                    a = in.rowPointer(std::clamp(y + tap.offset, 0, h - 1));
+                    b = in.rowPointer(std::clamp(y + tap.offset + 1, 0, h - 1));
+                }
+                else
+                {
+                    a = padded.data() + (size_t) (reach + tap.offset) * 4;
+                    b = a + 4;
+                }
+                addLinearSamples(line.data(), a, b, bytes, tap.weight, weights[t]);
             }
             uint8_t* result = out.rowPointer(y);
-            for (int x = 0; x < w * 4; ++x)
-                result[x] = toByte(line[(size_t) x] / kernel.divisor);
+            for (int i = 0; i < bytes; ++i)
+                result[i] = toByte(line[(size_t) i] / kernel.divisor);
         }
     });
 }

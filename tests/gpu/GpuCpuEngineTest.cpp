@@ -145,12 +145,17 @@ ImagePtr runOn(const FilterCase& filter, const PhotoCase& photo, GPUFilterEngine
 // there the tensor is nearly zero and the direction flips with its last bit.
 constexpr int kWeakFlow = 32;
 
-// The largest difference of any byte, and how many bytes differ at all; with
-// skipWeakFlow, pixels whose flow strength is weak in both images are left out.
-std::pair<int, size_t> compareBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, bool skipWeakFlow = false)
+struct ByteComparison
 {
-    int largest = 0;
-    size_t differing = 0;
+    int largest = 0;       // the largest difference of any byte
+    size_t differing = 0;  // bytes that differ at all
+    size_t overOne = 0;    // bytes that differ by more than 1
+};
+
+// With skipWeakFlow, pixels whose flow strength is weak in both images are left out.
+ByteComparison compareBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, bool skipWeakFlow = false)
+{
+    ByteComparison result;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width * 4; ++x)
         {
@@ -158,24 +163,11 @@ std::pair<int, size_t> compareBytes(const SxImageRgbaBytes& a, const SxImageRgba
             if (skipWeakFlow && strength < kWeakFlow)
                 continue;
             const int d = std::abs((int) a.rowPointer(y)[x] - (int) b.rowPointer(y)[x]);
-            largest = std::max(largest, d);
-            differing += d != 0 ? 1 : 0;
+            result.largest = std::max(result.largest, d);
+            result.differing += d != 0 ? 1 : 0;
+            result.overOne += d > 1 ? 1 : 0;
         }
-    return { largest, differing };
-}
-
-size_t compareBytesOver(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int limit, bool skipWeakFlow)
-{
-    size_t n = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width * 4; ++x)
-        {
-            const int strength = std::max(a.rowPointer(y)[x / 4 * 4 + 3], b.rowPointer(y)[x / 4 * 4 + 3]);
-            if (skipWeakFlow && strength < kWeakFlow)
-                continue;
-            n += std::abs((int) a.rowPointer(y)[x] - (int) b.rowPointer(y)[x]) > limit ? 1 : 0;
-        }
-    return n;
+    return result;
 }
 
 class GpuCpuEngineTest : public GpuTest
@@ -201,19 +193,20 @@ TEST_F(GpuCpuEngineTest, CpuEngineMatchesTheOpenGLFiltersWithinOneGreyLevel)
             const ImagePtr cpu = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
             ASSERT_EQ(cpu->width, gpu->width) << filter.name;
             ASSERT_EQ(cpu->height, gpu->height) << filter.name;
-            const auto [largest, differing] = compareBytes(*cpu, *gpu, filter.flowImage);
-            EXPECT_LE(largest, 1) << filter.name << " on " << photo.name << ": " << differing << " of "
-                                  << cpu->byteCount() << " bytes differ, " << compareBytesOver(*cpu, *gpu, 1, filter.flowImage) << " by more than 1";
+            const ByteComparison comparison = compareBytes(*cpu, *gpu, filter.flowImage);
+            EXPECT_LE(comparison.largest, 1) << filter.name << " on " << photo.name << ": " << comparison.differing
+                                             << " of " << cpu->byteCount() << " bytes differ, " << comparison.overOne
+                                             << " by more than 1";
             if (filter.flowImage)
             {
                 // Weak directions may differ, but only at few pixels.
-                const size_t weak = compareBytes(*cpu, *gpu).second - differing;
+                const size_t weak = compareBytes(*cpu, *gpu).differing - comparison.differing;
                 EXPECT_LT(weak, cpu->byteCount() / 100) << filter.name << " on " << photo.name;
             }
             // The CPU engine really filtered: it is not the photograph handed back.
             if (cpu->width == photo.image->width && cpu->height == photo.image->height)
             {
-                EXPECT_GT(compareBytes(*cpu, *photo.image).second, 0u) << filter.name << " on " << photo.name;
+                EXPECT_GT(compareBytes(*cpu, *photo.image).differing, 0u) << filter.name << " on " << photo.name;
             }
         }
     }
@@ -230,7 +223,7 @@ TEST_F(GpuCpuEngineTest, CpuEngineGivesTheSameBytesAtEveryThreadCount)
         const ImagePtr one = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
         RowBands::setThreadCount(0);
         const ImagePtr many = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
-        EXPECT_EQ(compareBytes(*one, *many).second, 0u) << filter.name;
+        EXPECT_EQ(compareBytes(*one, *many).differing, 0u) << filter.name;
     }
 }
 
