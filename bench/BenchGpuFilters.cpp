@@ -64,6 +64,15 @@ void label(benchmark::State& state)
     state.SetLabel(std::to_string(kSizes[index][0]) + "x" + std::to_string(kSizes[index][1]));
 }
 
+// Set while a BM_Cpu* twin runs its OpenGL benchmark's body on the CPU engine.
+bool cpuEngineRun = false;
+
+struct CpuEngineRun
+{
+    CpuEngineRun() { cpuEngineRun = true; }
+    ~CpuEngineRun() { cpuEngineRun = false; }
+};
+
 template <typename Run>
 void runGpu(benchmark::State& state, Run&& run)
 {
@@ -71,7 +80,7 @@ void runGpu(benchmark::State& state, Run&& run)
     SxImageRgbaBytes working(*source.image);
     GPUImageOpenGLESContext::getMaxTextureSize();   // context made outside the timing
     // BM_Gpu* runs the OpenGL filters, BM_Cpu* the CPU engine on range(1) threads.
-    const bool cpu = state.name().rfind("BM_Cpu", 0) == 0;
+    const bool cpu = cpuEngineRun;
     GPUFilterEngine::ScopedChoice engine(cpu ? GPUFilterEngine::Choice::cpu : GPUFilterEngine::Choice::gpu);
     const int threads = cpu ? (int) state.range(1) : 0;
     RowBands::setThreadCount(threads);
@@ -182,11 +191,11 @@ void BM_CvContrastFilter(benchmark::State& state)
 }
 
 // The CPU engine twins of the OpenGL runs above.
-void BM_CpuGaussianBlur(benchmark::State& state) { BM_GpuGaussianBlur(state); }
-void BM_CpuBilateralFilter(benchmark::State& state) { BM_GpuBilateralFilter(state); }
-void BM_CpuResize(benchmark::State& state) { BM_GpuResize(state); }
-void BM_CpuUnsharpMask(benchmark::State& state) { BM_GpuUnsharpMask(state); }
-void BM_CpuContrastFilter(benchmark::State& state) { BM_GpuContrastFilter(state); }
+void BM_CpuGaussianBlur(benchmark::State& state) { CpuEngineRun cpu; BM_GpuGaussianBlur(state); }
+void BM_CpuBilateralFilter(benchmark::State& state) { CpuEngineRun cpu; BM_GpuBilateralFilter(state); }
+void BM_CpuResize(benchmark::State& state) { CpuEngineRun cpu; BM_GpuResize(state); }
+void BM_CpuUnsharpMask(benchmark::State& state) { CpuEngineRun cpu; BM_GpuUnsharpMask(state); }
+void BM_CpuContrastFilter(benchmark::State& state) { CpuEngineRun cpu; BM_GpuContrastFilter(state); }
 
 void sizesAndCpuThreads(benchmark::internal::Benchmark* b)
 {

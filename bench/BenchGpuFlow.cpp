@@ -54,12 +54,21 @@ float previewScale()
     return (float) std::max(kPreviewWidth, kPreviewHeight) / 1024.0f;
 }
 
+// Set while a BM_Cpu* twin runs its OpenGL benchmark's body on the CPU engine.
+bool cpuEngineRun = false;
+
+struct CpuEngineRun
+{
+    CpuEngineRun() { cpuEngineRun = true; }
+    ~CpuEngineRun() { cpuEngineRun = false; }
+};
+
 // The engine a run takes: OpenGL for BM_Gpu*, the CPU engine on `threads`
 // row-engine threads for BM_Cpu*.
 struct EngineForRun
 {
     EngineForRun(benchmark::State& state, int threadsArgument)
-        : cpu(state.name().rfind("BM_Cpu", 0) == 0),
+        : cpu(cpuEngineRun),
           choice(cpu ? GPUFilterEngine::Choice::cpu : GPUFilterEngine::Choice::gpu)
     {
         threads = cpu ? (int) state.range(threadsArgument) : 0;
@@ -92,7 +101,7 @@ void BM_GpuComputeFlowField(benchmark::State& state)
 }
 BENCHMARK(BM_GpuComputeFlowField)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CpuComputeFlowField(benchmark::State& state) { BM_GpuComputeFlowField(state); }
+void BM_CpuComputeFlowField(benchmark::State& state) { CpuEngineRun cpu; BM_GpuComputeFlowField(state); }
 BENCHMARK(BM_CpuComputeFlowField)->Arg(1)->Arg(std::max(1, cv::getNumberOfCPUs()))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GpuAnisotropicSmooth(benchmark::State& state)
@@ -115,7 +124,7 @@ void BM_GpuAnisotropicSmooth(benchmark::State& state)
 }
 BENCHMARK(BM_GpuAnisotropicSmooth)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CpuAnisotropicSmooth(benchmark::State& state) { BM_GpuAnisotropicSmooth(state); }
+void BM_CpuAnisotropicSmooth(benchmark::State& state) { CpuEngineRun cpu; BM_GpuAnisotropicSmooth(state); }
 BENCHMARK(BM_CpuAnisotropicSmooth)
     ->ArgsProduct({ { 1, 6 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
     ->Unit(benchmark::kMillisecond)
