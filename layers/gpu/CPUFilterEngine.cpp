@@ -213,48 +213,60 @@ PaddedPlane paddedPlane(const SxImageRgbaBytes& image, int channel, int pad)
     return plane;
 }
 
+// One tap over a row: its linear sample between the rows top and bottom, its
+// spatial weight times the range weight of its difference to the centre (the
+// samples are bytes, so the range weights of the 256 differences are a table).
+// Built for AVX2 too (chosen at run time); both builds do the same float
+// operations in the same order, so they give the same bytes.
+__attribute__((target_clones("avx2", "default"))) void addBilateralTap(
+    float* __restrict sum, float* __restrict weights, const int32_t* __restrict centre, const int32_t* __restrict top,
+    const int32_t* __restrict bottom, int width, const BilateralTap& tap, const float* __restrict rangeWeights)
+{
+    const int wx = tap.wx, wy = tap.wy;
+    const float spatial = tap.spatial;
+    for (int x = 0; x < width; ++x)
+    {
+        const int upper = lerpBytes(top[x], top[x + 1], wx);
+        const int lower = lerpBytes(bottom[x], bottom[x + 1], wx);
+        const int sample = lerpBytes(upper, lower, wy);
+        const int difference = centre[x] > sample ? centre[x] - sample : sample - centre[x];
+        const float weight = flushDenormal(spatial * rangeWeights[difference]);
+        sum[x] += flushDenormal(weight * ((float) sample * kByte));
+        weights[x] += weight;
+    }
+}
+
 void bilateralPass(SxImageRgbaBytes& image, const std::vector<BilateralTap>& taps, int pad, float rangeSigma)
 {
     const int width = image.width;
     PaddedPlane planes[3] = { paddedPlane(image, 1, pad), paddedPlane(image, 2, pad), paddedPlane(image, 3, pad) };
     // Colour differences lie within -1 .. 1; the bound keeps the exponent in range.
     const float rangeScale = -1.0f / std::max(rangeSigma * rangeSigma, 1.0e-6f);
+    float rangeWeights[256];
+    for (int k = 0; k < 256; ++k)
+    {
+        const float d = (float) k * kByte;
+        rangeWeights[k] = expOfNegative(d * d * rangeScale);
+    }
     parallelRows(0, image.height, (int64_t) width * (int64_t) taps.size() * 3, [&](int firstRow, int endRow) {
-        std::vector<float> buffer((size_t) width * 3);
+        std::vector<float> buffer((size_t) width * 2);
         float* __restrict sum = buffer.data();
         float* __restrict weights = buffer.data() + width;
-        float* __restrict centre = buffer.data() + 2 * width;
         for (int y = firstRow; y < endRow; ++y)
         {
             uint8_t* out = image.rowPointer(y);
             for (int c = 0; c < 3; ++c)
             {
                 const PaddedPlane& plane = planes[c];
-                const int32_t* __restrict centreBytes = plane.row(y);
-                for (int x = 0; x < width; ++x)
-                    centre[x] = (float) centreBytes[x] * kByte;
+                const int32_t* __restrict centre = plane.row(y);
                 std::fill(sum, sum + width, 0.0f);
                 std::fill(weights, weights + width, 0.0f);
                 for (const BilateralTap& tap : taps)
-                {
-                    const int32_t* __restrict top = plane.row(y + tap.dy) + tap.dx;
-                    const int32_t* __restrict bottom = plane.row(y + tap.dy + 1) + tap.dx;
-                    const int wx = tap.wx, wy = tap.wy;
-                    const float spatial = tap.spatial;
-                    for (int x = 0; x < width; ++x)
-                    {
-                        const int upper = lerpBytes(top[x], top[x + 1], wx);
-                        const int lower = lerpBytes(bottom[x], bottom[x + 1], wx);
-                        const float w = (float) lerpBytes(upper, lower, wy) * kByte;
-                        const float d = centre[x] - w;
-                        const float weight = flushDenormal(spatial * expOfNegative(d * d * rangeScale));
-                        sum[x] += flushDenormal(weight * w);
-                        weights[x] += weight;
-                    }
-                }
+                    addBilateralTap(sum, weights, centre, plane.row(y + tap.dy) + tap.dx, plane.row(y + tap.dy + 1) + tap.dx,
+                                    width, tap, rangeWeights);
                 // Where every range weight underflows the centre colour is kept.
                 for (int x = 0; x < width; ++x)
-                    out[4 * x + 1 + c] = toByte(weights[x] > 0.0f ? sum[x] / std::max(weights[x], 1.0e-37f) : centre[x]);
+                    out[4 * x + 1 + c] = weights[x] > 0.0f ? toByte(sum[x] / std::max(weights[x], 1.0e-37f)) : (uint8_t) centre[x];
             }
             for (int x = 0; x < width; ++x)
                 out[4 * x] = 255;
