@@ -20,15 +20,24 @@ GPUFilterEngine::Choice choiceFromEnvironment()
     return GPUFilterEngine::Choice::automatic;
 }
 
-// Asks the renderer once: the context lives for the whole process.
-bool rendererIsSoftware()
+enum class Renderer
 {
-    static const bool software = [] {
+    none,
+    software,
+    hardware
+};
+
+// Asks the renderer once: the context lives for the whole process.
+Renderer renderer()
+{
+    static const Renderer kind = [] {
         if (! GPUImageOpenGLESContext::isAvailable())
-            return true;
-        return GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription());
+            return Renderer::none;
+        return GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription())
+                   ? Renderer::software
+                   : Renderer::hardware;
     }();
-    return software;
+    return kind;
 }
 }
 
@@ -50,7 +59,7 @@ GPUFilterEngine::Choice GPUFilterEngine::getChoice()
     return (Choice) value;
 }
 
-bool GPUFilterEngine::usesCpu()
+bool GPUFilterEngine::usesCpu(Workload workload)
 {
     switch (getChoice())
     {
@@ -58,7 +67,13 @@ bool GPUFilterEngine::usesCpu()
         case Choice::cpu: return true;
         case Choice::automatic: break;
     }
-    return rendererIsSoftware();
+    switch (renderer())
+    {
+        case Renderer::none: return true;
+        case Renderer::software: return workload == Workload::neighbourhood;
+        case Renderer::hardware: break;
+    }
+    return false;
 }
 
 bool GPUFilterEngine::isSoftwareRenderer(const juce::String& renderer)

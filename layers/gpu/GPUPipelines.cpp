@@ -73,7 +73,7 @@ bool runPipeline(SxImageRgbaBytes& image, Body&& body)
 
 bool runBilateralFilter(SxImageRgbaBytes& image, int passes, float radius, float range, float blurMultiplier)
 {
-    if (GPUFilterEngine::usesCpu())
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood))
     {
         CPUFilterEngine::runBilateralFilter(image, passes, radius, range, blurMultiplier);
         return true;
@@ -100,7 +100,7 @@ bool runBilateralFilter(SxImageRgbaBytes& image, int passes, float radius, float
 
 bool runGaussianBlur(SxImageRgbaBytes& image, bool premultiplied, float sigma)
 {
-    if (GPUFilterEngine::usesCpu() && ! premultiplied)
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) && ! premultiplied)
     {
         CPUFilterEngine::runGaussianBlur(image, sigma);
         return true;
@@ -118,7 +118,7 @@ bool runGaussianBlur(SxImageRgbaBytes& image, bool premultiplied, float sigma)
 
 bool runUnsharpMask(SxImageRgbaBytes& image, float blurRadius, float intensity)
 {
-    if (GPUFilterEngine::usesCpu())
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood))
     {
         CPUFilterEngine::runUnsharpMask(image, blurRadius, intensity);
         return true;
@@ -141,7 +141,7 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
         return true;
     if (width <= 0 || height <= 0)
         return false;
-    if (GPUFilterEngine::usesCpu() && targetWidth <= (float) image.width)
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) && targetWidth <= (float) image.width)
     {
         SxRef<SxImageRgbaBytes> destination = CPUFilterEngine::resized(image, width, height, type);
         adoptPixels(image, *destination);
@@ -182,7 +182,7 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
 
 bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
 {
-    if (GPUFilterEngine::usesCpu())
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood))
     {
         CPUFilterEngine::runContrastFilter(image, radius, intensity);
         return true;
@@ -248,7 +248,7 @@ bool computeFlowField(SxImageRgbaBytes& image, bool keepSize, float preBlurSigma
         working = resizedCopy(image, (int) o + 1, (int) m + 1);
     }
     SxImageRgbaBytes& target = working ? *working : image;
-    if (GPUFilterEngine::usesCpu() && preBlurSigma <= 0.0f)
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) && preBlurSigma <= 0.0f)
     {
         CPUFilterEngine::computeFlowImage(target, tensorBlurSize);
         if (working)
@@ -321,7 +321,7 @@ bool runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowF
         return true;
     if (isEmptyImage(flowField))
         return false;
-    if (GPUFilterEngine::usesCpu())
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline))
     {
         CPUFilterEngine::runAnisotropicSmooth(image, flowField, passes, length, scale);
         return true;
@@ -359,7 +359,7 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
     if (fieldWidth <= 0 || fieldHeight <= 0 || tensorField.spectrum() < 3 || tensorField.depth() < 1)
         return false;
 
-    if (GPUFilterEngine::usesCpu())
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline))
     {
         CPUFilterEngine::runAnisotropicFilter(image, tensorField, mask, amplitude, dl, da, gaussPrec);
         return true;

@@ -243,13 +243,20 @@ TEST(GpuFilterEngine, SoftwareRenderersAreRecognisedByTheirRendererString)
         EXPECT_EQ(GPUFilterEngine::isSoftwareRenderer(renderer), software) << renderer;
 }
 
+// A software renderer gives the neighbourhood filters to the CPU engine and
+// keeps the streamline filters; a real graphics processor keeps both.
 TEST_F(GpuCpuEngineTest, AutomaticChoiceFollowsTheRenderer)
 {
+    using Workload = GPUFilterEngine::Workload;
     GPUFilterEngine::ScopedChoice automatic(GPUFilterEngine::Choice::automatic);
-    EXPECT_EQ(GPUFilterEngine::usesCpu(),
-              GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription()));
-    GPUFilterEngine::setChoice(GPUFilterEngine::Choice::gpu);
-    EXPECT_FALSE(GPUFilterEngine::usesCpu());
-    GPUFilterEngine::setChoice(GPUFilterEngine::Choice::cpu);
-    EXPECT_TRUE(GPUFilterEngine::usesCpu());
+    const bool software = GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription());
+    EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::neighbourhood), software);
+    EXPECT_FALSE(GPUFilterEngine::usesCpu(Workload::streamline));
+    for (const Workload workload : { Workload::neighbourhood, Workload::streamline })
+    {
+        GPUFilterEngine::setChoice(GPUFilterEngine::Choice::gpu);
+        EXPECT_FALSE(GPUFilterEngine::usesCpu(workload));
+        GPUFilterEngine::setChoice(GPUFilterEngine::Choice::cpu);
+        EXPECT_TRUE(GPUFilterEngine::usesCpu(workload));
+    }
 }
