@@ -23,31 +23,10 @@ using apptest::takeScreenshot;
 
 namespace
 {
-class MainWindowOnScreen : public ::testing::Test
+class MainWindowOnScreen : public apptest::MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (! testsupport::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        application.prepare = nullptr;
-        application.initialise({});
-        component = application.lastComponent;
-        ASSERT_TRUE(dispatchUntil([&] { return component->appStarts == 1; }));
-        // Started: the strip and the effect panel come in (their slides finished by hand).
-        component->timerCallback(1000);
-        component->presetManager->animator.cancelAllAnimations(true);
-        component->presetManager->timerCallback(PresetManager::showTimer);
-        component->linkedPanelAnimator.cancelAllAnimations(true);
-        component->timerCallback(101);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        application.mainWindow.reset();
-        mainWindowGLContext.detach();
-    }
+    MainWindowOnScreen() : MainWindowFixture("on-screen") {}
 
     // A screen pixel at a point of the main component.
     juce::Colour pixelAt(const juce::Image& screen, juce::Point<int> local) const
@@ -55,10 +34,6 @@ protected:
         const auto p = component->localPointToGlobal(local);
         return screen.getPixelAt(p.x, p.y);
     }
-
-    FreshHome home { "on-screen" };
-    TestApplication& application = TestApplication::get();
-    RecordingComponent* component = nullptr;
 };
 
 // Sends a key press or release of the keysym to the window as the X server would.
