@@ -8,9 +8,12 @@
 #include "app/SingleAppComponent.h"
 #include "app/StaticImageLayer.h"
 #include "common/TestSupport.h"
+#include "common/Waits.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -173,16 +176,6 @@ public:
     juce::StringArray handedOver;
 };
 
-// Runs the message loop until the condition holds, for at most 20 s (a loaded
-// display can be slow to map windows and open menus).
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    for (int i = 0; i < 2000 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
-
 // Starts the main component, builds its interface at the given size and shows
 // it in the window (no title bar, at the display's top left), which owns it.
 inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
@@ -197,19 +190,21 @@ inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* compo
     window.setVisible(true);
 }
 
-// The whole screen, saved beside the test binary as screenshots/<name>.png
-// once everything due has painted, and read back.
-inline juce::Image takeScreenshot(const juce::String& name)
+// Expects the display's pixel at point (screen coordinates) to show wanted,
+// each channel within tolerance, once the display has caught up; the screen
+// is saved as screenshots/<name>.png.
+inline void expectOnScreen(const juce::String& name, juce::Point<int> point, juce::Colour wanted, int tolerance)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    folder.createDirectory();
-    const auto file = folder.getChildFile(name + ".png");
-    juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
-        || ! import.waitForProcessToFinish(20000))
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
+    const auto shows = [&](const juce::Image& screen) {
+        const auto seen = screen.getPixelAt(point.x, point.y);
+        return std::abs(seen.getRed() - wanted.getRed()) <= tolerance
+               && std::abs(seen.getGreen() - wanted.getGreen()) <= tolerance
+               && std::abs(seen.getBlue() - wanted.getBlue()) <= tolerance;
+    };
+    const auto screen = testsupport::grabScreen(name, shows);
+    ASSERT_TRUE(screen.isValid()) << name;
+    EXPECT_TRUE(shows(screen)) << name << ": " << screen.getPixelAt(point.x, point.y).toDisplayString(false)
+                               << " on screen, " << wanted.toDisplayString(false) << " wanted";
 }
 
 // The component of that name in the tree below root (root included), or null.

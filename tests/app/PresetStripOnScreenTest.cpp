@@ -19,7 +19,7 @@
 
 using apptest::FreshHome;
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 
 namespace
 {
@@ -61,7 +61,7 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
 
     // A photograph, rendered.
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
-    ASSERT_TRUE(dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
     ASSERT_NE(component->getWorkingImage(), nullptr);
 
     // Started: the strip slides up (its slide finished by hand).
@@ -74,18 +74,18 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     ASSERT_TRUE(panel->styleTabs->isEnabled());
 
     // The tabs test hits against their pictures, which they know once painted.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    testsupport::runPendingMessages();
     uitest::PeerMouse mouse(window);
     // Clicks wait for a running preview render, during which the controls are off.
     const auto click = [&](juce::Component* target) {
-        EXPECT_TRUE(dispatchUntil([&] {
+        EXPECT_TRUE(runUntil([&] {
             return GenericAppComponent::currentPreviewRender == nullptr && component->areControlsEnabled();
         }));
         const auto p = window.getLocalPoint(target, target->getLocalBounds().getCentre());
         mouse.move(p);
         mouse.press(p);
         mouse.release(p);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        testsupport::runPendingMessages();
     };
     // A tap that first scrolls its row reports when the scroll ends.
     const auto settleTaps = [&] {
@@ -127,18 +127,12 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
 
     // Away from the thumbnails, so that no hover label covers them.
     mouse.move({ 20, 300 });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    const auto screen = apptest::takeScreenshot("preset-strip");
-    ASSERT_TRUE(screen.isValid());
     // The chosen thumbnail's picture on screen, inside its border.
     const auto centre = window.getScreenPosition()
                         + window.getLocalPoint(chosen, chosen->getLocalBounds().getCentre());
     const auto picture = chosen->getNormalImage();
-    const auto expected = picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() / 2);
-    const auto seen = screen.getPixelAt(centre.x, centre.y);
-    EXPECT_NEAR(seen.getRed(), expected.getRed(), 30);
-    EXPECT_NEAR(seen.getGreen(), expected.getGreen(), 30);
-    EXPECT_NEAR(seen.getBlue(), expected.getBlue(), 30);
+    apptest::expectOnScreen("preset-strip", centre, picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() / 2),
+                            30);
 
     window.clearContentComponent();
 }
