@@ -156,7 +156,10 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
     c.activateLayer(&other);
     ASSERT_EQ(c.currentTool, &other);
     c.grabKeyboardFocus();
-    ASSERT_TRUE(runUntil([&] { return c.hasKeyboardFocus(false); }));
+    // The keys reach the tools only with the focus and no modal box up.
+    ASSERT_TRUE(runUntil([&] {
+        return c.hasKeyboardFocus(false) && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+    }));
 
     sendKey(*application.mainWindow, XK_space, true);
     EXPECT_TRUE(runUntil([&] { return c.currentTool == c.getPanTool(); }));
