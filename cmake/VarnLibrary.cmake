@@ -1,6 +1,19 @@
 # The warnings every target of ours is built with: libraries, tests and tools.
 set(VARN_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 
+# varn_build_tool(<target>): sets <target>_COMMAND and <target>_DEPENDS to run
+# the build-time generator <target> from a custom command: this build's own,
+# or the one in VARN_GENERATORS_FROM/bin when that is set.
+function(varn_build_tool target)
+    if(VARN_GENERATORS_FROM)
+        set(${target}_COMMAND "${VARN_GENERATORS_FROM}/bin/${target}" PARENT_SCOPE)
+        set(${target}_DEPENDS "${VARN_GENERATORS_FROM}/bin/${target}" PARENT_SCOPE)
+    else()
+        set(${target}_COMMAND "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+        set(${target}_DEPENDS ${target} PARENT_SCOPE)
+    endif()
+endfunction()
+
 # varn_add_folder_library(<target> [LIBS ...] [SOURCE_DIRS ...] [EXCLUDE_DIRS ...]):
 # one static library from every source file of the calling folder (or of the
 # given sub-folders) and their sub-folders. A folder without sources yet gives

@@ -112,8 +112,10 @@ void SelectiveMaskWizard::open(juce::Component* host, SxImageRgbaBytes* source, 
     buildPanel();
     auto* slideIn = new SxSlideInComponentDocumentActive("maskSlideinComponent", this);
     slideIn->showSlideIn("Selective Mask", this, "Apply", true);
-    renderNow();
+    // The marks' images exist before any render: a render on the render
+    // thread draws into them but never replaces them.
     ensureMarkImages();
+    renderNow();
     ensureBrushes(truncToInt(brushSize));
 }
 
@@ -657,11 +659,13 @@ juce::Rectangle<float> SelectiveMaskWizard::imageAreaOn(juce::Component* documen
 
 void SelectiveMaskWizard::paintOverDocument(juce::Component* document, juce::Graphics& g)
 {
+    // Only the pictures that change on the message thread: a render running
+    // on its thread meanwhile hands its own over when it ends.
     if (sourceImage == nullptr)
         return;
     const auto area = imageAreaOn(document);
-    if (displayImage != nullptr && displayJuceImage.isValid())
+    if (displayJuceImage.isValid())
         g.drawImage(displayJuceImage, area, juce::RectanglePlacement::stretchToFit, false);
-    if (overlayImage != nullptr && overlayJuceImage.isValid())
+    if (overlayJuceImage.isValid())
         g.drawImage(overlayJuceImage, area, juce::RectanglePlacement::stretchToFit, false);
 }

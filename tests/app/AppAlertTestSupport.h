@@ -3,17 +3,10 @@
 // Finding and answering the application's message boxes in tests.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/Waits.h"
+
 namespace apptest
 {
-// Delivers messages until the condition holds (or a generous limit passes).
-template <typename Condition>
-bool pumpUntil(Condition condition)
-{
-    for (int i = 0; i < 300 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    return condition();
-}
-
 // The modal message box of that title, or null.
 inline juce::AlertWindow* findAlert(const juce::String& title)
 {
@@ -28,7 +21,7 @@ inline juce::AlertWindow* findAlert(const juce::String& title)
 // Waits for the box to appear (boxes from other threads come from a message).
 inline juce::AlertWindow* waitForAlert(const juce::String& title)
 {
-    pumpUntil([&] { return findAlert(title) != nullptr; });
+    testsupport::runUntil([&] { return findAlert(title) != nullptr; });
     return findAlert(title);
 }
 
@@ -40,7 +33,7 @@ inline void answerAlert(juce::AlertWindow* box, int result)
         return;
     const juce::String title = box->getName();
     box->exitModalState(result);
-    pumpUntil([&] { return findAlert(title) == nullptr; });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    testsupport::runUntil([&] { return findAlert(title) == nullptr; });
+    testsupport::runPendingMessages();
 }
 }

@@ -11,6 +11,7 @@
 #include "app/StaticImageLayer.h"
 #include "app/VarnMainWindow.h"
 #include "common/TestSupport.h"
+#include "common/Waits.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
@@ -179,16 +180,6 @@ public:
     juce::StringArray handedOver;
 };
 
-// Runs the message loop until the condition holds, for at most 20 s (a loaded
-// display can be slow to map windows and open menus).
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    for (int i = 0; i < 2000 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
-
 // Opens the application's main window and waits for its start; the start-up
 // slides of the preset strip and the effect panel are finished at once. The
 // window's main component, or null when the start did not finish.
@@ -200,9 +191,9 @@ inline RecordingComponent* startMainWindow(TestApplication& application)
     if (component == nullptr)
         return nullptr;
     if (auto* installer = component->getFactoryPresetInstaller())
-        if (! dispatchUntil([&] { return installer->isDone(); }))
+        if (! testsupport::runUntil([&] { return installer->isDone(); }))
             return nullptr;
-    if (! dispatchUntil([&] { return component->appStarts == 1; }))
+    if (! testsupport::runUntil([&] { return component->appStarts == 1; }))
         return nullptr;
     component->timerCallback(1000);
     component->presetManager->animator.cancelAllAnimations(true);
@@ -259,19 +250,21 @@ inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* compo
     window.setVisible(true);
 }
 
-// The whole screen, saved beside the test binary as screenshots/<name>.png
-// once everything due has painted, and read back.
-inline juce::Image takeScreenshot(const juce::String& name)
+// Expects the display's pixel at point (screen coordinates) to show wanted,
+// each channel within tolerance, once the display has caught up; the screen
+// is saved as screenshots/<name>.png.
+inline void expectOnScreen(const juce::String& name, juce::Point<int> point, juce::Colour wanted, int tolerance)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    folder.createDirectory();
-    const auto file = folder.getChildFile(name + ".png");
-    juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
-        || ! import.waitForProcessToFinish(20000))
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
+    const auto shows = [&](const juce::Image& screen) {
+        const auto seen = screen.getPixelAt(point.x, point.y);
+        return std::abs(seen.getRed() - wanted.getRed()) <= tolerance
+               && std::abs(seen.getGreen() - wanted.getGreen()) <= tolerance
+               && std::abs(seen.getBlue() - wanted.getBlue()) <= tolerance;
+    };
+    const auto screen = testsupport::grabScreen(name, shows);
+    ASSERT_TRUE(screen.isValid()) << name;
+    EXPECT_TRUE(shows(screen)) << name << ": " << screen.getPixelAt(point.x, point.y).toDisplayString(false)
+                               << " on screen, " << wanted.toDisplayString(false) << " wanted";
 }
 
 // The component of that name in the tree below root (root included), or null.

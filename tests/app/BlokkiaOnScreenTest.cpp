@@ -20,22 +20,7 @@
 #include <memory>
 
 using apptest::FreshHome;
-using apptest::dispatchUntil;
-
-namespace
-{
-juce::Image screenshot(const juce::String& name)
-{
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    folder.createDirectory();
-    const auto shot = folder.getChildFile(name);
-    juce::ChildProcess import;
-    if (!import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }))
-        return {};
-    import.waitForProcessToFinish(20000);
-    return juce::ImageFileFormat::loadFrom(shot);
-}
-}
+using testsupport::runUntil;
 
 TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
 {
@@ -54,7 +39,7 @@ TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
     window.setVisible(true);
 
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
-    ASSERT_TRUE(dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
     ASSERT_NE(component->getWorkingImage(), nullptr);
     component->timerCallback(1000);
     component->enableControls();
@@ -67,7 +52,7 @@ TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
             planeIndex = i;
     ASSERT_GE(planeIndex, 0);
     component->selectEffect(planeIndex, true);
-    ASSERT_TRUE(dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
     auto* style = dynamic_cast<Blokkia_Plane*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(style, nullptr);
     ASSERT_NE(style->sizeSliders, nullptr);
@@ -78,20 +63,18 @@ TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
     const juce::MemoryBlock before(style->outputImage->data, style->outputImage->byteCount());
     style->tileStyle = 1 - style->tileStyle;
     style->controlChanged(style->tileStyleSegment);
-    ASSERT_TRUE(dispatchUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         return GenericAppComponent::currentPreviewRender == nullptr && style->outputImage != nullptr
                && juce::MemoryBlock(style->outputImage->data, style->outputImage->byteCount()) != before;
     }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    EXPECT_TRUE(screenshot("blokkia-plane.png").isValid());
+    EXPECT_TRUE(testsupport::grabScreen("blokkia-plane").isValid());
 
     // The paper panel slides in.
     style->paperPanel->toggleButton->triggerClick();
-    ASSERT_TRUE(dispatchUntil([&] { return style->paperPanel->open && !style->paperPanel->animator.isAnimating(style->paperPanel->slideComponent); }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    EXPECT_TRUE(screenshot("blokkia-plane-papers.png").isValid());
+    ASSERT_TRUE(runUntil([&] { return style->paperPanel->open && !style->paperPanel->animator.isAnimating(style->paperPanel->slideComponent); }));
+    EXPECT_TRUE(testsupport::grabScreen("blokkia-plane-papers").isValid());
     style->paperPanel->close();
-    dispatchUntil([&] { return !style->paperPanel->animator.isAnimating(style->paperPanel->slideComponent); });
+    runUntil([&] { return !style->paperPanel->animator.isAnimating(style->paperPanel->slideComponent); });
 
     // The image and a preset are saved.
     const auto folder = home.home.getChildFile("out");

@@ -23,19 +23,10 @@
 
 using apptest::FreshHome;
 using apptest::findNamed;
+using testsupport::runUntil;
 
 namespace
 {
-// Delivers messages until the condition holds; renders of a loaded machine
-// get a minute.
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    for (int i = 0; i < 3000 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
-
 // A copy of the picture the document view shows.
 std::unique_ptr<SxImageRgbaBytes> shownPicture(GenericAppComponent& component)
 {
@@ -73,13 +64,10 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
     ASSERT_NE(original, nullptr);
     component->openImageFile(photo, false);
     const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     component->timerCallback(1000);
     component->enableControls();
 
-    const auto screenshots =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    screenshots.createDirectory();
     const auto saved = home.home.getChildFile("saved");
     saved.createDirectory();
 
@@ -112,7 +100,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
             return rendered() && ! component->isRendering() && ! component->fullSizeRenderRunning
                    && component->areControlsEnabled() && ! style->needsRender();
         };
-        ASSERT_TRUE(dispatchUntil(settled));
+        ASSERT_TRUE(runUntil(settled));
         auto before = shownPicture(*component);
         ASSERT_NE(before, nullptr);
         // The preview is rendered over the working copy of the photograph.
@@ -133,20 +121,14 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         // view shows a new picture.
         ASSERT_NE(style->outputImage, nullptr);
         const std::unique_ptr<SxImageRgbaBytes> output(style->outputImage->clone());
-        ASSERT_TRUE(dispatchUntil([&] {
+        ASSERT_TRUE(runUntil([&] {
             return settled() && style->outputImage != nullptr && ! samePixels(*style->outputImage, *output);
         }));
-        ASSERT_TRUE(dispatchUntil([&] {
+        ASSERT_TRUE(runUntil([&] {
             auto now = shownPicture(*component);
             return now != nullptr && ! samePixels(*now, *before);
         }));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-
-        juce::ChildProcess import;
-        const auto shot = screenshots.getChildFile(juce::String(c.name).replaceCharacter(' ', '-') + ".png");
-        ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
-        ASSERT_TRUE(import.waitForProcessToFinish(20000));
-        EXPECT_TRUE(juce::ImageFileFormat::loadFrom(shot).isValid());
+        EXPECT_TRUE(testsupport::grabScreen(juce::String(c.name).replaceCharacter(' ', '-')).isValid());
 
         // The full-size result through the save panel.
         component->saveOrApplyImage();
@@ -156,7 +138,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         panel->setNameFieldStringValue(juce::String(c.name) + ".png");
         panel->confirmSave();
         SxPendingWrites::waitForAll();
-        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
+        testsupport::runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
         std::unique_ptr<SxImageRgbaBytes> written(
             ImageCodec::readFile(saved.getChildFile(juce::String(c.name) + ".png"), nullptr));
         ASSERT_NE(written, nullptr);
@@ -167,7 +149,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         // The settings as a preset of the style's folder.
         component->savePreset("On Screen", false);
         SxPendingWrites::waitForAll();
-        ASSERT_TRUE(dispatchUntil(settled));
+        ASSERT_TRUE(runUntil(settled));
         EXPECT_TRUE(home.dataFolder()
                         .getChildFile("EffectPresets")
                         .getChildFile(style->getStyleLongName())
@@ -210,13 +192,13 @@ TEST(CarvoGlowchromeOnScreen, StylizedMaskAreaOpensTheWizard)
     window.setVisible(true);
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
     const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     component->timerCallback(1000);
     component->enableControls();
     component->selectCategoryByName("Pictora - Sumiko", 1, true);
     auto* style = dynamic_cast<StylizedWatercolor*>(component->getCurrentCategory().styles[1]);
     ASSERT_NE(style, nullptr);
-    ASSERT_TRUE(dispatchUntil([&] { return rendered() && ! component->isRendering() && ! style->needsRender(); }));
+    ASSERT_TRUE(runUntil([&] { return rendered() && ! component->isRendering() && ! style->needsRender(); }));
 
     auto* segment = findNamed(*style->getMainTabs()[0], "insideColorSegmentControl");
     ASSERT_NE(segment, nullptr);
@@ -225,17 +207,9 @@ TEST(CarvoGlowchromeOnScreen, StylizedMaskAreaOpensTheWizard)
     style->controlChanged(segment);
     ASSERT_NE(style->maskWizard, nullptr);
     EXPECT_FALSE(style->needsRender());
-    ASSERT_TRUE(dispatchUntil([&] { return findBelow<SelectiveMaskWizard>(*component) != nullptr; }));
-    ASSERT_TRUE(dispatchUntil(rendered));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(600);
-
-    const auto shot = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                          .getSiblingFile("screenshots")
-                          .getChildFile("Stylized-selective-mask.png");
-    shot.getParentDirectory().createDirectory();
-    juce::ChildProcess import;
-    ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
-    ASSERT_TRUE(import.waitForProcessToFinish(20000));
+    ASSERT_TRUE(runUntil([&] { return findBelow<SelectiveMaskWizard>(*component) != nullptr; }));
+    ASSERT_TRUE(runUntil(rendered));
+    ASSERT_TRUE(testsupport::grabScreen("Stylized-selective-mask").isValid());
 
     // Escape takes the wizard out without a word to the style; deleted, it is
     // no longer the style's.

@@ -21,7 +21,7 @@
 
 #include <memory>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 using apptest::findNamed;
 
@@ -63,7 +63,7 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     window.setVisible(true);
 
     component->openImageFile(photo, false);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     component->timerCallback(1000);
     component->presetManager->animator.cancelAllAnimations(true);
     component->presetManager->timerCallback(PresetManager::showTimer);
@@ -74,13 +74,13 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     const int product = component->getCategoryNames().indexOf("Slatewise");
     ASSERT_GE(product, 0);
     component->selectCategory(product, 0, true);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     auto* board = dynamic_cast<ChalkboardEffect*>(component->getCurrentCategory().styles[0]);
     ASSERT_NE(board, nullptr);
     ASSERT_FALSE(ChalkboardEffect::chalkItems.empty()) << "the main photo item";
     board->chalkboardColorStrength = 0.1f;
     board->controlChanged(nullptr);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     ASSERT_NE(component->previewImage, nullptr);
     SxRef<SxImageRgbaBytes> before(component->previewImage->clone());
 
@@ -90,7 +90,7 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     ASSERT_TRUE(row->isShowing());
     row->slider->setValue(0.9, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(board->chalkboardColorStrength, 0.9f);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     ASSERT_EQ(component->previewImage->width, before->width);
     EXPECT_GT(differingPixels(*component->previewImage, *before), before->width * before->height / 2);
 
@@ -99,28 +99,21 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     ASSERT_NE(addText, nullptr);
     const size_t itemsBefore = ChalkboardEffect::chalkItems.size();
     board->controlChanged(addText);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     EXPECT_EQ(ChalkboardEffect::chalkItems.size(), itemsBefore + 1);
     EXPECT_EQ(ChalkboardEffect::chalkItems.back()->getTypeName(), "ChalkboardBubbleItem");
     EXPECT_NE(findNamed(*component, "SxChalkboardBubbleItemTextEditor"), nullptr) << "its panel is shown";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    const auto shots = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    shots.createDirectory();
-    const auto shot = shots.getChildFile("chalkboard.png");
-    juce::ChildProcess import;
-    ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
-    ASSERT_TRUE(import.waitForProcessToFinish(20000));
-    ASSERT_TRUE(juce::ImageFileFormat::loadFrom(shot).isValid());
+    ASSERT_TRUE(testsupport::grabScreen("chalkboard").isValid());
 
     // The full-size image: small photographs are enlarged to 3001 pixels.
     component->saveOrApplyImage();
-    ASSERT_TRUE(apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) != nullptr; }));
+    ASSERT_TRUE(testsupport::runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) != nullptr; }));
     auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
     panel->setNameFieldStringValue("chalked.png");
     panel->confirmSave();
     SxPendingWrites::waitForAll();
-    ASSERT_TRUE(dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; }));
     SxPendingWrites::waitForAll();
     std::unique_ptr<SxImageRgbaBytes> saved(ImageCodec::readFile(folder.getChildFile("chalked.png"), nullptr));
     ASSERT_NE(saved, nullptr);

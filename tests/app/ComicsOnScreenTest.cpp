@@ -7,6 +7,7 @@
 
 #include "core/ImageCodec.h"
 #include "core/ResourceArchive.h"
+#include "core/SxPendingWrites.h"
 #include "effects/comics/Comic.h"
 #include "layers/LayerManager.h"
 #include "presets/PresetManager.h"
@@ -21,9 +22,9 @@
 
 #include <gtest/gtest.h>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
-using apptest::takeScreenshot;
+using testsupport::grabScreen;
 
 TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
 {
@@ -40,7 +41,7 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     window.setContentOwned(component, true);
     window.setTopLeftPosition(0, 0);
     window.setVisible(true);
-    const auto rendered = [] { return dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }); };
+    const auto rendered = [] { return runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }); };
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
     ASSERT_TRUE(rendered());
     component->timerCallback(1000);
@@ -62,7 +63,7 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
         ASSERT_NE(shown, nullptr) << style;
         EXPECT_EQ(shown->getStyleName(), names[style]);
         if (style == 3)
-            takeScreenshot("comics-pop-page");
+            grabScreen("comics-pop-page");
         ASSERT_EQ(shown->mainTabs.size(), 1);
         auto* page = dynamic_cast<SxMainTabComponent*>(shown->mainTabs[0]);
         ASSERT_NE(page, nullptr);
@@ -77,7 +78,7 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
             }
         EXPECT_GE(rows, 7) << shown->getStyleName();
     }
-    takeScreenshot("comics-page");
+    grabScreen("comics-page");
     auto* comic = dynamic_cast<Comic*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(comic, nullptr);
     ASSERT_NE(comic->addFunBubbleButton, nullptr);
@@ -96,8 +97,7 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     mouse.move(p);
     mouse.press(p);
     mouse.release(p);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-    EXPECT_NE(comic->funStuffCallOut, nullptr);
+    ASSERT_TRUE(runUntil([&] { return comic->funStuffCallOut != nullptr; }));
     // The chooser shows one thumbnail per bubble.
     EXPECT_EQ(comic->bubbleList->getThumbnailButtons().size(),
               (size_t) resourceEntryNames("Thumbnail_Bubbles", false).size());
@@ -107,7 +107,7 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     EXPECT_EQ(comic->funStuffCallOut, nullptr);
     ASSERT_EQ(comicFunItems.size(), 1u);
     EXPECT_EQ(comicFunItems[0]->getTypeName(), "BubbleItem");
-    const auto shot = takeScreenshot("comics-bubble");
+    const auto shot = grabScreen("comics-bubble");
     EXPECT_TRUE(shot.isValid());
 
     // The full-size image carries the bubble; saved as PNG to look at.
@@ -119,7 +119,8 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
     EXPECT_TRUE(ImageCodec::writeFile(*full, folder.getChildFile("comics-full.png"), png));
     component->savePreset("Comics Check", false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    SxPendingWrites::waitForAll();
+    testsupport::runPendingMessages();
 
     clearComicFunItems();
     window.clearContentComponent();

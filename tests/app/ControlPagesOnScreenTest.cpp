@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 using apptest::RecordingComponent;
 using apptest::TestApplication;
@@ -149,7 +149,7 @@ TEST_F(ControlPagesOnScreen, EveryPageScrollsToItsLastControlAtTheSmallestWindow
     auto* window = application.mainWindow.get();
     ASSERT_NE(window, nullptr);
     window->setSize(VarnMainWindow::minimumWidth, VarnMainWindow::minimumHeight);
-    ASSERT_TRUE(dispatchUntil([&] { return window->getHeight() == VarnMainWindow::minimumHeight; }));
+    ASSERT_TRUE(runUntil([&] { return window->getHeight() == VarnMainWindow::minimumHeight; }));
     c.openTestPhotograph();
     c.enableControls();
 
@@ -165,7 +165,7 @@ TEST_F(ControlPagesOnScreen, EveryPageScrollsToItsLastControlAtTheSmallestWindow
                 c.selectCategory(categoryIndex, styleIndex, true);
             else
                 c.selectEffect(styleIndex, true);
-            ASSERT_TRUE(dispatchUntil([&] { return ! style->getMainTabs().isEmpty(); }));
+            ASSERT_TRUE(runUntil([&] { return ! style->getMainTabs().isEmpty(); }));
             ++stylesSeen;
             expectCaptionsClear(*c.subToolInsideControlComponent);
 
@@ -175,7 +175,7 @@ TEST_F(ControlPagesOnScreen, EveryPageScrollsToItsLastControlAtTheSmallestWindow
                 SCOPED_TRACE("page " + juce::String(pageIndex));
                 tabs.selectPage(pageIndex, false);
                 auto* page = tabs.getPages()[pageIndex];
-                ASSERT_TRUE(dispatchUntil([&] { return page->isShowing(); }));
+                ASSERT_TRUE(runUntil([&] { return page->isShowing(); }));
                 page->getController()->getAnimator().cancelAllAnimations(true);
                 page->getAnimator().cancelAllAnimations(true);
                 auto* last = lastControl(*page);

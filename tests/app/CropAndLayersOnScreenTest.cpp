@@ -21,9 +21,9 @@
 
 #include <cstring>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
-using apptest::takeScreenshot;
+using testsupport::grabScreen;
 
 // A layer that takes sub-layers in both groups and passes its input on.
 class StackedTestLayer : public Layer
@@ -88,7 +88,7 @@ struct Frame
 
     bool rendered() const
     {
-        return dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; });
+        return runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; });
     }
     juce::Point<int> inWindow(juce::Component* c, juce::Point<int> p) const { return window.getLocalPoint(c, p); }
     void click(juce::Component* target)
@@ -97,7 +97,7 @@ struct Frame
         mouse.move(p);
         mouse.press(p);
         mouse.release(p);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        testsupport::runPendingMessages();
     }
     juce::Colour pixelAt(const juce::Image& screen, juce::Component* c, juce::Point<int> p) const
     {
@@ -150,12 +150,16 @@ TEST(CropAndLayersOnScreen, ThePhotographIsCroppedByADragInThePanelAndApply)
     EXPECT_NEAR(rect[2], right, 1e-5);
     EXPECT_NEAR(rect[3], bottom, 1e-5);
 
-    const auto shot = takeScreenshot("crop-panel");
-    ASSERT_TRUE(shot.isValid());
     // Inside the frame the photograph shows as it is; outside it is darkened.
-    const auto inside = f.pixelAt(shot, editor, target.translated(-30, -30));
-    const auto outside = f.pixelAt(shot, editor, { (int) img[2] - 5, (int) img[3] - 5 });
-    EXPECT_GT(inside.getBrightness(), outside.getBrightness());
+    const auto inside = [&](const juce::Image& shot) { return f.pixelAt(shot, editor, target.translated(-30, -30)); };
+    const auto outside = [&](const juce::Image& shot) {
+        return f.pixelAt(shot, editor, { (int) img[2] - 5, (int) img[3] - 5 });
+    };
+    const auto shot = grabScreen("crop-panel", [&](const juce::Image& screen) {
+        return inside(screen).getBrightness() > outside(screen).getBrightness();
+    });
+    ASSERT_TRUE(shot.isValid());
+    EXPECT_GT(inside(shot).getBrightness(), outside(shot).getBrightness());
 
     f.click(panel->applyButton);
     EXPECT_EQ(c.cropController, nullptr);
@@ -167,7 +171,7 @@ TEST(CropAndLayersOnScreen, ThePhotographIsCroppedByADragInThePanelAndApply)
     for (auto p : { juce::Point<int>(0, 0), juce::Point<int>(cropped->width - 1, cropped->height - 1) })
         EXPECT_EQ(cropped->getPixel(p.x, p.y), original->getPixel(p.x, p.y)) << p.toString();
     ASSERT_TRUE(f.rendered());
-    takeScreenshot("crop-applied");
+    grabScreen("crop-applied");
 }
 
 TEST(CropAndLayersOnScreen, TheLayersPanelShowsThreeLayersWithSubRows)
@@ -214,7 +218,11 @@ TEST(CropAndLayersOnScreen, TheLayersPanelShowsThreeLayersWithSubRows)
     EXPECT_TRUE(panel->rows[1]->layer->isSelected());
     EXPECT_FALSE(stacked->isSelected());
 
-    const auto shot = takeScreenshot("layers-panel");
+    // The selected row in blue, the others and the sub-rows light.
+    const auto shot = grabScreen("layers-panel", [&](const juce::Image& screen) {
+        const auto row = f.pixelAt(screen, panel->rows[1], { 70, 6 });
+        return std::abs(row.getRed() - 141) <= 12 && std::abs(row.getBlue() - 219) <= 12;
+    });
     ASSERT_TRUE(shot.isValid());
     const auto selected = f.pixelAt(shot, panel->rows[1], { 70, 6 });
     const auto unselected = f.pixelAt(shot, panel->rows[0], { 70, 6 });

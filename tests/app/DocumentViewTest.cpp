@@ -7,6 +7,7 @@
 #include "ui/GenericAppDocumentPaintCallback.h"
 #include "ui/SxDocumentViewServices.h"
 #include "ui/SxTool.h"
+#include "common/Waits.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -697,6 +698,5 @@ TEST(DocumentView, SettersFromARenderThreadDoNotDeadlock)
     setter.stopThread(-1);
     EXPECT_FALSE(setter.isThreadRunning());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_EQ(f.document->displayedImage, next.get());
+    EXPECT_TRUE(testsupport::runUntil([&] { return f.document->displayedImage == next.get(); }));
 }

@@ -27,7 +27,7 @@
 
 #include <cstring>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 
 TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
@@ -41,12 +41,12 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
 
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     component->timerCallback(1000);
     component->enableControls();
 
     component->selectCategoryByName("Drizzlon", 0, true);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     auto* style = dynamic_cast<RainScreen*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(style, nullptr);
     ASSERT_TRUE(style->brushPanel.exists());
@@ -62,9 +62,9 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     const double target = style->strength > 0.5f ? 0.0 : 1.0;
     rain->slider->setValue(target, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(style->strength, (float) target);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     EXPECT_NE(std::memcmp(first->data, component->previewImage->data, first->byteCount()), 0);
-    ASSERT_TRUE(apptest::takeScreenshot("drizzlon-rain-showers").isValid());
+    ASSERT_TRUE(testsupport::grabScreen("drizzlon-rain-showers").isValid());
 
     // The image, through the save panel: its width as read back (0: no panel or no file).
     const auto saveImage = [&](const juce::String& name) {
@@ -76,7 +76,7 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
         panel->setNameFieldStringValue(name);
         panel->confirmSave();
         SxPendingWrites::waitForAll();
-        dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
+        runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
         std::unique_ptr<SxImageRgbaBytes> image(ImageCodec::readFile(home.home.getChildFile(name), nullptr));
         return image != nullptr ? image->width : 0;
     };
@@ -91,18 +91,18 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
 
     // The romantic style, with its own row.
     component->selectEffect(1, true);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     auto* dream = dynamic_cast<DreamRain*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(dream, nullptr);
     auto* romantic = apptest::findNamed(*component, "romanticStrengthSlider");
     ASSERT_NE(romantic, nullptr);
     EXPECT_TRUE(romantic->isShowing());
-    ASSERT_TRUE(apptest::takeScreenshot("drizzlon-romantic-rain").isValid());
+    ASSERT_TRUE(testsupport::grabScreen("drizzlon-romantic-rain").isValid());
 
     // The vintage style: a vintage preset picked in its list sets the tone,
     // a control changes the preview, image and preset save.
     component->selectEffect(2, true);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     auto* vintage = dynamic_cast<VintageRain*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(vintage, nullptr);
     auto* list = dynamic_cast<PresetImageList*>(vintage->vintagePresetList);
@@ -118,7 +118,7 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     list->buttonClicked(pick);
     EXPECT_EQ(vintage->toneColor, packedFromChannels(36, 43, 53, 255));
     EXPECT_EQ(vintage->vintageLayer->overlayName, "grunge-02");
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     EXPECT_NE(std::memcmp(before->data, component->previewImage->data, before->byteCount()), 0);
 
     auto* tone = dynamic_cast<SxColorChipSelectionSlider*>(apptest::findNamed(*component, "toneStrengthSlider"));
@@ -126,10 +126,10 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     EXPECT_NEAR(tone->slider->getValue(), 0.710084, 0.005);
     SxRef<SxImageRgbaBytes> picked(new SxImageRgbaBytes(*component->previewImage));
     tone->slider->setValue(0.2, juce::sendNotificationSync);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     EXPECT_FLOAT_EQ(vintage->vintageLayer->strength, 0.2f);
     EXPECT_NE(std::memcmp(picked->data, component->previewImage->data, picked->byteCount()), 0);
-    ASSERT_TRUE(apptest::takeScreenshot("drizzlon-vintage-rain").isValid());
+    ASSERT_TRUE(testsupport::grabScreen("drizzlon-vintage-rain").isValid());
 
     EXPECT_EQ(saveImage("vintage-rain.png"), component->getSourceImage()->width);
 

@@ -3,6 +3,7 @@
 #include "app/LaunchArguments.h"
 #include "core/SxAppServices.h"
 #include "plugin/ExchangeFiles.h"
+#include "common/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -215,8 +216,7 @@ TEST(HostSession, ProcessesAreKnownByTheirSandboxIdOrExecutableName)
     pid_t child = -1;
     ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)), 0);
     // The new program's environment shows in /proc a moment after the spawn returns.
-    for (int wait = 0; wait < 2000 && ProcessTable::identifierOf((int) child) == "sleep"; ++wait)
-        juce::Thread::sleep(1);
+    testsupport::waitUntil([&] { return ProcessTable::identifierOf((int) child) != "sleep"; });
     EXPECT_EQ(ProcessTable::identifierOf((int) child), "com.seriflabs.affinityphoto2");
     EXPECT_TRUE(table.isRunning("com.seriflabs.affinityphoto2"));
     kill(child, SIGKILL);

@@ -16,7 +16,7 @@
 
 #include <cstring>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 
 TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
@@ -30,7 +30,7 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     // Portrait renders run on the software GL renderer, slowly on a loaded machine.
     const auto rendered = [] {
         for (int i = 0; i < 8; ++i)
-            if (dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }))
+            if (runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }))
                 return true;
         return false;
     };
@@ -59,7 +59,7 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     size->slider->setValue(target, juce::sendNotificationSync);
     ASSERT_TRUE(rendered());
     EXPECT_NE(std::memcmp(first->data, component->previewImage->data, first->byteCount()), 0);
-    ASSERT_TRUE(apptest::takeScreenshot("likenista-portrait").isValid());
+    ASSERT_TRUE(testsupport::grabScreen("likenista-portrait").isValid());
 
     component->savePreset("Mine", false);
     const auto preset = home.dataFolder().getChildFile("EffectPresets").getChildFile("Likenista").getChildFile("Mine.pre");
@@ -73,7 +73,7 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     EXPECT_EQ(colourful->colorList.size(), 6u);
     ASSERT_NE(apptest::findNamed(*component, "colorPickersComponent"), nullptr);
     EXPECT_TRUE(apptest::findNamed(*component, "randomButton")->isShowing());
-    ASSERT_TRUE(apptest::takeScreenshot("likenista-bright-colorful").isValid());
+    ASSERT_TRUE(testsupport::grabScreen("likenista-bright-colorful").isValid());
 
     window.clearContentComponent();
 }

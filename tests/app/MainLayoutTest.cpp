@@ -421,7 +421,7 @@ TEST(MainLayout, EscapeInTheCropPanelDetachesItAndAppliesOnALaterTurn)
     EXPECT_EQ(panel->getParentComponent(), nullptr); // at once
     EXPECT_TRUE(c.newDocuments.empty());             // the owner hears of it later
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! c.newDocuments.empty(); }));
     EXPECT_EQ(c.newDocuments, std::vector<bool> { true });
     ASSERT_NE(c.getSourceImage(), nullptr);
     EXPECT_EQ(c.getSourceImage()->width, 1000);
@@ -651,13 +651,8 @@ TEST(MainLayout, CheckForUpdatesAnswersInAnAlert)
     updater.waitForCheck();
     updater.setFeedURL("https://127.0.0.1:" + juce::String(closedPort) + "/feed.xml");
     EXPECT_TRUE(c.perform(juce::ApplicationCommandTarget::InvocationInfo(16389)));
-    juce::Component* alert = nullptr;
-    for (int i = 0; i < 1000 && alert == nullptr; ++i)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        alert = c.findChildWithID("updateAlert");
-    }
-    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(testsupport::runUntil([&] { return c.findChildWithID("updateAlert") != nullptr; }));
+    juce::Component* alert = c.findChildWithID("updateAlert");
     EXPECT_FALSE(updater.getLastResult().feedRead);
     delete alert;
 

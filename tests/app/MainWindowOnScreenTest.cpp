@@ -22,8 +22,8 @@ using apptest::FreshHome;
 using apptest::RecordingComponent;
 using apptest::TestApplication;
 
-using apptest::dispatchUntil;
-using apptest::takeScreenshot;
+using testsupport::runUntil;
+using testsupport::grabScreen;
 
 namespace
 {
@@ -78,17 +78,12 @@ TEST_F(MainWindowOnScreen, TopBarEffectPanelAndPresetStripAreInView)
     EXPECT_EQ(strip.getBottom(), h);
     EXPECT_EQ(component->effectControlComponent->getBounds(), juce::Rectangle<int>(w - 256, 33, 256, strip.getY() - 33));
 
-    // A loaded display may show the window a moment after it is due: look again
-    // until the top bar is on screen.
-    juce::Image screen;
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        screen = takeScreenshot("main-window");
-        ASSERT_TRUE(screen.isValid());
-        if (pixelAt(screen, { 6, 16 }) == juce::Colour(65, 65, 65))
-            break;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(250);
-    }
+    // A loaded display may show the window a moment after it is due: until the
+    // top bar is on screen.
+    const auto screen = grabScreen("main-window", [&](const juce::Image& shown) {
+        return pixelAt(shown, { 6, 16 }) == juce::Colour(65, 65, 65);
+    });
+    ASSERT_TRUE(screen.isValid());
     EXPECT_EQ(pixelAt(screen, { 6, 16 }), juce::Colour(65, 65, 65));
     EXPECT_EQ(pixelAt(screen, { w - 100, 300 }), juce::Colour(52, 52, 52));
     EXPECT_EQ(pixelAt(screen, { w - 100, 45 }), juce::Colour(77, 77, 77));
@@ -113,16 +108,16 @@ TEST_F(MainWindowOnScreen, EachMenuOpensFromTheMenuBar)
         for (int attempt = 0; attempt < 5 && ! screen.isValid(); ++attempt)
         {
             bar->showMenu(i);
-            ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }))
+            ASSERT_TRUE(runUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }))
                 << names[i];
             juce::Component::SafePointer<juce::Component> menu(juce::ModalComponentManager::getInstance()->getModalComponent(0));
             ASSERT_NE(menu, nullptr);
             area = menu->getScreenBounds();
-            auto picture = takeScreenshot("menu-" + names[i]);
+            auto picture = grabScreen("menu-" + names[i]);
             if (menu != nullptr && menu->isShowing())
                 screen = picture;
             juce::PopupMenu::dismissAllActiveMenus();
-            ASSERT_TRUE(dispatchUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+            ASSERT_TRUE(runUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
         }
         ASSERT_TRUE(screen.isValid()) << names[i];
         // The menu window lies under the bar, in the window look's grey.
@@ -140,13 +135,16 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
     c.activateLayer(&other);
     ASSERT_EQ(c.currentTool, &other);
     c.grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([&] { return c.hasKeyboardFocus(false); }));
+    // The keys reach the tools only with the focus and no modal box up.
+    ASSERT_TRUE(runUntil([&] {
+        return c.hasKeyboardFocus(false) && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+    }));
 
     sendKey(*application.mainWindow, XK_space, true);
-    EXPECT_TRUE(dispatchUntil([&] { return c.currentTool == c.getPanTool(); }));
+    EXPECT_TRUE(runUntil([&] { return c.currentTool == c.getPanTool(); }));
     EXPECT_TRUE(c.getPanTool()->isActive());
     sendKey(*application.mainWindow, XK_space, false);
-    EXPECT_TRUE(dispatchUntil([&] { return c.currentTool == &other; }));
+    EXPECT_TRUE(runUntil([&] { return c.currentTool == &other; }));
     EXPECT_TRUE(other.isActive());
 
     // In a text field the space bar types: the tool stays.
@@ -154,10 +152,10 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
     c.addAndMakeVisible(field);
     field.setBounds(10, 100, 100, 24);
     field.grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([&] { return field.hasKeyboardFocus(false); }));
+    ASSERT_TRUE(runUntil([&] { return field.hasKeyboardFocus(false); }));
     sendKey(*application.mainWindow, XK_space, true);
     sendKey(*application.mainWindow, XK_space, false);
-    EXPECT_TRUE(dispatchUntil([&] { return field.getText() == " "; }));
+    EXPECT_TRUE(runUntil([&] { return field.getText() == " "; }));
     EXPECT_EQ(c.currentTool, &other);
     c.removeChildComponent(&field);
     c.activateLayer(c.getPanTool());
@@ -185,7 +183,7 @@ TEST_F(MainWindowOnScreen, FileEndsWithQuitAndEscapeCancelsTheFrontDialog)
     component->openTestPhotograph();
     component->enableControls();
     component->grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([&] { return component->hasKeyboardFocus(true); }));
+    ASSERT_TRUE(runUntil([&] { return component->hasKeyboardFocus(true); }));
     const std::function<juce::Component*()> dialogs[] = {
         [&] {
             component->invokeDirectly(VarnMainWindow::aboutCommandID, false);
@@ -193,7 +191,7 @@ TEST_F(MainWindowOnScreen, FileEndsWithQuitAndEscapeCancelsTheFrontDialog)
         },
         [&]() -> juce::Component* {
             auto* alert = new SxAlertComponent("escapeAlert", "Title", "Message", nullptr);
-            EXPECT_TRUE(dispatchUntil([&] { return ! alert->animator.isAnimating(alert); })); // slid in
+            EXPECT_TRUE(runUntil([&] { return ! alert->animator.isAnimating(alert); })); // slid in
             return alert;
         },
     };
@@ -202,10 +200,10 @@ TEST_F(MainWindowOnScreen, FileEndsWithQuitAndEscapeCancelsTheFrontDialog)
         juce::Component::SafePointer<juce::Component> dialog(open());
         ASSERT_NE(dialog, nullptr);
         const juce::String name = dialog->getName();
-        ASSERT_TRUE(dispatchUntil([&] { return juce::Component::getCurrentlyModalComponent() == dialog; }));
+        ASSERT_TRUE(runUntil([&] { return juce::Component::getCurrentlyModalComponent() == dialog; }));
         sendKey(*application.mainWindow, XK_Escape, true);
         sendKey(*application.mainWindow, XK_Escape, false);
-        EXPECT_TRUE(dispatchUntil([&] { return dialog == nullptr; })) << name;
+        EXPECT_TRUE(runUntil([&] { return dialog == nullptr; })) << name;
         EXPECT_TRUE(component->areControlsEnabled());
     }
 }

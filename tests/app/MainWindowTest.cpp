@@ -10,7 +10,7 @@ using apptest::FreshHome;
 using apptest::RecordingComponent;
 using apptest::TestApplication;
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 
 namespace
 {
@@ -99,7 +99,7 @@ TEST_F(MainWindow, StartsAtItsLimitsWithTheComponentAndTheAboutItem)
 
     // The posted start-up message runs the application-started step and
     // attaches the OpenGL context; timer 1000 then runs the base step.
-    ASSERT_TRUE(dispatchUntil([&] { return component.appStarts == 1; }));
+    ASSERT_TRUE(runUntil([&] { return component.appStarts == 1; }));
     EXPECT_TRUE(mainWindowGLContext.isAttached());
     EXPECT_EQ(component.startedTimerInterval, 100);
     component.timerCallback(1000);
@@ -144,7 +144,7 @@ TEST_F(MainWindow, LaunchArgumentsAreFilesUnlessTheyStartWithAHostWord)
     ASSERT_TRUE(image.create());
 
     auto& opening = start(image.getFullPathName().quoted());
-    ASSERT_TRUE(dispatchUntil([&] { return opening.openedImages.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return opening.openedImages.size() == 1; }));
     EXPECT_EQ(opening.openedImages[0], image.getFullPathName());
 
     // A host launch needs a waiting plug-in request.
@@ -153,7 +153,7 @@ TEST_F(MainWindow, LaunchArgumentsAreFilesUnlessTheyStartWithAHostWord)
     exchange.getChildFile(".VarnFlag.dat").replaceWithText("flag");
     hosttest::writeBytes(exchange.getChildFile(".VarnImg.dat"), hosttest::Request().bytes());
     auto& hosted = start("Photoshop " + image.getParentDirectory().getFullPathName().quoted());
-    dispatchUntil([&] { return hosted.appStarts == 1; });
+    runUntil([&] { return hosted.appStarts == 1; });
     EXPECT_TRUE(hosted.openedImages.isEmpty());
 }
 

@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-using apptest::dispatchUntil;
-using apptest::takeScreenshot;
+using testsupport::runUntil;
+using testsupport::grabScreen;
 using apptest::FreshHome;
 using apptest::RecordingComponent;
 using apptest::TestApplication;
@@ -104,25 +104,28 @@ TEST(OutreachOnScreen, NewsShareAndSignUpInTheMainWindow)
     // The news arrive: the button shows with the three unviewed entries.
     auto* newsButton = dynamic_cast<SxNotifyButton*>(component->newsButton);
     ASSERT_NE(newsButton, nullptr);
-    ASSERT_TRUE(dispatchUntil([&] { return newsButton->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return newsButton->isVisible(); }));
     EXPECT_EQ(newsButton->getCount(), 3);
-    takeScreenshot("outreach-news-button");
+    grabScreen("outreach-news-button");
 
     newsButton->triggerClick();
     SxNewsController* news = component->newsController;
-    ASSERT_TRUE(dispatchUntil([&] { return news->popover != nullptr && news->popover->getCallOut() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return news->popover != nullptr && news->popover->getCallOut() != nullptr; }));
     auto* popover = dynamic_cast<SxNewsPopoverComboBox*>(news->popover.get());
     ASSERT_NE(popover, nullptr);
     EXPECT_EQ(popover->content->getHeight(), 381);
     EXPECT_TRUE(popover->getCallOut()->isShowing());
-    const auto newsShot = takeScreenshot("outreach-news-popover");
-    ASSERT_TRUE(newsShot.isValid());
     const auto rowCentre = popover->getRow(0)->getScreenBounds().getCentre();
+    const auto newsShot = grabScreen("outreach-news-popover", [&](const juce::Image& screen) {
+        const auto row = screen.getPixelAt(rowCentre.x, rowCentre.y);
+        return row.getGreen() > row.getRed() && row.getGreen() > row.getBlue();
+    });
+    ASSERT_TRUE(newsShot.isValid());
     const auto seen = newsShot.getPixelAt(rowCentre.x, rowCentre.y);
     EXPECT_GT(seen.getGreen(), seen.getRed()) << "the newest entry (green) comes first";
     EXPECT_GT(seen.getGreen(), seen.getBlue());
     popover->getCallOut()->dismiss();
-    ASSERT_TRUE(dispatchUntil([&] { return newsButton->getCount() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return newsButton->getCount() == 0; }));
 
     // The share dialog at the save button, with a photograph open.
     ASSERT_NE(component->savePhotoButton, nullptr);
@@ -130,23 +133,23 @@ TEST(OutreachOnScreen, NewsShareAndSignUpInTheMainWindow)
     component->enableControls();
     ASSERT_TRUE(component->savePhotoButton->isEnabled());
     component->savePhotoButton->triggerClick();
-    ASSERT_TRUE(dispatchUntil([&] { return component->shareCallOut != nullptr && component->shareCallOut->isShowing(); }));
+    ASSERT_TRUE(runUntil([&] { return component->shareCallOut != nullptr && component->shareCallOut->isShowing(); }));
     EXPECT_TRUE(component->sharePanel->built);
     EXPECT_EQ(component->sharePanel->getWidth(), 280);
-    takeScreenshot("outreach-share-panel");
+    grabScreen("outreach-share-panel");
     component->closeShareDialog();
     EXPECT_FALSE(component->sharePanel->built);
-    dispatchUntil([&] { return component->shareCallOut == nullptr; });
+    runUntil([&] { return component->shareCallOut == nullptr; });
 
     // The sign-up dialog slides down from the top edge.
     component->shareMenuItemChosen(11);
     auto* dialog = findFirst<SxEmailSignupDialog>(*component);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(dispatchUntil([&] { return dialog->getY() == -25 && ! dialog->animator.isAnimating(dialog); }));
+    ASSERT_TRUE(runUntil([&] { return dialog->getY() == -25 && ! dialog->animator.isAnimating(dialog); }));
     dialog->addressField->setText("reader@example.org");
-    takeScreenshot("outreach-signup");
+    grabScreen("outreach-signup");
     dialog->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(dispatchUntil([&] { return findFirst<SxEmailSignupDialog>(*component) == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return findFirst<SxEmailSignupDialog>(*component) == nullptr; }));
 
     apptest::closeMainWindow(application);
     OutreachServices::setInstance(nullptr);

@@ -53,9 +53,7 @@ TEST(PhotoOnScreen, TheOpenPanelOpensAPhotographShownFittedAndRendered)
     ASSERT_EQ(component->imagePath, photo.getFullPathName());
 
     // The first preview completes through its message.
-    for (int i = 0; i < 500 && GenericAppComponent::currentPreviewRender != nullptr; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    ASSERT_EQ(GenericAppComponent::currentPreviewRender, nullptr);
+    ASSERT_TRUE(testsupport::runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
 
     auto* document = component->getDocumentView();
     auto* working = component->getWorkingImage();

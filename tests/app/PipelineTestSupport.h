@@ -116,9 +116,7 @@ public:
     // Lets a running preview render finish through its completion message.
     bool deliverCompletion()
     {
-        for (int i = 0; i < 500 && currentPreviewRender != nullptr; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        return currentPreviewRender == nullptr;
+        return testsupport::runUntil([] { return currentPreviewRender == nullptr; });
     }
 
     // Registry styles live as long as the process, as in the application.

@@ -25,7 +25,7 @@
 
 using apptest::FreshHome;
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 
 namespace
 {
@@ -67,7 +67,7 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
 
     // A photograph, rendered.
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
-    ASSERT_TRUE(dispatchUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
     ASSERT_NE(component->getWorkingImage(), nullptr);
 
     // Started: the strip slides up (its slide finished by hand).
@@ -80,18 +80,18 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     ASSERT_TRUE(panel->styleTabs->isEnabled());
 
     // The tabs test hits against their pictures, which they know once painted.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    testsupport::runPendingMessages();
     uitest::PeerMouse mouse(window);
     // Clicks wait for a running preview render, during which the controls are off.
     const auto click = [&](juce::Component* target) {
-        EXPECT_TRUE(dispatchUntil([&] {
+        EXPECT_TRUE(runUntil([&] {
             return GenericAppComponent::currentPreviewRender == nullptr && component->areControlsEnabled();
         }));
         const auto p = window.getLocalPoint(target, target->getLocalBounds().getCentre());
         mouse.move(p);
         mouse.press(p);
         mouse.release(p);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        testsupport::runPendingMessages();
     };
     // A tap that first scrolls its row reports when the scroll ends.
     const auto settleTaps = [&] {
@@ -133,18 +133,12 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
 
     // Away from the thumbnails, so that no hover label covers them.
     mouse.move({ 20, 300 });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    const auto screen = apptest::takeScreenshot("preset-strip");
-    ASSERT_TRUE(screen.isValid());
     // The chosen thumbnail's picture on screen, inside its border.
     const auto centre = window.getScreenPosition()
                         + window.getLocalPoint(chosen, chosen->getLocalBounds().getCentre());
     const auto picture = chosen->getNormalImage();
-    const auto expected = picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() / 2);
-    const auto seen = screen.getPixelAt(centre.x, centre.y);
-    EXPECT_NEAR(seen.getRed(), expected.getRed(), 30);
-    EXPECT_NEAR(seen.getGreen(), expected.getGreen(), 30);
-    EXPECT_NEAR(seen.getBlue(), expected.getBlue(), 30);
+    apptest::expectOnScreen("preset-strip", centre, picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() / 2),
+                            30);
 
     window.clearContentComponent();
 }
@@ -188,7 +182,7 @@ TEST(PresetStripOnScreen, AFirstStartPaintsWhileTheFactoryPresetsAreWrittenAndTh
     component->startUp();
     auto* installer = component->getFactoryPresetInstaller();
     ASSERT_NE(installer, nullptr);
-    ASSERT_TRUE(dispatchUntil([&] { return held.load() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return held.load() == 1; }));
     component->buildUserInterface();
     component->setSize(1024, 660);
     auto* probe = new PaintProbe(); // the component deletes its children
@@ -201,7 +195,7 @@ TEST(PresetStripOnScreen, AFirstStartPaintsWhileTheFactoryPresetsAreWrittenAndTh
     window.setVisible(true);
 
     // The message thread paints the window while no preset file exists yet.
-    EXPECT_TRUE(dispatchUntil([&] { return probe->painted; }));
+    EXPECT_TRUE(runUntil([&] { return probe->painted; }));
     EXPECT_FALSE(installer->isDone());
     EXPECT_EQ(presets.findChildFiles(juce::File::findFiles, true, "*").size(), 0);
     auto* list = component->presetManager->imageList;
@@ -211,8 +205,8 @@ TEST(PresetStripOnScreen, AFirstStartPaintsWhileTheFactoryPresetsAreWrittenAndTh
     // Let go: every factory file is written with its built-in bytes, no
     // temporary file stays behind, and the strip lists the current style's.
     gate.signal();
-    ASSERT_TRUE(dispatchUntil([&] { return installer->isDone(); }));
-    EXPECT_TRUE(dispatchUntil([&] { return list->thumbnailButtons.size() > 1; }));
+    ASSERT_TRUE(runUntil([&] { return installer->isDone(); }));
+    EXPECT_TRUE(runUntil([&] { return list->thumbnailButtons.size() > 1; }));
 
     juce::Array<Layer*> styles;
     for (auto* category : component->categories)

@@ -171,7 +171,7 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
                                        + juce::String(c.name).fromLastOccurrenceOf(".", false, false));
         panel->confirmSave();
         SxPendingWrites::waitForAll();
-        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
+        testsupport::runUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
 
         ImageCodec::Metadata metadata;
         std::unique_ptr<SxImageRgbaBytes> saved(ImageCodec::readFile(folder.getChildFile(c.name), &metadata));
@@ -206,7 +206,7 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->getDescription().contains("new.jpg"));
         apptest::answerAlert(box, 0);
-        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
+        testsupport::runUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
     }
 
     // A cancelled panel writes nothing and keeps the remembered folder.
@@ -216,7 +216,7 @@ TEST(SaveImage, SavedFilesKeepDensityExifAndTransparencyAndJpegIsOverWhite)
     ASSERT_NE(panel, nullptr);
     panel->finish(0);
     EXPECT_EQ(component.getMainSettingsFile()->getValue("LastDirectoryForSave"), "/elsewhere");
-    apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
+    testsupport::runUntil([&] { return apptest::findChildOfType<SxSavePanel>(component) == nullptr; });
 }
 
 TEST(SaveImage, WriteBackChoosesTheFormatByTheExtension)

@@ -22,7 +22,7 @@ struct RecordingSendTo : SxProShareSendToAppController
 {
     RecordingSendTo() : SxProShareSendToAppController(&OutreachAppServices::get())
     {
-        EXPECT_TRUE(apptest::dispatchUntil([this] { return hasFinishedSearch(); }));
+        EXPECT_TRUE(testsupport::runUntil([this] { return hasFinishedSearch(); }));
         applications = { juce::File("/usr/share/applications/viewer.desktop"), juce::File("/opt/Editor.desktop") };
         applicationNames = { "Viewer", "Editor" };
     }

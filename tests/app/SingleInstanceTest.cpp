@@ -1,5 +1,6 @@
 #include "app/SxSingleInstance.h"
 #include "common/TestSupport.h"
+#include "common/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ TEST(SingleInstance, ASecondLaunchHandsItsPathsToTheFirst)
     ASSERT_TRUE(second.sendToFirstInstance(paths));
     ASSERT_TRUE(second.sendToFirstInstance({}));
 
-    for (int i = 0; i < 500 && received.size() < 2; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(testsupport::runUntil([&] { return received.size() >= 2; }));
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received[0], paths);
     EXPECT_TRUE(received[1].isEmpty());

@@ -20,7 +20,7 @@
 
 #include <memory>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 using apptest::findNamed;
 
@@ -62,7 +62,7 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     window.setVisible(true);
 
     component->openImageFile(photo, false);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     ASSERT_NE(component->getWorkingImage(), nullptr);
 
     // Started: the preset strip comes up and the effect panel slides in (both
@@ -78,7 +78,7 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     const int product = component->getCategoryNames().indexOf("Pictora - Sketch");
     ASSERT_GE(product, 0);
     component->selectCategory(product, 0, true);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     auto* sketch = dynamic_cast<PictraSketch*>(component->getCurrentCategory().styles[0]);
     ASSERT_NE(sketch, nullptr);
     EXPECT_EQ(component->getCurrentCategoryName(), "Pictora - Sketch");
@@ -86,7 +86,7 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     sketch->edgeFileName = "Pictora-01";
     sketch->mOutlineStrength = 0.2f;
     sketch->controlChanged(nullptr);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     ASSERT_NE(component->previewImage, nullptr);
     SxRef<SxImageRgbaBytes> before(component->previewImage->clone());
     ASSERT_NE(sketch->outlineCache, nullptr);
@@ -99,41 +99,31 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     EXPECT_TRUE(component->getLocalBounds().contains(component->getLocalArea(row, row->getLocalBounds())));
     row->slider->setValue(0.9, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(sketch->mOutlineStrength, 0.9f);
-    ASSERT_TRUE(dispatchUntil(previewDone));
+    ASSERT_TRUE(runUntil(previewDone));
     EXPECT_EQ(sketch->outlineCache, outline);
     ASSERT_NE(component->previewImage, nullptr);
     ASSERT_EQ(component->previewImage->width, before->width);
     EXPECT_GT(differingPixels(*component->previewImage, *before), before->width * before->height / 200);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    const auto shots = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
-    shots.createDirectory();
-    const auto shot = shots.getChildFile("sketch.png");
-    juce::ChildProcess import;
-    ASSERT_TRUE(import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }));
-    ASSERT_TRUE(import.waitForProcessToFinish(20000));
-    const auto screen = juce::ImageFileFormat::loadFrom(shot);
-    ASSERT_TRUE(screen.isValid());
     // The view's centre shows the preview's centre.
     auto* document = component->getDocumentView();
     const auto centre = window.getScreenPosition() + window.getLocalPoint(document, document->getLocalBounds().getCentre());
     const auto at = document->viewToImage(SxStrokePoint((float) document->getWidth() / 2.0f,
                                                         (float) document->getHeight() / 2.0f));
-    const uint32_t expected = component->previewImage->getPixel((int) at.x, (int) at.y);
-    const auto seen = screen.getPixelAt(centre.x, centre.y);
-    EXPECT_NEAR(seen.getRed(), (int) ((expected >> 8) & 0xff), 24);
-    EXPECT_NEAR(seen.getGreen(), (int) ((expected >> 16) & 0xff), 24);
-    EXPECT_NEAR(seen.getBlue(), (int) (expected >> 24), 24);
+    const uint32_t pixel = component->previewImage->getPixel((int) at.x, (int) at.y);
+    apptest::expectOnScreen("sketch", centre,
+                            juce::Colour((juce::uint8) (pixel >> 8), (juce::uint8) (pixel >> 16), (juce::uint8) (pixel >> 24)),
+                            24);
 
     // The full-size image saved through the save panel.
     component->saveOrApplyImage();
-    ASSERT_TRUE(apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) != nullptr; }));
+    ASSERT_TRUE(testsupport::runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) != nullptr; }));
     auto* panel = apptest::findChildOfType<SxSavePanel>(*component);
     EXPECT_EQ(panel->getDirectory(), folder);
     panel->setNameFieldStringValue("sketched.png");
     panel->confirmSave();
     SxPendingWrites::waitForAll();
-    ASSERT_TRUE(dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; }));
     SxPendingWrites::waitForAll();
     std::unique_ptr<SxImageRgbaBytes> saved(ImageCodec::readFile(folder.getChildFile("sketched.png"), nullptr));
     ASSERT_NE(saved, nullptr);

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 
 namespace
@@ -50,7 +50,7 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
     const auto photo = photos.getChildFile("coffee.png");
     ASSERT_TRUE(testsupport::testDataFolder().getChildFile("coffee.png").copyFileTo(photo));
     component->openImageFile(photo, false);
-    ASSERT_TRUE(dispatchUntil(renderFinished));
+    ASSERT_TRUE(runUntil(renderFinished));
     component->timerCallback(1000);
     component->enableControls();
 
@@ -68,7 +68,7 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
     {
         SCOPED_TRACE(p.category);
         component->selectCategoryByName(p.category, p.style, true);
-        ASSERT_TRUE(dispatchUntil(renderFinished));
+        ASSERT_TRUE(runUntil(renderFinished));
         Layer* layer = component->getCurrentCategory().styles[p.style];
         ASSERT_NE(layer, nullptr);
 
@@ -79,7 +79,7 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
         for (int timer : { 500, 3005 })
             if (component->isTimerRunning(timer))
                 component->timerCallback(timer);
-        ASSERT_TRUE(dispatchUntil(renderFinished));
+        ASSERT_TRUE(runUntil(renderFinished));
 
         // A control of the page: moved, reported, rendered.
         juce::Component* control = nullptr;
@@ -95,8 +95,8 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
                 layer->controlChanged(inner);
                 break;
             }
-        ASSERT_TRUE(dispatchUntil(renderFinished));
-        EXPECT_TRUE(apptest::takeScreenshot(p.shot).isValid());
+        ASSERT_TRUE(runUntil(renderFinished));
+        EXPECT_TRUE(testsupport::grabScreen(p.shot).isValid());
 
         // The image, saved beside the photograph.
         component->saveOrApplyImage();
@@ -106,8 +106,8 @@ TEST(SoftGlowSnowVintageOnScreen, EachProductPreviewsChangesAndSaves)
         panel->setNameFieldStringValue(saved);
         panel->confirmSave();
         SxPendingWrites::waitForAll();
-        apptest::pumpUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
-        ASSERT_TRUE(dispatchUntil([&] { return photos.getChildFile(saved).existsAsFile(); }));
+        testsupport::runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
+        ASSERT_TRUE(runUntil([&] { return photos.getChildFile(saved).existsAsFile(); }));
         std::unique_ptr<SxImageRgbaBytes> written(ImageCodec::readFile(photos.getChildFile(saved), nullptr));
         ASSERT_NE(written, nullptr);
         EXPECT_EQ(written->width, 600);

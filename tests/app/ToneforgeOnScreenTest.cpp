@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 using apptest::findNamed;
 
@@ -47,13 +47,13 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
 
     const auto photo = testsupport::testDataFolder().getChildFile("coffee.png");
     component->openImageFile(photo, false);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     component->timerCallback(1000);
     component->enableControls();
 
     // The first style of the product, with its page and strip.
     component->selectCategoryByName("Toneforge", 0, true);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     auto* style = dynamic_cast<SingleHDR*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(style, nullptr);
     ASSERT_TRUE(style->brushPanel.exists());
@@ -70,7 +70,7 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     style->vignette = 1.0f;
     vignette->slider->setValue(1.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(style->vignetteStrength, 1.0f);
-    ASSERT_TRUE(dispatchUntil(rendered));
+    ASSERT_TRUE(runUntil(rendered));
     // The summed colour of the top-left 60 x 60 corner.
     const auto corner = [](const SxImageRgbaBytes& image) {
         int64_t sum = 0;
@@ -87,14 +87,14 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
 
     // A dab of the brush-on tool in the middle of the view paints the mask
     // and re-composites only around itself.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    testsupport::runPendingMessages();
     uitest::PeerMouse mouse(window);
     auto* document = component->getDocumentView();
     const auto centre = window.getLocalPoint(document, document->getLocalBounds().getCentre());
     mouse.move(centre);
     mouse.press(centre);
     mouse.release(centre);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    ASSERT_TRUE(runUntil([&] { return rendered() && ! samePixels(*beforeDab, *component->previewImage); }));
     const SxImageAlphaByte* mask = style->brushMask();
     ASSERT_NE(mask, nullptr);
     const auto at = document->viewToImage(SxStrokePoint((float) document->getWidth() / 2.0f,
@@ -106,8 +106,7 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
 
     // Screenshot.
     mouse.move({ 20, 300 });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    ASSERT_TRUE(apptest::takeScreenshot("toneforge").isValid());
+    ASSERT_TRUE(testsupport::grabScreen("toneforge").isValid());
 
     // The image, through the save panel.
     const auto saved = home.home.getChildFile("hdr.png");
@@ -118,7 +117,7 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     panel->setNameFieldStringValue("hdr.png");
     panel->confirmSave();
     SxPendingWrites::waitForAll();
-    dispatchUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
+    runUntil([&] { return apptest::findChildOfType<SxSavePanel>(*component) == nullptr; });
     std::unique_ptr<SxImageRgbaBytes> image(ImageCodec::readFile(saved, nullptr));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, component->getSourceImage()->width);

@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-using apptest::dispatchUntil;
+using testsupport::runUntil;
 using apptest::FreshHome;
 
 namespace
@@ -36,7 +36,7 @@ struct OpenPhotograph
         juce::Desktop::setMousePosition({ 1900, 1060 });
         apptest::showInWindow(window, component, 1024, 660);
         component->openImageFile(testsupport::testDataFolder().getChildFile("chelsea.png"), false);
-        dispatchUntil(previewRendered);
+        runUntil(previewRendered);
         component->timerCallback(1000);
         component->enableControls();
     }
@@ -114,7 +114,7 @@ TEST(UndoOnScreen, UndoAndRedoAcrossProductsRestoreWhatWasSeen)
     std::vector<Seen> recorded;
     const auto step = [&](const std::function<void()>& change) {
         change();
-        ASSERT_TRUE(dispatchUntil(previewRendered));
+        ASSERT_TRUE(runUntil(previewRendered));
         recorded.push_back(seen(*component));
     };
     const int comics = app.productIndex("Benzik");
@@ -136,21 +136,21 @@ TEST(UndoOnScreen, UndoAndRedoAcrossProductsRestoreWhatWasSeen)
     {
         SCOPED_TRACE("undo to " + std::to_string(i));
         component->undo();
-        ASSERT_TRUE(dispatchUntil(previewRendered));
+        ASSERT_TRUE(runUntil(previewRendered));
         expectSeen(*component, recorded[(size_t) i]);
     }
     // The oldest kept state: undo changes nothing more.
     component->undo();
-    ASSERT_TRUE(dispatchUntil(previewRendered));
+    ASSERT_TRUE(runUntil(previewRendered));
     expectSeen(*component, recorded[0]);
     EXPECT_EQ(component->getCurrentCategoryName(), "Benzik");
-    ASSERT_TRUE(apptest::takeScreenshot("undo-restored-sunday-comics").isValid());
+    ASSERT_TRUE(testsupport::grabScreen("undo-restored-sunday-comics").isValid());
 
     for (int i = 1; i <= 4; ++i)
     {
         SCOPED_TRACE("redo to " + std::to_string(i));
         component->redo();
-        ASSERT_TRUE(dispatchUntil(previewRendered));
+        ASSERT_TRUE(runUntil(previewRendered));
         expectSeen(*component, recorded[(size_t) i]);
     }
     // Undo and redo recorded nothing of their own.
@@ -180,6 +180,6 @@ TEST(UndoOnScreen, TheBrushAProductSwitchMakesCurrentShowsAtOnce)
     EXPECT_EQ(brush->document, view);
     EXPECT_TRUE(brush->getNormalImage() == brush->downImage);
     EXPECT_FALSE(view->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
-    ASSERT_TRUE(dispatchUntil(previewRendered));
-    ASSERT_TRUE(apptest::takeScreenshot("rain-showers-brush-current").isValid());
+    ASSERT_TRUE(runUntil(previewRendered));
+    ASSERT_TRUE(testsupport::grabScreen("rain-showers-brush-current").isValid());
 }

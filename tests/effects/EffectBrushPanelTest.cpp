@@ -2,6 +2,7 @@
 // the HDR style (its family object) and, for the strips of the other
 // families, through a bare family object.
 
+#include "common/Waits.h"
 #include "BrushTestServices.h"
 #include "StyleTestSupport.h"
 
@@ -160,8 +161,7 @@ TEST(EffectBrushPanel, SlidersFollowTheCurrentToolAndTheToolIsRemembered)
     EXPECT_TRUE(slidersOn());
 
     panel.brushOffTool->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_EQ(app.current, panel.brushOffTool);
+    EXPECT_TRUE(testsupport::runUntil([&] { return app.current == panel.brushOffTool; }));
     EXPECT_TRUE(slidersOn());
 
     // Taken down with the brush-off tool current: it comes back.
@@ -172,8 +172,7 @@ TEST(EffectBrushPanel, SlidersFollowTheCurrentToolAndTheToolIsRemembered)
 
     // A click on the current tool clears it; then no tool comes back.
     panel.brushOffTool->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_EQ(app.current, nullptr);
+    EXPECT_TRUE(testsupport::runUntil([&] { return app.current == nullptr; }));
     EXPECT_FALSE(slidersOn());
     style.releaseControls();
     strip.reset(style.buildToolPanel());

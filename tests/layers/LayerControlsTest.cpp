@@ -7,6 +7,7 @@
 #include "ui/controls/SxLabelSlider.h"
 #include "ui/controls/SxSliderBase.h"
 #include "ui/lists/SxScroller.h"
+#include "common/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,7 @@ TEST(LayerControls, SliderReleaseReachesControlChangedAndOneRender)
     effect->strengthSlider->slider->setValue(0.7, juce::sendNotificationAsync);
     EXPECT_FLOAT_EQ(effect->strength, 0.7f);
     EXPECT_EQ(effect->lastControl, nullptr);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
-    EXPECT_EQ(effect->lastControl, effect->strengthSlider->slider);
+    EXPECT_TRUE(testsupport::runUntil([&] { return effect->lastControl == effect->strengthSlider->slider; }));
     EXPECT_EQ(callback.starts, startsBefore + 1);
     EXPECT_TRUE(effect->needsRender());
     effect->releaseControls();

@@ -1,4 +1,5 @@
 #include "TestLayers.h"
+#include "common/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +304,7 @@ TEST(LayerManager, ALayerIsNotFreedWhileARenderUsesIt)
     result->release();
 
     // The removed layers go on the message thread after the render.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_TRUE(testsupport::runUntil([&] { return InvertEffect::destroyed >= destroyedBefore + 3; }));
     EXPECT_EQ(InvertEffect::destroyed, destroyedBefore + 3);
 }
 

@@ -65,14 +65,14 @@ struct SendToTest : ::testing::Test, OutreachAppServices
     std::unique_ptr<SxProShareSendToAppController> search()
     {
         auto controller = std::make_unique<SxProShareSendToAppController>(this);
-        EXPECT_TRUE(mainarea::waitUntil([&] { return controller->hasFinishedSearch(); }, 10000));
+        EXPECT_TRUE(testsupport::runUntil([&] { return controller->hasFinishedSearch(); }, 10000));
         return controller;
     }
 
     // What the recording program got, once it has run.
     juce::StringArray recordedArguments()
     {
-        mainarea::waitUntil([&] { return recorded.existsAsFile(); }, 10000);
+        testsupport::runUntil([&] { return recorded.existsAsFile(); }, 10000);
         juce::StringArray lines;
         lines.addLines(recorded.loadFileAsString());
         lines.removeEmptyStrings(false);

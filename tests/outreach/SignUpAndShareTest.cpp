@@ -145,7 +145,7 @@ TEST_F(SignUpTest, DialogSendsOnReturnOnceAndNothingOnEscape)
         EXPECT_EQ(dialog->getName(), "EmailSignup");
         EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(362, -201, 300, 200));
         EXPECT_TRUE(area.presented.contains(dialog.getComponent()));
-        ASSERT_TRUE(mainarea::waitUntil([&] { return dialog->getY() == -25 && ! dialog->animator.isAnimating(dialog); }));
+        ASSERT_TRUE(testsupport::runUntil([&] { return dialog->getY() == -25 && ! dialog->animator.isAnimating(dialog); }));
         EXPECT_EQ(dialog->addressField->getName(), "presetNameBox");
         EXPECT_EQ(dialog->okButton->getBounds(), juce::Rectangle<int>(155, 137, 71, 22));
         EXPECT_EQ(dialog->cancelButton->getBounds(), juce::Rectangle<int>(74, 137, 71, 22));
@@ -158,7 +158,7 @@ TEST_F(SignUpTest, DialogSendsOnReturnOnceAndNothingOnEscape)
         dialog->buttonClicked(dialog->okButton);
         EXPECT_EQ(dialog->clickedButton, confirm ? dialog->okButton : dialog->cancelButton);
         EXPECT_TRUE(area.dismissed.contains(dialog.getComponent()));
-        ASSERT_TRUE(mainarea::waitUntil([&] { return dialog == nullptr; }));
+        ASSERT_TRUE(testsupport::runUntil([&] { return dialog == nullptr; }));
         SubmitEmailThread::finishAll();
     }
     ASSERT_EQ(server.getRequests().size(), 1);
@@ -229,7 +229,7 @@ TEST_F(WizardTest, OpensOncePerKeyAndPagesThrough)
     wizard->buttonClicked(wizard->rightButton);
     EXPECT_EQ(wizard->pageIndex, 2);
     clickAt(*wizard, 300, 200);
-    EXPECT_TRUE(mainarea::waitUntil([&] { return findWizard() == nullptr; }));
+    EXPECT_TRUE(testsupport::runUntil([&] { return findWizard() == nullptr; }));
     EXPECT_TRUE(area.dismissed.size() >= 1);
 
     // Not again for the same key unless forced.
@@ -248,7 +248,7 @@ TEST_F(WizardTest, OpensOncePerKeyAndPagesThrough)
     wizard->buttonClicked(wizard->urlButton);
     EXPECT_EQ(opened, juce::StringArray("https://www.varnolt.example/tips"));
     clickAt(*wizard, 10, 10);
-    EXPECT_TRUE(mainarea::waitUntil([&] { return findWizard() == nullptr; }));
+    EXPECT_TRUE(testsupport::runUntil([&] { return findWizard() == nullptr; }));
 }
 
 TEST_F(WizardTest, SignUpCountsOnlyAfterA2xxAnswer)
@@ -273,7 +273,7 @@ TEST_F(WizardTest, SignUpCountsOnlyAfterA2xxAnswer)
         EXPECT_EQ(services.getSettings().getBoolValue("SxInfoWizardPageSignedUp", false), status == 200);
         EXPECT_EQ(popuptest::findNamed<juce::Component>(*wizard, "sxInfoWizardFadeMessage") != nullptr, status == 200);
         wizard->dismiss();
-        ASSERT_TRUE(mainarea::waitUntil([&] { return wizard == nullptr; }));
+        ASSERT_TRUE(testsupport::runUntil([&] { return wizard == nullptr; }));
     }
     ASSERT_EQ(server.getRequests().size(), 2);
     EXPECT_EQ(queryOf(server.getRequests()[1])["email"], "reader@example.org");

@@ -147,7 +147,7 @@ TEST(ItemsOnScreen, ATintedSelectionAndABubbleOverPhotographs)
     };
     funTool.setActive(true);
     right->repaint();
-    uitest::runFor(80);
+    testsupport::runPendingMessages();
 
     const juce::Image shown = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
     // Tinted blue where selected, untouched where not.
@@ -168,7 +168,7 @@ TEST(ItemsOnScreen, ATintedSelectionAndABubbleOverPhotographs)
         for (int u = 300; u < 600; u += 4)
             ink += viewOfBubblePoint((float) u, (float) v).getBrightness() < 0.4f;
     EXPECT_GT(ink, 100);
-    EXPECT_TRUE(takeScreenshot("selection-and-bubble"));
+    EXPECT_TRUE(testsupport::grabScreen("selection-and-bubble").isValid());
 
     funTool.setActive(false);
     right->currentTool = nullptr;
@@ -182,4 +182,70 @@ TEST(ItemsOnScreen, ATintedSelectionAndABubbleOverPhotographs)
     window.removeChildComponent(right);
     delete left;
     delete right;
+}
+
+namespace
+{
+// A document view that paints again as soon as it has painted, while asked to.
+struct BusyHost : ToolHost
+{
+    using ToolHost::ToolHost;
+    int paints = 0;
+    bool keepPainting = true;
+    void paint(juce::Graphics& g) override
+    {
+        ToolHost::paint(g);
+        ++paints;
+        if (keepPainting)
+            juce::Component::repaint();
+    }
+};
+}
+
+// The render that opens the wizard runs on its own thread behind the modal
+// "Rendering..." box while the view keeps painting the wizard's pictures: the
+// render hands its pictures over when it ends and never replaces the ones
+// being painted (the race detector's build checks the hand-over).
+TEST(ItemsOnScreen, TheViewPaintsTheWizardWhileItsRenderRuns)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    const juce::Image cat = loadPhoto("chelsea.png");
+    ASSERT_TRUE(cat.isValid());
+    uitest::TestWindow window(500, 460);
+    auto* view = new BusyHost(cat);
+    window.addAndMakeVisible(view);
+    view->setBounds(window.getLocalBounds());
+    SxDocumentViewServices::setInstance(view);
+    FakeApp app(view);
+    QuietOwner owner;
+    SxImageRgbaBytes photo(cat);
+    // A stored keep stroke over the cat: opening rebuilds the marks and refines
+    // the selection from them, the slowest render there is.
+    SelectMaskData data;
+    SxStroke keep({ SxStrokePoint(150.0f, 100.0f), SxStrokePoint(250.0f, 200.0f) }, 0xffffffffu, 1.0f);
+    keep.mDiameter = 30.0f;
+    data.strokes = { keep };
+    ASSERT_TRUE(testsupport::runUntil([&] { return view->paints > 0; }));
+    auto* wizard = new SelectiveMaskWizard(&owner);
+    juce::Component host;
+    host.setSize(260, 460);
+    const int paintsBefore = view->paints;
+    wizard->open(&host, &photo, data, SelectiveMaskOptions());
+    juce::Component::SafePointer<SxSlideInComponent> panel(wizard->findParentComponentOfClass<SxSlideInComponent>());
+    EXPECT_GT(view->paints, paintsBefore) << "the view painted while the render ran";
+    view->keepPainting = false;
+    ASSERT_NE(wizard->mask, nullptr);
+    // The stroke's dabs are marked and selected.
+    for (const auto& dab : keep.mLine)
+    {
+        EXPECT_EQ(wizard->mask->getPixel((int) dab.x, (int) dab.y), 255);
+        EXPECT_GT(wizard->overlayJuceImage.getPixelAt((int) dab.x, (int) dab.y).getGreen(), 100);
+    }
+
+    wizard->slideInCancelled();
+    delete panel.getComponent();
+    SxDocumentViewServices::setInstance(nullptr);
+    window.removeChildComponent(view);
+    delete view;
 }

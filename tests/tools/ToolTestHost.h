@@ -5,10 +5,10 @@
 #include "ToolTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "common/Waits.h"
 #include "ui/GenericAppDocumentPaintCallback.h"
 
 #include <functional>
-#include <iostream>
 
 namespace tooltest
 {
@@ -87,16 +87,4 @@ struct ToolHost : juce::Component, SxDocumentViewServices
     }
 };
 
-// A screenshot of the whole display (ImageMagick), saved in a scratch folder
-// and named in the test output; false when the tool could not run.
-inline bool takeScreenshot(const juce::String& name)
-{
-    const juce::File shot = testsupport::makeScratchFolder(name).getChildFile(name + ".png");
-    juce::ChildProcess import;
-    if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", shot.getFullPathName() }))
-        return false;
-    import.waitForProcessToFinish(20000);
-    std::cout << "screenshot: " << shot.getFullPathName() << std::endl;
-    return shot.existsAsFile();
-}
 }

@@ -70,7 +70,7 @@ TEST(ToolsOnScreen, ARealClickPaintsTheMask)
     brush.callback = &layer;
     layer.setActiveTool(&brush);
     ASSERT_TRUE(brush.isActive());
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
 
     // View (250, 190) is image (400, 300): two dabs at the centre of a 40-pixel
     // brush of strength 0.5 give 63, then 110.
@@ -78,7 +78,7 @@ TEST(ToolsOnScreen, ARealClickPaintsTheMask)
     mouse.move({ 250, 190 });
     mouse.press({ 250, 190 });
     mouse.release({ 250, 190 });
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_EQ(layer.mask.getPixel(400, 300), 110);
     EXPECT_EQ(layer.mask.getPixel(430, 300), 0);
     EXPECT_TRUE(host->activePointers.empty());
@@ -133,7 +133,7 @@ TEST(ToolsOnScreen, EllipseAndPlacementOverlaysOverAPhotograph)
     // Hover the unselected placement to show its outline.
     placementTool.documentMouseMove(mouseAt(364, 240, 364, 240));
     EXPECT_EQ(placementTool.hoveredPlacement, &placements.items[1]);
-    uitest::runFor(60);
+    testsupport::runPendingMessages();
 
     // Handles: the selected ellipse's centre and the placement's centre are
     // white discs over the photograph.
@@ -143,7 +143,7 @@ TEST(ToolsOnScreen, EllipseAndPlacementOverlaysOverAPhotograph)
     // The photograph shows between the overlays.
     EXPECT_EQ(picture.getPixelAt(14 + 60, 20 + 260), photo.getPixelAt(60, 260));
 
-    EXPECT_TRUE(takeScreenshot("tool-overlays"));
+    EXPECT_TRUE(testsupport::grabScreen("tool-overlays").isValid());
     leftApp.setActiveTool(nullptr);
     window.removeChildComponent(left);
     window.removeChildComponent(right);

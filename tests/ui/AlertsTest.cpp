@@ -12,7 +12,7 @@ using mainarea::MainArea;
 using mainarea::findNamed;
 using mainarea::now;
 using mainarea::timerSlackMs;
-using mainarea::waitUntil;
+using testsupport::runUntil;
 using uitest::runFor;
 
 namespace
@@ -83,7 +83,7 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
 
     // It comes to rest at y -25 (175 of its 200 pixels showing) and is then
     // kept centred by an expression.
-    ASSERT_TRUE(waitUntil([&] { return isShown(alert); }));
+    ASSERT_TRUE(runUntil([&] { return isShown(alert); }));
     EXPECT_EQ(alert->getY(), -25);
     area.main.setSize(1224, 660);
     EXPECT_EQ(alert->getX(), 312);
@@ -94,18 +94,18 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
     alert->buttonClicked(ok);
     runFor(10);
     alert->buttonClicked(ok);
-    ASSERT_TRUE(waitUntil([&] { return ! owner.reports.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return ! owner.reports.isEmpty(); }));
     EXPECT_GE(owner.reportTime - pressed, 300.0 - timerSlackMs);
     ASSERT_EQ(owner.reports.size(), 1);
     EXPECT_EQ(owner.reports[0], alert);
     EXPECT_FALSE(owner.modalAtReport[0]); // the modal state ends before the report
     EXPECT_NE(alive.getComponent(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return alive == nullptr || ! alert->animator.isAnimating(alert); }));
+    ASSERT_TRUE(runUntil([&] { return alive == nullptr || ! alert->animator.isAnimating(alert); }));
     if (alive != nullptr)
     {
         EXPECT_EQ(alert->getY(), -272);
     }
-    ASSERT_TRUE(waitUntil([&] { return alive == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return alive == nullptr; }));
     EXPECT_GE(now() - pressed, 600.0 - timerSlackMs);
     runFor(50);
     EXPECT_EQ(owner.reports.size(), 1);
@@ -117,10 +117,10 @@ TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
     auto* alert = new SxAlertComponent("alert", "Title", "Message", nullptr);
     juce::Component::SafePointer<juce::Component> alive(alert);
     alert->buttonClicked(findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton"));
-    ASSERT_TRUE(waitUntil([&] { return isShown(alert); }));
+    ASSERT_TRUE(runUntil([&] { return isShown(alert); }));
     EXPECT_EQ(alert->getY(), -25);
     alert->buttonClicked(findNamed<juce::ImageButton>(*alert, "sxAlertDoneButton"));
-    EXPECT_TRUE(waitUntil([&] { return alive == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return alive == nullptr; }));
 
     // Pressed the moment the slide-in ends, before the 300 ms anchor: the
     // anchor does not pull the leaving alert back.
@@ -129,14 +129,14 @@ TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
     juce::Component::SafePointer<juce::Component> earlyAlive(early);
     early->animator.cancelAllAnimations(true);
     early->buttonClicked(findNamed<juce::ImageButton>(*early, "sxAlertDoneButton"));
-    ASSERT_TRUE(waitUntil([&] { return ! owner.reports.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return ! owner.reports.isEmpty(); }));
     ASSERT_NE(earlyAlive.getComponent(), nullptr);
     runFor(20); // past the anchor's time
     if (earlyAlive != nullptr)
     {
         EXPECT_EQ(earlyAlive->getY(), -272);
     }
-    EXPECT_TRUE(waitUntil([&] { return earlyAlive == nullptr; }));
+    EXPECT_TRUE(runUntil([&] { return earlyAlive == nullptr; }));
     EXPECT_EQ(owner.reports.size(), 1);
 }
 
@@ -166,7 +166,7 @@ TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
         owners[i].alert = alert;
         alive[i] = alert;
     }
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         for (auto& a : alive)
             if (! isShown(dynamic_cast<SxPluginAlertComponent*>(a.getComponent())))
                 return false;
@@ -186,7 +186,7 @@ TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
         EXPECT_FALSE(alert->isCurrentlyModal(false));
         EXPECT_EQ(owners[i].reports.size(), cases[i].reportAfterMs == 0 ? 1 : 0);
     }
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         for (auto& owner : owners)
             if (owner.reports.isEmpty())
                 return false;
@@ -200,7 +200,7 @@ TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
         EXPECT_GE(owners[i].reportTime - pressed[i], cases[i].reportAfterMs - timerSlackMs);
     }
     // Cancel deletes its alert 600 ms after the press; the others stay.
-    ASSERT_TRUE(waitUntil([&] { return alive[2] == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return alive[2] == nullptr; }));
     EXPECT_GE(now() - pressed[2], 600.0 - timerSlackMs);
     runFor(50);
     for (int i = 0; i < 3; ++i)
@@ -271,13 +271,13 @@ TEST(SxAlertFadeMessage, FadesInStaysFadesOutAndGoes)
     EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(23, 64, 190, 40));
 
     const double made = now();
-    ASSERT_TRUE(waitUntil([&] { return message->getAlpha() == 1.0f; }));
+    ASSERT_TRUE(runUntil([&] { return message->getAlpha() == 1.0f; }));
     EXPECT_GE(now() - made, 90.0); // the fade itself keeps real time
     EXPECT_TRUE(message->isVisible());
     // Hidden when the fade-out starts (the fading picture stands in for it).
-    ASSERT_TRUE(waitUntil([&] { return alive == nullptr || ! alive->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return alive == nullptr || ! alive->isVisible(); }));
     EXPECT_GE(now() - made, 1600.0 - timerSlackMs);
-    ASSERT_TRUE(waitUntil([&] { return alive == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return alive == nullptr; }));
     EXPECT_GE(now() - made, 1700.0 - timerSlackMs);
     EXPECT_EQ(target.getNumChildComponents(), 0); // the fading picture went too
 }

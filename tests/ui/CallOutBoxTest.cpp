@@ -154,7 +154,7 @@ struct BoxInWindow
         box->callback = &owner;
         box->passThrough = passThrough;
         services->presentModalOverlay(box.get(), false);
-        uitest::runFor(50);
+        testsupport::runPendingMessages();
         return *box;
     }
 
@@ -163,7 +163,7 @@ struct BoxInWindow
         uitest::PeerMouse mouse(*window);
         mouse.press(where);
         mouse.release(where);
-        uitest::runFor(30);
+        testsupport::runPendingMessages();
     }
 
     std::unique_ptr<uitest::TestWindow> window;
@@ -212,9 +212,7 @@ TEST(SxCallOutBox, FrameworkDismissalEndsTheBoxThroughTheWatcher)
     // turns that into one dismissal and one report.
     juce::CallOutBox& framework = box;
     framework.dismiss();
-    uitest::runFor(30);
-    EXPECT_FALSE(box.isVisible());
-    EXPECT_TRUE(box.dismissed);
+    EXPECT_TRUE(testsupport::runUntil([&] { return ! box.isVisible() && box.dismissed; }));
     ASSERT_EQ(f.owner.reports.size(), 1);
     EXPECT_EQ(f.owner.reports[0], &box);
     EXPECT_EQ(f.services->dismissedOverlays, 1);

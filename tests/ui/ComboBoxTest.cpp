@@ -35,7 +35,7 @@ TEST(SxComboBox, FontChooserShowsTheChosenFamilyAndReportsOnce)
 
     box.setSelectedId(1, juce::dontSendNotification);
     box.setSelectedId(2);
-    uitest::runFor(30);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! spy.ids.isEmpty(); }));
     ASSERT_EQ(spy.ids.size(), 1);
     EXPECT_EQ(spy.ids[0], 2);
     auto* label = box.getTextLabel();
@@ -50,7 +50,7 @@ TEST(SxComboBox, FontChooserShowsTheChosenFamilyAndReportsOnce)
     EXPECT_EQ(spy.ids.size(), 1);
     label->setText("edited", juce::dontSendNotification);
     box.setSelectedId(2);
-    uitest::runFor(30);
+    EXPECT_TRUE(testsupport::runUntil([&] { return spy.ids.size() >= 2; }));
     EXPECT_EQ(label->getText(), families[1]);
     EXPECT_EQ(spy.ids.size(), 2);
 
@@ -111,8 +111,7 @@ TEST(SxComboBox, ListTallerThanTheLimitScrollsInsideIt)
     // Down and Return choose the second item through the box's own selection.
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    uitest::runFor(50);
-    EXPECT_EQ(openMenuWindow(), nullptr);
+    EXPECT_TRUE(testsupport::runUntil([&] { return openMenuWindow() == nullptr && ! spy.ids.isEmpty(); }));
     ASSERT_EQ(spy.ids.size(), 1);
     EXPECT_EQ(spy.ids[0], 2);
     EXPECT_FLOAT_EQ(box->getTextLabel()->getFont().getHeight(), 17.0f);

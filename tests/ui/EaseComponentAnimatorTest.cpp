@@ -1,3 +1,4 @@
+#include "common/Waits.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/EaseComponentAnimatorLinkedBottomToTopComponent.h"
 
@@ -5,24 +6,11 @@
 
 namespace
 {
+using testsupport::runUntil;
+
 void runFor(int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
-// Runs the message loop until the condition holds (a loaded machine may be
-// late with timer ticks); false after three seconds.
-template <typename Condition>
-bool runUntil(Condition condition)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 3000.0;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        runFor(5);
-    }
-    return true;
 }
 
 // Records every x the watched component passes through.

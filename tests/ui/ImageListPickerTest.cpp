@@ -113,7 +113,7 @@ TEST(GenericImageList, CallOutPresentation)
     listtest::savePng(box->createComponentSnapshot(box->getLocalBounds()), "image-list-call-out");
 
     list->getThumbnailButtons()[6]->triggerClick();
-    uitest::runFor(40);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! spy.indexes.isEmpty(); }));
     ASSERT_EQ(spy.indexes.size(), 1);
     EXPECT_EQ(spy.indexes[0], 6);
     EXPECT_FALSE(list->isOpen());
@@ -125,9 +125,7 @@ TEST(GenericImageList, CallOutPresentation)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(list->isOpen());
     EXPECT_TRUE(box->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    uitest::runFor(40);
-    EXPECT_FALSE(list->isOpen());
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(testsupport::runUntil([&] { return ! list->isOpen() && ! box->isVisible(); }));
     EXPECT_EQ(spy.indexes.size(), 1);
     delete list;
 }
@@ -157,7 +155,7 @@ TEST(SxColorPickerImageList, ClosingReportsTheUnchangedIndex)
 
     list->toggle();
     auto* slide = list->getSlideComponent();
-    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*list));
     EXPECT_EQ(list->getScroller()->getY(), 70);
     EXPECT_EQ(picker->getBounds(), juce::Rectangle<int>(10, 35, 306 - 25 - 50, 35));
     listtest::savePng(services.main.createComponentSnapshot({ 740, 0, 284, 330 }), "color-picker-image-list");
@@ -165,18 +163,18 @@ TEST(SxColorPickerImageList, ClosingReportsTheUnchangedIndex)
     // Only the colour changes; Close reports the old index once.
     colour = 0xff0000ffu;
     list->getCancelButton()->triggerClick();
-    ASSERT_TRUE(listtest::runUntil([&] { return slide->getParentComponent() == nullptr; }));
-    uitest::runFor(50);
+    ASSERT_TRUE(testsupport::runUntil([&] { return slide->getParentComponent() == nullptr; }));
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! spy.indexes.isEmpty(); }));
     ASSERT_EQ(spy.indexes.size(), 1);
     EXPECT_EQ(spy.indexes[0], 3);
 
     // A click outside closes it too, and reports after the slide.
     list->toggle();
-    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*list));
     list->dismissChooser();
     uitest::runFor(200);
     EXPECT_EQ(spy.indexes.size(), 1);
-    EXPECT_TRUE(listtest::runUntil([&] { return spy.indexes.size() == 2; }));
+    EXPECT_TRUE(testsupport::runUntil([&] { return spy.indexes.size() == 2; }));
     EXPECT_FALSE(list->isOpen());
 }
 

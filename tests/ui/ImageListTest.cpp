@@ -172,7 +172,7 @@ TEST(GenericImageList, InlineChoiceIsReportedAsynchronously)
     // The click handler itself does not report.
     list->buttonClicked(list->getThumbnailButtons()[8]);
     EXPECT_TRUE(spy.indexes.isEmpty());
-    uitest::runFor(40);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! spy.indexes.isEmpty(); }));
     ASSERT_EQ(spy.indexes.size(), 1);
     EXPECT_EQ(spy.indexes[0], 8);
     EXPECT_EQ(list->getSelectedIndex(), 8);
@@ -201,7 +201,7 @@ TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
     EXPECT_TRUE(services.presented.contains(slide));
     list->toggle(); // still sliding: ignored
     EXPECT_TRUE(list->isOpen());
-    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*list));
     EXPECT_EQ(slide->getBounds(), juce::Rectangle<int>(1024 - 256, 33, 306, 627));
     EXPECT_EQ(list->getScroller()->getWidth(), 254);
     EXPECT_TRUE(list->getAutoCloseCheckbox()->isChecked());
@@ -224,7 +224,7 @@ TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
     EXPECT_TRUE(spy.indexes.isEmpty());
     EXPECT_FALSE(list->isOpen());
     EXPECT_EQ(toggle->getName(), "ImageButtonClosed");
-    ASSERT_TRUE(listtest::runUntil([&] { return spy.indexes.size() == 1 && slide->getParentComponent() == nullptr; }));
+    ASSERT_TRUE(testsupport::runUntil([&] { return spy.indexes.size() == 1 && slide->getParentComponent() == nullptr; }));
     EXPECT_EQ(spy.indexes[0], 4);
     EXPECT_TRUE(services.dismissed.contains(slide));
     // The toggle shows the chosen paper.
@@ -243,10 +243,10 @@ TEST(GenericImageList, WithoutAutoCloseTheReportComesAtOnceAndThePanelStays)
     auto& list = f.list;
     list->toggle();
     auto* slide = list->getSlideComponent();
-    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide));
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*list));
     EXPECT_FALSE(list->getAutoCloseCheckbox()->isChecked());
     list->getThumbnailButtons()[2]->triggerClick();
-    uitest::runFor(60);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! spy.indexes.isEmpty(); }));
     ASSERT_EQ(spy.indexes.size(), 1);
     EXPECT_EQ(spy.indexes[0], 2);
     EXPECT_TRUE(list->isOpen());
@@ -263,7 +263,7 @@ TEST(GenericImageList, WithoutAutoCloseTheReportComesAtOnceAndThePanelStays)
     // Escape closes without a new report.
     list->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), list->getSlideComponent());
     EXPECT_FALSE(list->isOpen());
-    EXPECT_TRUE(listtest::runUntil([&] { return slide->getParentComponent() == nullptr; }));
+    EXPECT_TRUE(testsupport::runUntil([&] { return slide->getParentComponent() == nullptr; }));
     uitest::runFor(50);
     EXPECT_EQ(spy.indexes.size(), 1);
 }
@@ -280,11 +280,11 @@ TEST(GenericImageList, FullWindowChooserCoversTheMainComponent)
     EXPECT_EQ(list->getCancelButton()->getParentComponent(), list->getSlideComponent());
     list->toggle();
     auto* slide = list->getSlideComponent();
-    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*slide, "0, 0"));
+    ASSERT_TRUE(listtest::waitUntilPanelInPlace(*list, "0, 0"));
     EXPECT_EQ(slide->getBounds(), services.main.getLocalBounds());
     EXPECT_FALSE(services.presented.contains(list->getSlideComponent()));
     // Close puts it back out of sight.
     list->getCancelButton()->triggerClick();
-    EXPECT_TRUE(listtest::runUntil([&] { return slide->getParentComponent() == nullptr; }));
+    EXPECT_TRUE(testsupport::runUntil([&] { return slide->getParentComponent() == nullptr; }));
     EXPECT_TRUE(spy.indexes.isEmpty());
 }

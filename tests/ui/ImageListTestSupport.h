@@ -4,6 +4,7 @@
 #include "core/SxAppServices.h"
 #include "core/TextureStore.h"
 #include "ui/GenericImageListCallback.h"
+#include "ui/lists/GenericImageList.h"
 #include "ui/SxMainComponentServices.h"
 
 #include "UiTestHelpers.h"
@@ -63,17 +64,12 @@ struct ChoiceSpy : GenericImageListCallback
 
 // Waits until an opened panel chooser is anchored in place and its slide has
 // ended (the chooser ignores clicks while it slides); whether it got there.
-inline bool waitUntilPanelInPlace(juce::Component& slide, const juce::String& anchoredPrefix = "parent.width - 256")
+inline bool waitUntilPanelInPlace(GenericImageList& list, const juce::String& anchoredPrefix = "parent.width - 256")
 {
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
-    while (! sxGetBoundsExpression(slide).startsWith(anchoredPrefix))
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(40);
-    return true;
+    return testsupport::runUntil([&] {
+        auto* slide = list.getSlideComponent();
+        return slide != nullptr && sxGetBoundsExpression(*slide).startsWith(anchoredPrefix) && ! list.animator.isAnimating(slide);
+    });
 }
 
 inline void setAutoClose(bool on)

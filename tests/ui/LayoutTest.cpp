@@ -149,7 +149,7 @@ TEST(SxLayoutController, HidingFadesThenCollapsesOnItsTimers)
     EXPECT_TRUE(s.controller.getAnimator().isAnimating(c));
     EXPECT_EQ(s.controller.getTimerInterval(SxLayoutController::cleanUpTimerId), 50);
     s.controller.timerCallback(SxLayoutController::cleanUpTimerId);
-    uitest::runFor(450);
+    EXPECT_TRUE(testsupport::runUntil([&] { return ! s.controller.getAnimator().isAnimating(c) && ! s.controller.getAnimator().isAnimating(b); }));
     EXPECT_EQ(c->getY(), 60);
     EXPECT_EQ(b->getAlpha(), 0.0f);
     EXPECT_FALSE(s.controller.isTimerRunning(SxLayoutController::cleanUpTimerId));
@@ -241,8 +241,7 @@ TEST(SxLayoutComponent, FullWidthAndGrowingAtOnceShrinkingOverTime)
     EXPECT_TRUE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
     uitest::runFor(300);
     EXPECT_TRUE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
-    uitest::runFor(500);
-    EXPECT_FALSE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
+    EXPECT_TRUE(testsupport::runUntil([&] { return ! panel.getAnimator().isAnimating(panel.getInnerComponent()); }));
     // The spacing after the first control stays, as the hidden one is skipped.
     EXPECT_EQ(panel.getInnerComponent()->getHeight(), 65);
     EXPECT_EQ(panel.getController()->getHeight(), 65);

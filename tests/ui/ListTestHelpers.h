@@ -2,24 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/Waits.h"
+
 #include <functional>
 
 namespace listtest
 {
-// Runs the message loop until the condition holds or maxMs have passed;
-// whether it holds.
-inline bool runUntil(const std::function<bool()>& condition, int maxMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
 // Writes the picture as <name>.png into the folder named by VARN_SNAPSHOT_DIR,
 // when that variable is set, for looking at components by eye.
 inline void savePng(const juce::Image& image, const juce::String& name)

@@ -74,21 +74,6 @@ struct MainArea : SxMainComponentServices
 
 using popuptest::findNamed;
 
-// Runs the message loop until the condition holds or the time is up (so that
-// a slow machine does not fail a test); whether it holds.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 3000)
-{
-    const double end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        uitest::runFor(5);
-    }
-    return true;
-}
-
 // The message loop's clock in milliseconds.
 inline double now() { return juce::Time::getMillisecondCounterHiRes(); }
 

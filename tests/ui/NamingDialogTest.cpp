@@ -10,7 +10,7 @@
 using mainarea::MainArea;
 using mainarea::findNamed;
 using mainarea::now;
-using mainarea::waitUntil;
+using testsupport::runUntil;
 using uitest::runFor;
 
 namespace
@@ -18,7 +18,7 @@ namespace
 // Until the dialog has dropped into place.
 bool waitForRest(SxNamingDialog* dialog)
 {
-    return waitUntil([dialog] { return dialog->getY() == -25 && ! dialog->animator.isAnimating(dialog); });
+    return runUntil([dialog] { return dialog->getY() == -25 && ! dialog->animator.isAnimating(dialog); });
 }
 }
 
@@ -109,7 +109,7 @@ TEST(SxNamingDialog, ReturnTwiceReportsOnceAfterTheSlideOut)
     const double pressed = now();
     runFor(10);
     EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    ASSERT_TRUE(waitUntil([&] { return ! owner.names.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return ! owner.names.isEmpty(); }));
     EXPECT_GE(now() - pressed, 390.0); // the slide itself keeps real time
     ASSERT_EQ(owner.names.size(), 1);
     EXPECT_EQ(owner.names[0], "Sunset");
@@ -136,7 +136,7 @@ TEST(SxNamingDialog, CancelAndEscapeNeverReport)
             EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
         else
             dialog->buttonClicked(dialog->cancelButton);
-        EXPECT_TRUE(waitUntil([&] { return alive == nullptr; }));
+        EXPECT_TRUE(runUntil([&] { return alive == nullptr; }));
         runFor(20);
         EXPECT_TRUE(owner.names.isEmpty());
     }
@@ -151,7 +151,7 @@ TEST(SxNamingDialog, ClickDuringTheDropIsIgnoredAndAnEmptyNameIsReported)
     ASSERT_TRUE(waitForRest(dialog));
     EXPECT_TRUE(dialog->isCurrentlyModal(false));
     dialog->buttonClicked(dialog->okButton);
-    ASSERT_TRUE(waitUntil([&] { return ! owner.names.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return ! owner.names.isEmpty(); }));
     ASSERT_EQ(owner.names.size(), 1);
     EXPECT_EQ(owner.names[0], "");
 }

@@ -126,7 +126,7 @@ TEST(SxPopoverComboBox, ChoicesDisabledRowsAndEscape)
     // Escape closes the list and reports the call-out, with no index.
     auto* callOut = box->getCallOut();
     callOut->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    uitest::runFor(30);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! spy.closed.empty(); }));
     EXPECT_TRUE(spy.chosen.empty());
     ASSERT_EQ(spy.closed.size(), 1u);
     EXPECT_EQ(spy.closed[0].first, box.get());
@@ -140,7 +140,7 @@ TEST(SxPopoverComboBox, ChoicesDisabledRowsAndEscape)
     second->addItem("Project...", 14.0f, light);
     second->showPopover(anchor);
     second->getRow(1)->triggerClick();
-    uitest::runFor(30);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ! spy.chosen.empty(); }));
     ASSERT_EQ(spy.chosen.size(), 1u);
     EXPECT_EQ(spy.chosen[0], std::make_pair(second.get(), 1));
     EXPECT_EQ(second->getCallOut(), nullptr);
@@ -169,7 +169,6 @@ TEST(SxPopoverComboBox, OwnerMayDeleteTheBoxInItsReport)
     box->addItem("Multiply", 14.0f, light);
     box->showPopover(anchor);
     box->getRow(1)->triggerClick();
-    uitest::runFor(30);
-    EXPECT_EQ(deleter.index, 1);
+    EXPECT_TRUE(testsupport::runUntil([&] { return deleter.index == 1; }));
     EXPECT_EQ(deleter.box, nullptr);
 }

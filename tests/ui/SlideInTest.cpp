@@ -13,7 +13,7 @@ using mainarea::MainArea;
 using mainarea::findNamed;
 using mainarea::now;
 using mainarea::timerSlackMs;
-using mainarea::waitUntil;
+using testsupport::runUntil;
 using uitest::runFor;
 
 namespace
@@ -93,10 +93,10 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
     const double shown = now();
     // Under load the whole slide can pass between two polls: wait for it to
     // start or to have ended.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         return panel->animator.isAnimating(panel) || sxGetBoundsExpression(*panel).startsWith("parent.width - 256");
     }));
-    ASSERT_TRUE(waitUntil([&] { return sxGetBoundsExpression(*panel).startsWith("parent.width - 256"); }));
+    ASSERT_TRUE(runUntil([&] { return sxGetBoundsExpression(*panel).startsWith("parent.width - 256"); }));
     EXPECT_GE(now() - shown, 450.0 - timerSlackMs);
     EXPECT_EQ(panel->getX(), 0);
     EXPECT_FALSE(panel->animator.isAnimating(panel));
@@ -116,7 +116,7 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
     const double pressed = now();
     panel->buttonClicked(button);
     panel->buttonClicked(button);
-    ASSERT_TRUE(waitUntil([&] { return ! owner.applied.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return ! owner.applied.isEmpty(); }));
     EXPECT_GE(owner.reportTime - pressed, 550.0 - timerSlackMs);
     runFor(100);
     ASSERT_EQ(owner.applied.size(), 1);
@@ -137,7 +137,7 @@ TEST(SxSlideInComponent, DismissReportsTheCancellationOnce)
     EXPECT_EQ(panel->getParentComponent(), &area.tabs);
     EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(256, 0, 256, 592));
     EXPECT_EQ(panel->insideComponent->getNumChildComponents(), 0);
-    ASSERT_TRUE(waitUntil([&] { return sxGetBoundsExpression(*panel).startsWith("parent.width - 256"); }));
+    ASSERT_TRUE(runUntil([&] { return sxGetBoundsExpression(*panel).startsWith("parent.width - 256"); }));
     EXPECT_EQ(panel->getX(), 0);
 
     // A click outside the modal panel dismisses it; a button press while it
@@ -145,8 +145,8 @@ TEST(SxSlideInComponent, DismissReportsTheCancellationOnce)
     const double dismissed = now();
     panel->inputAttemptWhenModal();
     panel->applyAndClose();
-    ASSERT_TRUE(waitUntil([&] { return owner.watched == nullptr || owner.watched->getX() > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return ! owner.cancelled.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return owner.watched == nullptr || owner.watched->getX() > 0; }));
+    ASSERT_TRUE(runUntil([&] { return ! owner.cancelled.isEmpty(); }));
     EXPECT_GE(owner.reportTime - dismissed, 550.0 - timerSlackMs);
     runFor(100);
     EXPECT_EQ(owner.cancelled.size(), 1);
@@ -163,7 +163,7 @@ TEST(SxSlideInComponent, DismissedWhileWaitingToSlideInLeavesAtOnce)
     panel->dismiss();
     // It never comes in: it only moves off to the right until it goes.
     int leftmost = panel->getX();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         if (owner.watched != nullptr)
             leftmost = juce::jmin(leftmost, owner.watched->getX());
         return owner.watched == nullptr;
@@ -224,13 +224,13 @@ TEST(SxSlideInComponent, DocumentReceivesClicksWhileThePanelIsModal)
     SlideOwner owner;
     auto* panel = new SxSlideInComponentDocumentActive("active", &owner);
     panel->showSlideIn("Paint", nullptr, "Apply", false);
-    runFor(500);
+    ASSERT_TRUE(runUntil([&] { return ! panel->animator.isAnimating(panel); }));
     uitest::PeerMouse mouse(window);
     mouse.press({ 100, 100 });
     mouse.release({ 100, 100 });
     mouse.press({ 720, 100 });
     mouse.release({ 720, 100 });
-    runFor(50);
+    testsupport::runPendingMessages();
     EXPECT_EQ(document.presses, 1);
     EXPECT_EQ(other.presses, 0);
     delete panel;

@@ -13,7 +13,7 @@
 
 using mainarea::MainArea;
 using mainarea::findNamed;
-using mainarea::waitUntil;
+using testsupport::runUntil;
 using uitest::runFor;
 
 namespace
@@ -52,7 +52,7 @@ struct SlideFixture
     // Until the panel is anchored at the right edge after sliding in.
     bool waitOpen()
     {
-        return waitUntil([this] {
+        return runUntil([this] {
             return sxGetBoundsExpression(*slide->slideComponent).startsWith("parent.width - 256")
                    && ! slide->animator.isAnimating(slide->slideComponent);
         });
@@ -60,7 +60,7 @@ struct SlideFixture
     // Until the panel is parked beyond the right edge and no longer modal.
     bool waitClosed()
     {
-        return waitUntil([this] {
+        return runUntil([this] {
             return sxGetBoundsExpression(*slide->slideComponent).startsWith("parent.width + 1")
                    && ! slide->slideComponent->isCurrentlyModal(false)
                    && ! slide->animator.isAnimating(slide->slideComponent);

@@ -96,13 +96,12 @@ TEST(SxScroller, EasedScrollIsClampedAndReachesItsTarget)
     EXPECT_FALSE(s->isTimerRunning(SxScroller::scrollTimerId));
 
     EXPECT_TRUE(s->animateScrollTo({ 5000, 0 }, false, true));
-    uitest::runFor(300);
-    EXPECT_FALSE(s->isTimerRunning(SxScroller::scrollTimerId));
+    EXPECT_TRUE(testsupport::runUntil([&] { return ! s->isTimerRunning(SxScroller::scrollTimerId); }));
     EXPECT_EQ(s->getViewPositionX(), 800);
     EXPECT_GE(counter.moves, 1);
 
     EXPECT_TRUE(s->animateScrollTo({ 300, 0 }, false, true));
-    uitest::runFor(300);
+    EXPECT_TRUE(testsupport::runUntil([&] { return ! s->isTimerRunning(SxScroller::scrollTimerId); }));
     EXPECT_EQ(s->getViewPositionX(), 300);
 }
 

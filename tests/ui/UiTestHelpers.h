@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/Waits.h"
+
 namespace uitest
 {
 inline void runFor(int ms)
@@ -53,7 +55,7 @@ struct TestWindow : juce::Component
         setBounds(0, 0, width, height);
         addToDesktop(0);
         setVisible(true);
-        runFor(30);
+        testsupport::runPendingMessages();
     }
     ~TestWindow() override { deleteAllChildren(); }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(52, 52, 52)); }
