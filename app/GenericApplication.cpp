@@ -110,6 +110,14 @@ void GenericApplication::initialise(const juce::String& newCommandLine)
 {
     windowStateTracking = false;
     commandLine = newCommandLine;
+    // Without a display there is no screen to put the window on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::fputs("Varn Pack needs a display, and none could be opened.\n", stderr);
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     juce::Desktop::getInstance().setOrientationsEnabled(juce::Desktop::upright);
     SxAppServices::get().getApplicationDataFolder().createDirectory();
     GPUFlowFieldServices::registerWithToolkit();

@@ -27,7 +27,8 @@
 // blur and an adaptive threshold of the grey at the outline's working size;
 // and the composite of one 200 x 200 brush dab beside a masked copy of that
 // rectangle. Arguments: width, height, OpenCV thread count (both sides run
-// under it; the style's two bands always run on their own two threads).
+// under it; the style's two bands always run on their own two threads, which
+// the style rows' labels count).
 namespace
 {
 using namespace benchstyle;
@@ -63,7 +64,7 @@ void renderStyle(benchmark::State& state, int outlineStyle)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const Frame& frame = frameOf(w, h);
-    OpenCvThreads threads(state);
+    OpenCvThreads threads(state, 2);
     GPUFlowFieldServices::registerWithToolkit();
     Style style;
     setLook(style, outlineStyle);

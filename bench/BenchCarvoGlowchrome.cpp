@@ -28,7 +28,7 @@
 // it: the woodblock render always maps colours and median-filters in two
 // halves on two threads, and smooths the outline in two halves on two threads
 // when the machine has two processors or more; the near-infrared render
-// starts no threads of its own.
+// starts no threads of its own. The woodblock rows' labels count those two.
 namespace
 {
 using namespace benchstyle;
@@ -37,7 +37,7 @@ using namespace benchstyle;
 class BothSidesThreads
 {
 public:
-    explicit BothSidesThreads(benchmark::State& state) : openCv(state)
+    explicit BothSidesThreads(benchmark::State& state, int ownThreads = 1) : openCv(state, ownThreads)
     {
         RowBands::setThreadCount((int) state.range(2));
     }
@@ -64,7 +64,7 @@ void setUpPrint(GraphicNovel& style)
 void BM_WoodblockMultiColorRender(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    BothSidesThreads threads(state);
+    BothSidesThreads threads(state, 2);
     GraphicNovel style;
     setUpPrint(style);
     renderRepeatedly(state, style, frame);
@@ -73,7 +73,7 @@ void BM_WoodblockMultiColorRender(benchmark::State& state)
 void BM_WoodblockMultiBlockRender(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    BothSidesThreads threads(state);
+    BothSidesThreads threads(state, 2);
     PaletteColors style;
     setUpPrint(style);
     renderRepeatedly(state, style, frame);
@@ -98,7 +98,7 @@ void BM_WoodblockOutlineSmoothing(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const Frame& frame = frameOf(w, h);
-    BothSidesThreads threads(state);
+    BothSidesThreads threads(state, 2);
     SxImageAlphaByte grey(w, h);
     benchphoto::toMask(benchphoto::greyOf(frame.bgr), grey);
     const bool full = w == benchphoto::kWidth;

@@ -1,8 +1,15 @@
 // GPU pipelines on Mesa's software OpenGL next to their OpenCV peers, on a
-// 1425 x 1069 preview and a 4000 x 3000 image (argument 0 and 1).
+// 1425 x 1069 preview and a 4000 x 3000 image (argument 0 and 1), and the same
+// pipelines on the CPU engine (BM_Cpu*: second argument the thread count of the
+// toolkit's row engine). The OpenGL runs use the software renderer's own
+// threads (LP_NUM_THREADS, every core by default); OpenCV runs on every core.
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
+#include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUPipelines.h"
+
+#include <opencv2/core/utility.hpp>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -57,12 +64,26 @@ void label(benchmark::State& state)
     state.SetLabel(std::to_string(kSizes[index][0]) + "x" + std::to_string(kSizes[index][1]));
 }
 
+// Set while a BM_Cpu* twin runs its OpenGL benchmark's body on the CPU engine.
+bool cpuEngineRun = false;
+
+struct CpuEngineRun
+{
+    CpuEngineRun() { cpuEngineRun = true; }
+    ~CpuEngineRun() { cpuEngineRun = false; }
+};
+
 template <typename Run>
 void runGpu(benchmark::State& state, Run&& run)
 {
     const Photo& source = photo((int) state.range(0));
     SxImageRgbaBytes working(*source.image);
     GPUImageOpenGLESContext::getMaxTextureSize();   // context made outside the timing
+    // BM_Gpu* runs the OpenGL filters, BM_Cpu* the CPU engine on range(1) threads.
+    const bool cpu = cpuEngineRun;
+    GPUFilterEngine::ScopedChoice engine(cpu ? GPUFilterEngine::Choice::cpu : GPUFilterEngine::Choice::gpu);
+    const int threads = cpu ? (int) state.range(1) : 0;
+    RowBands::setThreadCount(threads);
     for (auto _ : state)
     {
         std::memcpy(working.data, source.image->data, source.image->byteCount());
@@ -70,7 +91,11 @@ void runGpu(benchmark::State& state, Run&& run)
             state.SkipWithError("GPU pipeline failed");
         benchmark::ClobberMemory();
     }
+    RowBands::setThreadCount(0);
     label(state);
+    if (cpu)
+        state.SetLabel(std::to_string(kSizes[state.range(0)][0]) + "x" + std::to_string(kSizes[state.range(0)][1]) + ", "
+                       + std::to_string(threads) + " threads");
 }
 
 constexpr float kSigma = 10.0f;
@@ -108,15 +133,10 @@ void BM_CvBilateralFilter(benchmark::State& state)
 
 void BM_GpuResize(benchmark::State& state)
 {
-    const Photo& source = photo((int) state.range(0));
-    GPUImageOpenGLESContext::getMaxTextureSize();
-    for (auto _ : state)
-    {
-        SxImageRgbaBytes image(*source.image);
-        if (! runResize(image, (float) image.width * 0.125f, (float) image.height * 0.125f, 2))
-            state.SkipWithError("GPU pipeline failed");
-    }
-    label(state);
+    runGpu(state, [] (SxImageRgbaBytes& image, float) {
+        SxImageRgbaBytes copy(image);   // the working image keeps its size for the next round
+        return runResize(copy, (float) image.width * 0.125f, (float) image.height * 0.125f, 2);
+    });
 }
 
 void BM_CvResize(benchmark::State& state)
@@ -169,9 +189,24 @@ void BM_CvContrastFilter(benchmark::State& state)
     }
     label(state);
 }
+
+// The CPU engine twins of the OpenGL runs above.
+void BM_CpuGaussianBlur(benchmark::State& state) { CpuEngineRun cpu; BM_GpuGaussianBlur(state); }
+void BM_CpuBilateralFilter(benchmark::State& state) { CpuEngineRun cpu; BM_GpuBilateralFilter(state); }
+void BM_CpuResize(benchmark::State& state) { CpuEngineRun cpu; BM_GpuResize(state); }
+void BM_CpuUnsharpMask(benchmark::State& state) { CpuEngineRun cpu; BM_GpuUnsharpMask(state); }
+void BM_CpuContrastFilter(benchmark::State& state) { CpuEngineRun cpu; BM_GpuContrastFilter(state); }
+
+void sizesAndCpuThreads(benchmark::internal::Benchmark* b)
+{
+    for (int size : { 0, 1 })
+        for (int threads : { 1, std::max(1, cv::getNumberOfCPUs()) })
+            b->Args({ size, threads });
+}
 }
 
 #define VARN_GPU_BENCH(name) BENCHMARK(name)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define VARN_CPU_ENGINE_BENCH(name) BENCHMARK(name)->Apply(sizesAndCpuThreads)->Unit(benchmark::kMillisecond)->UseRealTime()
 VARN_GPU_BENCH(BM_GpuGaussianBlur);
 VARN_GPU_BENCH(BM_CvGaussianBlur);
 VARN_GPU_BENCH(BM_GpuBilateralFilter);
@@ -182,3 +217,8 @@ VARN_GPU_BENCH(BM_GpuUnsharpMask);
 VARN_GPU_BENCH(BM_CvUnsharpMask);
 VARN_GPU_BENCH(BM_GpuContrastFilter);
 VARN_GPU_BENCH(BM_CvContrastFilter);
+VARN_CPU_ENGINE_BENCH(BM_CpuGaussianBlur);
+VARN_CPU_ENGINE_BENCH(BM_CpuBilateralFilter);
+VARN_CPU_ENGINE_BENCH(BM_CpuResize);
+VARN_CPU_ENGINE_BENCH(BM_CpuUnsharpMask);
+VARN_CPU_ENGINE_BENCH(BM_CpuContrastFilter);

@@ -1,7 +1,11 @@
 // Smoothing along the flow field on Mesa's software OpenGL next to CImg's
 // anisotropic blur on a 1425 x 1069 preview, and a sprite render of 5000 marks
-// into a 4000 x 3000 canvas.
+// into a 4000 x 3000 canvas. BM_Cpu* run the same pipelines on the CPU engine
+// with the thread count of the toolkit's row engine as their last argument; the
+// OpenGL runs use the software renderer's own threads (every core by default).
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
+#include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUPipelines.h"
 #include "layers/sprites/Sprite.h"
@@ -11,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <CImg.h>
+#include <opencv2/core/utility.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -49,8 +54,38 @@ float previewScale()
     return (float) std::max(kPreviewWidth, kPreviewHeight) / 1024.0f;
 }
 
+// Set while a BM_Cpu* twin runs its OpenGL benchmark's body on the CPU engine.
+bool cpuEngineRun = false;
+
+struct CpuEngineRun
+{
+    CpuEngineRun() { cpuEngineRun = true; }
+    ~CpuEngineRun() { cpuEngineRun = false; }
+};
+
+// The engine a run takes: OpenGL for BM_Gpu*, the CPU engine on `threads`
+// row-engine threads for BM_Cpu*.
+struct EngineForRun
+{
+    EngineForRun(benchmark::State& state, int threadsArgument)
+        : cpu(cpuEngineRun),
+          choice(cpu ? GPUFilterEngine::Choice::cpu : GPUFilterEngine::Choice::gpu)
+    {
+        threads = cpu ? (int) state.range(threadsArgument) : 0;
+        RowBands::setThreadCount(threads);
+    }
+    ~EngineForRun() { RowBands::setThreadCount(0); }
+
+    std::string label() const { return cpu ? std::to_string(threads) + " threads" : std::string("OpenGL"); }
+
+    bool cpu;
+    GPUFilterEngine::ScopedChoice choice;
+    int threads = 0;
+};
+
 void BM_GpuComputeFlowField(benchmark::State& state)
 {
+    EngineForRun engine(state, 0);
     GPUImageOpenGLESContext::getMaxTextureSize();   // context made outside the timing
     SxImageRgbaBytes working(preview());
     for (auto _ : state)
@@ -62,12 +97,17 @@ void BM_GpuComputeFlowField(benchmark::State& state)
         if (! computeFlowField(working, false, 0.0f, kTensorBlur))
             state.SkipWithError("GPU pipeline failed");
     }
+    state.SetLabel(engine.label());
 }
 BENCHMARK(BM_GpuComputeFlowField)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CpuComputeFlowField(benchmark::State& state) { CpuEngineRun cpu; BM_GpuComputeFlowField(state); }
+BENCHMARK(BM_CpuComputeFlowField)->Arg(1)->Arg(std::max(1, cv::getNumberOfCPUs()))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GpuAnisotropicSmooth(benchmark::State& state)
 {
     const int passes = (int) state.range(0);
+    EngineForRun engine(state, 1);
     GPUImageOpenGLESContext::getMaxTextureSize();
     SxImageRgbaBytes flow(preview());
     if (! computeFlowField(flow, false, 0.0f, kTensorBlur))
@@ -80,9 +120,15 @@ void BM_GpuAnisotropicSmooth(benchmark::State& state)
             state.SkipWithError("GPU pipeline failed");
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::to_string(passes) + " passes");
+    state.SetLabel(std::to_string(passes) + " passes, " + engine.label());
 }
 BENCHMARK(BM_GpuAnisotropicSmooth)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CpuAnisotropicSmooth(benchmark::State& state) { CpuEngineRun cpu; BM_GpuAnisotropicSmooth(state); }
+BENCHMARK(BM_CpuAnisotropicSmooth)
+    ->ArgsProduct({ { 1, 6 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same job through CImg: one blur per pass, each along streamlines of the
 // same length (amplitude = 7.5 x scale pixels, step dl = scale), the tensors

@@ -1,3 +1,4 @@
+#include "BenchStyleSupport.h"
 #include "BenchToolkitSupport.h"
 
 #include "StyleRenderSession.h"
@@ -21,9 +22,9 @@
 // OpenCV's stylization (sigma_s 60, sigma_r 0.45) and edge-preserving filter
 // of the same photograph, and the painting pass alone, the heaviest block.
 //
-// Thread counts: the styles run on the calling thread, except that the
-// painting pass splits its filter over two threads; the argument of the
-// OpenCV benchmarks is OpenCV's thread count (1, or every core).
+// Thread counts: the last argument is the row engine's and OpenCV's thread
+// count (1, or every core); the painting pass also splits its filter over
+// two threads of its own, which the labels count.
 //
 // Style arguments: 0 re-renders with the paper, wash and bloom cached (a
 // slider move), 1 drops the caches first (a new photograph or paper).
@@ -55,9 +56,37 @@ void setPixelRate(benchmark::State& state, const cv::Mat& image)
         benchmark::Counter((double) image.cols * image.rows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The row engine and OpenCV on the thread count of argument `index`, labelled
+// with the painting pass's two threads of its own.
+class WatercolorThreads
+{
+public:
+    WatercolorThreads(benchmark::State& state, int index)
+        : previous(cv::getNumThreads()), threads((int) state.range(index))
+    {
+        RowBands::setThreadCount(threads);
+        cv::setNumThreads(threads);
+        state.SetLabel(benchstyle::OpenCvThreads::threadsLabel(threads, threads, 2));
+    }
+    ~WatercolorThreads()
+    {
+        RowBands::setThreadCount(0);
+        cv::setNumThreads(previous);
+    }
+
+private:
+    int previous, threads;
+};
+
+int everyCore()
+{
+    return std::max(1, cv::getNumberOfCPUs());
+}
+
 template <typename Style>
 void renderStyle(benchmark::State& state, bool full)
 {
+    WatercolorThreads threads(state, 1);
     benchmark::DoNotOptimize(archiveNamed);
     SxRef<SxImageRgbaBytes> image(photo(full));
     Style style;
@@ -73,7 +102,6 @@ void renderStyle(benchmark::State& state, bool full)
         benchmark::DoNotOptimize(result->data);
     }
     setPixelRate(state, photoBgr(full));
-    state.SetLabel("2 threads in the painting pass");
 }
 
 void BM_WatercolorPreview(benchmark::State& state) { renderStyle<Watercolor>(state, false); }
@@ -84,6 +112,7 @@ void BM_TwoToneFull(benchmark::State& state) { renderStyle<TwoTone>(state, true)
 // The painting pass with the octagon at the 1500-pixel reference width.
 void paintingPass(benchmark::State& state, bool full)
 {
+    WatercolorThreads threads(state, 0);
     SxRef<SxImageRgbaBytes> source(photo(full));
     SxImageRgbaBytes image(*source);
     SxRef<SxImageAlphaByte> shape(loadShapeImage("Octagon"));
@@ -97,7 +126,6 @@ void paintingPass(benchmark::State& state, bool full)
         edges->release();
     }
     setPixelRate(state, photoBgr(full));
-    state.SetLabel("2 threads");
 }
 
 void BM_PaintWatercolorPassPreview(benchmark::State& state) { paintingPass(state, false); }
@@ -109,7 +137,7 @@ void openCv(benchmark::State& state, bool full, Filter filter)
 {
     const cv::Mat& source = photoBgr(full);
     const int previous = cv::getNumThreads();
-    const int threads = state.range(0) == 0 ? 1 : (int) std::thread::hardware_concurrency();
+    const int threads = state.range(0) == 0 ? 1 : everyCore();
     cv::setNumThreads(threads);
     cv::Mat result;
     for (auto _ : state)
@@ -129,14 +157,29 @@ void BM_CvStylizationPreview(benchmark::State& state) { openCv(state, false, sty
 void BM_CvStylizationFull(benchmark::State& state) { openCv(state, true, stylization); }
 void BM_CvEdgePreservingPreview(benchmark::State& state) { openCv(state, false, edgePreserving); }
 void BM_CvEdgePreservingFull(benchmark::State& state) { openCv(state, true, edgePreserving); }
+
+// Style arguments: cache mode, thread count.
+void styleArgs(benchmark::internal::Benchmark* b, bool bothCacheModes)
+{
+    for (const int cache : { 0, 1 })
+        if (cache == 0 || bothCacheModes)
+            for (const int t : { 1, everyCore() })
+                b->Args({ cache, t });
 }
 
-BENCHMARK(BM_WatercolorPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WatercolorFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_TwoTonePreview)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TwoToneFull)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_PaintWatercolorPassPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PaintWatercolorPassFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+void passArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int t : { 1, everyCore() })
+        b->Arg(t);
+}
+}
+
+BENCHMARK(BM_WatercolorPreview)->Apply([](auto* b) { styleArgs(b, true); })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WatercolorFull)->Apply([](auto* b) { styleArgs(b, true); })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_TwoTonePreview)->Apply([](auto* b) { styleArgs(b, false); })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoToneFull)->Apply([](auto* b) { styleArgs(b, false); })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PaintWatercolorPassPreview)->Apply(passArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintWatercolorPassFull)->Apply(passArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_CvStylizationPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvStylizationFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_CvEdgePreservingPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,7 +52,8 @@ void renderSketch(benchmark::State& state, int style, bool warm)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const Frame& frame = frameOf(w, h);
-    OpenCvThreads threads(state);
+    // The loose style's cold render runs its pre-pass in two halves on two threads.
+    OpenCvThreads threads(state, style == 1 && !warm ? 2 : 1);
     PictraSketch sketch;
     fixSettings(sketch, style);
     LayerRenderContext context;
@@ -106,7 +107,7 @@ void BM_SketchLoosePrePass(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
     const Frame& frame = frameOf(w, h);
-    OpenCvThreads threads(state);
+    OpenCvThreads threads(state, 2);
     const float s = appScale(w, h);
     const int half = h / 2, overlap = (int) (120.0f * s);
     const int upperHeight = half + overlap, lowerStart = half - overlap, lowerHeight = h - lowerStart;

@@ -51,15 +51,26 @@ inline float scaleOf(int w)
 }
 
 // Sets the thread count of OpenCV and of the row engine for one benchmark and
-// restores both afterwards.
+// restores both afterwards. ownThreads: the threads a style always starts
+// itself (2 where it splits its image into two halves on threads of its
+// own), so that the label states every thread the row really uses.
 class OpenCvThreads
 {
 public:
-    explicit OpenCvThreads(benchmark::State& state) : previous(cv::getNumThreads()), previousRows(RowBands::threadCount())
+    explicit OpenCvThreads(benchmark::State& state, int ownThreads = 1)
+        : previous(cv::getNumThreads()), previousRows(RowBands::threadCount())
     {
         cv::setNumThreads((int) state.range(2));
         RowBands::setThreadCount((int) state.range(2));
-        state.SetLabel("threads " + std::to_string(cv::getNumThreads()) + "/" + std::to_string(RowBands::threadCount()));
+        state.SetLabel(threadsLabel(cv::getNumThreads(), RowBands::threadCount(), ownThreads));
+    }
+
+    // "threads <most at once> (OpenCV <n>, row engine <n>[, two halves on threads of their own])".
+    static std::string threadsLabel(int openCv, int rows, int ownThreads)
+    {
+        const int most = std::max(std::max(openCv, rows), ownThreads);
+        return "threads " + std::to_string(most) + " (OpenCV " + std::to_string(openCv) + ", row engine "
+               + std::to_string(rows) + (ownThreads > 1 ? ", two halves on threads of their own)" : ")");
     }
     ~OpenCvThreads()
     {

@@ -14,29 +14,6 @@ namespace
 {
 using namespace toolkitpairs;
 
-// OpenCV's like-for-like box mean: window sums with zeros outside, divided by
-// the count of window pixels inside the image.
-struct BoxMean
-{
-    BoxMean(int w, int h, int channels, int r) : k(2 * r + 1, 2 * r + 1)
-    {
-        cv::Mat ones(h, w, CV_32F, cv::Scalar(1.0f)), single;
-        cv::boxFilter(ones, single, CV_32F, k, cv::Point(-1, -1), false, cv::BORDER_CONSTANT);
-        std::vector<cv::Mat> planes((size_t) channels, single);
-        cv::merge(planes, counts);
-    }
-
-    void run(const cv::Mat& source, cv::Mat& destination)
-    {
-        cv::boxFilter(source, sums, CV_32F, k, cv::Point(-1, -1), false, cv::BORDER_CONSTANT);
-        cv::divide(sums, counts, sums);
-        sums.convertTo(destination, CV_8U);
-    }
-
-    cv::Size k;
-    cv::Mat counts, sums;
-};
-
 Body oursRgba(void (*blur)(const SxImageRgbaBytes&, SxImageRgbaBytes&, float), float radius)
 {
     return intoImage<SxImageRgbaBytes>(photoImage, [blur, radius](const SxImageRgbaBytes& s, SxImageRgbaBytes& d, int, int) {
@@ -51,35 +28,17 @@ Body oursAlpha(void (*blur)(const SxImageAlphaByte&, SxImageAlphaByte&, float), 
     });
 }
 
-// Radii scale with the picture, as the styles' do.
+// Plain 8-bit cv::blur over the same window; radii scale with the picture,
+// as the styles' do.
 Peer boxLike(bool colour, float radiusAt1024)
 {
-    return { "boxFilter-sums/count", false, [colour, radiusAt1024](benchmark::State& state, int w, int h) {
+    return { "blur", false, [=](benchmark::State& state, int w, int h) {
                 const cv::Mat& source = colour ? photoArgbMat(w, h) : photoGreyMat(w, h);
-                BoxMean box(w, h, source.channels(), (int) (radiusAt1024 * scaleOf(w, h) + 0.5f));
+                const int k = 2 * (int) (radiusAt1024 * scaleOf(w, h) + 0.5f) + 1;
                 cv::Mat out;
                 for (auto _ : state)
                 {
-                    box.run(source, out);
-                    benchmark::ClobberMemory();
-                }
-            } };
-}
-
-Peer blurFloor(bool colour, float radiusAt1024, int passes)
-{
-    return { "blur-x" + std::to_string(passes), true, [=](benchmark::State& state, int w, int h) {
-                const cv::Mat& source = colour ? photoArgbMat(w, h) : photoGreyMat(w, h);
-                const int k = 2 * (int) (radiusAt1024 * scaleOf(w, h) + 0.5f) + 1;
-                cv::Mat a, b;
-                for (auto _ : state)
-                {
-                    cv::blur(source, a, cv::Size(k, k));
-                    for (int p = 1; p < passes; ++p)
-                    {
-                        cv::blur(a, b, cv::Size(k, k));
-                        cv::swap(a, b);
-                    }
+                    cv::blur(source, out, cv::Size(k, k));
                     benchmark::ClobberMemory();
                 }
             } };
@@ -109,11 +68,11 @@ Peer fractionalLike(bool colour, float radiusAt1024)
 const bool registered = [] {
     add("box_rgba_r20", [](benchmark::State& state, int w, int h) {
         oursRgba(blurRgbaBox, 20.0f * scaleOf(w, h))(state, w, h);
-    }, { boxLike(true, 20.0f), blurFloor(true, 20.0f, 1) });
+    }, { boxLike(true, 20.0f) });
     add("box_alpha_r20", [](benchmark::State& state, int w, int h) {
         oursAlpha([](const SxImageAlphaByte& s, SxImageAlphaByte& d, float r) { blurAlphaBox(s, d, nullptr, r); },
                   20.0f * scaleOf(w, h))(state, w, h);
-    }, { boxLike(false, 20.0f), blurFloor(false, 20.0f, 1) });
+    }, { boxLike(false, 20.0f) });
     add("blur_rgba_fractional_r7.5", [](benchmark::State& state, int w, int h) {
         oursRgba(blurRgbaFractional, 7.5f * scaleOf(w, h) + 0.5f)(state, w, h);
     }, { fractionalLike(true, 7.5f) });

@@ -105,7 +105,7 @@ const bool registered = [] {
                 benchmark::ClobberMemory();
             }
         }, { medianLike(true, r) });
-    add("median_rgba_halves_r3", onPhotoCopy([](SxImageRgbaBytes& image, int, int) { medianFilterRgbaThreaded(image, 3); }),
+    addHalves("median_rgba_halves_r3", onPhotoCopy([](SxImageRgbaBytes& image, int, int) { medianFilterRgbaThreaded(image, 3); }),
         { medianLike(true, 3) });
     add("median_alpha_r9", [](benchmark::State& state, int w, int h) {
         const SxImageAlphaByte& source = photoMask(w, h);
@@ -120,7 +120,7 @@ const bool registered = [] {
     add("oil_paint_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         weightedOilPaintFilter(image, &roundBrush(), 20.0f);
     }), { oilFloor() });
-    add("oil_paint_halves_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+    addHalves("oil_paint_halves_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         weightedOilPaintThreaded(image, &roundBrush(), 20.0f);
     }), { oilFloor() });
     add("mask_scatter_r5", onMaskCopy([](SxImageAlphaByte& mask, int w, int h) {
@@ -201,7 +201,7 @@ const bool registered = [] {
         std::vector<uint32_t> palette = sixteenColours();
         mapToNearestPaletteColor(image, palette, true);
     }), { paletteFloor() });
-    add("palette_mapping_halves_16", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+    addHalves("palette_mapping_halves_16", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         std::vector<uint32_t> palette = sixteenColours();
         replaceColorsThreaded(image, palette, true);
     }), { paletteFloor() });

@@ -94,7 +94,11 @@ const SxImageAlphaByte& roundBrush()
     return brush;
 }
 
-void add(const std::string& operation, Body ours, const std::vector<Peer>& peers)
+namespace
+{
+// fewest: the thread count of the smaller rows (1, or 2 for the halves);
+// rowThreads: the row engine's count in them.
+void addAt(const std::string& operation, const Body& ours, const std::vector<Peer>& peers, int fewest, int rowThreads)
 {
     for (const auto& size : kSizes)
     {
@@ -102,10 +106,11 @@ void add(const std::string& operation, Body ours, const std::vector<Peer>& peers
         const std::string at = "/" + std::to_string(w) + "x" + std::to_string(h) + "/threads:";
         for (const bool everyCore : { true, false })
         {
-            const int threads = everyCore ? allCores() : 1;
+            const int threads = everyCore ? allCores() : fewest;
+            const int rows = everyCore ? allCores() : rowThreads;
             benchmark::RegisterBenchmark((operation + "/ours" + at + std::to_string(threads)).c_str(),
-                                         [ours, w, h, threads](benchmark::State& state) {
-                                             RowBands::setThreadCount(threads);
+                                         [ours, w, h, rows](benchmark::State& state) {
+                                             RowBands::setThreadCount(rows);
                                              ours(state, w, h);
                                              RowBands::setThreadCount(0);
                                              state.counters["Mpix/s"] = benchmark::Counter(
@@ -131,5 +136,16 @@ void add(const std::string& operation, Body ours, const std::vector<Peer>& peers
             }
         }
     }
+}
+}
+
+void add(const std::string& operation, Body ours, const std::vector<Peer>& peers)
+{
+    addAt(operation, ours, peers, 1, 1);
+}
+
+void addHalves(const std::string& operation, Body ours, const std::vector<Peer>& peers)
+{
+    addAt(operation, ours, peers, 2, 1);
 }
 }

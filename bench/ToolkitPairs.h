@@ -2,8 +2,8 @@
 
 // Toolkit operations side by side with OpenCV peers. Every operation is
 // registered at 4000 x 3000 and 1425 x 950, ours and each peer, on every core
-// and on one core: ours through RowBands::setThreadCount, the peers through
-// cv::setNumThreads. Names read "<operation>/<side>/<W>x<H>/threads:<n>",
+// and on one core (two for the half-image forms): ours through
+// RowBands::setThreadCount, the peers through cv::setNumThreads. Names read "<operation>/<side>/<W>x<H>/threads:<n>",
 // where the side is "ours", "opencv:<recipe>" for a peer computing the same
 // thing, or "opencv-floor:<recipe>" for one that computes something else and
 // only bounds the work from below. bench/speed_table.py turns a JSON run into
@@ -31,7 +31,12 @@ struct Peer
     Body body;
 };
 
+// Registers ours and the peers on every core and on the fewest threads the
+// operation runs on: 1, or 2 for the half-image forms, which always split
+// their image over two threads (their row engine then runs one thread each).
+// Every name states the thread count both sides really use.
 void add(const std::string& operation, Body ours, const std::vector<Peer>& peers);
+void addHalves(const std::string& operation, Body ours, const std::vector<Peer>& peers);
 
 // The test photograph at width x height (cached; never change these).
 const cv::Mat& photoBgr(int width, int height);

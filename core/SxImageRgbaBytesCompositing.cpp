@@ -29,6 +29,34 @@ inline uint8_t clampTrunc(float v)
     return v >= 255.0f ? (uint8_t) 255 : (uint8_t) (int) v;
 }
 
+// d = clampTrunc(o x amount + d x keep) over n bytes, the clamp written as
+// selects so that the loop vectorises (no value changes when the compiler
+// may assume that no float operation traps); built for AVX2 too, without
+// fused multiply-add, as the toolkit's hot loops are. o may be d.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
+#define VARN_MIX_CLONES
+#else
+#define VARN_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+__attribute__((optimize("no-trapping-math"))) inline uint8_t mixedByte(float o, float d, float amount, float keep)
+{
+    const float v = o * amount + d * keep;
+    const float c = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+    return (uint8_t) (int) c;
+}
+
+VARN_MIX_CLONES __attribute__((optimize("no-trapping-math"))) void mixBytes(uint8_t* d, const uint8_t* o, int n,
+                                                                             float amount, float keep)
+{
+    if (o == d)
+        for (int i = 0; i < n; ++i)
+            d[i] = mixedByte((float) d[i], (float) d[i], amount, keep);
+    else
+        for (int i = 0; i < n; ++i)
+            d[i] = mixedByte((float) o[i], (float) d[i], amount, keep);
+}
+#undef VARN_MIX_CLONES
+
 // The range an operation walks: the rectangle (null = whole destination),
 // clipped to every image involved.
 RectRange walkRange(const float* rect, const SxImageRgbaBytes& destination)
@@ -310,12 +338,7 @@ void SxImageRgbaBytes::mixWith(const SxImageRgbaBytes& other, const float* rect,
     const RectRange r = RectRange::of(clipped, other.width, other.height).clippedTo(width, height);
     const float keep = 1.0f - amount;
     const int n = 4 * (r.x1 - r.x0 + 1);
-    forEachRow(r, [&](int y) {
-        uint8_t* d = pixelAddress(*this, r.x0, y);
-        const uint8_t* o = pixelAddress(other, r.x0, y);
-        for (int i = 0, end = n; i < end; ++i)
-            d[i] = clampTrunc((float) o[i] * amount + (float) d[i] * keep);
-    });
+    forEachRow(r, [&](int y) { mixBytes(pixelAddress(*this, r.x0, y), pixelAddress(other, r.x0, y), n, amount, keep); });
 }
 
 namespace

@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -126,6 +129,68 @@ inline void blendPixel(uint8_t* out, const uint8_t* a, const uint8_t* b, const u
 }
 #endif
 
+// One output row of the bilinear copy from the source rows top and bottom.
+void bilinearRow(uint8_t* out, const uint8_t* top, const uint8_t* bottom, const BilinearTap* columns, size_t count,
+                 const BilinearTap& ty)
+{
+#if defined(__SSE2__)
+    const __m128 fy = _mm_set1_ps(ty.f), gy = _mm_set1_ps(ty.g);
+#endif
+    for (size_t k = 0; k < count; ++k, out += 4)
+    {
+        const BilinearTap& tx = columns[k];
+        const uint8_t* a = top + 4 * (size_t) tx.i0;
+        const uint8_t* b = top + 4 * (size_t) tx.i1;
+        const uint8_t* c = bottom + 4 * (size_t) tx.i0;
+        const uint8_t* d = bottom + 4 * (size_t) tx.i1;
+#if defined(__SSE2__)
+        blendPixel(out, a, b, c, d, _mm_set1_ps(tx.f), _mm_set1_ps(tx.g), fy, gy);
+#else
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const int upper = (int) ((float) a[ch] * tx.g + (float) b[ch] * tx.f);
+            const int lower = (int) ((float) c[ch] * tx.g + (float) d[ch] * tx.f);
+            out[ch] = (uint8_t) (int) ((float) upper * ty.g + (float) lower * ty.f);
+        }
+#endif
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same row with the upper and the lower blend of a pixel in one 8-lane
+// register: the same products and sums per channel, so the same bytes.
+__attribute__((target("avx2"))) void bilinearRowAvx2(uint8_t* out, const uint8_t* top, const uint8_t* bottom,
+                                                     const BilinearTap* columns, size_t count, const BilinearTap& ty)
+{
+    const __m256 weightsY = _mm256_setr_ps(ty.g, ty.g, ty.g, ty.g, ty.f, ty.f, ty.f, ty.f);
+    for (size_t k = 0; k < count; ++k, out += 4)
+    {
+        const BilinearTap& tx = columns[k];
+        if (tx.i1 != tx.i0 + 1)
+        {
+            bilinearRow(out, top, bottom, &tx, 1, ty);
+            continue;
+        }
+        // a b from the upper row, c d from the lower: ordered a c b d.
+        const __m128i upperPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + 4 * (size_t) tx.i0));
+        const __m128i lowerPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + 4 * (size_t) tx.i0));
+        const __m128i acbd = _mm_shuffle_epi32(_mm_unpacklo_epi64(upperPair, lowerPair), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256 ac = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(acbd));
+        const __m256 bd = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(acbd, 8)));
+        const __m256i blends = _mm256_cvttps_epi32(
+            _mm256_add_ps(_mm256_mul_ps(ac, _mm256_set1_ps(tx.g)), _mm256_mul_ps(bd, _mm256_set1_ps(tx.f))));
+        const __m256 weighted = _mm256_mul_ps(_mm256_cvtepi32_ps(blends), weightsY);
+        const __m128i value = _mm_cvttps_epi32(
+            _mm_add_ps(_mm256_castps256_ps128(weighted), _mm256_extractf128_ps(weighted, 1)));
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(value, value), _mm_setzero_si128());
+        const int32_t word = _mm_cvtsi128_si32(packed);
+        std::memcpy(out, &word, 4);
+    }
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float sy1, float rx, float ry, float dx1,
                   float dy1, int col0, int col1, int row0, int row1, bool overlapping)
 {
@@ -133,31 +198,18 @@ void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float s
     for (int j = col0; j <= col1; ++j)
         columns[(size_t) (j - col0)] = bilinearTap(sx1 + rx * ((float) j - dx1), src.width);
     forEachOutputRow(row0, row1, (int64_t) columns.size() * 12, overlapping, [&](int i) {
-            const BilinearTap ty = bilinearTap(sy1 + ry * ((float) i - dy1), src.height);
-            const uint8_t* top = src.pixel(0, ty.i0);
-            const uint8_t* bottom = src.pixel(0, ty.i1);
-            uint8_t* out = dst.pixel(col0, i);
-    #if defined(__SSE2__)
-            const __m128 fy = _mm_set1_ps(ty.f), gy = _mm_set1_ps(ty.g);
-    #endif
-            for (size_t k = 0, end = columns.size(); k < end; ++k, out += 4)
-            {
-                const BilinearTap& tx = columns[k];
-                const uint8_t* a = top + 4 * (size_t) tx.i0;
-                const uint8_t* b = top + 4 * (size_t) tx.i1;
-                const uint8_t* c = bottom + 4 * (size_t) tx.i0;
-                const uint8_t* d = bottom + 4 * (size_t) tx.i1;
-    #if defined(__SSE2__)
-                blendPixel(out, a, b, c, d, _mm_set1_ps(tx.f), _mm_set1_ps(tx.g), fy, gy);
-    #else
-                for (int ch = 0; ch < 4; ++ch)
-                {
-                    const int upper = (int) ((float) a[ch] * tx.g + (float) b[ch] * tx.f);
-                    const int lower = (int) ((float) c[ch] * tx.g + (float) d[ch] * tx.f);
-                    out[ch] = (uint8_t) (int) ((float) upper * ty.g + (float) lower * ty.f);
-                }
-    #endif
-            }
+        const BilinearTap ty = bilinearTap(sy1 + ry * ((float) i - dy1), src.height);
+        const uint8_t* top = src.pixel(0, ty.i0);
+        const uint8_t* bottom = src.pixel(0, ty.i1);
+        uint8_t* out = dst.pixel(col0, i);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (hasAvx2)
+        {
+            bilinearRowAvx2(out, top, bottom, columns.data(), columns.size(), ty);
+            return;
+        }
+#endif
+        bilinearRow(out, top, bottom, columns.data(), columns.size(), ty);
     });
 }
 

@@ -143,24 +143,123 @@ void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destinatio
 
 namespace
 {
+// A byte recipe out = f(s, b) in its integer form clamp(s + q(s - b)), with
+// q(d) = (d x up) >> 16 from d = 0 up and -((-d x down + 65535) >> 16) below
+// (a multiple of the difference rounded down); found only where it gives the
+// recipe's bytes for every pair.
+struct BoostSteps
+{
+    bool found = false;
+    int32_t up = 0, down = 0;
+};
+
+template <typename Recipe>
+BoostSteps findBoostSteps(double amount, Recipe recipe)
+{
+    BoostSteps steps;
+    if (!(amount >= 0.0 && amount <= 64.0))
+        return steps;
+    std::vector<uint8_t> truth(65536);
+    for (int s = 0; s < 256; ++s)
+        for (int b = 0; b < 256; ++b)
+            truth[(size_t) (s * 256 + b)] = recipe(s, b);
+    auto matches = [&](bool rising, int32_t m) {
+        for (int s = 0; s < 256; ++s)
+            for (int b = 0; b < 256; ++b)
+            {
+                const int d = s - b;
+                if ((d >= 0) != rising)
+                    continue;
+                const int q = d >= 0 ? (d * m) >> 16 : -(((-d) * m + 65535) >> 16);
+                const int v = s + q;
+                if ((v < 0 ? 0 : (v > 255 ? 255 : v)) != truth[(size_t) (s * 256 + b)])
+                    return false;
+            }
+        return true;
+    };
+    const int32_t centre = (int32_t) std::ceil(amount * 65536.0);
+    bool up = false, down = false;
+    for (int32_t k = 0; k < 4 && !(up && down); ++k)
+        for (const int32_t m : { centre + k, centre - k - 1 })
+        {
+            if (!up && m >= 0 && matches(true, m))
+            {
+                steps.up = m;
+                up = true;
+            }
+            if (!down && m >= 0 && matches(false, m))
+            {
+                steps.down = m;
+                down = true;
+            }
+        }
+    steps.found = up && down;
+    return steps;
+}
+
+// Below this many bytes the recipe runs as it stands rather than finding its steps.
+constexpr size_t kBoostStepsMinimum = 1u << 20;
+
 VARN_VECTOR_CLONES
-void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
+void stepsSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, int32_t up, int32_t down)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        const double s = (double) source[i];
-        const double v = s + (s - (double) blurred[i]) * amount;
-        // Clamp before converting so that huge amounts cannot overflow the integer.
-        const double c = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
-        out[i] = (uint8_t) (int32_t) c;
+        const int s = source[i], d = s - (int) blurred[i];
+        const int q = d >= 0 ? (d * up) >> 16 : -(((-d) * down + 65535) >> 16);
+        const int v = s + q;
+        out[i] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
     }
+}
+
+// The high-boost byte of one pair in the precision of Real.
+template <typename Real>
+VARN_SELECTS_WITHOUT_TRAPS inline uint8_t highBoostByte(int source, int blurred, Real amount)
+{
+    const Real s = (Real) source;
+    const Real v = s + (s - (Real) blurred) * amount;
+    // Clamp before converting so that huge amounts cannot overflow the integer.
+    const Real c = v < (Real) 0 ? (Real) 0 : (v > (Real) 255 ? (Real) 255 : v);
+    return (uint8_t) (int32_t) c;
+}
+
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = highBoostByte(source[i], blurred[i], amount);
+}
+
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = highBoostByte(source[i], blurred[i], amount);
+}
+
+// Large images through the integer form where there is one.
+template <typename Real>
+void highBoostAll(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, Real amount)
+{
+    BoostSteps steps;
+    if (n >= kBoostStepsMinimum)
+        steps = findBoostSteps((double) amount, [amount](int s, int b) { return highBoostByte(s, b, amount); });
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        if (steps.found)
+            stepsSpan(source + begin, blurred + begin, out + begin, end - begin, steps.up, steps.down);
+        else
+            highBoostSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
+    });
 }
 }
 
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
 {
-    parallelSpans(n, [&](size_t begin, size_t end) {
-        highBoostSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
-    });
+    highBoostAll(source, blurred, out, n, amount);
+}
+
+void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
+{
+    highBoostAll(source, blurred, out, n, amount);
 }
 }

@@ -21,6 +21,11 @@ class SxImageAlphaByte;
 #define VARN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
+// Pixel loops with selects vectorise only when the compiler may evaluate both
+// sides of them; assuming that no floating-point operation traps changes no
+// value they compute.
+#define VARN_SELECTS_WITHOUT_TRAPS __attribute__((optimize("no-trapping-math")))
+
 namespace blursupport
 {
 // Exact floor division of whole numbers 0 <= n < 256 d by a multiplication:
@@ -103,7 +108,8 @@ void mixFraction(SxImageAlphaByte& destination, const SxImageAlphaByte& upper, f
 void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination);
 void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destination);
 
-// High-boost: out = clamp(trunc(s + (s - b) * amount)), double precision, n bytes.
-// out may be blurred.
+// High-boost: out = clamp(trunc(s + (s - b) * amount)) in double or in single
+// precision (the unsharp masks), n bytes. out may be blurred.
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount);
+void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount);
 }

@@ -338,19 +338,32 @@ bool isWhole(float radius)
 }
 
 // Blend of blur(n) (or the source when n is 0) and blur(k) by the fraction.
+// sameBlurs: blur(n) and blur(k) give the same bytes, so one is mixed with itself.
 template <typename Image, typename Blur>
-void blendNeighbourRadii(const Image& source, Image& destination, float radius, Blur blur)
+void blendNeighbourRadii(const Image& source, Image& destination, float radius, Blur blur, bool sameBlurs = false)
 {
     const ReadSource<Image> read(source, destination);
     const Image& src = read.get();
     const FractionalSplit split = splitRadius(radius);
-    Image upper(src);
+    if (sameBlurs)
+    {
+        blur(src, destination, split.upper);
+        mixFraction(destination, destination, split.fraction);
+        return;
+    }
+    Image upper(src.width, src.height); // every blur writes all of it
     if (split.lower >= 1.0f)
         blur(src, destination, split.lower);
     else
         copyUnlessSame(src, destination);
     blur(src, upper, split.upper);
     mixFraction(destination, upper, split.fraction);
+}
+
+// Box radius of the two passes of fractionalBlur from radius 3 up.
+int halfBoxRadius(float radius)
+{
+    return (int) (radius * 0.5f + 0.5f);
 }
 
 // blurRgba / blurAlpha.
@@ -371,8 +384,15 @@ void fractionalBlur(const Image& source, Image& destination, float radius)
                                 [](const Image& s, Image& d, float r) { wholeBox(s, d, r); });
         return;
     }
-    wholeBox(source, destination, radius * 0.5f);
-    wholeBox(destination, destination, radius * 0.5f);
+    if (&source == &destination || source.width != destination.width || source.height != destination.height)
+    {
+        wholeBox(source, destination, radius * 0.5f);
+        wholeBox(destination, destination, radius * 0.5f);
+        return;
+    }
+    Image half(source.width, source.height);
+    wholeBox(source, half, radius * 0.5f);
+    wholeBox(half, destination, radius * 0.5f);
 }
 
 // blurRgbaFractional / blurAlphaFractional.
@@ -385,10 +405,15 @@ void continuousBlur(const Image& source, Image& destination, float radius)
         return;
     }
     if (isWhole(radius))
+    {
         fractionalBlur(source, destination, radius);
-    else
-        blendNeighbourRadii(source, destination, radius,
-                            [](const Image& s, Image& d, float r) { fractionalBlur(s, d, r); });
+        return;
+    }
+    // From 3 up, odd n and n + 1 halve to the same box radius.
+    const FractionalSplit split = splitRadius(radius);
+    const bool sameBlurs = split.lower >= 3.0f && halfBoxRadius(split.lower) == halfBoxRadius(split.upper);
+    blendNeighbourRadii(
+        source, destination, radius, [](const Image& s, Image& d, float r) { fractionalBlur(s, d, r); }, sameBlurs);
 }
 }
 

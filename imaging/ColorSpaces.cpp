@@ -4,6 +4,7 @@
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlurSupport.h"
 #include "imaging/HslMeans.h"
 
 #include <algorithm>
@@ -23,9 +24,11 @@ inline int min3(int a, int b, int c)
     return std::min(a, std::min(b, c));
 }
 
-inline int channelByte(double value)
+// (The attribute lets the vectorised engine loop inline it.)
+VARN_SELECTS_WITHOUT_TRAPS inline int channelByte(double value)
 {
-    return clamp255((int) ((float) value * 255.0f + 0.5f));
+    const int v = (int) ((float) value * 255.0f + 0.5f);
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
 constexpr int kSectorBounds[6] = { 21, 64, 106, 149, 192, 234 };
@@ -262,17 +265,75 @@ const HslMeansTable& hslMeansTable()
 
 namespace
 {
-// Channel byte at hue position x (0..255 circle) for one (saturation,
-// lightness) pair: the flat parts from the table, the ramps computed.
-inline uint8_t engineChannel(const HslMeansTable& t, int i, int x)
+// The hue entries by field, for loops over pixels that look them up. ramp:
+// the ramp position of the one channel on a ramp (0 when none is), where no
+// hue puts two channels on ramps (oneRamp).
+struct HueColumns
 {
-    if (x < 42.5)
-        return (uint8_t) channelByte(t.m1[i] + (t.m2[i] - t.m1[i]) * x / 42.5);
-    if (x < 127.5)
-        return t.high[i];
-    if (x < 170)
-        return (uint8_t) channelByte(t.m1[i] + (t.m2[i] - t.m1[i]) * (170 - x) / 42.5);
-    return t.low[i];
+    int32_t sector[256], next[256], position[3][256], ramp[256];
+    float f[256], g[256];
+    bool oneRamp = true;
+};
+
+// Channel byte at hue position x (0..255 circle) for one (saturation,
+// lightness) pair with means m1 and m2: the flat parts m2 up to 127.5 and m1
+// from 170, the ramps given as sloped.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t engineChannel(double m1, double m2, double sloped, int x)
+{
+    return (uint32_t) channelByte(onHueRamp(x) ? sloped : (x < 128 ? m2 : m1));
+}
+
+VARN_SELECTS_WITHOUT_TRAPS inline double slopedMean(double m1, double m2, int rampPosition)
+{
+    return m1 + (m2 - m1) * (double) rampPosition / 42.5;
+}
+
+// Lightness and saturation of a pixel after its sector tables. An unblended
+// entry has g 1 and f 0, which gives its own table value exactly.
+VARN_SELECTS_WITHOUT_TRAPS inline int sectorValue(const int32_t* table, const HueColumns& hues, int h, int index)
+{
+    return (int) ((float) table[hues.sector[h] * 256 + index] * hues.g[h]
+                  + (float) table[hues.next[h] * 256 + index] * hues.f[h]);
+}
+
+// Output words (A, R, G, B bytes) of n pixels from their indices, in
+// straight-line code that vectorises: one ramp value per pixel where no hue
+// puts two channels on ramps, else one per channel.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void engineWords(const HueSaturationParams& p, const HueColumns& hues, const HslMeansTable& means,
+                 const uint8_t* pixels, const int32_t* hueIndex, const int32_t* lightIndex, const int32_t* satIndex,
+                 uint32_t* words, int n)
+{
+    const int32_t* lightness = &p.lightnessTable[0][0];
+    const int32_t* saturation = &p.saturationTable[0][0];
+    if (hues.oneRamp)
+        for (int i = 0; i < n; ++i)
+        {
+            const int h = hueIndex[i];
+            const int light = sectorValue(lightness, hues, h, lightIndex[i]);
+            const int sat = sectorValue(saturation, hues, h, satIndex[i]);
+            const double m1 = means.m1[sat * 256 + light], m2 = means.m2[sat * 256 + light];
+            const double sloped = slopedMean(m1, m2, hues.ramp[h]);
+            const uint32_t colour = engineChannel(m1, m2, sloped, hues.position[0][h]) << 8
+                                    | engineChannel(m1, m2, sloped, hues.position[1][h]) << 16
+                                    | engineChannel(m1, m2, sloped, hues.position[2][h]) << 24;
+            words[i] = (uint32_t) pixels[4 * i] | (sat == 0 ? (uint32_t) light * 0x01010100u : colour);
+        }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            const int h = hueIndex[i];
+            const int light = sectorValue(lightness, hues, h, lightIndex[i]);
+            const int sat = sectorValue(saturation, hues, h, satIndex[i]);
+            const double m1 = means.m1[sat * 256 + light], m2 = means.m2[sat * 256 + light];
+            uint32_t colour = 0;
+            for (int c = 0; c < 3; ++c)
+            {
+                const int x = hues.position[c][h];
+                colour |= engineChannel(m1, m2, slopedMean(m1, m2, hueRampPosition(x)), x) << (8 * (c + 1));
+            }
+            words[i] = (uint32_t) pixels[4 * i] | (sat == 0 ? (uint32_t) light * 0x01010100u : colour);
+        }
 }
 
 // Hue, lightness and saturation indices of n pixels (A, R, G, B bytes), in
@@ -316,12 +377,25 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
         return;
     HueEntry entries[256];
     hueEntries(p, entries);
-    int positions[256][3];
+    HueColumns hues;
     for (int h = 0; h < 256; ++h)
     {
-        positions[h][0] = wrapHue(entries[h].hue + 85, false);
-        positions[h][1] = wrapHue(entries[h].hue, true);
-        positions[h][2] = wrapHue(entries[h].hue - 85, false);
+        hues.sector[h] = entries[h].sector;
+        hues.next[h] = entries[h].next;
+        hues.f[h] = entries[h].f;
+        hues.g[h] = entries[h].g;
+        hues.position[0][h] = wrapHue(entries[h].hue + 85, false);
+        hues.position[1][h] = wrapHue(entries[h].hue, true);
+        hues.position[2][h] = wrapHue(entries[h].hue - 85, false);
+        int ramps = 0;
+        hues.ramp[h] = 0;
+        for (int c = 0; c < 3; ++c)
+            if (onHueRamp(hues.position[c][h]))
+            {
+                hues.ramp[h] = hueRampPosition(hues.position[c][h]);
+                ++ramps;
+            }
+        hues.oneRamp = hues.oneRamp && ramps <= 1;
     }
     const HslMeansTable& means = hslMeansTable();
 
@@ -329,6 +403,7 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
     constexpr int kChunk = 256;
     parallelRows(0, height, (int64_t) width * 8, [&](int firstRow, int endRow) {
         int32_t hueIndex[kChunk], lightIndex[kChunk], satIndex[kChunk];
+        uint32_t words[kChunk];
         for (int y = firstRow; y < endRow; ++y)
         {
             const uint8_t* in = src.rowPointer(y);
@@ -338,35 +413,8 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
                 const int n = std::min(kChunk, width - x0);
                 const uint8_t* chunk = in + 4 * x0;
                 hlsIndices(chunk, n, hueIndex, lightIndex, satIndex);
-                for (int i = 0; i < n; ++i)
-                {
-                    const HueEntry& e = entries[hueIndex[i]];
-                    int light, sat;
-                    if (e.blended)
-                    {
-                        light = (int) ((float) p.lightnessTable[e.sector][lightIndex[i]] * e.g
-                                       + (float) p.lightnessTable[e.next][lightIndex[i]] * e.f);
-                        sat = (int) ((float) p.saturationTable[e.sector][satIndex[i]] * e.g
-                                     + (float) p.saturationTable[e.next][satIndex[i]] * e.f);
-                    }
-                    else
-                    {
-                        light = p.lightnessTable[e.sector][lightIndex[i]];
-                        sat = p.saturationTable[e.sector][satIndex[i]];
-                    }
-                    uint8_t* o = out + 4 * (x0 + i);
-                    o[0] = chunk[4 * i];
-                    if (sat == 0)
-                    {
-                        o[1] = o[2] = o[3] = (uint8_t) light;
-                        continue;
-                    }
-                    const int m = sat * 256 + light;
-                    const int* x = positions[hueIndex[i]];
-                    o[1] = engineChannel(means, m, x[0]);
-                    o[2] = engineChannel(means, m, x[1]);
-                    o[3] = engineChannel(means, m, x[2]);
-                }
+                engineWords(p, hues, means, chunk, hueIndex, lightIndex, satIndex, words, n);
+                std::memcpy(out + 4 * x0, words, 4 * (size_t) n);
             }
         }
     });

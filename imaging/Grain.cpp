@@ -9,6 +9,10 @@
 
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 inline float smoothWeight(float t)
@@ -57,6 +61,69 @@ struct MaskView
 
     ~MaskView() { image.data = nullptr; }
 };
+}
+
+namespace
+{
+// p[c] = clamp(trunc(p[c] + (g - 127) x amount)) for the colour bytes of n
+// pixels, the alpha kept.
+void grainPixels(uint8_t* p, const uint8_t* g, int n, float amount)
+{
+    for (int x = 0; x < n; ++x)
+    {
+        const float offset = (float) ((int) g[x] - 127) * amount;
+        for (int c = 1; c < 4; ++c)
+        {
+            const int v = (int) ((float) p[4 * x + c] + offset);
+            p[4 * x + c] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same sums two pixels to a register; the saturating packs are the clamp.
+__attribute__((target("avx2"))) void grainPixelsAvx2(uint8_t* p, const uint8_t* g, int n, float amount)
+{
+    const __m256 scale = _mm256_set1_ps(amount);
+    const __m256i centre = _mm256_set1_epi32(127);
+    const __m128i alpha = _mm_set1_epi32(0xFF);
+    const __m256i spread[4] = { _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                                _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7) };
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+    {
+        const __m256i grains = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + x)));
+        const __m256 offsets = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(grains, centre)), scale);
+        for (int pair = 0; pair < 4; ++pair)
+        {
+            uint8_t* at = p + 4 * (size_t) (x + 2 * pair);
+            const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+            const __m256 sums = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(pixels)),
+                                              _mm256_permutevar8x32_ps(offsets, spread[pair]));
+            const __m256i v = _mm256_cvttps_epi32(sums);
+            const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            const __m128i bytes = _mm_packus_epi16(words, words);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at),
+                             _mm_or_si128(_mm_and_si128(pixels, alpha), _mm_andnot_si128(alpha, bytes)));
+        }
+    }
+    grainPixels(p + 4 * (size_t) x, g + x, n - x, amount);
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void grainRow(uint8_t* p, const uint8_t* g, int n, float amount)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx2)
+    {
+        grainPixelsAvx2(p, g, n, amount);
+        return;
+    }
+#endif
+    grainPixels(p, g, n, amount);
+}
 }
 
 void generateGrainNoise(SxImageAlphaByte& mask, int seed, const float* origin, float size, float scale)
@@ -213,20 +280,15 @@ void addFilmGrain(SxImageRgbaBytes& image, const SxImageAlphaByte* grain, int se
     int endRow = (int) area[1];
     while ((float) endRow <= area[3] && endRow <= lastRow)
         ++endRow;
-    parallelRows((int) area[1], endRow, (int64_t) (lastColumn + 1 - (int) area[0]) * 4, [&](int firstRow, int bandEnd) {
+    const int firstColumn = (int) area[0];
+    int endColumn = firstColumn;
+    while ((float) endColumn <= area[2] && endColumn <= lastColumn)
+        ++endColumn;
+    if (endColumn <= firstColumn)
+        return;
+    parallelRows((int) area[1], endRow, (int64_t) (endColumn - firstColumn) * 4, [&](int firstRow, int bandEnd) {
         for (int y = firstRow; y < bandEnd; ++y)
-        {
-            uint8_t* p = image.rowPointer(y);
-            const uint8_t* g = grain->rowPointer(y);
-            for (int x = (int) area[0]; (float) x <= area[2] && x <= lastColumn; ++x)
-            {
-                const float offset = (float) ((int) g[x] - 127) * amount;
-                for (int c = 1; c < 4; ++c)
-                {
-                    const int v = (int) ((float) p[4 * x + c] + offset);
-                    p[4 * x + c] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
-                }
-            }
-        }
+            grainRow(image.rowPointer(y) + 4 * (size_t) firstColumn, grain->rowPointer(y) + firstColumn,
+                     endColumn - firstColumn, amount);
     });
 }

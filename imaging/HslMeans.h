@@ -2,11 +2,13 @@
 
 // Shared steps of the HSL to RGB conversions (saturation and lightness 0..255).
 
+#include "imaging/BlurSupport.h"
+
 #include <cstdint>
 
 // m2 = (s + 255) l / 65025 for l <= 127, else (s + l - s l / 255) / 255, and
 // m1 = l / 127.5 - m2, in double precision.
-inline void hslMeans(int s, int l, double& m1, double& m2)
+VARN_SELECTS_WITHOUT_TRAPS inline void hslMeans(int s, int l, double& m1, double& m2)
 {
     m2 = l <= 127 ? (double) (s + 255) * l / 65025.0 : ((double) s + l - (double) s * l / 255.0) / 255.0;
     m1 = l / 127.5 - m2;
@@ -25,6 +27,18 @@ inline double hslChannel(double m1, double m2, double x, double circle)
     if (x < 4.0 * sixth)
         return m1 + (m2 - m1) * (4.0 * sixth - x) / sixth;
     return m1;
+}
+
+// The ramps of hslChannel on the 255-step circle: x below 42.5 rises and x
+// from 127.5 to 170 falls, both m1 + (m2 - m1) r / 42.5 at r = x or 170 - x.
+inline bool onHueRamp(int x)
+{
+    return x < 43 || (x >= 128 && x < 170);
+}
+
+inline int hueRampPosition(int x)
+{
+    return x < 43 ? x : 170 - x;
 }
 
 // m1 and m2 of every (saturation, lightness) pair, indexed s x 256 + l, and

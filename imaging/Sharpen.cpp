@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace blursupport;
 
@@ -26,36 +27,28 @@ int upperBoxRadius(float radius)
     const float c = std::ceil(radius);
     return c >= 1.0e6f ? 1000000 : maxInt(c > 0.0f ? (int) c : 0, 1);
 }
-
-// out = clamp(trunc((s - u) x amount + s)) in single precision, n bytes; u may be out.
-VARN_VECTOR_CLONES
-void unsharpSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
-{
-    for (size_t i = 0; i < n; ++i)
-    {
-        const float s = (float) source[i];
-        const float v = (s - (float) blurred[i]) * amount + s;
-        const float c = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
-        out[i] = (uint8_t) (int32_t) c;
-    }
-}
-
-void unsharpBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount)
-{
-    parallelSpans(n, [&](size_t begin, size_t end) {
-        unsharpSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
-    });
-}
 }
 
 namespace
 {
 // The colour form keeps the source alpha; masks have none.
+VARN_VECTOR_CLONES
+void keepAlphaSpan(uint8_t* out, const uint8_t* source, size_t pixels)
+{
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        uint32_t o, s;
+        std::memcpy(&o, out + 4 * i, 4);
+        std::memcpy(&s, source + 4 * i, 4);
+        o = (o & 0xFFFFFF00u) | (s & 0xFFu); // alpha is the first byte
+        std::memcpy(out + 4 * i, &o, 4);
+    }
+}
+
 void keepSourceAlpha(SxImageRgbaBytes& out, const SxImageRgbaBytes& source)
 {
     parallelSpans(source.byteCount() / 4, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            out.data[4 * i] = source.data[4 * i];
+        keepAlphaSpan(out.data + 4 * begin, source.data + 4 * begin, end - begin);
     });
 }
 
@@ -80,11 +73,11 @@ void unsharpMask(Image& out, const Image& source, float amount, float radius)
     const ReadSource<Image> read(source, out);
     const Image& src = read.get();
     const int upperRadius = upperBoxRadius(radius);
-    Image upper(src);
+    Image upper(src.width, src.height); // the box writes all of it
     wholeBox(src, upper, (float) upperRadius);
     wholeBox(src, out, radius);
     mixFraction(out, upper, radius - (float) upperRadius + 1.0f);
-    unsharpBytes(src.data, out.data, out.data, src.byteCount(), amount);
+    highBoostBytes(src.data, out.data, out.data, src.byteCount(), amount); // single precision
     keepSourceAlpha(out, src);
 }
 }

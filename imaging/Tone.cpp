@@ -269,11 +269,6 @@ int pixelLightness(uint32_t packedPixel)
 
 namespace
 {
-// The pixel conversions below vectorise only when the compiler may evaluate
-// both sides of their selects; assuming that no floating-point operation traps
-// changes no value they compute.
-#define VARN_SELECTS_WITHOUT_TRAPS __attribute__((optimize("no-trapping-math")))
-
 // rgbToHlsPixel over n packed pixels, in straight-line code that vectorises:
 // the same double-precision steps, the branches made arithmetic. A grey
 // pixel's divisors are made 1, which gives it hue and saturation 0 as the
@@ -300,12 +295,12 @@ void rgbToHlsWords(uint32_t* words, int n)
     }
 }
 
-// One channel of hlsToRgbPixel at hue position x: hslChannel(m1, m2, x, 255)
-// and the truncated byte of it.
-VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, double x)
+// hlsToRgbPixel's channel byte at hue position x, given the ramp value of the
+// pixel: of the three positions H + 85, H and H - 85 (wrapped) at most one
+// is on a ramp (onHueRamp), so one division serves the pixel.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, double sloped, int x)
 {
-    const double rising = m1 + (m2 - m1) * x / 42.5, falling = m1 + (m2 - m1) * (170.0 - x) / 42.5;
-    const double v = x < 42.5 ? rising : (x < 127.5 ? m2 : (x < 170.0 ? falling : m1));
+    const double v = onHueRamp(x) ? sloped : (x < 128 ? m2 : m1);
     const double b = v * 255.0;
     const double clamped = b < 0.0 ? 0.0 : (b > 255.0 ? 255.0 : b);
     return (uint32_t) (int) clamped;
@@ -313,20 +308,23 @@ VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, 
 
 // hlsToRgbPixel over n packed pixels, in straight-line code that vectorises.
 VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void hlsToRgbWords(uint32_t* words, int n, const double* means1, const double* means2)
+void hlsToRgbWords(uint32_t* words, int n)
 {
     for (int i = 0; i < n; ++i)
     {
         const uint32_t w = words[i];
         const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
-        const int at = S * 256 + L;
-        const double m1 = means1[at], m2 = means2[at];
+        // Worked out rather than read from the table: the same steps, without its cache misses.
+        double m1, m2;
+        hslMeans(S, L, m1, m2);
         int hr = H + 85, hb = H - 85;
         hr = hr > 255 ? hr - 255 : hr;
         hb = hb < 0 ? hb + 255 : hb;
-        const uint32_t r = hlsChannelByte(m1, m2, (double) hr), g = hlsChannelByte(m1, m2, (double) H),
-                       b = hlsChannelByte(m1, m2, (double) hb);
-        const uint32_t colour = (r << 8) | (g << 16) | (b << 24), flat = ((uint32_t) L * 0x01010100u);
+        const int r = onHueRamp(hr) ? hueRampPosition(hr) : (onHueRamp(H) ? hueRampPosition(H) : hueRampPosition(hb));
+        const double sloped = m1 + (m2 - m1) * (double) r / 42.5;
+        const uint32_t red = hlsChannelByte(m1, m2, sloped, hr), green = hlsChannelByte(m1, m2, sloped, H),
+                       blue = hlsChannelByte(m1, m2, sloped, hb);
+        const uint32_t colour = (red << 8) | (green << 16) | (blue << 24), flat = ((uint32_t) L * 0x01010100u);
         words[i] = (w & 255u) | (S == 0 ? flat : colour);
     }
 }
@@ -344,14 +342,11 @@ void turnHueWords(uint32_t* words, int n, float step)
 }
 }
 
-#undef VARN_SELECTS_WITHOUT_TRAPS
-
 void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
 {
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    const HslMeansTable& means = hslMeansTable(); // built before the bands start
     // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
         constexpr size_t kChunk = 512;
@@ -363,7 +358,7 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
             std::memcpy(words, p, 4 * (size_t) n);
             rgbToHlsWords(words, n);
             turnHueWords(words, n, a);
-            hlsToRgbWords(words, n, means.m1, means.m2);
+            hlsToRgbWords(words, n);
             std::memcpy(p, words, 4 * (size_t) n);
         }
     });

@@ -13,4 +13,5 @@ public:
     Layer* newInstance() override;
     juce::String getStyleName() const override;
     juce::String getStyleLongName() const override;
+    bool usesScrollingTabPages() const override { return true; }
 };

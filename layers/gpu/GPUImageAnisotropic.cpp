@@ -85,8 +85,7 @@ void GPUImageAnisotropic::initWithTensorField(const SxImageRgbaFloat* field, flo
     dl = dlValue;
     da = daValue;
     gaussPrec = gaussPrecValue;
-    const float passes = da > 0.0f ? 360.0f / da : 0.0f;
-    totalPasses = std::isfinite(passes) ? (int) std::clamp(passes, 1.0f, (float) kMaximumPasses) : 1;
+    totalPasses = passCountFor(da);
 
     initWithShaders(GPUImageSourcePixelsFilter::vertexShaderText(), fragmentShaderText());
     currentPass = 0;
@@ -109,15 +108,21 @@ void GPUImageAnisotropic::setSourceImage(const uint8_t* bytes, int width, int he
 
 SxImageRgbaBytes* GPUImageAnisotropic::makeDirectionImage(float angleDegrees)
 {
-    const int width = tensorField != nullptr ? tensorField->width : 0;
-    const int height = tensorField != nullptr ? tensorField->height : 0;
+    if (tensorField == nullptr)
+        return new SxImageRgbaBytes(0, 0);
+    return directionImageOf(*tensorField, angleDegrees);
+}
+
+SxImageRgbaBytes* GPUImageAnisotropic::directionImageOf(const SxImageRgbaFloat& field, float angleDegrees)
+{
+    const int width = field.width;
+    const int height = field.height;
     auto* image = new SxImageRgbaBytes(width, height);
-    if (width <= 0 || height <= 0 || tensorField->data == nullptr)
+    if (width <= 0 || height <= 0 || field.data == nullptr)
         return image;
     const double radians = (double) angleDegrees * 3.141592653589793 / 180.0;
     const float cosine = (float) std::cos(radians);
     const float sine = (float) std::sin(radians);
-    const SxImageRgbaFloat& field = *tensorField;
     parallelRows(0, height, (int64_t) width * 8, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
         {
@@ -137,6 +142,12 @@ SxImageRgbaBytes* GPUImageAnisotropic::makeDirectionImage(float angleDegrees)
         }
     });
     return image;
+}
+
+int GPUImageAnisotropic::passCountFor(float da)
+{
+    const float passes = da > 0.0f ? 360.0f / da : 0.0f;
+    return std::isfinite(passes) ? (int) std::clamp(passes, 1.0f, (float) kMaximumPasses) : 1;
 }
 
 void GPUImageAnisotropic::uploadDirections(float angleDegrees)

@@ -32,6 +32,10 @@ public:
     // (second byte) = trunc(64 x (u, v) x 1.1 / |(u, v)| + 128) clamped to 0..255.
     // A new image of the field's size that the caller releases.
     virtual SxImageRgbaBytes* makeDirectionImage(float angleDegrees);
+    // The direction image of a tensor field for one angle (the caller deletes it).
+    static SxImageRgbaBytes* directionImageOf(const SxImageRgbaFloat& field, float angleDegrees);
+    // totalPasses for an angle step da: trunc(360 / da), within 1 .. 360.
+    static int passCountFor(float da);
     // A, R, G, B bytes, borrowed until the render.
     virtual void setSourceImage(const uint8_t* bytes, int width, int height);
 

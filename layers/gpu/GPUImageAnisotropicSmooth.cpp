@@ -12,14 +12,24 @@
 #include <locale>
 #include <sstream>
 
-juce::String GPUImageAnisotropicSmooth::fragmentShaderText(float length, float documentScale)
+juce::String GPUImageAnisotropicSmooth::documentScaleText(float documentScale)
 {
     std::ostringstream scaleText;
     scaleText.imbue(std::locale::classic());
     scaleText << std::fixed << std::setprecision(2) << (double) documentScale;
+    return juce::String(scaleText.str());
+}
+
+float GPUImageAnisotropicSmooth::documentScaleAsWritten(float documentScale)
+{
+    return documentScaleText(documentScale).getFloatValue();
+}
+
+juce::String GPUImageAnisotropicSmooth::fragmentShaderText(float length, float documentScale)
+{
     const juce::String body = juce::String(GPUFlowShaders::kAnisotropicSmoothFragmentBody)
                                   .replace("HARD_CODED_LENGTH", juce::String((int) std::max(length, 1.0f)))
-                                  .replace("DOC_SCALE", juce::String(scaleText.str()));
+                                  .replace("DOC_SCALE", documentScaleText(documentScale));
     return juce::String(GPUShaders::kSwizzleShaderText) + GPUFlowShaders::kColourFunctions + body;
 }
 

@@ -33,6 +33,9 @@ public:
     // Swizzle functions, colour functions and the smoothing body with the length
     // (integer part of max(length, 1)) and the scale (two decimals) filled in.
     static juce::String fragmentShaderText(float length, float documentScale);
+    // The document scale as the shader text writes it (two decimals), and its value.
+    static juce::String documentScaleText(float documentScale);
+    static float documentScaleAsWritten(float documentScale);
 
     int filterPassUniform = -1;
     uint32_t secondTexture = 0;

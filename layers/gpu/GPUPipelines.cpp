@@ -1,5 +1,9 @@
 #include "layers/gpu/GPUPipelines.h"
 
+#include "layers/gpu/CPUFilterEngine.h"
+#include "layers/gpu/GPUFieldTiles.h"
+#include "layers/gpu/GPUFilterEngine.h"
+
 #include "core/Helpers.h"
 #include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
@@ -39,17 +43,6 @@ GPUTileChain singleFilterChain(Filter* filter)
     return { filter, filter, [filter] { filter->cleanUp(); delete filter; } };
 }
 
-// Clips a rectangle of a second field to that field, keeping at least its last pixel.
-GPUTileRect clipToField(int x1, int y1, int edge, int fieldWidth, int fieldHeight)
-{
-    GPUTileRect rect;
-    rect.x1 = std::min(x1, fieldWidth - 1);
-    rect.y1 = std::min(y1, fieldHeight - 1);
-    rect.x2 = std::min(x1 + edge - 1, fieldWidth - 1);
-    rect.y2 = std::min(y1 + edge - 1, fieldHeight - 1);
-    return rect;
-}
-
 // The image takes over the source's buffer, size and ownership; the source is left without pixels.
 void adoptPixels(SxImageRgbaBytes& image, SxImageRgbaBytes& source)
 {
@@ -80,6 +73,11 @@ bool runPipeline(SxImageRgbaBytes& image, Body&& body)
 
 bool runBilateralFilter(SxImageRgbaBytes& image, int passes, float radius, float range, float blurMultiplier)
 {
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood))
+    {
+        CPUFilterEngine::runBilateralFilter(image, passes, radius, range, blurMultiplier);
+        return true;
+    }
     return runPipeline(image, [&] {
         const int tileSize = (int) std::min(1000.0f, (float) GPUImageOpenGLESContext::getMaxTextureSize());
         // The margin must cover what all passes reach: 12.5 taps of blurMultiplier texels each.
@@ -102,6 +100,11 @@ bool runBilateralFilter(SxImageRgbaBytes& image, int passes, float radius, float
 
 bool runGaussianBlur(SxImageRgbaBytes& image, bool premultiplied, float sigma)
 {
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) && ! premultiplied)
+    {
+        CPUFilterEngine::runGaussianBlur(image, sigma);
+        return true;
+    }
     return runPipeline(image, [&] {
         const int tileSize = getCpuCount() < 2 ? 768 : (int) std::min(2000.0f, (float) GPUImageOpenGLESContext::getMaxTextureSize());
         const GPUTileGrid grid(image.width, image.height, tileSize, (int) (2.0f * sigma));
@@ -115,6 +118,11 @@ bool runGaussianBlur(SxImageRgbaBytes& image, bool premultiplied, float sigma)
 
 bool runUnsharpMask(SxImageRgbaBytes& image, float blurRadius, float intensity)
 {
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood))
+    {
+        CPUFilterEngine::runUnsharpMask(image, blurRadius, intensity);
+        return true;
+    }
     return runPipeline(image, [&] {
         const GPUTileGrid grid(image.width, image.height, defaultGpuTileSize(), (int) (2.0f * blurRadius));
         return runTiledChain(image, grid, {}, [&] (const GPUTile&, const SxImageRgbaBytes&) {
@@ -133,6 +141,12 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
         return true;
     if (width <= 0 || height <= 0)
         return false;
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) && targetWidth <= (float) image.width)
+    {
+        SxRef<SxImageRgbaBytes> destination = CPUFilterEngine::resized(image, width, height, type);
+        adoptPixels(image, *destination);
+        return true;
+    }
 
     SxRef<SxImageRgbaBytes> destination(new SxImageRgbaBytes(width, height));
     const bool ok = runPipeline(*destination, [&] {
@@ -146,7 +160,7 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
         options.uploadBlankTiles = true;
         return runTiledChain(*destination, GPUTileGrid(width, height, destinationTile, 0), options,
                              [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
-                                 const GPUTileRect rect = clipToField(tile.column * sourceTile, tile.row * sourceTile,
+                                 const GPUTileRect rect = clippedFieldRect(tile.column * sourceTile, tile.row * sourceTile,
                                                                       sourceTile, image.width, image.height);
                                  auto sourcePixels = copyImageRect(image, rect);
                                  auto* filter = new GPUImageResize();
@@ -168,6 +182,11 @@ bool runResize(SxImageRgbaBytes& image, float targetWidth, float targetHeight, i
 
 bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
 {
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood))
+    {
+        CPUFilterEngine::runContrastFilter(image, radius, intensity);
+        return true;
+    }
     return runPipeline(image, [&] {
         GPUImageOpenGLESContext::makeCurrent();
         // A reference an eighth of the size (at least one pixel), blurred.
@@ -183,7 +202,7 @@ bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
         options.singleTileInPlace = false;
         return runTiledChain(image, GPUTileGrid(image.width, image.height, tileSize, 0), options,
                              [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
-                                 const GPUTileRect rect = clipToField(tile.column * referenceTile, tile.row * referenceTile,
+                                 const GPUTileRect rect = clippedFieldRect(tile.column * referenceTile, tile.row * referenceTile,
                                                                       referenceTile, reference->width, reference->height);
                                  auto referencePixels = copyImageRect(*reference, rect);
                                  auto* filter = new GPUImageContrast();
@@ -201,18 +220,6 @@ bool runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
 
 namespace
 {
-// The rectangle of a second field's tile grid that pairs with an image tile,
-// clamped into the field (so a grid with fewer tiles still gives its last pixels).
-GPUTileRect pairedFieldRect(const GPUTileGrid& fieldGrid, const GPUTile& imageTile)
-{
-    GPUTileRect rect = fieldGrid.tileAt(imageTile.column, imageTile.row).extended;
-    rect.x1 = std::clamp(rect.x1, 0, fieldGrid.width - 1);
-    rect.y1 = std::clamp(rect.y1, 0, fieldGrid.height - 1);
-    rect.x2 = std::clamp(rect.x2, rect.x1, fieldGrid.width - 1);
-    rect.y2 = std::clamp(rect.y2, rect.y1, fieldGrid.height - 1);
-    return rect;
-}
-
 SxRef<SxImageRgbaBytes> resizedCopy(const SxImageRgbaBytes& image, int width, int height)
 {
     SxRef<SxImageRgbaBytes> copy(image.clone());
@@ -241,6 +248,13 @@ bool computeFlowField(SxImageRgbaBytes& image, bool keepSize, float preBlurSigma
         working = resizedCopy(image, (int) o + 1, (int) m + 1);
     }
     SxImageRgbaBytes& target = working ? *working : image;
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) && preBlurSigma <= 0.0f)
+    {
+        CPUFilterEngine::computeFlowImage(target, tensorBlurSize);
+        if (working)
+            adoptPixels(image, *working);
+        return true;
+    }
     const float scale = (float) std::max(target.width, target.height) / 1024.0f;
 
     GPUImageOpenGLESContext::Binding binding;
@@ -307,29 +321,25 @@ bool runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowF
         return true;
     if (isEmptyImage(flowField))
         return false;
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline))
+    {
+        CPUFilterEngine::runAnisotropicSmooth(image, flowField, passes, length, scale);
+        return true;
+    }
     return runPipeline(image, [&] {
-        const int tileSize = defaultGpuTileSize();
-        // Flow pixels per image pixel along each axis, for the exact tile mapping.
-        const float sx = (float) flowField.width / (float) image.width;
-        const float sy = (float) flowField.height / (float) image.height;
-        const GPUTileGrid grid(image.width, image.height, tileSize, (int) (length * 2.0f * scale));
-        const GPUTileGrid flowGrid(flowField.width, flowField.height, std::max(1, (int) ((float) tileSize * sx)),
-                                   (int) (length * 2.0f * sx * scale));
+        const GPUPairedTileGrids grids = flowSmoothingGrids(image, flowField, defaultGpuTileSize(), length, scale);
         GPUTiledRunOptions options;
         options.singleTileInPlace = false;
-        return runTiledChain(image, grid, options, [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
-            const GPUTileRect flowRect = pairedFieldRect(flowGrid, tile);
+        return runTiledChain(image, grids.image, options, [&] (const GPUTile& tile, const SxImageRgbaBytes&) {
+            const GPUTileRect flowRect = grids.fieldRect(tile);
             auto flowTile = copyImageRect(flowField, flowRect);
             auto* filter = new GPUImageAnisotropicSmooth();
             filter->useProgramCache = true;
             filter->verifyCachedSource = true;
             filter->initWithFlowField(flowTile.get(), length, scale);
             filter->setTotalPasses(passes);
-            const GPUTileRect& r = tile.extended;
-            filter->setFlowMapping(((float) r.x1 * sx - (float) flowRect.x1) / (float) flowRect.width(),
-                                   ((float) r.y1 * sy - (float) flowRect.y1) / (float) flowRect.height(),
-                                   (float) r.width() * sx / (float) flowRect.width(),
-                                   (float) r.height() * sy / (float) flowRect.height());
+            const auto mapping = grids.fieldMapping(tile, flowRect);
+            filter->setFlowMapping(mapping[0], mapping[1], mapping[2], mapping[3]);
             GPUTileChain chain { filter, filter, [filter] {
                 filter->cleanUp();
                 delete filter;
@@ -349,54 +359,25 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
     if (fieldWidth <= 0 || fieldHeight <= 0 || tensorField.spectrum() < 3 || tensorField.depth() < 1)
         return false;
 
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline))
+    {
+        CPUFilterEngine::runAnisotropicFilter(image, tensorField, mask, amplitude, dl, da, gaussPrec);
+        return true;
+    }
+
     return runPipeline(image, [&] {
         GPUImageOpenGLESContext::makeCurrent();
-        const float documentScale = (float) std::max(image.width, image.height) / 1024.0f;
-
-        const size_t plane = (size_t) fieldWidth * (size_t) fieldHeight;
-        const float* a = tensorField.data();
-
         // One tile size on every machine, so that the result (whose later tiles read
         // their margins from earlier results) does not depend on the processor count.
         const int tileSize = (int) std::min(2000.0f, (float) GPUImageOpenGLESContext::getMaxTextureSize());
-        const float s = (float) fieldWidth / (float) image.width;
-        const GPUTileGrid grid(image.width, image.height, tileSize, (int) (25.0f * documentScale));
-        const GPUTileGrid fieldGrid(fieldWidth, fieldHeight, std::max(1, (int) ((float) tileSize * s)),
-                                    (int) (s * 25.0f * documentScale));
+        const GPUPairedTileGrids grids = anisotropicFilterGrids(image, fieldWidth, fieldHeight, tileSize);
         GPUTiledRunOptions options;
         options.singleTileInPlace = false;
         options.tilesFromResult = true;
         options.uploadBlankTiles = true;
-        return runTiledChain(image, grid, options, [&] (const GPUTile& tile, const SxImageRgbaBytes& current) {
-            const GPUTileRect& r = tile.extended;
-            auto source = copyImageRect(current, r);
-            if (mask != nullptr)
-            {
-                parallelRows(0, r.height(), (int64_t) r.width(), [&](int firstRow, int endRow) {
-                    for (int y = firstRow; y < endRow; ++y)
-                    {
-                        uint8_t* out = source->rowPointer(y);
-                        for (int x = 0; x < r.width(); ++x)
-                            out[4 * x] = mask->getPixel(r.x1 + x, r.y1 + y);
-                    }
-                });
-            }
-            const GPUTileRect fieldRect = pairedFieldRect(fieldGrid, tile);
-            // The tile's part of the field as (0, a, b, c) pixels.
-            SxRef<SxImageRgbaFloat> tensors(new SxImageRgbaFloat(fieldRect.width(), fieldRect.height()));
-            parallelRows(0, fieldRect.height(), (int64_t) fieldRect.width() * 3, [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                {
-                    float* out = tensors->rowPointer(y);
-                    const size_t row = (size_t) (fieldRect.y1 + y) * (size_t) fieldWidth + (size_t) fieldRect.x1;
-                    for (int x = 0; x < fieldRect.width(); ++x)
-                    {
-                        out[4 * x + 1] = a[row + (size_t) x];
-                        out[4 * x + 2] = a[plane + row + (size_t) x];
-                        out[4 * x + 3] = a[2 * plane + row + (size_t) x];
-                    }
-                }
-            });
+        return runTiledChain(image, grids.image, options, [&] (const GPUTile& tile, const SxImageRgbaBytes& current) {
+            auto source = copyMaskedRect(current, mask, tile.extended);
+            auto tensors = copyTensorRect(tensorField, grids.fieldRect(tile));
 
             auto* filter = new GPUImageAnisotropic();
             filter->initWithTensorField(tensors.get(), amplitude, dl, da, gaussPrec);

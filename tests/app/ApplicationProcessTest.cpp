@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ class AppProcess
 {
 public:
     // With a log file, the process's standard error (the log) goes there.
-    AppProcess(const juce::File& home, const juce::StringArray& arguments, const juce::File& log = {})
+    // Without withDisplay, DISPLAY is left out of the process's environment.
+    AppProcess(const juce::File& home, const juce::StringArray& arguments, const juce::File& log = {},
+               bool withDisplay = true)
     {
         std::vector<std::string> storage { VARN_APP_BINARY };
         for (const auto& argument : arguments)
@@ -28,7 +31,7 @@ public:
         std::vector<std::string> environment { "HOME=" + home.getFullPathName().toStdString(),
                                                "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName().toStdString() };
         for (const char* key : { "DISPLAY", "PATH", "VARN_RESOURCE_ARCHIVE", "XAUTHORITY" })
-            if (const char* value = std::getenv(key))
+            if (const char* value = std::getenv(key); value != nullptr && (withDisplay || std::strcmp(key, "DISPLAY") != 0))
                 environment.push_back(std::string(key) + "=" + value);
 
         std::vector<char*> argv, envp;
@@ -119,6 +122,17 @@ TEST(ApplicationProcess, StartsOncePerUserAndQuitsWithStatusZero)
     EXPECT_TRUE(main.loadFileAsString().contains("windowSavedStateFullScreen"));
     EXPECT_FALSE(home.getChildFile("Varn Pack").exists());
     EXPECT_FALSE(data.getChildFile("Varn Pack.socket").exists());
+    home.deleteRecursively();
+}
+
+TEST(ApplicationProcess, WithoutADisplayEndsWithStatusOneAndSaysWhy)
+{
+    const auto home = testsupport::makeScratchFolder("app-no-display");
+    const auto log = home.getChildFile("log.txt");
+    AppProcess app(home, {}, log, false);
+    ASSERT_TRUE(app.started);
+    EXPECT_EQ(app.waitForExit(), 1);
+    EXPECT_TRUE(log.loadFileAsString().contains("needs a display"));
     home.deleteRecursively();
 }
 

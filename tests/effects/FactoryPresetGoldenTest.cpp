@@ -21,6 +21,7 @@
 #include "layers/LayerPresets.h"
 #include "layers/LayerSaveOptions.h"
 #include "imaging/RandomNumbers.h"
+#include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUFlowFieldServices.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,9 @@ juce::String renderHash(const juce::String& className)
     if (presets.empty() || style == nullptr || !photo)
         return {};
     GPUFlowFieldServices::registerWithToolkit();
+    // The bytes were pinned on the OpenGL filters; the CPU engine's equality
+    // with them is tested in tests/gpu.
+    GPUFilterEngine::ScopedChoice openGL(GPUFilterEngine::Choice::gpu);
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
     SxRef<SxImageRgbaBytes> rendered;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SxImageRgbaBytes.h"
+#include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUImageFilter.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUImageRawDataInput.h"
@@ -15,12 +16,14 @@
 
 namespace gputest
 {
-// Each GPU test holds the context for its whole run.
+// Each GPU test holds the context for its whole run and runs the pipelines on
+// the OpenGL filters, whatever the renderer.
 class GpuTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        engine = std::make_unique<GPUFilterEngine::ScopedChoice>(GPUFilterEngine::Choice::gpu);
         binding = std::make_unique<GPUImageOpenGLESContext::Binding>();
         ASSERT_TRUE(binding->isValid()) << "no OpenGL context";
         GPUImageOpenGLESContext::setTextureSizeLimit(0);
@@ -29,8 +32,10 @@ protected:
     {
         GPUImageOpenGLESContext::setTextureSizeLimit(0);
         binding.reset();
+        engine.reset();
     }
 
+    std::unique_ptr<GPUFilterEngine::ScopedChoice> engine;
     std::unique_ptr<GPUImageOpenGLESContext::Binding> binding;
 };
 

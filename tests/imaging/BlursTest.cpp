@@ -264,6 +264,32 @@ TEST(FractionalBlurs, BlendTheNeighbouringRadii)
     source->release();
 }
 
+// From 3 up an odd radius n and n + 1 halve to the same box: 7.4 mixes two
+// passes of 4 with themselves, 9.6 two passes of 5.
+TEST(FractionalBlurs, OddLowerRadiusMixesOneBlurWithItself)
+{
+    SxImageRgbaBytes* source = randomRgba(61, 47, 8);
+    const cv::Mat s = matOf(*source);
+    const cv::Mat four = referenceBox(referenceBox(s, 4), 4);
+    SxImageRgbaBytes out(61, 47);
+    blurRgbaFractional(*source, out, 7.4f);
+    EXPECT_TRUE(sameBytes(matOf(out), referenceMix(four, four, 7.4f - 8.0f + 1.0f)));
+    blurRgbaFractional(*source, *source, 7.4f);
+    EXPECT_TRUE(sameBytes(matOf(*source), matOf(out)));
+    source->release();
+
+    auto mask = randomAlpha(53, 44, 9);
+    const cv::Mat m = matOf(*mask).clone();
+    const cv::Mat five = referenceBox(referenceBox(m, 5), 5);
+    const int w = (int) ((9.6f - 10.0f + 1.0f) * 256.0f);
+    cv::Mat expected = five.clone();
+    for (size_t i = 0; i < expected.total(); ++i)
+        expected.data[i] = (uint8_t) ((five.data[i] * (256 - w) + five.data[i] * w + 127) >> 8);
+    SxImageAlphaByte maskOut(53, 44);
+    blurAlphaFractional(*mask, maskOut, 9.6f);
+    EXPECT_TRUE(sameBytes(matOf(maskOut), expected));
+}
+
 TEST(FractionalBlurs, AlphaBlendsWithEightBitWeights)
 {
     auto mask = randomAlpha(41, 37, 3);

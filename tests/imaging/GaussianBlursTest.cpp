@@ -349,3 +349,31 @@ TEST(UnsharpMasks, BlendRoundedAndCeilingRadii)
         ASSERT_EQ(maskOut.data[i], std::clamp((int) v, 0, 255)) << i;
     }
 }
+
+// Images of a million bytes and more take the integer form of the byte
+// recipes: every amount gives the recipe's bytes, or falls back to it.
+TEST(Sharpening, LargeImagesKeepTheRecipes)
+{
+    SxImageRgbaBytes* source = randomRgba(640, 420, 31);
+    const cv::Mat s = matOf(*source);
+    const cv::Mat box4 = referenceBox(s, 4), box3 = referenceBox(s, 3), box2 = referenceBox(s, 2);
+    SxImageRgbaBytes out(640, 420);
+    for (const double amount : { 0.8, 0.7, 1.3, 2.0, 0.37, 0.0 })
+    {
+        sharpenRgba(out, *source, 2.0, amount);
+        EXPECT_TRUE(sameBytes(matOf(out), highBoost(s, box4, amount))) << amount;
+    }
+    const cv::Mat mixed = referenceMix(box2, box3, 2.3f - 3.0f + 1.0f);
+    for (const float amount : { 1.2f, 0.9f, 1.6f, 0.5f })
+    {
+        cv::Mat expected = s.clone();
+        for (size_t i = 0; i < expected.total() * 4; ++i)
+        {
+            const float v = ((float) s.data[i] - (float) mixed.data[i]) * amount + (float) s.data[i];
+            expected.data[i] = i % 4 == 0 ? s.data[i] : (uint8_t) std::clamp((int) v, 0, 255);
+        }
+        unsharpMaskFractional(out, *source, amount, 2.3f);
+        EXPECT_TRUE(sameBytes(matOf(out), expected)) << amount;
+    }
+    source->release();
+}

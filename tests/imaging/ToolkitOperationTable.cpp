@@ -12,6 +12,7 @@
 #include "imaging/Levels.h"
 #include "imaging/LocalEqualization.h"
 #include "imaging/Median.h"
+#include "imaging/MorphMask.h"
 #include "imaging/OilPaint.h"
 #include "imaging/PainterlyPasses.h"
 #include "imaging/PainterlyStrokes.h"
@@ -20,6 +21,7 @@
 #include "imaging/RandomNumbers.h"
 #include "imaging/RealismLayer.h"
 #include "imaging/Relief.h"
+#include "imaging/SxBevelStraightSoft.h"
 #include "imaging/SxOilBrush.h"
 #include "imaging/TensorSmoothing.h"
 #include "imaging/Tone.h"
@@ -395,6 +397,17 @@ std::vector<ToolkitOperation> buildOperations()
         half->invertColors();
         quarter->fill(argb(255, 30, 60, 90));
         return onPhoto(in, [&](SxImageRgbaBytes& i) { blendByMaskLevels(i, *in.second, *half, *quarter, *in.grey); });
+    });
+
+    // Soft edge bands of the grey's shape: outer, inner, in place, reshaped.
+    add("morphMask", [](const ToolkitInputs& in) {
+        const int r = std::max(2, (int) ((float) std::max(in.width, in.height) / 1024.0f * 12.0f));
+        Bytes out = greyInto(in, [r](auto& s, auto& d) { morphMask(s, d, r, true, nullptr); });
+        append(out, greyInto(in, [](auto& s, auto& d) { morphMask(s, d, 3, false, nullptr); }));
+        append(out, onGrey(in, [r](SxImageAlphaByte& m) { morphMask(m, m, r, false, nullptr); }));
+        SxBevelStraightSoft bevel;
+        append(out, greyInto(in, [&](auto& s, auto& d) { morphMask(s, d, 5, true, &bevel); }));
+        return out;
     });
 
     // Halftone.

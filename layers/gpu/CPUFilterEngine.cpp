@@ -1,0 +1,932 @@
+#include "layers/gpu/CPUFilterEngine.h"
+
+#include "core/RowBands.h"
+#include "core/SxImageRgbaFloat.h"
+#include "layers/gpu/GPUFieldTiles.h"
+#include "layers/gpu/GPUImageAnisotropic.h"
+#include "layers/gpu/GPUImageAnisotropicSmooth.h"
+#include "layers/gpu/GPUTiling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <CImg.h>
+
+namespace
+{
+// The tile edge of the pipelines whose cap is min(2000, 0.95 x the largest
+// texture size), for every OpenGL limit of 2106 and above.
+constexpr int kTileSize = 2000;
+
+constexpr float kByte = 1.0f / 255.0f;
+
+// A float as a framebuffer of bytes stores it: clamped to 0..1, rounded.
+inline uint8_t toByte(float value)
+{
+    return (uint8_t) (int) (std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Values below the smallest normal float become 0, as where the software
+// renderer flushes denormals (written with integer tests, so that loops over
+// it vectorise).
+inline float flushDenormal(float value)
+{
+    const uint32_t bits = __builtin_bit_cast(uint32_t, value);
+    const uint32_t keep = (bits & 0x7fffffffu) < 0x00800000u ? 0u : ~0u;
+    return __builtin_bit_cast(float, bits & keep);
+}
+
+// e^x for -1e6 <= x <= 0 in straight-line arithmetic, so that loops over it
+// vectorise (relative error below 3e-7). Like the renderer's exp it gives 0
+// once 2^(x log2 e) would fall below 2^-126.
+inline float expOfNegative(float x)
+{
+    const float t = x * 1.44269504088896341f;
+    const int n = (int) (t - 0.5f);   // nearest integer, t <= 0
+    const float f = t - (float) n;    // -0.5 .. 0.5
+    float p = 1.535336188319500e-4f;
+    p = p * f + 1.339887440266574e-3f;
+    p = p * f + 9.618437357674640e-3f;
+    p = p * f + 5.550332471162809e-2f;
+    p = p * f + 2.402264791363012e-1f;
+    p = p * f + 6.931472028550421e-1f;
+    p = p * f + 1.0f;
+    const uint32_t keep = __builtin_bit_cast(uint32_t, t) > 0xC2FC0000u ? 0u : ~0u;   // 0 for t < -126 (t <= 0)
+    const float value = p * __builtin_bit_cast(float, (uint32_t) (n + 127) << 23);
+    return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, value) & keep);
+}
+
+// Round to nearest, ties to even, for |x| below 2^22 (the default rounding mode).
+inline float roundToNearest(float x)
+{
+    return (x + 12582912.0f) - 12582912.0f;
+}
+
+// One linear step between two bytes as the software renderer filters them:
+// an 8-bit weight (0 .. 256) and a rounded byte result.
+inline int lerpBytes(int a, int b, int weight)
+{
+    return a + (((b - a) * weight + 128) >> 8);
+}
+
+// Chosen bytes of an image's pixels, read with linear filtering and edge
+// clamping at texel coordinates whose texel x has its centre at x + 0.5.
+// A read places the coordinate to 1/256 of a texel and rounds each of the
+// three linear steps to a byte, as the software renderer does; results are
+// bytes / 255.
+struct ByteTexture
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<uint8_t> texels;
+
+    const uint8_t* texel(int x, int y) const
+    {
+        return texels.data() + ((size_t) y * (size_t) width + (size_t) x) * (size_t) channels;
+    }
+
+    template <int Channels>
+    void sample(float u, float v, float* out) const
+    {
+        const int fixedX = (int) roundToNearest(std::clamp(u, -2.0f, (float) width + 2.0f) * 256.0f) - 128;
+        const int fixedY = (int) roundToNearest(std::clamp(v, -2.0f, (float) height + 2.0f) * 256.0f) - 128;
+        const int wx = fixedX & 255, wy = fixedY & 255;
+        const int x0 = std::clamp(fixedX >> 8, 0, width - 1), x1 = std::clamp((fixedX >> 8) + 1, 0, width - 1);
+        const int y0 = std::clamp(fixedY >> 8, 0, height - 1), y1 = std::clamp((fixedY >> 8) + 1, 0, height - 1);
+        const uint8_t* t00 = texel(x0, y0);
+        const uint8_t* t10 = texel(x1, y0);
+        const uint8_t* t01 = texel(x0, y1);
+        const uint8_t* t11 = texel(x1, y1);
+        for (int c = 0; c < Channels; ++c)
+            out[c] = (float) lerpBytes(lerpBytes(t00[c], t10[c], wx), lerpBytes(t01[c], t11[c], wx), wy) * kByte;
+    }
+};
+
+// Chosen bytes of every pixel, in the order given.
+ByteTexture textureOf(const SxImageRgbaBytes& image, std::initializer_list<int> byteIndices)
+{
+    ByteTexture texture;
+    texture.width = image.width;
+    texture.height = image.height;
+    texture.channels = (int) byteIndices.size();
+    texture.texels.resize((size_t) image.width * (size_t) image.height * (size_t) texture.channels);
+    const std::vector<int> indices(byteIndices);
+    parallelRows(0, image.height, (int64_t) image.width * texture.channels, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* in = image.rowPointer(y);
+            uint8_t* out = texture.texels.data() + (size_t) y * (size_t) image.width * (size_t) texture.channels;
+            for (int x = 0; x < image.width; ++x)
+                for (int c = 0; c < texture.channels; ++c)
+                    *out++ = in[4 * x + indices[(size_t) c]];
+        }
+    });
+    return texture;
+}
+
+// Runs each tile of the grid on the CPU: the tile is cut (with its margin) from
+// the image as it stands, processed, and its core written back, in the OpenGL
+// filters' order (column by column, top to bottom). With sourceCopy the tiles
+// are cut from the unprocessed image.
+template <typename Process>
+void runTiles(SxImageRgbaBytes& image, const GPUTileGrid& grid, bool sourceCopy, Process&& process)
+{
+    if (grid.isSingleTile())
+    {
+        const GPUTile tile = grid.tileAt(0, 0);
+        SxRef<SxImageRgbaBytes> result = process(tile, image);
+        std::memcpy(image.data, result->data, image.byteCount());
+        return;
+    }
+    SxRef<SxImageRgbaBytes> copy(sourceCopy ? image.clone() : nullptr);
+    for (int column = 0; column < grid.columns; ++column)
+        for (int row = 0; row < grid.rows; ++row)
+        {
+            const GPUTile tile = grid.tileAt(column, row);
+            SxRef<SxImageRgbaBytes> source = copyImageRect(sourceCopy ? *copy : image, tile.extended);
+            SxRef<SxImageRgbaBytes> result = process(tile, *source);
+            stitchTileCore(image, result->data, result->width * 4, tile);
+        }
+}
+}
+
+// ---------------------------------------------------------------------------
+// Bilateral filter: 26 x 26 taps at half-integer offsets times the blur
+// multiplier, spatial sigma 18 taps, a range weight per colour channel.
+
+namespace
+{
+struct BilateralTap
+{
+    int dx, dy;       // texel of the tap's top-left neighbour, relative to the pixel
+    int wx, wy;       // 8-bit linear weights toward the right and lower neighbours
+    float spatial;
+};
+
+std::vector<BilateralTap> bilateralTaps(float blurMultiplier)
+{
+    std::vector<BilateralTap> taps;
+    for (float j = -12.5f; j < 13.0f; j += 1.0f)
+        for (float i = -12.5f; i < 13.0f; i += 1.0f)
+        {
+            const int fixedX = (int) roundToNearest(i * blurMultiplier * 256.0f);
+            const int fixedY = (int) roundToNearest(j * blurMultiplier * 256.0f);
+            BilateralTap tap;
+            tap.dx = fixedX >> 8;
+            tap.dy = fixedY >> 8;
+            tap.wx = fixedX & 255;
+            tap.wy = fixedY & 255;
+            tap.spatial = std::exp(-(i * i + j * j) / (2.0f * 18.0f * 18.0f)) / (2.0f * 3.14159f * 18.0f * 18.0f);
+            taps.push_back(tap);
+        }
+    return taps;
+}
+
+// One colour channel of the image with `pad` edge-replicated texels on every side.
+struct PaddedPlane
+{
+    int pad = 0;
+    int stride = 0;
+    std::vector<int32_t> values;
+
+    const int32_t* row(int y) const { return values.data() + (size_t) (y + pad) * (size_t) stride + (size_t) pad; }
+};
+
+PaddedPlane paddedPlane(const SxImageRgbaBytes& image, int channel, int pad)
+{
+    PaddedPlane plane;
+    plane.pad = pad;
+    plane.stride = image.width + 2 * pad;
+    plane.values.resize((size_t) plane.stride * (size_t) (image.height + 2 * pad));
+    parallelRows(-pad, image.height + pad, plane.stride, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* in = image.rowPointer(std::clamp(y, 0, image.height - 1));
+            int32_t* out = plane.values.data() + (size_t) (y + pad) * (size_t) plane.stride;
+            for (int x = -pad; x < image.width + pad; ++x)
+                out[x + pad] = in[4 * std::clamp(x, 0, image.width - 1) + channel];
+        }
+    });
+    return plane;
+}
+
+// One tap over a row: its linear sample between the rows top and bottom, its
+// spatial weight times the range weight of its difference to the centre (the
+// samples are bytes, so the range weights of the 256 differences are a table).
+// Built for AVX2 too (chosen at run time); both builds do the same float
+// operations in the same order, so they give the same bytes.
+__attribute__((target_clones("avx2", "default"))) void addBilateralTap(
+    float* __restrict sum, float* __restrict weights, const int32_t* __restrict centre, const int32_t* __restrict top,
+    const int32_t* __restrict bottom, int width, const BilateralTap& tap, const float* __restrict rangeWeights)
+{
+    const int wx = tap.wx, wy = tap.wy;
+    const float spatial = tap.spatial;
+    for (int x = 0; x < width; ++x)
+    {
+        const int upper = lerpBytes(top[x], top[x + 1], wx);
+        const int lower = lerpBytes(bottom[x], bottom[x + 1], wx);
+        const int sample = lerpBytes(upper, lower, wy);
+        const int difference = centre[x] > sample ? centre[x] - sample : sample - centre[x];
+        const float weight = flushDenormal(spatial * rangeWeights[difference]);
+        sum[x] += flushDenormal(weight * ((float) sample * kByte));
+        weights[x] += weight;
+    }
+}
+
+void bilateralPass(SxImageRgbaBytes& image, const std::vector<BilateralTap>& taps, int pad, float rangeSigma)
+{
+    const int width = image.width;
+    PaddedPlane planes[3] = { paddedPlane(image, 1, pad), paddedPlane(image, 2, pad), paddedPlane(image, 3, pad) };
+    // Colour differences lie within -1 .. 1; the bound keeps the exponent in range.
+    const float rangeScale = -1.0f / std::max(rangeSigma * rangeSigma, 1.0e-6f);
+    float rangeWeights[256];
+    for (int k = 0; k < 256; ++k)
+    {
+        const float d = (float) k * kByte;
+        rangeWeights[k] = expOfNegative(d * d * rangeScale);
+    }
+    parallelRows(0, image.height, (int64_t) width * (int64_t) taps.size() * 3, [&](int firstRow, int endRow) {
+        std::vector<float> buffer((size_t) width * 2);
+        float* __restrict sum = buffer.data();
+        float* __restrict weights = buffer.data() + width;
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            uint8_t* out = image.rowPointer(y);
+            for (int c = 0; c < 3; ++c)
+            {
+                const PaddedPlane& plane = planes[c];
+                const int32_t* __restrict centre = plane.row(y);
+                std::fill(sum, sum + width, 0.0f);
+                std::fill(weights, weights + width, 0.0f);
+                for (const BilateralTap& tap : taps)
+                    addBilateralTap(sum, weights, centre, plane.row(y + tap.dy) + tap.dx, plane.row(y + tap.dy + 1) + tap.dx,
+                                    width, tap, rangeWeights);
+                // Where every range weight underflows the centre colour is kept.
+                for (int x = 0; x < width; ++x)
+                    out[4 * x + 1 + c] = weights[x] > 0.0f ? toByte(sum[x] / std::max(weights[x], 1.0e-37f)) : (uint8_t) centre[x];
+            }
+            for (int x = 0; x < width; ++x)
+                out[4 * x] = 255;
+        }
+    });
+}
+}
+
+void CPUFilterEngine::runBilateralFilter(SxImageRgbaBytes& image, int passes, float radius, float range,
+                                         float blurMultiplier)
+{
+    (void) radius;   // the shader's window is fixed; the radius only sizes the OpenGL tiles' margins
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    const std::vector<BilateralTap> taps = bilateralTaps(blurMultiplier);
+    const int pad = (int) std::ceil(12.5f * std::fabs(blurMultiplier)) + 2;
+    const float rangeSigma = range * 0.09f + 0.005f;
+    for (int pass = 0; pass < std::max(1, passes); ++pass)
+        bilateralPass(image, taps, pad, rangeSigma);
+}
+
+// ---------------------------------------------------------------------------
+// Gaussian blur: the OpenGL group's box filters, each pass along columns and
+// then along rows, every pass stored as bytes.
+
+namespace
+{
+// One box filter: a centre weight, pairs of taps at offsets (in texels) with
+// their weights, and a divisor.
+struct BoxKernel
+{
+    float centre = 0.5f;
+    std::vector<float> offsets;
+    std::vector<float> weights;
+    float divisor = 1.0f;
+    int passes = 1;
+};
+
+BoxKernel fixedBox(std::initializer_list<float> offsets, float spread, float divisor, int passes)
+{
+    BoxKernel kernel;
+    for (float offset : offsets)
+    {
+        kernel.offsets.push_back(offset * spread);
+        kernel.weights.push_back(1.0f);
+    }
+    kernel.divisor = divisor;
+    kernel.passes = passes;
+    return kernel;
+}
+
+// The chain GPUImageGaussianBlur builds for a radius (two passes per stage).
+std::vector<BoxKernel> gaussianKernels(float radius)
+{
+    const float b = radius * 0.5f;
+    if (b <= 1.5f)
+    {
+        BoxKernel kernel;
+        kernel.centre = 0.2f;
+        kernel.offsets = { b };
+        kernel.weights = { 0.4f };
+        kernel.passes = 2;
+        return { kernel };
+    }
+    if (b <= 12.0f)
+    {
+        BoxKernel kernel;
+        const float h = std::fmin(b, 12.0f) * 0.5f;
+        const int pairs = (int) std::ceil(h);
+        const float outer = 1.0f - ((float) pairs - h);
+        for (int i = 0; i < pairs; ++i)
+        {
+            kernel.offsets.push_back(2.0f * (float) i + 1.5f);
+            kernel.weights.push_back(i < pairs - 1 ? 1.0f : outer);
+        }
+        kernel.divisor = 0.5f + 2.0f * (float) (pairs - 1) + 2.0f * outer;
+        kernel.passes = 2;
+        return { kernel };
+    }
+    if (2.0f * b <= 175.0f)
+        return { fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f }, b / 10.0f, 8.5f, 2), fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f }, 1.0f, 8.5f, 2) };
+    return { fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f }, b / 10.0f * 0.7f, 8.5f, 4),
+             fixedBox({ 1.5f, 3.5f, 5.5f, 7.5f, 9.5f, 11.5f }, 1.0f, 12.5f, 3) };
+}
+
+// A tap as the renderer places it: the texel before it and an 8-bit weight.
+struct FixedTap
+{
+    int offset;
+    int weight;
+};
+
+FixedTap fixedTap(float offset)
+{
+    const int fixed = (int) roundToNearest(offset * 256.0f);
+    return { fixed >> 8, fixed & 255 };
+}
+
+// Adds weight x (the linear sample between bytes a[i] and b[i]) / 255 to sum[i].
+void addLinearSamples(float* __restrict sum, const uint8_t* __restrict a, const uint8_t* __restrict b, int count,
+                      int linearWeight, float weight)
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] += (float) lerpBytes(a[i], b[i], linearWeight) * kByte * weight;
+}
+
+// One pass of a box kernel along columns (vertical) or rows, over all four bytes.
+void boxPass(const SxImageRgbaBytes& in, SxImageRgbaBytes& out, const BoxKernel& kernel, bool vertical)
+{
+    const int w = in.width, h = in.height;
+    std::vector<FixedTap> taps;
+    std::vector<float> weights;
+    int reach = 1;
+    for (size_t p = 0; p < kernel.offsets.size(); ++p)
+        for (float offset : { -kernel.offsets[p], kernel.offsets[p] })
+        {
+            taps.push_back(fixedTap(offset));
+            weights.push_back(kernel.weights[p]);
+            reach = std::max(reach, std::abs(taps.back().offset) + 2);
+        }
+    const int bytes = w * 4;
+    parallelRows(0, h, (int64_t) bytes * (int64_t) (taps.size() + 1), [&](int firstRow, int endRow) {
+        std::vector<float> line((size_t) bytes);
+        // A row with `reach` edge pixels on each side, for the taps along rows.
+        std::vector<uint8_t> padded(vertical ? 0 : (size_t) (w + 2 * reach) * 4);
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* centre = in.rowPointer(y);
+            for (int i = 0; i < bytes; ++i)
+                line[(size_t) i] = (float) centre[i] * kByte * kernel.centre;
+            if (! vertical)
+            {
+                for (int x = -reach; x < w + reach; ++x)
+                    std::memcpy(&padded[(size_t) (x + reach) * 4], centre + 4 * std::clamp(x, 0, w - 1), 4);
+            }
+            // The taps in the shader's order: each pair's minus side, then its plus side.
+            for (size_t t = 0; t < taps.size(); ++t)
+            {
+                const FixedTap& tap = taps[t];
+                const uint8_t* a;
+                const uint8_t* b;
+                if (vertical)
+                {
+                    a = in.rowPointer(std::clamp(y + tap.offset, 0, h - 1));
+                    b = in.rowPointer(std::clamp(y + tap.offset + 1, 0, h - 1));
+                }
+                else
+                {
+                    a = padded.data() + (size_t) (reach + tap.offset) * 4;
+                    b = a + 4;
+                }
+                addLinearSamples(line.data(), a, b, bytes, tap.weight, weights[t]);
+            }
+            uint8_t* result = out.rowPointer(y);
+            for (int i = 0; i < bytes; ++i)
+                result[i] = toByte(line[(size_t) i] / kernel.divisor);
+        }
+    });
+}
+
+void gaussianBlur(SxImageRgbaBytes& image, float radius)
+{
+    SxRef<SxImageRgbaBytes> other(new SxImageRgbaBytes(image.width, image.height));
+    for (const BoxKernel& kernel : gaussianKernels(radius))
+        for (int pass = 0; pass < std::max(1, kernel.passes); ++pass)
+        {
+            boxPass(image, *other, kernel, true);
+            boxPass(*other, image, kernel, false);
+        }
+}
+}
+
+void CPUFilterEngine::runGaussianBlur(SxImageRgbaBytes& image, float sigma)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    gaussianBlur(image, sigma);
+}
+
+void CPUFilterEngine::runUnsharpMask(SxImageRgbaBytes& image, float blurRadius, float intensity)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    SxRef<SxImageRgbaBytes> blurred(image.clone());
+    gaussianBlur(*blurred, blurRadius);
+    parallelRows(0, image.height, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            uint8_t* s = image.rowPointer(y);
+            const uint8_t* b = blurred->rowPointer(y);
+            for (int x = 0; x < image.width; ++x)
+                for (int c = 1; c < 4; ++c)
+                {
+                    const float source = (float) s[4 * x + c] * kByte;
+                    const float blur = (float) b[4 * x + c] * kByte;
+                    s[4 * x + c] = toByte(source + (source - blur) * intensity);
+                }
+        }
+    });
+}
+
+SxRef<SxImageRgbaBytes> CPUFilterEngine::resized(const SxImageRgbaBytes& image, int width, int height, int type)
+{
+    SxRef<SxImageRgbaBytes> destination(new SxImageRgbaBytes(std::max(1, width), std::max(1, height)));
+    const int destinationTile = std::max(1, (int) (2000.0f * (float) width / (float) image.width));
+    const GPUTileGrid grid(destination->width, destination->height, destinationTile, 0);
+    for (int column = 0; column < grid.columns; ++column)
+        for (int row = 0; row < grid.rows; ++row)
+        {
+            const GPUTile tile = grid.tileAt(column, row);
+            const GPUTileRect rect = clippedFieldRect(column * 2000, row * 2000, 2000, image.width, image.height);
+            SxRef<SxImageRgbaBytes> source = copyImageRect(image, rect);
+            const ByteTexture texture = textureOf(*source, { 0, 1, 2, 3 });
+            const int tw = tile.core.width(), th = tile.core.height();
+            // The shader's scale is the tile's: its width over its source's; it steps in source texels.
+            const float scale = (float) tw / (float) source->width;
+            const float texelWidth = 1.0f / (float) source->width, texelHeight = 1.0f / (float) source->height;
+            const bool average = type == 2;
+            const float halfWidth = texelWidth / (2.0f * scale), halfHeight = texelHeight / (2.0f * scale);
+            const int steps = (int) std::floor(1.0f / (2.0f * scale) + 0.001f);
+            parallelRows(0, th, (int64_t) tw * 4 * (average ? (steps + 1) * (steps + 1) : 1), [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                {
+                    uint8_t* out = destination->rowPointer(tile.core.y1 + y) + (size_t) tile.core.x1 * 4;
+                    const float v = ((float) y + 0.5f) / (float) th;
+                    for (int x = 0; x < tw; ++x)
+                    {
+                        const float u = ((float) x + 0.5f) / (float) tw;
+                        float sum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+                        float count = 0.0f;
+                        for (int j = 0; j <= (average ? steps : 0); ++j)
+                            for (int i = 0; i <= (average ? steps : 0); ++i)
+                            {
+                                const float su = average ? u - halfWidth + (float) i * 2.0f * texelWidth : u;
+                                const float sv = average ? v - halfHeight + (float) j * 2.0f * texelHeight : v;
+                                float sample[4];
+                                texture.sample<4>(su * (float) texture.width, sv * (float) texture.height, sample);
+                                for (int c = 0; c < 4; ++c)
+                                    sum[c] += sample[c];
+                                count += 1.0f;
+                            }
+                        for (int c = 0; c < 4; ++c)
+                            out[4 * x + c] = toByte(sum[c] / count);
+                    }
+                }
+            });
+        }
+    return destination;
+}
+
+void CPUFilterEngine::runContrastFilter(SxImageRgbaBytes& image, float radius, float intensity)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    // A reference an eighth of the size (at least one pixel), blurred.
+    SxRef<SxImageRgbaBytes> reference = resized(image, (int) std::max(1.0f, (float) image.width * 0.125f),
+                                                (int) std::max(1.0f, (float) image.height * 0.125f), 1);
+    gaussianBlur(*reference, radius * 0.125f * 2.5f);
+
+    const int referenceTile = std::max(1, (int) (0.125f * (float) kTileSize));
+    const GPUTileGrid grid(image.width, image.height, kTileSize, 0);
+    for (int column = 0; column < grid.columns; ++column)
+        for (int row = 0; row < grid.rows; ++row)
+        {
+            const GPUTile tile = grid.tileAt(column, row);
+            const GPUTileRect rect = clippedFieldRect(column * referenceTile, row * referenceTile, referenceTile,
+                                                      reference->width, reference->height);
+            SxRef<SxImageRgbaBytes> referencePixels = copyImageRect(*reference, rect);
+            const ByteTexture texture = textureOf(*referencePixels, { 1, 2, 3 });
+            const int tw = tile.core.width(), th = tile.core.height();
+            const float texelWidth = 1.0f / (float) tw, texelHeight = 1.0f / (float) th;
+            parallelRows(0, th, (int64_t) tw * 8, [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                {
+                    uint8_t* s = image.rowPointer(tile.core.y1 + y) + (size_t) tile.core.x1 * 4;
+                    const float v = ((float) y + 0.5f) * texelHeight * (float) texture.height;
+                    for (int x = 0; x < tw; ++x)
+                    {
+                        float blur[3];
+                        texture.sample<3>(((float) x + 0.5f) * texelWidth * (float) texture.width, v, blur);
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            const float source = (float) s[4 * x + 1 + c] * kByte;
+                            s[4 * x + 1 + c] = toByte(source + (source - blur[c]) * intensity);
+                        }
+                    }
+                }
+            });
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Flow field: structure tensor codes, their separable blur and the flow image
+// (GPUFlowShaders.h describes the codes and channels).
+
+namespace
+{
+// The two signed 16-bit tensor codes of a pixel as the filters store them.
+struct TensorCodes
+{
+    std::vector<int32_t> first, second;   // (e - g) / 0.75 and f / 0.75, as code - 32768
+    int width = 0, height = 0;
+};
+
+inline int32_t packSigned16(float value)
+{
+    return (int32_t) std::floor(std::clamp(value, -1.0f, 1.0f) * 32767.0f + 0.5f);
+}
+
+inline float unpackSigned16(int32_t code)
+{
+    return (float) code / 32767.0f;
+}
+
+TensorCodes structureTensors(const SxImageRgbaBytes& image)
+{
+    TensorCodes codes;
+    codes.width = image.width;
+    codes.height = image.height;
+    codes.first.resize((size_t) image.width * (size_t) image.height);
+    codes.second.resize(codes.first.size());
+    const int w = image.width, h = image.height;
+    parallelRows(0, h, (int64_t) w * 12, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* below = image.rowPointer(std::min(y + 1, h - 1));
+            const uint8_t* above = image.rowPointer(std::max(y - 1, 0));
+            const uint8_t* row = image.rowPointer(y);
+            for (int x = 0; x < w; ++x)
+            {
+                const uint8_t* left = row + 4 * std::max(x - 1, 0);
+                const uint8_t* right = row + 4 * std::min(x + 1, w - 1);
+                float e = 0.0f, f = 0.0f, g = 0.0f;
+                for (int c = 1; c <= 3; ++c)
+                {
+                    const float gx = ((float) right[c] * kByte - (float) left[c] * kByte) * 0.5f;
+                    const float gy = ((float) below[4 * x + c] * kByte - (float) above[4 * x + c] * kByte) * 0.5f;
+                    e += gx * gx;
+                    f += gx * gy;
+                    g += gy * gy;
+                }
+                const size_t i = (size_t) y * (size_t) w + (size_t) x;
+                codes.first[i] = packSigned16((e - g) / 0.75f);
+                codes.second[i] = packSigned16(f / 0.75f);
+            }
+        }
+    });
+    return codes;
+}
+
+// One pass of the seven-tap tensor blur along columns (vertical) or rows.
+TensorCodes blurTensorPass(const TensorCodes& in, float spread, bool vertical)
+{
+    static const float kWeights[7] = { 0.3246525f, 0.6065307f, 0.8824969f, 1.0f, 0.8824969f, 0.6065307f, 0.3246525f };
+    TensorCodes out = in;
+    const int w = in.width, h = in.height;
+    const int extent = vertical ? h : w;
+    // The texels and weights of each tap, the same for every pixel of a line up to its position.
+    parallelRows(0, h, (int64_t) w * 28, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int along = vertical ? y : x;
+                float sumFirst = 0.0f, sumSecond = 0.0f;
+                float terms[7][2];
+                for (int k = 0; k < 7; ++k)
+                {
+                    const float position = (float) along + (float) (k - 3) * spread;
+                    const float lower = std::floor(position);
+                    const float fraction = position - lower;
+                    const int i0 = std::clamp((int) lower, 0, extent - 1);
+                    const int i1 = std::clamp((int) lower + 1, 0, extent - 1);
+                    const size_t a = vertical ? (size_t) i0 * (size_t) w + (size_t) x : (size_t) y * (size_t) w + (size_t) i0;
+                    const size_t b = vertical ? (size_t) i1 * (size_t) w + (size_t) x : (size_t) y * (size_t) w + (size_t) i1;
+                    const float f0 = unpackSigned16(in.first[a]), f1 = unpackSigned16(in.first[b]);
+                    const float s0 = unpackSigned16(in.second[a]), s1 = unpackSigned16(in.second[b]);
+                    terms[k][0] = f0 + (f1 - f0) * fraction;
+                    terms[k][1] = s0 + (s1 - s0) * fraction;
+                }
+                sumFirst = terms[3][0] + (terms[2][0] + terms[4][0]) * kWeights[2] + (terms[1][0] + terms[5][0]) * kWeights[1]
+                         + (terms[0][0] + terms[6][0]) * kWeights[0];
+                sumSecond = terms[3][1] + (terms[2][1] + terms[4][1]) * kWeights[2] + (terms[1][1] + terms[5][1]) * kWeights[1]
+                          + (terms[0][1] + terms[6][1]) * kWeights[0];
+                const size_t i = (size_t) y * (size_t) w + (size_t) x;
+                out.first[i] = packSigned16(sumFirst / 4.6273602f);
+                out.second[i] = packSigned16(sumSecond / 4.6273602f);
+            }
+    });
+    return out;
+}
+
+void writeFlowImage(SxImageRgbaBytes& image, const TensorCodes& codes)
+{
+    parallelRows(0, image.height, (int64_t) image.width * 8, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            uint8_t* out = image.rowPointer(y);
+            for (int x = 0; x < image.width; ++x)
+            {
+                const size_t i = (size_t) y * (size_t) image.width + (size_t) x;
+                const float ox = unpackSigned16(codes.first[i]) * 0.75f;   // e - g
+                const float oy = unpackSigned16(codes.second[i]) * 1.5f;   // 2f
+                const float anisotropy = std::sqrt(ox * ox + oy * oy);
+                const float fx = anisotropy > 1.0e-6f ? -ox / anisotropy : 0.0f;
+                const float fy = anisotropy > 1.0e-6f ? -oy / anisotropy : 0.0f;
+                const float strength = std::sqrt(std::clamp(anisotropy / 0.75f, 0.0f, 1.0f));
+                out[4 * x] = 255;
+                out[4 * x + 1] = toByte((fx * 127.0f + 128.0f) / 255.0f);
+                out[4 * x + 2] = toByte((fy * 127.0f + 128.0f) / 255.0f);
+                out[4 * x + 3] = toByte(strength);
+            }
+        }
+    });
+}
+}
+
+void CPUFilterEngine::computeFlowImage(SxImageRgbaBytes& image, float tensorBlurSize)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    float spread = 0.125f * tensorBlurSize;
+    int iterations = 1;
+    if (tensorBlurSize > 12.0f)
+    {
+        spread = tensorBlurSize / 20.0f;
+        iterations = (int) (tensorBlurSize / 10.0f + 1.0f);
+    }
+    TensorCodes codes = structureTensors(image);
+    for (int i = 0; i < std::max(1, iterations); ++i)
+        codes = blurTensorPass(blurTensorPass(codes, spread, true), spread, false);
+    writeFlowImage(image, codes);
+}
+
+// ---------------------------------------------------------------------------
+// Smoothing along the flow image.
+
+namespace
+{
+// The flow direction at a flow texel coordinate, as a unit vector of either sign.
+inline void flowAt(const ByteTexture& flow, float u, float v, float& dx, float& dy)
+{
+    float rg[2];
+    flow.sample<2>(u, v, rg);
+    const float x = (rg[0] * 255.0f - 128.0f) / 127.0f;
+    const float y = (rg[1] * 255.0f - 128.0f) / 127.0f;
+    const float ax = x >= 0.0f ? 1.0f + x : y;
+    const float ay = x >= 0.0f ? y : 1.0f - x;
+    const float n = 1.0f / std::sqrt(ax * ax + ay * ay);
+    dx = ax * n;
+    dy = ay * n;
+}
+
+struct SmoothSettings
+{
+    int length = 1;
+    float documentScale = 1.0f;   // as the shader text writes it: two decimals
+    std::array<float, 4> mapping {};
+};
+
+SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRgbaBytes& flowTile, int passes,
+                                   const SmoothSettings& settings)
+{
+    const int w = tile.width, h = tile.height;
+    const ByteTexture flow = textureOf(flowTile, { 1, 2 });
+    const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
+    const float stepX = texelWidth * settings.documentScale, stepY = texelHeight * settings.documentScale;
+    const float sigma = (float) settings.length * 0.5f;
+    const auto& map = settings.mapping;
+    const float flowWidth = (float) flow.width, flowHeight = (float) flow.height;
+
+    SxRef<SxImageRgbaBytes> current(tile.clone());
+    SxRef<SxImageRgbaBytes> next(new SxImageRgbaBytes(w, h));
+    for (int pass = 0; pass < std::max(1, passes); ++pass)
+    {
+        const ByteTexture input = textureOf(*current, { 1, 2, 3 });
+        const float phase = (float) (pass % 2) * 0.5f;
+        const float centreWeight = 1.0f - 2.0f * phase;
+        std::vector<float> weights((size_t) settings.length);
+        for (int i = 0; i < settings.length; ++i)
+        {
+            const float distance = (float) i + 1.0f - phase;
+            weights[(size_t) i] = std::exp(-0.5f * distance * distance / (sigma * sigma));
+        }
+        parallelRows(0, h, (int64_t) w * settings.length * 40, [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y)
+            {
+                const uint8_t* in = current->rowPointer(y);
+                uint8_t* out = next->rowPointer(y);
+                const float cy = ((float) y + 0.5f) * texelHeight;
+                for (int x = 0; x < w; ++x)
+                {
+                    const float cx = ((float) x + 0.5f) * texelWidth;
+                    const uint8_t* centreBytes = input.texel(x, y);
+                    const float centre[3] = { (float) centreBytes[0] * kByte, (float) centreBytes[1] * kByte,
+                                              (float) centreBytes[2] * kByte };
+                    float sum[3] = { centre[0] * centreWeight, centre[1] * centreWeight, centre[2] * centreWeight };
+                    float weightSum = centreWeight;
+                    float sx, sy;
+                    flowAt(flow, (map[0] + cx * map[2]) * flowWidth, (map[1] + cy * map[3]) * flowHeight, sx, sy);
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        float dx = side == 0 ? sx : -sx, dy = side == 0 ? sy : -sy;
+                        float px = cx, py = cy;
+                        for (int i = 0; i < settings.length; ++i)
+                        {
+                            const float advance = i == 0 ? 1.0f - phase : 1.0f;
+                            px += dx * stepX * advance;
+                            py += dy * stepY * advance;
+                            float nx, ny;
+                            flowAt(flow, (map[0] + px * map[2]) * flowWidth, (map[1] + py * map[3]) * flowHeight, nx, ny);
+                            const bool flip = nx * dx + ny * dy < 0.0f;
+                            dx = flip ? -nx : nx;
+                            dy = flip ? -ny : ny;
+                            const float weight = weights[(size_t) i];
+                            float colour[3];
+                            input.sample<3>(px * (float) w, py * (float) h, colour);
+                            sum[0] += colour[0] * weight;
+                            sum[1] += colour[1] * weight;
+                            sum[2] += colour[2] * weight;
+                            weightSum += weight;
+                        }
+                    }
+                    out[4 * x] = in[4 * x];
+                    for (int c = 0; c < 3; ++c)
+                        out[4 * x + 1 + c] = toByte(sum[c] / weightSum);
+                }
+            }
+        });
+        std::swap(current, next);
+    }
+    return current;
+}
+}
+
+void CPUFilterEngine::runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowField, int passes,
+                                           float length, float scale)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0 || flowField.data == nullptr
+        || flowField.width <= 0 || flowField.height <= 0)
+        return;
+    const GPUPairedTileGrids grids = flowSmoothingGrids(image, flowField, kTileSize, length, scale);
+    SmoothSettings settings;
+    settings.length = (int) std::max(length, 1.0f);
+    settings.documentScale = GPUImageAnisotropicSmooth::documentScaleAsWritten(scale);
+    runTiles(image, grids.image, true, [&](const GPUTile& tile, const SxImageRgbaBytes& source) {
+        const GPUTileRect flowRect = grids.fieldRect(tile);
+        SxRef<SxImageRgbaBytes> flowTile = copyImageRect(flowField, flowRect);
+        settings.mapping = grids.fieldMapping(tile, flowRect);
+        return smoothTile(source, *flowTile, passes, settings);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Line-integral filter along a tensor field.
+
+namespace
+{
+struct AnisotropicSettings
+{
+    int passes = 1;
+    float da = 60.0f;
+    float dl = 1.0f;
+    float gaussPrec = 1.0f;   // as the shader receives it: sqrt(2 x amplitude) x gaussPrec
+};
+
+SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const SxImageRgbaFloat& tensors,
+                                        const AnisotropicSettings& settings)
+{
+    const int w = source.width, h = source.height;
+    const ByteTexture colours = textureOf(source, { 1, 2, 3 });
+    const float mapX = (float) tensors.width, mapY = (float) tensors.height;
+    const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
+    const float passes = (float) settings.passes;
+    std::vector<float> sums((size_t) w * (size_t) h * 3, 0.0f);
+
+    float angle = 0.0f;
+    for (int pass = 0; pass < settings.passes; ++pass)
+    {
+        if (pass > 0)
+            angle += settings.da;
+        SxRef<SxImageRgbaBytes> directionBytes(GPUImageAnisotropic::directionImageOf(tensors, angle));
+        const ByteTexture directions = textureOf(*directionBytes, { 0, 1 });
+        const auto directionAt = [&directions, mapX, mapY](float px, float py, float* uv) {
+            directions.sample<2>(px * mapX, py * mapY, uv);
+            uv[0] = (uv[0] - 0.5f) * 4.0f;
+            uv[1] = (uv[1] - 0.5f) * 4.0f;
+        };
+
+        parallelRows(0, h, (int64_t) w * 400, [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y)
+            {
+                const uint8_t* in = source.rowPointer(y);
+                float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
+                for (int x = 0; x < w; ++x)
+                {
+                    // Positions in normalised coordinates, stepped by texels as the shader steps them.
+                    float px = ((float) x + 0.5f) * texelWidth, py = ((float) y + 0.5f) * texelHeight;
+                    float uv[2];
+                    directionAt(px, py, uv);
+                    const float n = std::sqrt(0.000001f + uv[0] * uv[0] + uv[1] * uv[1]);
+                    const float strength = (float) in[4 * x] * kByte;
+                    const float length = std::max(settings.gaussPrec * n * strength, 1.0f);
+                    float sum[3] = { 0.0f, 0.0f, 0.0f };
+                    float count = 0.0f;
+                    float l = 0.0f;
+                    for (int i = 0; i < 4096 && l < length; ++i)
+                    {
+                        float d[2], colour[3];
+                        directionAt(px, py, d);
+                        colours.sample<3>(px * (float) w, py * (float) h, colour);
+                        sum[0] += colour[0];
+                        sum[1] += colour[1];
+                        sum[2] += colour[2];
+                        count += 1.0f;
+                        px += d[0] * texelWidth;
+                        py += d[1] * texelHeight;
+                        l += settings.dl;
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        accumulated[3 * x + (size_t) c] += sum[c] / count / passes;
+                }
+            }
+        });
+    }
+
+    SxRef<SxImageRgbaBytes> result(new SxImageRgbaBytes(w, h));
+    parallelRows(0, h, (int64_t) w * 3, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
+            uint8_t* out = result->rowPointer(y);
+            for (int x = 0; x < w; ++x)
+            {
+                out[4 * x] = 255;
+                for (int c = 0; c < 3; ++c)
+                    out[4 * x + 1 + c] = toByte(accumulated[3 * x + (size_t) c]);
+            }
+        }
+    });
+    return result;
+}
+}
+
+void CPUFilterEngine::runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorField,
+                                           const SxImageAlphaByte* mask, float amplitude, float dl, float da,
+                                           float gaussPrec)
+{
+    if (amplitude == 0.0f || image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    AnisotropicSettings settings;
+    settings.passes = GPUImageAnisotropic::passCountFor(da);
+    settings.da = da;
+    settings.dl = dl;
+    settings.gaussPrec = std::sqrt(2.0f * amplitude) * gaussPrec;
+    const GPUPairedTileGrids grids =
+        anisotropicFilterGrids(image, (int) tensorField.width(), (int) tensorField.height(), kTileSize);
+    // Later tiles read their margins from the results of earlier ones, as the OpenGL filter's do.
+    runTiles(image, grids.image, false, [&](const GPUTile& tile, const SxImageRgbaBytes&) {
+        SxRef<SxImageRgbaBytes> source = copyMaskedRect(image, mask, tile.extended);
+        SxRef<SxImageRgbaFloat> tensors = copyTensorRect(tensorField, grids.fieldRect(tile));
+        return anisotropicTile(*source, *tensors, settings);
+    });
+}

@@ -1,0 +1,262 @@
+// The CPU engine of the GPU pipelines against the OpenGL filters (Mesa's
+// software renderer here) on the test photographs, and against itself at every
+// thread count.
+#include "GpuTestSupport.h"
+
+#include "core/ImageCodec.h"
+#include "core/RowBands.h"
+#include "imaging/TensorSmoothing.h"
+#include "layers/gpu/GPUFilterEngine.h"
+#include "layers/gpu/GPUPipelines.h"
+
+#include <CImg.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace
+{
+using namespace gputest;
+
+struct PhotoCase
+{
+    ImagePtr image;
+    std::string name;
+    float scale = 1.0f;   // max(width, height) / 1024, as the styles pass it
+};
+
+const std::vector<PhotoCase>& photographs()
+{
+    static const std::vector<PhotoCase> photos = [] {
+        std::vector<PhotoCase> list;
+        for (const char* name : { "astronaut.png", "chelsea.png", "coffee.png" })
+        {
+            PhotoCase photo;
+            photo.image = ImagePtr(ImageCodec::readFile(juce::File(VARN_TESTDATA_DIR).getChildFile(name)));
+            photo.name = name;
+            if (photo.image != nullptr)
+                photo.scale = (float) std::max(photo.image->width, photo.image->height) / 1024.0f;
+            list.push_back(std::move(photo));
+        }
+        return list;
+    }();
+    return photos;
+}
+
+// A pipeline call on a copy of a photograph; false when the pipeline fails.
+using FilterRun = std::function<bool(SxImageRgbaBytes& image, const PhotoCase& photo)>;
+
+struct FilterCase
+{
+    const char* name;
+    FilterRun run;
+    bool flowImage = false;   // the result is a flow image (its direction is undefined where it has no strength)
+};
+
+// A detail mask like the portrait's: a bright ellipse on a dark ground.
+SxImageAlphaByte ellipseMask(int width, int height)
+{
+    SxImageAlphaByte mask(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const float dx = ((float) x - 0.5f * (float) width) / (0.3f * (float) width);
+            const float dy = ((float) y - 0.4f * (float) height) / (0.35f * (float) height);
+            const float inside = std::clamp(1.5f - (dx * dx + dy * dy), 0.0f, 1.0f);
+            mask.setPixel((uint8_t) (60.0f + 195.0f * inside), x, y);
+        }
+    return mask;
+}
+
+// The flow image the toolkit's mask smoothing makes of a photograph, the same
+// for both engines' smoothing runs.
+ImagePtr flowOf(const SxImageRgbaBytes& image, float tensorBlur)
+{
+    GPUFilterEngine::ScopedChoice cpu(GPUFilterEngine::Choice::cpu);
+    ImagePtr flow(image.clone());
+    EXPECT_TRUE(computeFlowField(*flow, false, 0.0f, tensorBlur));
+    return flow;
+}
+
+const std::vector<FilterCase>& filterChain()
+{
+    static const std::vector<FilterCase> filters = {
+        { "bilateral as the portrait calls it",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) {
+              return runBilateralFilter(image, 1, 12.5f, 0.5f * 0.85f, photo.scale);
+          } },
+        // A narrow range: some pixels lose every range weight to underflow and keep their colour.
+        { "bilateral, narrow range at a fractional spacing",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return runBilateralFilter(image, 1, 12.5f, 0.2f, 1.39f); } },
+        { "flow field, one tensor blur",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return computeFlowField(image, false, 0.0f, 12.0f); }, true },
+        { "flow field at its own size, three tensor blurs",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return computeFlowField(image, true, 0.0f, 25.0f); }, true },
+        { "flow smoothing, one pass",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) {
+              const ImagePtr flow = flowOf(image, 12.0f);
+              return runAnisotropicSmooth(image, *flow, 1, 3.5f, photo.scale * 0.5f);
+          } },
+        { "flow smoothing, six passes",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) {
+              const ImagePtr flow = flowOf(image, 12.0f);
+              return runAnisotropicSmooth(image, *flow, 6, 7.5f, photo.scale);
+          } },
+        { "gaussian blur, one box stage",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return runGaussianBlur(image, false, 7.0f); } },
+        { "gaussian blur, two box stages",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return runGaussianBlur(image, false, 40.0f); } },
+        { "gaussian blur, the fractional stage",
+          [](SxImageRgbaBytes& image, const PhotoCase&) { return runGaussianBlur(image, false, 2.5f); } },
+        { "unsharp mask as the portrait calls it",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) { return runUnsharpMask(image, 5.0f * photo.scale, 0.5f); } },
+        { "resize to an eighth, one linear sample",
+          [](SxImageRgbaBytes& image, const PhotoCase&) {
+              return runResize(image, (float) image.width * 0.125f, (float) image.height * 0.125f, 1);
+          } },
+        { "resize to a third, averaged",
+          [](SxImageRgbaBytes& image, const PhotoCase&) {
+              return runResize(image, (float) image.width / 3.0f, (float) image.height / 3.0f, 2);
+          } },
+        { "local contrast as the portrait calls it",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) { return runContrastFilter(image, 100.0f * photo.scale, 0.6f); } },
+        { "anisotropic filter with a mask",
+          [](SxImageRgbaBytes& image, const PhotoCase& photo) {
+              SxTensorField field;
+              computeDiffusionTensors(field, image, true, false, 1.75f, 1.0f);
+              const SxImageAlphaByte mask = ellipseMask(image.width, image.height);
+              const float amplitude = 0.66f * 48.0f;
+              return runAnisotropicFilter(image, field, &mask, amplitude, 1.1f, 60.0f, std::sqrt(2.0f * amplitude) * photo.scale);
+          } },
+    };
+    return filters;
+}
+
+ImagePtr runOn(const FilterCase& filter, const PhotoCase& photo, GPUFilterEngine::Choice engine)
+{
+    GPUFilterEngine::ScopedChoice choice(engine);
+    ImagePtr image(photo.image->clone());
+    EXPECT_TRUE(filter.run(*image, photo)) << filter.name;
+    return image;
+}
+
+// Flow strength (byte 3 of a flow image) below which a direction is not compared:
+// there the tensor is nearly zero and the direction flips with its last bit.
+constexpr int kWeakFlow = 32;
+
+struct ByteComparison
+{
+    int largest = 0;       // the largest difference of any byte
+    size_t differing = 0;  // bytes that differ at all
+    size_t overOne = 0;    // bytes that differ by more than 1
+};
+
+// With skipWeakFlow, pixels whose flow strength is weak in both images are left out.
+ByteComparison compareBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, bool skipWeakFlow = false)
+{
+    ByteComparison result;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width * 4; ++x)
+        {
+            const int strength = std::max(a.rowPointer(y)[x / 4 * 4 + 3], b.rowPointer(y)[x / 4 * 4 + 3]);
+            if (skipWeakFlow && strength < kWeakFlow)
+                continue;
+            const int d = std::abs((int) a.rowPointer(y)[x] - (int) b.rowPointer(y)[x]);
+            result.largest = std::max(result.largest, d);
+            result.differing += d != 0 ? 1 : 0;
+            result.overOne += d > 1 ? 1 : 0;
+        }
+    return result;
+}
+
+class GpuCpuEngineTest : public GpuTest
+{
+protected:
+    void TearDown() override
+    {
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(0);
+        GpuTest::TearDown();
+    }
+};
+}
+
+TEST_F(GpuCpuEngineTest, CpuEngineMatchesTheOpenGLFiltersWithinOneGreyLevel)
+{
+    for (const PhotoCase& photo : photographs())
+    {
+        ASSERT_NE(photo.image, nullptr) << photo.name;
+        for (const FilterCase& filter : filterChain())
+        {
+            const ImagePtr gpu = runOn(filter, photo, GPUFilterEngine::Choice::gpu);
+            const ImagePtr cpu = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
+            ASSERT_EQ(cpu->width, gpu->width) << filter.name;
+            ASSERT_EQ(cpu->height, gpu->height) << filter.name;
+            const ByteComparison comparison = compareBytes(*cpu, *gpu, filter.flowImage);
+            EXPECT_LE(comparison.largest, 1) << filter.name << " on " << photo.name << ": " << comparison.differing
+                                             << " of " << cpu->byteCount() << " bytes differ, " << comparison.overOne
+                                             << " by more than 1";
+            if (filter.flowImage)
+            {
+                // Weak directions may differ, but only at few pixels.
+                const size_t weak = compareBytes(*cpu, *gpu).differing - comparison.differing;
+                EXPECT_LT(weak, cpu->byteCount() / 100) << filter.name << " on " << photo.name;
+            }
+            // The CPU engine really filtered: it is not the photograph handed back.
+            if (cpu->width == photo.image->width && cpu->height == photo.image->height)
+            {
+                EXPECT_GT(compareBytes(*cpu, *photo.image).differing, 0u) << filter.name << " on " << photo.name;
+            }
+        }
+    }
+}
+
+TEST_F(GpuCpuEngineTest, CpuEngineGivesTheSameBytesAtEveryThreadCount)
+{
+    const PhotoCase& photo = photographs()[1];
+    ASSERT_NE(photo.image, nullptr);
+    RowBands::setMinimumBandWork(1);
+    for (const FilterCase& filter : filterChain())
+    {
+        RowBands::setThreadCount(1);
+        const ImagePtr one = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
+        RowBands::setThreadCount(0);
+        const ImagePtr many = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
+        EXPECT_EQ(compareBytes(*one, *many).differing, 0u) << filter.name;
+    }
+}
+
+TEST(GpuFilterEngine, SoftwareRenderersAreRecognisedByTheirRendererString)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "llvmpipe (LLVM 15.0.6, 256 bits) | 4.5 (Compatibility Profile) Mesa 22.3.6", true },
+        { "softpipe | 3.3 (Compatibility Profile) Mesa 22.3.6", true },
+        { "swrast | 2.1 Mesa 22.3.6", true },
+        { "Software Rasterizer | 2.1 Mesa 10.1.3", true },
+        { "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0) | 4.6 (Compatibility Profile) Mesa 22.3.6", false },
+        { "Mesa Intel(R) UHD Graphics 620 (KBL GT2) | 4.6 (Compatibility Profile) Mesa 22.3.6", false },
+        { "NVIDIA GeForce RTX 3060/PCIe/SSE2 | 4.6.0 NVIDIA 525.147.05", false },
+        { "", false },
+    };
+    for (const auto& [renderer, software] : cases)
+        EXPECT_EQ(GPUFilterEngine::isSoftwareRenderer(renderer), software) << renderer;
+}
+
+// A software renderer gives the neighbourhood filters to the CPU engine and
+// keeps the streamline filters; a real graphics processor keeps both.
+TEST_F(GpuCpuEngineTest, AutomaticChoiceFollowsTheRenderer)
+{
+    using Workload = GPUFilterEngine::Workload;
+    GPUFilterEngine::ScopedChoice automatic(GPUFilterEngine::Choice::automatic);
+    const bool software = GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription());
+    EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::neighbourhood), software);
+    EXPECT_FALSE(GPUFilterEngine::usesCpu(Workload::streamline));
+    for (const Workload workload : { Workload::neighbourhood, Workload::streamline })
+    {
+        GPUFilterEngine::setChoice(GPUFilterEngine::Choice::gpu);
+        EXPECT_FALSE(GPUFilterEngine::usesCpu(workload));
+        GPUFilterEngine::setChoice(GPUFilterEngine::Choice::cpu);
+        EXPECT_TRUE(GPUFilterEngine::usesCpu(workload));
+    }
+}
