@@ -13,6 +13,4 @@ public:
 
     Layer* newInstance() override;
     juce::String getStyleName() const override;
-    void installFactoryPresets() override;
-    void render(LayerRenderContext* context) override;
 };

@@ -11,22 +11,5 @@ public:
     ContrastedLight();
 
     Layer* newInstance() override;
-    void releaseControls() override;
-    void resetParameters() override;
-    void randomizeParameters() override;
     juce::String getStyleName() const override;
-    void buildControls() override;
-    void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
-    void render(LayerRenderContext* context) override;
-
-    float shadowStrength = 0.45f;
-    float contrastStrength = 0.5f;
-    float saturation = 0.75f;
-
-    // Controls (null while the page is not built).
-    SxSlider* shadowStrengthSlider = nullptr;
-    SxSlider* contrastStrengthSlider = nullptr;
-    SxSlider* saturationSlider = nullptr;
 };

@@ -50,11 +50,88 @@ juce::CriticalSection& SingleHDR::renderLock()
     return hdrRenderLock;
 }
 
-SingleHDR::SingleHDR()
+const stylesettings::Table<HDRSettings>& SingleHDR::sharedSettingsTable()
+{
+    using namespace stylesettings;
+    using S = HDRSettings;
+    // Table order is the saved order; the numbers after the random rules are
+    // the order of the draws, which follow the draws of the two texture names.
+    static const Table<S> table {
+        real("radius", &S::radius, 0.25f)
+            .randomUniform(0.1f, 0.25f, 2)
+            .slider("radiusSlider", "Area", "Changes HDR between the light and dark area."),
+        real("strength", &S::strength, 1.0f)
+            .randomUniform(0.45f, 0.3f, 3)
+            .slider("strengthSlider", "Strength", "Adjust the opacity of the HDR effect."),
+        real("smoothing", &S::smoothing, 0.15f).randomUniform(0.1f, 0.2f, 4),
+        real("vignette", &S::vignette, 0.5f)
+            .randomUniform(0.0f, 0.65f, 0)
+            .slider("vignetteFadeSlider", "Vignette Fade",
+                    "Add a darkened edge around the image move the slider right to increase the distance it covers."),
+        real("vignetteStrength", &S::vignetteStrength, 0.0f)
+            .randomUniform(0.0f, 0.5f, 1)
+            .slider("vignetteStrengthSlider", "Vignette Strength", "Change the opacity of the Vignette."),
+        text("backGroundFileName", &S::backGroundFileName, ""),
+        real("textureStrength", &S::textureStrength, 0.0f).randomUniform(0.0f, 0.5f, 5),
+        text("colorFileName", &S::colorFileName, ""),
+        real("colorStrength", &S::colorStrength, 0.0f).randomUniform(0.05f, 0.25f, 6),
+        real("colorShift", &S::colorShift, 0.0f).randomUniform(0.0f, 0.25f, 7),
+    };
+    return table;
+}
+
+const stylesettings::Table<HDRSettings>& SingleHDR::ownSettingsTable(HDRKind kind)
+{
+    using namespace stylesettings;
+    using S = HDRSettings;
+    static const Table<S> none { std::vector<Setting<S>>() };
+    static const Table<S> contrastedLight {
+        real("shadowStrength", &S::shadowStrength, 0.45f)
+            .randomUniform(0.25f, 0.45f, 0)
+            .slider("shadowStrengthSlider", "Shadow Correction Strength", "Remove unwanted shadows from the image."),
+        real("contrastStrength", &S::contrastStrength, 0.5f)
+            .randomUniform(0.25f, 0.45f, 1)
+            .slider("contrastStrengthSlider", "Contrast", "Deepens the dark areas in the image."),
+        real("saturation", &S::saturation, 0.75f)
+            .randomUniform(0.25f, 0.65f, 2)
+            .slider("saturationSlider", "Saturation",
+                    "Move the slider right to add more of the original color back into the scene."),
+    };
+    // The weights are drawn together by randomizeAs (they add up to 1).
+    static const Table<S> blackWhite {
+        real("red", &S::red, 0.2f),
+        real("green", &S::green, 0.7f),
+        real("blue", &S::blue, 0.1f),
+    };
+    static const Table<S> shadowsAndHighlights {
+        real("shadowStrength", &S::shadowStrength, 1.0f)
+            .randomUniform(0.65f, 0.35f, 0)
+            .slider("shadowStrengthSlider", "Shadow Correction", "Remove unwanted shadows from the image."),
+        real("highlightStrength", &S::highlightStrength, 0.7f)
+            .randomUniform(0.0f, 0.35f, 1)
+            .slider("highlightStrengthSlider", "Highlight Correction", "Lighten highlights in image."),
+    };
+    switch (kind)
+    {
+    case HDRKind::contrastedLight: return contrastedLight;
+    case HDRKind::blackWhite: return blackWhite;
+    case HDRKind::shadowsAndHighlights: return shadowsAndHighlights;
+    case HDRKind::single:
+    case HDRKind::contrastedHDR: break;
+    }
+    return none;
+}
+
+SingleHDR::SingleHDR() : SingleHDR(HDRKind::single) {}
+
+SingleHDR::SingleHDR(HDRKind styleKind) : HDRSettings(), kind(styleKind), settingsSnapshot(*this, settingsLock)
 {
     brushPanel.state.brushSize = 40.0f;
     brushPanel.state.brushStrength = 0.5f;
-    resetParameters();
+    // As the family's base first, then as the kind.
+    resetAs(HDRKind::single);
+    if (kind != HDRKind::single)
+        resetAs(kind);
 }
 
 SingleHDR::~SingleHDR()
@@ -105,6 +182,11 @@ void SingleHDR::freeResults()
     freeUnderRenderLock(hdrResult);
 }
 
+void SingleHDR::publishSettings()
+{
+    settingsSnapshot.publish();
+}
+
 void SingleHDR::drawGrainName()
 {
     drawEntryName(backGroundFileName, grainsGroup);
@@ -117,34 +199,49 @@ void SingleHDR::drawColorName()
 
 void SingleHDR::resetParameters()
 {
-    freeTextures();
-    radius = 0.25f;
-    strength = 1.0f;
-    smoothing = 0.15f;
-    vignette = 0.5f;
-    vignetteStrength = 0.0f;
-    backGroundFileName = {};
-    drawGrainName();
-    textureStrength = 0.0f;
-    drawColorName();
-    colorStrength = 0.0f;
-    colorShift = 0.0f;
-    randomizeParameters();
+    resetAs(kind);
 }
 
 void SingleHDR::randomizeParameters()
 {
+    randomizeAs(kind);
+}
+
+// The shared values, the two names drawn, the random draws; a kind with own
+// settings then takes its own values and draws everything once more.
+void SingleHDR::resetAs(HDRKind resetKind)
+{
+    freeTextures();
+    const juce::String keptColorName = colorFileName;
+    sharedSettingsTable().reset(*this);
+    colorFileName = keptColorName;
+    drawGrainName();
+    drawColorName();
+    randomizeAs(resetKind);
+    const auto& own = ownSettingsTable(resetKind);
+    if (!own.all().empty())
+    {
+        own.reset(*this);
+        randomizeAs(resetKind);
+    }
+    publishSettings();
+}
+
+// The kind's own draws, then the two names, then the shared draws.
+void SingleHDR::randomizeAs(HDRKind randomKind)
+{
+    if (randomKind == HDRKind::blackWhite)
+    {
+        red = 0.6f * randomFloat();
+        green = (1.0f - red) * randomFloat();
+        blue = 1.0f - (red + green);
+    }
+    ownSettingsTable(randomKind).randomize(*this);
     freeTextures();
     drawGrainName();
     drawColorName();
-    vignette = 0.65f * randomFloat();
-    vignetteStrength = 0.5f * randomFloat();
-    radius = 0.1f + 0.25f * randomFloat();
-    strength = 0.45f + 0.3f * randomFloat();
-    smoothing = 0.1f + 0.2f * randomFloat();
-    textureStrength = 0.5f * randomFloat();
-    colorStrength = 0.05f + 0.25f * randomFloat();
-    colorShift = 0.25f * randomFloat();
+    sharedSettingsTable().randomize(*this);
+    publishSettings();
     syncControls();
 }
 
@@ -154,33 +251,18 @@ void SingleHDR::randomizeParameters()
 void SingleHDR::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    set.setFloat("radius", radius);
-    set.setFloat("strength", strength);
-    set.setFloat("smoothing", smoothing);
-    set.setFloat("vignette", vignette);
-    set.setFloat("vignetteStrength", vignetteStrength);
-    set.setString("backGroundFileName", backGroundFileName);
-    set.setFloat("textureStrength", textureStrength);
-    set.setString("colorFileName", colorFileName);
-    set.setFloat("colorStrength", colorStrength);
-    set.setFloat("colorShift", colorShift);
+    sharedSettingsTable().save(set, *this);
+    ownSettingsTable(kind).save(set, *this);
 }
 
 void SingleHDR::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
+    ownSettingsTable(kind).load(set, *this);
     freeResults();
     freeTextures();
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    radius = number("radius");
-    strength = number("strength");
-    smoothing = number("smoothing");
-    vignette = number("vignette");
-    vignetteStrength = number("vignetteStrength");
-    backGroundFileName = withoutImageExtension(set.getValue("backGroundFileName", juce::String()));
-    textureStrength = number("textureStrength");
-    colorFileName = withoutImageExtension(set.getValue("colorFileName", juce::String()));
-    colorStrength = number("colorStrength");
-    colorShift = number("colorShift");
+    sharedSettingsTable().load(set, *this);
+    backGroundFileName = withoutImageExtension(backGroundFileName);
+    colorFileName = withoutImageExtension(colorFileName);
 
     if (backGroundFileName == "a-none" || backGroundFileName.isEmpty())
     {
@@ -192,6 +274,7 @@ void SingleHDR::loadParameters(const SxPropertySet& set, const LayerSaveOptions*
         colorStrength = 0.0f;
         colorFileName = firstEntryName(colorsGroup);
     }
+    publishSettings();
     syncControls();
     Layer::loadParameters(set, options);
 }

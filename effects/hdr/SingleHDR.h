@@ -1,28 +1,37 @@
 #pragma once
 
+#include "effects/hdr/HDRSettings.h"
 #include "effects/shared/EffectBrushPanel.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <functional>
 
 class SxLabelImageListSlider;
+class SxLabelSlider;
 class SxLabelImageListTwoSliders;
 class SxMainTabComponent;
+class SxRGBSlider;
 
 // The single-image HDR look: strong local contrast from a local histogram
 // equalisation, a colour wash laid over in Overlay mode, film grain and a dark
-// vignette. Base of the HDR family, whose styles replace only the picture
-// they start from and their HDR step. Brushing takes the HDR step away and
-// keeps wash, grain and vignette.
+// vignette. One implementation of the HDR family: its kind chooses the
+// picture a render starts from, the HDR step, the own settings and the first
+// control rows. Brushing takes the HDR step away and keeps wash, grain and
+// vignette.
+//
+// The settings are the fields of HDRSettings, edited on the message thread;
+// a render reads the copy it took when it started (rendered()).
 //
 // Every render of the family holds one process-wide recursive lock
 // (renderLock) from start to end; the textures and the two brush pictures are
 // made, used and freed only under it.
-class SingleHDR : public Layer, public SxBrushToolCallback
+class SingleHDR : public Layer, public SxBrushToolCallback, public HDRSettings
 {
 public:
     SingleHDR();
+    explicit SingleHDR(HDRKind kind);
     ~SingleHDR() override;
 
     void imageListItemChosen(GenericImageList* list, int index) override;
@@ -75,17 +84,11 @@ public:
     static constexpr const char* grainThumbnailsGroup = "Thumbnail_Toneforge_Grains";
     static constexpr const char* colorThumbnailsGroup = "Thumbnail_Toneforge_Colors";
 
-    float radius = 0.25f;
-    float strength = 1.0f;
-    // Stored and restored only.
-    float smoothing = 0.15f;
-    float vignette = 0.5f;
-    float vignetteStrength = 0.0f;
-    juce::String backGroundFileName;
-    float textureStrength = 0.0f;
-    juce::String colorFileName;
-    float colorStrength = 0.0f;
-    float colorShift = 0.0f;
+    // The settings every kind keeps, saved first; then the kind's own.
+    static const stylesettings::Table<HDRSettings>& sharedSettingsTable();
+    static const stylesettings::Table<HDRSettings>& ownSettingsTable(HDRKind kind);
+
+    const HDRKind kind;
 
     SxImageRgbaBytes* grainTexture = nullptr;
     SxImageRgbaBytes* colorTexture = nullptr;
@@ -96,32 +99,20 @@ public:
     // Controls (null while the page is not built).
     SxLabelImageListSlider* grainList = nullptr;
     SxLabelImageListTwoSliders* colorList = nullptr;
+    // The kind's own rows (null while the page is not built or in other kinds).
+    SxSlider* shadowStrengthSlider = nullptr;
+    SxSlider* contrastStrengthSlider = nullptr;
+    SxSlider* saturationSlider = nullptr;
+    SxSlider* highlightStrengthSlider = nullptr;
+    SxRGBSlider* colorStrengthSliders = nullptr;
     EffectBrushPanel brushPanel { EffectBrushState::Family::hdr };
 
 protected:
-    // The render of the family: steps 1-3 and 6-11 around prepare, which
-    // fills plainResult (when it exists) and the HDR picture from the source
-    // and runs the style's HDR step on the picture.
-    void renderSkeleton(LayerRenderContext* context,
-                        const std::function<void(SxImageRgbaBytes& picture, const SxImageRgbaBytes& source)>& prepare);
-
-    // The base teardown of the controls and forgetting their references,
-    // without recording the brush tool flags.
-    void releaseControlsKeepingToolFlags();
-
-    // The "Adjust" page with the pan tool's place left to the caller: the
-    // page set up, then rowsBefore, then the two vignette rows (the fade with
-    // its tooltip) and the grain and colour rows.
-    SxMainTabComponent* buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& rowsBefore,
-                                        const juce::String& vignetteFadeTooltip);
-    void finishAdjustPage(SxMainTabComponent& page, bool makePanToolCurrent);
-    // The "Area" and "Strength" rows.
-    void addAreaAndStrengthRows(SxMainTabComponent& page);
-    static constexpr const char* vignetteFadeTooltip =
-        "Add a darkened edge around the image move the slider right to increase the distance it covers.";
-    // One slider row bound to value, reporting to this style.
-    SxSlider* addSliderRow(SxMainTabComponent& page, const juce::String& name, const juce::String& label, float& value,
-                           const juce::String& tooltip);
+    // The settings of the running render.
+    const HDRSettings& rendered() const { return settingsSnapshot.rendering(); }
+    // For a step: the running render's settings, or, called outside a render
+    // (under the render lock), the settings taken now.
+    const HDRSettings& stepSettings();
 
     // Release an image that renders use, after any running render.
     void freeUnderRenderLock(SxImageRgbaBytes*& image);
@@ -131,4 +122,33 @@ protected:
 private:
     void drawGrainName();
     void drawColorName();
+    // The reset and the random draws of a kind.
+    void resetAs(HDRKind resetKind);
+    void randomizeAs(HDRKind randomKind);
+
+    // The render of the family: steps 1-3 and 6-11 around the kind's
+    // starting picture and HDR step.
+    void renderSkeleton(LayerRenderContext* context);
+    // Fills plainResult (when it exists) and picture from the source and runs
+    // the kind's HDR step on picture.
+    void preparePicture(LayerRenderContext* context, SxImageRgbaBytes& picture, const SxImageRgbaBytes& source);
+
+    // The "Adjust" page: the kind's first rows, the two vignette rows and
+    // the grain and colour rows.
+    void addOwnRows(SxMainTabComponent& page);
+    void addGrainAndColorRows(SxMainTabComponent& page);
+    // A slider row of a setting of the table, reporting to this style.
+    SxLabelSlider* addSliderRow(SxMainTabComponent& page, const stylesettings::Table<HDRSettings>& table,
+                           const char* key);
+    // Keeps the grey weights at a sum of 1 after one of them moved.
+    void shareWeights(const juce::String& movedSlider);
+    void publishSettings();
+
+    void takeSettings();
+
+    // Guards the published settings.
+    juce::SpinLock settingsLock;
+    // A render is running (under the render lock).
+    bool insideRender = false;
+    stylesettings::Snapshot<HDRSettings> settingsSnapshot;
 };

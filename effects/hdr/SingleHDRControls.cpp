@@ -10,38 +10,104 @@
 #include "ui/controls/SxLabelImageListSlider.h"
 #include "ui/controls/SxLabelImageListTwoSliders.h"
 #include "ui/controls/SxLabelSlider.h"
+#include "ui/controls/SxRGBSlider.h"
 #include "ui/controls/SxSliderBase.h"
 #include "ui/lists/GenericImageList.h"
 
-SxSlider* SingleHDR::addSliderRow(SxMainTabComponent& page, const juce::String& name, const juce::String& label,
-                                  float& value, const juce::String& tooltip)
+namespace
 {
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(this);
-    row->slider->setTooltip(tooltip);
+constexpr const char* kWeightSliders = "BlackAndWhitecolorStrengthSliders";
+
+// a's part of a + b, at least 0.01 (also when the quotient is no number).
+float share(float a, float b)
+{
+    const float part = a / (a + b);
+    return part >= 0.01f ? part : 0.01f;
+}
+
+// The other two weights take 1 - moved between them, twice over.
+void shareTheRest(float moved, float& x, float& y)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const float nx = share(x, y) * (1.0f - moved);
+        const float ny = share(y, x) * (1.0f - moved);
+        x = nx;
+        y = ny;
+    }
+}
+}
+
+SxLabelSlider* SingleHDR::addSliderRow(SxMainTabComponent& page, const stylesettings::Table<HDRSettings>& table,
+                                  const char* key)
+{
+    auto* row = stylesettings::sliderRow(*this, table, key, static_cast<HDRSettings&>(*this));
     page.addControl(row);
     return row;
 }
 
-SxMainTabComponent* SingleHDR::buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& rowsBefore,
-                                               const juce::String& vignetteFadeTooltip)
+void SingleHDR::addOwnRows(SxMainTabComponent& page)
+{
+    const auto& own = ownSettingsTable(kind);
+    const auto& shared = sharedSettingsTable();
+    if (kind == HDRKind::contrastedLight)
+    {
+        shadowStrengthSlider = addSliderRow(page, own, "shadowStrength");
+        contrastStrengthSlider = addSliderRow(page, own, "contrastStrength");
+        saturationSlider = addSliderRow(page, own, "saturation");
+        return;
+    }
+    if (kind == HDRKind::shadowsAndHighlights)
+    {
+        shadowStrengthSlider = addSliderRow(page, own, "shadowStrength");
+        highlightStrengthSlider = addSliderRow(page, own, "highlightStrength");
+        return;
+    }
+    addSliderRow(page, shared, "radius");
+    addSliderRow(page, shared, "strength");
+    if (kind != HDRKind::blackWhite)
+        return;
+    colorStrengthSliders = new SxRGBSlider(kWeightSliders, nullptr, "RGB", false);
+    colorStrengthSliders->setValuePointer(&red);
+    // The second slider of the row is the blue one, the third the green one.
+    colorStrengthSliders->setSecondValuePointer(&blue);
+    colorStrengthSliders->setThirdValuePointer(&green);
+    colorStrengthSliders->addLayerListener(this);
+    page.addControl(colorStrengthSliders);
+}
+
+void SingleHDR::buildControls()
 {
     Layer::buildControls();
     auto* page = dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
     if (page == nullptr)
-        return nullptr;
+        return;
     page->reset(5, 3);
     page->setName("Adjust");
     page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
     const juce::Image pressed = BuiltInArtwork::getImage("toneforgeAdjustTabSelected");
     page->setTabImages(BuiltInArtwork::getImage("toneforgeAdjustTab"), pressed, pressed);
 
-    rowsBefore(*page);
-    addSliderRow(*page, "vignetteFadeSlider", "Vignette Fade", vignette, vignetteFadeTooltip);
-    addSliderRow(*page, "vignetteStrengthSlider", "Vignette Strength", vignetteStrength,
-                 "Change the opacity of the Vignette.");
+    addOwnRows(*page);
+    const auto& shared = sharedSettingsTable();
+    auto* fade = addSliderRow(*page, shared, "vignette");
+    if (kind == HDRKind::contrastedLight)
+        fade->slider->setTooltip("Adds a darkened edge around the image move the slider right to increase the distance it "
+                         "covers.");
+    addSliderRow(*page, shared, "vignetteStrength");
+    addGrainAndColorRows(*page);
 
+    if (kind == HDRKind::single || kind == HDRKind::contrastedHDR)
+    {
+        auto& tools = SxToolServices::get();
+        tools.setActiveTool(tools.getPanTool());
+    }
+    page->layoutControls();
+    syncControls();
+}
+
+void SingleHDR::addGrainAndColorRows(SxMainTabComponent& page)
+{
     grainList = new SxLabelImageListSlider("grainImageListSlider", nullptr, "Grain Strength", grainThumbnailsGroup,
                                            "Grain", false, false, "0, 0, left + parent.width, top + parent.height",
                                            true, true, false);
@@ -51,7 +117,7 @@ SxMainTabComponent* SingleHDR::buildAdjustPage(const std::function<void(SxMainTa
     grainList->slider->setTooltip("Change the opacity of the chosen grain effect.");
     if (auto* toggle = grainList->imageList->getToggleButton())
         toggle->setTooltip("This opens a content panel with other grain choices.");
-    page->addControl(grainList);
+    page.addControl(grainList);
 
     colorList = new SxLabelImageListTwoSliders("colorImageListSlider", nullptr, "Color Shift", "Strength",
                                                colorThumbnailsGroup, "Colors", false);
@@ -65,32 +131,7 @@ SxMainTabComponent* SingleHDR::buildAdjustPage(const std::function<void(SxMainTa
     if (auto* toggle = colorList->imageList->getToggleButton())
         toggle->setTooltip("This opens a content panel with other tint colors.");
     colorList->selectImageByName(colorFileName);
-    page->addControl(colorList);
-    return page;
-}
-
-void SingleHDR::finishAdjustPage(SxMainTabComponent& page, bool makePanToolCurrent)
-{
-    if (makePanToolCurrent)
-    {
-        auto& tools = SxToolServices::get();
-        tools.setActiveTool(tools.getPanTool());
-    }
-    page.layoutControls();
-    syncControls();
-}
-
-void SingleHDR::addAreaAndStrengthRows(SxMainTabComponent& page)
-{
-    addSliderRow(page, "radiusSlider", "Area", radius, "Changes HDR between the light and dark area.");
-    addSliderRow(page, "strengthSlider", "Strength", strength, "Adjust the opacity of the HDR effect.");
-}
-
-void SingleHDR::buildControls()
-{
-    auto* page = buildAdjustPage([this](SxMainTabComponent& p) { addAreaAndStrengthRows(p); }, vignetteFadeTooltip);
-    if (page != nullptr)
-        finishAdjustPage(*page, true);
+    page.addControl(colorList);
 }
 
 juce::Component* SingleHDR::buildToolPanel()
@@ -98,18 +139,20 @@ juce::Component* SingleHDR::buildToolPanel()
     return brushPanel.build(*this, *this);
 }
 
-void SingleHDR::releaseControlsKeepingToolFlags()
+// The styles with own rows leave the remembered brush tool flags as they were.
+void SingleHDR::releaseControls()
 {
+    if (kind == HDRKind::single || kind == HDRKind::contrastedHDR)
+        brushPanel.rememberCurrentTool();
     Layer::releaseControls();
     grainList = nullptr;
     colorList = nullptr;
+    shadowStrengthSlider = nullptr;
+    contrastStrengthSlider = nullptr;
+    saturationSlider = nullptr;
+    highlightStrengthSlider = nullptr;
+    colorStrengthSliders = nullptr;
     brushPanel.forget();
-}
-
-void SingleHDR::releaseControls()
-{
-    brushPanel.rememberCurrentTool();
-    releaseControlsKeepingToolFlags();
 }
 
 void SingleHDR::syncControls()
@@ -123,8 +166,21 @@ void SingleHDR::syncControls()
         grainList->selectImageByName(backGroundFileName);
 }
 
+void SingleHDR::shareWeights(const juce::String& movedSlider)
+{
+    if (movedSlider == kWeightSliders)
+        shareTheRest(red, green, blue);
+    else if (movedSlider == juce::String(kWeightSliders) + "Green")
+        shareTheRest(green, red, blue);
+    else if (movedSlider == juce::String(kWeightSliders) + "Blue")
+        shareTheRest(blue, red, green);
+}
+
 void SingleHDR::controlChanged(juce::Component* control)
 {
+    if (kind == HDRKind::blackWhite && control != nullptr)
+        shareWeights(control->getName());
+    publishSettings();
     syncControls();
     if (brushPanel.handleControl(control))
         return;
@@ -158,6 +214,7 @@ void SingleHDR::imageListItemChosen(GenericImageList* list, int index)
         freeUnderRenderLock(colorTexture);
         colorFileName = names[index];
     }
+    publishSettings();
     notifyOwnerComponent();
     parametersChanged(nullptr);
 }

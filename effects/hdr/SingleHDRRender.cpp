@@ -6,11 +6,13 @@
 #include "core/Geometry.h"
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "effects/shared/EffectBrushComposite.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/Grain.h"
+#include "imaging/Levels.h"
 #include "imaging/LocalEqualization.h"
 #include "imaging/Tone.h"
 #include "layers/LayerAppServices.h"
@@ -35,6 +37,28 @@ struct OutputReference
             reference = nullptr;
     }
 };
+
+// Each pixel of picture takes the hue and saturation of the source's pixel and
+// keeps its own lightness (alpha untouched).
+void takeHueAndSaturation(SxImageRgbaBytes& picture, const SxImageRgbaBytes& source)
+{
+    parallelRows(0, picture.height, (int64_t) picture.width * 16, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            uint8_t* p = picture.rowPointer(y);
+            const uint8_t* s = source.rowPointer(y);
+            for (int x = 0; x < picture.width; ++x, p += 4, s += 4)
+            {
+                uint8_t hls[4] = { s[0], s[1], s[2], s[3] };
+                rgbToHlsPixel(hls);
+                rgbToHlsPixel(p);
+                p[1] = hls[1];
+                p[3] = hls[3];
+                hlsToRgbPixel(p);
+            }
+        }
+    });
+}
 }
 
 void SingleHDR::ensureResultImages(LayerRenderContext* context)
@@ -51,11 +75,24 @@ void SingleHDR::ensureResultImages(LayerRenderContext* context)
         }
 }
 
-void SingleHDR::renderSkeleton(
-    LayerRenderContext* context,
-    const std::function<void(SxImageRgbaBytes& picture, const SxImageRgbaBytes& source)>& prepare)
+void SingleHDR::takeSettings()
+{
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    settingsSnapshot.takeLocked();
+}
+
+const HDRSettings& SingleHDR::stepSettings()
+{
+    if (!insideRender)
+        takeSettings();
+    return rendered();
+}
+
+void SingleHDR::renderSkeleton(LayerRenderContext* context)
 {
     const juce::ScopedLock lock(renderLock());
+    takeSettings();
+    const juce::ScopedValueSetter<bool> rendering(insideRender, true);
     ensureOutputImage(context);
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr || outputImage == nullptr)
@@ -71,7 +108,7 @@ void SingleHDR::renderSkeleton(
         reference.active = true;
     }
     SxImageRgbaBytes& picture = *hdrResult;
-    prepare(picture, *source);
+    preparePicture(context, picture, *source);
 
     loadTextures();
     applyColorTexture(context);
@@ -87,39 +124,83 @@ void SingleHDR::renderSkeleton(
     }
 }
 
-void SingleHDR::render(LayerRenderContext* context)
+void SingleHDR::preparePicture(LayerRenderContext* context, SxImageRgbaBytes& picture, const SxImageRgbaBytes& source)
 {
-    renderSkeleton(context, [this, context](SxImageRgbaBytes& picture, const SxImageRgbaBytes& source) {
+    const HDRSettings& s = rendered();
+    if (kind == HDRKind::blackWhite)
+    {
+        mixToGrey(picture, source, nullptr, s.red, s.green, s.blue, 1.0f);
         if (plainResult != nullptr)
-            plainResult->copyPixelsFrom(source);
+            plainResult->copyPixelsFrom(picture);
+        applyHdr(context, picture, source);
+        return;
+    }
+    if (plainResult != nullptr)
+        plainResult->copyPixelsFrom(source);
+    switch (kind)
+    {
+    case HDRKind::contrastedLight:
+        picture.copyPixelsFrom(source);
+        applyHdrLocalContrast(picture, picture, s.shadowStrength, 0.25f, s.contrastStrength * 0.5f + 0.5f,
+                              s.saturation * 0.5f + 0.5f);
+        break;
+    case HDRKind::shadowsAndHighlights:
+        picture.copyPixelsFrom(source);
+        applyShadowsHighlightsLevels(picture, picture, s.shadowStrength, s.highlightStrength * 0.75f, 1.0f);
+        break;
+    case HDRKind::contrastedHDR:
+        mixToGrey(picture, source, nullptr, 0.25f, 0.5f, 0.25f, 1.0f);
+        applyHdrLocalContrast(picture, picture, 0.85f, 0.0f, 0.7f, 0.825f);
+        equalizeLocalHistogram(picture, picture, s.radius * 0.55f + 0.25f, s.strength * 0.8f + 0.2f,
+                               s.strength * 0.7f + 0.2f, 0.0f, 0.0f);
+        takeHueAndSaturation(picture, source);
+        break;
+    case HDRKind::single:
+    case HDRKind::blackWhite:
         picture.copyPixelsFrom(source);
         applyHdr(context, picture, source);
-    });
+        break;
+    }
+}
+
+// Contrasted Light, Shadows & Lights and Contrasted HDR run the base layer
+// render step first.
+void SingleHDR::render(LayerRenderContext* context)
+{
+    if (kind == HDRKind::contrastedLight || kind == HDRKind::shadowsAndHighlights || kind == HDRKind::contrastedHDR)
+        Layer::render(context);
+    renderSkeleton(context);
 }
 
 void SingleHDR::applyHdr(LayerRenderContext*, SxImageRgbaBytes& picture, const SxImageRgbaBytes&)
 {
-    const float amount = strength * 0.8f + 0.2f;
-    equalizeLocalHistogram(picture, picture, radius * 0.55f + 0.25f, amount, amount, 0.0f, 0.0f);
+    const juce::ScopedLock lock(renderLock());
+    const HDRSettings& s = stepSettings();
+    const float amount = s.strength * 0.8f + 0.2f;
+    equalizeLocalHistogram(picture, picture, s.radius * 0.55f + 0.25f, amount, amount, 0.0f, 0.0f);
 }
 
 void SingleHDR::loadTextures()
 {
-    if (backGroundFileName.isNotEmpty() && grainTexture == nullptr)
-        grainTexture = loadResourceRgbaImage(grainsGroup, backGroundFileName);
-    if (colorFileName.isNotEmpty() && colorTexture == nullptr)
-        colorTexture = loadResourceRgbaImage(colorsGroup, colorFileName);
+    const juce::ScopedLock lock(renderLock());
+    const HDRSettings& s = stepSettings();
+    if (s.backGroundFileName.isNotEmpty() && grainTexture == nullptr)
+        grainTexture = loadResourceRgbaImage(grainsGroup, s.backGroundFileName);
+    if (s.colorFileName.isNotEmpty() && colorTexture == nullptr)
+        colorTexture = loadResourceRgbaImage(colorsGroup, s.colorFileName);
 }
 
 void SingleHDR::applyColorTexture(LayerRenderContext*)
 {
-    if (colorTexture == nullptr || colorStrength == 0.0f || hdrResult == nullptr)
+    const juce::ScopedLock lock(renderLock());
+    const HDRSettings& s = stepSettings();
+    if (colorTexture == nullptr || s.colorStrength == 0.0f || hdrResult == nullptr)
         return;
     SxImageRgbaBytes wash(hdrResult->width, hdrResult->height);
     const WholeRect from(colorTexture->width, colorTexture->height), to(wash.width, wash.height);
     wash.copyScaledRegion(*colorTexture, from.rect, to.rect, 1);
-    shiftHueInPlace(wash, colorShift);
-    wash.tintWithColor(SxImageRgbaBytes::packPixel(255, 127, 127, 127), 1.0f - colorStrength);
+    shiftHueInPlace(wash, s.colorShift);
+    wash.tintWithColor(SxImageRgbaBytes::packPixel(255, 127, 127, 127), 1.0f - s.colorStrength);
     blendOverlay(*hdrResult, *hdrResult, wash);
     if (plainResult != nullptr)
         blendOverlay(*plainResult, *plainResult, wash);
@@ -127,9 +208,11 @@ void SingleHDR::applyColorTexture(LayerRenderContext*)
 
 void SingleHDR::applyGrain(LayerRenderContext* context)
 {
-    if (grainTexture == nullptr || textureStrength == 0.0f || hdrResult == nullptr)
+    const juce::ScopedLock lock(renderLock());
+    const float strengthOfGrain = stepSettings().textureStrength;
+    if (grainTexture == nullptr || strengthOfGrain == 0.0f || hdrResult == nullptr)
         return;
-    float amount = textureStrength;
+    float amount = strengthOfGrain;
     if (context != nullptr && context->fullResolution)
         amount *= 0.5f;
     amount *= 0.875f;
@@ -143,14 +226,16 @@ void SingleHDR::applyGrain(LayerRenderContext* context)
 
 void SingleHDR::applyVignette(SxImageRgbaBytes& picture, LayerRenderContext*)
 {
-    if (vignetteStrength == 0.0f || picture.width <= 0 || picture.height <= 0)
+    const juce::ScopedLock lock(renderLock());
+    const HDRSettings& s = stepSettings();
+    if (s.vignetteStrength == 0.0f || picture.width <= 0 || picture.height <= 0)
         return;
     const int w = picture.width, h = picture.height;
     EllipseMask ellipse;
     ellipse.center = SxStrokePoint((float) w / 2.0f, (float) h / 2.0f);
     ellipse.radii = SxStrokePoint((float) w, (float) h);
     ellipse.angle = 0.0;
-    ellipse.innerFraction = (double) ((1.0f - vignette) * 0.35f + 0.2f);
+    ellipse.innerFraction = (double) ((1.0f - s.vignette) * 0.35f + 0.2f);
 
     SxImageAlphaByte mask(w, h);
     renderEllipseMask(ellipse, mask, true, false);
@@ -164,7 +249,7 @@ void SingleHDR::applyVignette(SxImageRgbaBytes& picture, LayerRenderContext*)
     for (size_t i = 0; i < mask.byteCount(); ++i)
         mask.data[i] = raised[mask.data[i]];
     gaussianBlurAlpha(mask, 2.5);
-    const uint32_t alpha = (uint32_t) ((int) (vignetteStrength * 255.0f) & 255);
+    const uint32_t alpha = (uint32_t) ((int) (s.vignetteStrength * 255.0f) & 255);
     picture.fillColorThroughMask(SxImageRgbaBytes::packPixel(alpha, 0, 0, 0), mask);
 }
 

@@ -399,6 +399,14 @@ TEST(ToneforgeRender, TwoRendersOnTwoThreadsEqualSoloRenders)
     ContrastedHDR second;
     everyStep(first);
     everyStep(second);
+    // Renders on other threads read the settings as last loaded or edited
+    // through a control; a load hands them over.
+    for (SingleHDR* style : std::initializer_list<SingleHDR*> { &first, &second })
+    {
+        SxPropertySet set;
+        style->saveParameters(set, {});
+        style->loadParameters(set, {});
+    }
     SxRef<SxImageRgbaBytes> firstAlone(renderWithoutMask(first, *photo));
     SxRef<SxImageRgbaBytes> secondAlone(renderWithoutMask(second, *photo, true));
 

@@ -175,6 +175,28 @@ TEST(ToneforgeStyles, LoadRules)
     }
 }
 
+// Stored numbers outside 0..1 are held to it; what is not a number gives the
+// reset value (a shared key and a style's own key).
+TEST(ToneforgeStyles, LoadedNumbersStayInTheirRange)
+{
+    struct Case
+    {
+        const char* stored;
+        float vignette, highlightStrength;
+    };
+    for (const Case& c : { Case { "-2", 0.0f, 0.0f }, Case { "7.5", 1.0f, 1.0f }, Case { "1e30", 1.0f, 1.0f },
+                           Case { "nan", 0.5f, 0.7f }, Case { "inf", 0.5f, 0.7f }, Case { "0.4", 0.4f, 0.4f } })
+    {
+        SxPropertySet set;
+        set.setString("vignette", c.stored);
+        set.setString("highlightStrength", c.stored);
+        ShadowsAndHighlights style;
+        style.loadParameters(set, nullptr);
+        EXPECT_FLOAT_EQ(style.vignette, c.vignette) << c.stored;
+        EXPECT_FLOAT_EQ(style.highlightStrength, c.highlightStrength) << c.stored;
+    }
+}
+
 // The built-in "- HDR 1" holds a colour strength but neither texture name.
 TEST(ToneforgeStyles, FirstFactoryPresetLoadsWithoutTextures)
 {
