@@ -1,6 +1,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppEndpoints.h"
+#include "app/FactoryPresetInstaller.h"
 #include "app/GenericAppComponentServices.h"
 #include "app/GenericAppDocument.h"
 #include "app/RenderThread.h"
@@ -75,6 +76,7 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String()
 
 GenericAppComponent::~GenericAppComponent()
 {
+    factoryPresetInstaller.reset(); // before the styles go
     stopPresetPreviewThread();
     if (currentPreviewRender != nullptr && currentPreviewRender->owner == this)
     {
@@ -252,10 +254,12 @@ void GenericAppComponent::installFactoryPresetsWhereMissing()
         rebuildLayerPresets(rebuildForVersion);
         return;
     }
+    std::vector<Layer*> missing;
     for (auto* category : categories)
         for (auto* style : category->styles)
             if (! style->hasUserPresets() || rebuildForVersion)
-                style->installFactoryPresets();
+                missing.push_back(style);
+    installFactoryPresetsInBackground(std::move(missing));
 }
 
 juce::String GenericAppComponent::getBundleIdentifier()

@@ -23,8 +23,10 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class CropController;
+class FactoryPresetInstaller;
 class GenericAppComponentServices;
 class GenericAppDocument;
 class Layer;
@@ -388,8 +390,14 @@ public:
     // The host image of the session and the process information of detection.
     HostSession& getHostSession();
     ProcessTable& getHostProcesses();
-    // Installs the factory presets of every style that has none yet.
+    // Installs the factory presets of every style that has none yet, on the
+    // installer's thread; the preset strip shows them once they are written.
     void installFactoryPresetsWhereMissing();
+    // Writes the styles' factory presets in the background (after any
+    // earlier such writing has finished).
+    void installFactoryPresetsInBackground(std::vector<Layer*> styles);
+    // The writing of factory presets last started, or null.
+    FactoryPresetInstaller* getFactoryPresetInstaller() const { return factoryPresetInstaller.get(); }
 
     juce::PropertiesFile* getMainSettingsFile();
     juce::PropertiesFile* getDefaultLayerSettingsFile();
@@ -574,6 +582,7 @@ private:
     void loadUndoSnapshot(const SxPropertySet& snapshot);
 
     std::unique_ptr<GenericAppComponentServices> services;
+    std::unique_ptr<FactoryPresetInstaller> factoryPresetInstaller;
     bool loadingMessageSuppressed = false;
     bool quitting = false;
 

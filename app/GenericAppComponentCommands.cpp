@@ -139,6 +139,13 @@ void showUpdateAnswer(const SxSoftwareUpdater::CheckResult& result)
 
 bool GenericAppComponent::keyPressed(const juce::KeyPress& key)
 {
+    // Escape cancels the front dialog that did not take the key itself.
+    if (key.isKeyCode(juce::KeyPress::escapeKey))
+        if (auto* dialog = dynamic_cast<SxComponentOperations*>(juce::Component::getCurrentlyModalComponent()))
+        {
+            dialog->dismiss();
+            return true;
+        }
     if (! documentShowsImage(*this))
         return false;
     if (auto* modal = juce::Component::getCurrentlyModalComponent();

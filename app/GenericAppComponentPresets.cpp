@@ -5,6 +5,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppAlerts.h"
+#include "app/FactoryPresetInstaller.h"
 #include "app/GenericAppDocument.h"
 #include "app/SavePresetActivityWindow.h"
 #include "app/StaticImageLayer.h"
@@ -438,13 +439,30 @@ void GenericAppComponent::saveCurrentSettingsAsDefaults()
 void GenericAppComponent::rebuildDefaultPresets()
 {
     if (isLayersMode())
+    {
         rebuildLayerPresets(true);
-    else
-        for (auto* category : categories)
-            for (auto* style : category->styles)
-                style->installFactoryPresets();
-    if (presetManager != nullptr)
-        presetManager->buildUI();
+        if (presetManager != nullptr)
+            presetManager->buildUI();
+        return;
+    }
+    std::vector<Layer*> styles;
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+            styles.push_back(style);
+    installFactoryPresetsInBackground(std::move(styles));
+}
+
+void GenericAppComponent::installFactoryPresetsInBackground(std::vector<Layer*> styles)
+{
+    factoryPresetInstaller.reset(); // an earlier run stops after the style it writes
+    if (styles.empty())
+        return;
+    factoryPresetInstaller = std::make_unique<FactoryPresetInstaller>(std::move(styles), [this](Layer* style) {
+        // The strip lists the current product's folders: it reads them again.
+        if (presetManager != nullptr && presetManager->imageList != nullptr && ! categories.isEmpty()
+            && getCurrentCategory().styles.contains(style))
+            presetManager->buildUI();
+    });
 }
 
 void GenericAppComponent::clearSupportFolder()

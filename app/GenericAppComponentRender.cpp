@@ -238,7 +238,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullSize(int)
         if (documentView->displayedImage != nullptr)
         {
             privateCopy = documentView->displayedImage->clone();
-            documentView->displayedImage = privateCopy;
+            documentView->setImage(privateCopy);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "app/GenericAppDocument.h"
 
+#include "app/AreaAveragedDisplayCopy.h"
 #include "app/GenericAppComponent.h"
 
 #include "core/Helpers.h"
@@ -72,8 +73,9 @@ std::array<float, 4> wholeRect(const SxImageRgbaBytes& image)
 }
 
 // Copies a rectangle (null: all) of the image into its framework copy, or makes
-// a new copy when there is none of the image's size.
-void refreshJuceCopy(SxImageRgbaBytes& image, juce::Image& copy, const float* rect)
+// a new copy when there is none of the image's size; the display copy learns
+// what changed.
+void refreshJuceCopy(SxImageRgbaBytes& image, juce::Image& copy, const float* rect, AreaAveragedDisplayCopy& display)
 {
     if (copy.isValid() && copy.getWidth() == image.width && copy.getHeight() == image.height)
     {
@@ -81,6 +83,9 @@ void refreshJuceCopy(SxImageRgbaBytes& image, juce::Image& copy, const float* re
         if (rect != nullptr)
             std::copy(rect, rect + 4, area.begin());
         image.drawIntoJuceImage(copy, area.data(), true);
+        const int x0 = (int) std::floor(area[0]), y0 = (int) std::floor(area[1]);
+        display.sourceChanged(juce::Rectangle<int>::leftTopRightBottom(x0, y0, (int) std::ceil(area[2]) + 1,
+                                                                        (int) std::ceil(area[3]) + 1));
         return;
     }
     wrapAsJuceImage(image, copy);
@@ -115,7 +120,10 @@ GenericAppDocument::~GenericAppDocument()
         substituteImage->release();
     if (overlayImage != nullptr)
         overlayImage->release();
+    if (displayedImage != nullptr)
+        displayedImage->release();
     maskJuceImage = juce::Image();
+    maskDisplay.reset();
     maskRendering.reset();
     if (&SxDocumentViewServices::get() == this)
         SxDocumentViewServices::setInstance(nullptr);
@@ -223,6 +231,7 @@ void GenericAppDocument::applySubstituteImage(SxImageRgbaBytes* image)
         substituteImage->release();
         substituteImage = nullptr;
         substituteJuceImage = juce::Image();
+        substituteDisplay.reset();
         repaint();
         return;
     }
@@ -233,7 +242,7 @@ void GenericAppDocument::applySubstituteImage(SxImageRgbaBytes* image)
             substituteImage->release();
         substituteImage = image;
     }
-    refreshJuceCopy(*image, substituteJuceImage, nullptr);
+    refreshJuceCopy(*image, substituteJuceImage, nullptr, substituteDisplay);
     repaint();
 }
 
@@ -246,6 +255,7 @@ void GenericAppDocument::applyOverlayImage(SxImageRgbaBytes* image, const float*
         overlayImage->release();
         overlayImage = nullptr;
         overlayJuceImage = juce::Image();
+        overlayDisplay.reset();
         repaint();
         return;
     }
@@ -258,7 +268,7 @@ void GenericAppDocument::applyOverlayImage(SxImageRgbaBytes* image, const float*
         wrapAsJuceImage(*image, overlayJuceImage);
     }
     else
-        refreshJuceCopy(*image, overlayJuceImage, rect);
+        refreshJuceCopy(*image, overlayJuceImage, rect, overlayDisplay);
     repaint();
 }
 
@@ -269,6 +279,7 @@ void GenericAppDocument::applyMaskOverlay(SxImageAlphaByte* newMask, const float
     {
         mask = nullptr;
         maskJuceImage = juce::Image();
+        maskDisplay.reset();
         maskRendering.reset();
         repaint();
         return;
@@ -280,7 +291,7 @@ void GenericAppDocument::applyMaskOverlay(SxImageAlphaByte* newMask, const float
         auto area = rectOrWhole(rect);
         maskRendering->fillRect(area.data(), 0);
         maskRendering->fillColorThroughMask(kMaskColour, *newMask, area.data());
-        refreshJuceCopy(*maskRendering, maskJuceImage, area.data());
+        refreshJuceCopy(*maskRendering, maskJuceImage, area.data(), maskDisplay);
         repaint();
         return;
     }
@@ -288,11 +299,12 @@ void GenericAppDocument::applyMaskOverlay(SxImageAlphaByte* newMask, const float
     if (maskRendering == nullptr || maskRendering->width != newMask->width || maskRendering->height != newMask->height)
     {
         maskJuceImage = juce::Image();
+        maskDisplay.reset();
         maskRendering = std::make_unique<SxImageRgbaBytes>(newMask->width, newMask->height);
     }
     maskRendering->clear();
     maskRendering->fillColorThroughMask(kMaskColour, *newMask);
-    refreshJuceCopy(*maskRendering, maskJuceImage, nullptr);
+    refreshJuceCopy(*maskRendering, maskJuceImage, nullptr, maskDisplay);
     repaint();
 }
 
@@ -300,15 +312,24 @@ void GenericAppDocument::applyImage(SxImageRgbaBytes* image)
 {
     applySubstituteImage(nullptr);
     placeholder.reset();
+    // The view holds the image it shows: a style switch releases the render
+    // buffers of every style, the shown one too, before the next render ends.
+    if (image != displayedImage)
+    {
+        if (image != nullptr)
+            image->retain();
+        if (displayedImage != nullptr)
+            displayedImage->release();
+        displayedImage = image;
+    }
     if (image == nullptr)
     {
-        displayedImage = nullptr;
         displayedJuceImage = juce::Image();
+        displayedDisplay.reset();
         repaint();
         return;
     }
-    displayedImage = image;
-    refreshJuceCopy(*image, displayedJuceImage, nullptr);
+    refreshJuceCopy(*image, displayedJuceImage, nullptr, displayedDisplay);
     repaint();
 }
 
@@ -320,7 +341,7 @@ void GenericAppDocument::applyImageRegion(const float* rect)
     auto clipped = rectOrWhole(rect);
     const auto bounds = wholeRect(*displayedImage);
     clipRectToBounds(clipped.data(), bounds.data());
-    refreshJuceCopy(*displayedImage, displayedJuceImage, clipped.data());
+    refreshJuceCopy(*displayedImage, displayedJuceImage, clipped.data(), displayedDisplay);
 
     // The view rectangle of the unclipped region, whole pixels outward.
     const auto region = rectOrWhole(rect);
@@ -432,6 +453,7 @@ void GenericAppDocument::zoomIn()
     zoom = zoomStepUp(zoom);
     offsetX = halfW + mx * zoom;
     offsetY = halfH + my * zoom;
+    keepsFit = false;
     viewChanged();
 }
 
@@ -442,11 +464,13 @@ void GenericAppDocument::zoomOut()
     zoom = zoomStepDown(zoom);
     offsetX = halfW + mx * zoom;
     offsetY = halfH + my * zoom;
+    keepsFit = false;
     viewChanged();
 }
 
 void GenericAppDocument::setZoom(bool animate, float newZoom)
 {
+    keepsFit = false;
     const float stepped = zoomStepUp(newZoom);
     const float w = (float) getWidth(), h = (float) getHeight();
     const float imageW = displayedImage != nullptr ? (float) displayedImage->width : 0.0f;
@@ -480,6 +504,7 @@ SxStrokePoint GenericAppDocument::getImageToViewTransform(float newZoom)
 
 void GenericAppDocument::zoomAtPoint(const SxStrokePoint& viewPoint, bool animate, float newZoom)
 {
+    keepsFit = false;
     if (!animate)
     {
         setZoom(false, newZoom);
@@ -499,11 +524,13 @@ void GenericAppDocument::fitInWindow(bool animate)
     const float imageW = (float) displayedImage->width, imageH = (float) displayedImage->height;
     const float fitted = juce::jmin(0.95f * w / imageW, 0.95f * h / imageH);
     const float targetX = (w - imageW * fitted) * 0.5f, targetY = (h - imageH * fitted) * 0.5f;
+    keepsFit = true;
     if (animate)
     {
         startAnimation(fitted, targetX, targetY);
         return;
     }
+    stopTimer(animationTimerId);
     zoom = fitted;
     offsetX = targetX;
     offsetY = targetY;
@@ -512,6 +539,7 @@ void GenericAppDocument::fitInWindow(bool animate)
 
 void GenericAppDocument::showActualSize()
 {
+    keepsFit = false;
     zoom = 1.0f;
     offsetX = ((float) getWidth() - (float) displayedImage->width) * 0.5f;
     offsetY = ((float) getHeight() - (float) displayedImage->height) * 0.5f;
@@ -523,6 +551,7 @@ void GenericAppDocument::clampScrollOffset(SxStrokePoint& delta)
     const float w = (float) getWidth(), h = (float) getHeight();
     const float scaledW = (float) displayedImage->width * zoom, scaledH = (float) displayedImage->height * zoom;
     const float margin = (float) kScrollMargin;
+    keepsFit = false;
     if (offsetX + delta.x >= w - margin)
     {
         offsetX = w - margin;
@@ -551,7 +580,9 @@ void GenericAppDocument::clampScrollOffset(SxStrokePoint& delta)
 void GenericAppDocument::resized()
 {
     const juce::Point<int> size(getWidth(), getHeight());
-    if (previousViewSize != juce::Point<int>())
+    if (keepsFit && displayedImage != nullptr && size.x > 0 && size.y > 0)
+        fitInWindow(false);
+    else if (previousViewSize != juce::Point<int>())
     {
         offsetX += (float) (size.x - previousViewSize.x) * 0.5f;
         offsetY += (float) (size.y - previousViewSize.y) * 0.5f;
@@ -774,17 +805,26 @@ void GenericAppDocument::paint(juce::Graphics& g)
         g.fillRect(area);
     }
 
+    // Smaller than 1:1 the planes are drawn from their averaged copies (the
+    // framework's filter does not average when shrinking), except while the
+    // zoom animates.
     g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-    const auto drawPlane = [&](const juce::Image& plane) {
-        if (plane.isValid())
-            g.drawImage(plane, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, plane.getWidth(),
-                        plane.getHeight());
+    const bool averaged = ! isTimerRunning(animationTimerId);
+    const auto drawPlane = [&](const juce::Image& plane, AreaAveragedDisplayCopy& display) {
+        if (! plane.isValid())
+            return;
+        const auto& drawn = averaged ? display.imageFor(plane, area.getWidth(), area.getHeight()) : plane;
+        g.drawImage(drawn, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, drawn.getWidth(),
+                    drawn.getHeight());
     };
-    drawPlane(substituteImage != nullptr ? substituteJuceImage : displayedJuceImage);
+    if (substituteImage != nullptr)
+        drawPlane(substituteJuceImage, substituteDisplay);
+    else
+        drawPlane(displayedJuceImage, displayedDisplay);
     if (overlayImage != nullptr)
-        drawPlane(overlayJuceImage);
+        drawPlane(overlayJuceImage, overlayDisplay);
     if (maskRendering != nullptr)
-        drawPlane(maskJuceImage);
+        drawPlane(maskJuceImage, maskDisplay);
 
     const float drawn[4] = { (float) l, (float) t, (float) r, (float) b };
     if (auto* layer = singleSelectedLayer())

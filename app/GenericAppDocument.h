@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AreaAveragedDisplayCopy.h"
 #include "core/SxStrokePoint.h"
 #include "ui/SxDocumentViewServices.h"
 
@@ -72,7 +73,7 @@ public:
     virtual std::array<float, 4> getVisibleImageArea();
     // (width, height, 1, 0) of the displayed image, or (0, 0, 1, 0).
     SxStrokePoint getImageSize() const override;
-    // Makes the image (not owned) the displayed one; null clears it.
+    // Makes the image the displayed one (retained while shown); null clears it.
     virtual void setImage(SxImageRgbaBytes* image);
     // Refreshes a rectangle of the displayed image after the pipeline wrote into it.
     virtual void updateImageRegion(const float* rect);
@@ -86,7 +87,8 @@ public:
     // The offset the view would have at newZoom with the view centre kept.
     virtual SxStrokePoint getImageToViewTransform(float newZoom);
     void zoomAtPoint(const SxStrokePoint& viewPoint, bool animate, float newZoom) override;
-    // Fits the image into 95 % of the view, centred.
+    // Fits the image into 95 % of the view, centred. The fit is kept (made
+    // again whenever the view's size changes) until the user zooms or pans.
     void fitInWindow(bool animate) override;
     virtual void showActualSize();
     // Pans by delta (view pixels), keeping 45 pixels of the image in view; a
@@ -126,7 +128,7 @@ public:
 
     // While true the current tool's two paint hooks are skipped.
     bool suspendToolPaint = false;
-    // Not owned.
+    // Retained while shown (set through setImage only).
     SxImageRgbaBytes* displayedImage = nullptr;
     juce::Image displayedJuceImage;
     std::unique_ptr<juce::ImageComponent> placeholder;
@@ -148,6 +150,10 @@ public:
     int animationElapsed = 0;
     int animationDuration = 0;
     GenericAppDocumentMouseInterceptCallback* mouseInterceptCallback = nullptr;
+    // True from a fit until the next zoom or pan: resized fits again.
+    bool keepsFit = false;
+    // What each plane draws when shown smaller than 1:1.
+    AreaAveragedDisplayCopy displayedDisplay, substituteDisplay, overlayDisplay, maskDisplay;
 
 private:
     // The drawn image rectangle before the offsets are added.

@@ -8,7 +8,8 @@
 
 bool windowStateTracking = false;
 
-// The main component's menus with the about item added last to "Help".
+// The main component's menus with the items other platforms keep in their
+// application menu: Quit added last to "File", the about item last to "Help".
 class VarnMainWindow::MenuModel : public juce::MenuBarModel, private juce::MenuBarModel::Listener
 {
 public:
@@ -25,7 +26,14 @@ public:
     juce::PopupMenu getMenuForIndex(int index, const juce::String& name) override
     {
         auto menu = component.getMenuForIndex(index, name);
-        if (name == "Help")
+        if (name == "File")
+        {
+            if (menu.getNumItems() > 0)
+                menu.addSeparator();
+            // The application object's quit command: "Quit", ctrl+Q.
+            menu.addCommandItem(component.getCommandManager(), juce::StandardApplicationCommandIDs::quit);
+        }
+        else if (name == "Help")
         {
             if (menu.getNumItems() > 0)
                 menu.addSeparator();

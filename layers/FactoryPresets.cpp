@@ -1,10 +1,12 @@
 #include "layers/FactoryPresets.h"
 
+#include "core/SafeFileWrite.h"
 #include "layers/Layer.h"
 
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,8 +58,14 @@ juce::String FactoryPresets::tableKey(const juce::String& className, const juce:
 
 void FactoryPresets::install(const Layer& layer, const juce::String& subFolder)
 {
+    // One safe write of the whole folder: a sync per file would cost seconds.
     const Tables tables = getTables(tableKey(layer.getClassName(), subFolder));
+    std::vector<FileContent> files;
     for (int i = 0; i < tables.count; ++i)
-        installPresetFile(&layer, juce::String::fromUTF8(tables.fileNames[i]), tables.fileData[i],
-                          (size_t) tables.fileSizes[i], subFolder);
+    {
+        const auto target = presetFileTarget(&layer, juce::String::fromUTF8(tables.fileNames[i]), subFolder);
+        if (target != juce::File() && tables.fileSizes[i] >= 0 && (tables.fileData[i] != nullptr || tables.fileSizes[i] == 0))
+            files.push_back({ target, tables.fileData[i], (size_t) tables.fileSizes[i] });
+    }
+    replaceFilesWithData(files);
 }

@@ -35,9 +35,9 @@ public:
     // folder when they go into another folder under EffectPresets.
     static juce::String tableKey(const juce::String& className, const juce::String& subFolder = {});
 
-    // Writes the files registered under tableKey(class, subFolder), in table
-    // order, through installPresetFile into the layer's preset folder (or the
-    // named folder under EffectPresets).
+    // Writes the files registered under tableKey(class, subFolder) into the
+    // layer's preset folder (or the named folder under EffectPresets), as
+    // installPresetFile would, in one safe write of them all.
     static void install(const Layer& layer, const juce::String& subFolder = {});
 };
 

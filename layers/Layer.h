@@ -231,6 +231,10 @@ private:
 void setLayerManagerRecursive(Layer* layer, LayerManager* manager);
 void setOwnerComponentRecursive(Layer* layer, LayerCallback* callback);
 
+// The file installPresetFile writes (its folder made), or File() when the
+// names are not plain file names or the file is a folder.
+juce::File presetFileTarget(const Layer* layer, const juce::String& fileName, const juce::String& subFolder = {});
+
 // Writes one built-in preset file into the layer's effect preset folder (or
 // into the folder subFolder under EffectPresets), replacing a file of that name.
 void installPresetFile(const Layer* layer, const juce::String& fileName, const void* data, size_t size,

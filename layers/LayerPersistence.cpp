@@ -99,21 +99,25 @@ bool Layer::hasUserPresets() const
     return folder.getNumberOfChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, "*") > 1;
 }
 
+juce::File presetFileTarget(const Layer* layer, const juce::String& fileName, const juce::String& subFolder)
+{
+    if (layer == nullptr || !isPlainFileName(fileName) || (subFolder.isNotEmpty() && !isPlainFileName(subFolder)))
+        return {};
+    const auto folder = Layer::getEffectPresetFolder(*layer, subFolder);
+    if (!folder.createDirectory())
+        return {};
+    const auto file = folder.getChildFile(fileName);
+    return file.isDirectory() ? juce::File() : file;
+}
+
 void installPresetFile(const Layer* layer, const juce::String& fileName, const void* data, size_t size,
                        const juce::String& subFolder)
 {
-    if (layer == nullptr || !isPlainFileName(fileName) || (subFolder.isNotEmpty() && !isPlainFileName(subFolder))
-        || (data == nullptr && size > 0))
+    if (data == nullptr && size > 0)
         return;
-
-    const auto folder = Layer::getEffectPresetFolder(*layer, subFolder);
-    if (!folder.createDirectory())
-        return;
-
     // The built-in bytes replace whatever the file holds; they are written beside
     // it and renamed over it, so the old file stays whole until the new one is.
-    const auto file = folder.getChildFile(fileName);
-    if (file.isDirectory())
-        return;
-    replaceFileWithData(file, data, size);
+    const auto file = presetFileTarget(layer, fileName, subFolder);
+    if (file != juce::File())
+        replaceFileWithData(file, data, size);
 }

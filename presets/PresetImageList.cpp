@@ -13,6 +13,7 @@
 #include "ui/PresetImageListCallback.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxMainComponentServices.h"
+#include "ui/SxCaptionLabel.h"
 #include "ui/WhiteTurquoiseBorderComponent.h"
 #include "ui/controls/SxImageComponent.h"
 #include "ui/lists/SxScroller.h"
@@ -346,7 +347,7 @@ void PresetImageList::makeButton(int index, int x, int y)
     // 6. The name under it.
     if (! vertical)
     {
-        auto* label = new juce::Label("presetLabel", name);
+        auto* label = new SxCaptionLabel("presetLabel", name);
         label->setFont(juce::Font(13.0f));
         label->setColour(juce::Label::textColourId, juce::Colour(250, 250, 250));
         label->setSize(85, labelHeight);

@@ -16,6 +16,7 @@
 #include "ui/SxComponent.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainComponentServices.h"
+#include "ui/SxScrollEdgeFade.h"
 #include "ui/controls/SxImageComponent.h"
 #include "ui/controls/SxPanelComponent.h"
 #include "ui/controls/SxRoundRectangleButton.h"
@@ -308,6 +309,11 @@ void PresetManager::buildUI()
 
     scrollerParent->setAlwaysOnTop(true);
     styleScroller->setAlwaysOnTop(true);
+    // The shaded ends go in front of the rows, which are on top already.
+    styleRowFade = new SxScrollEdgeFade(*styleScroller, juce::Colour(opaqueGrey(0xe6)), juce::Colour(opaqueGrey(0x43)));
+    if (categoryScroller != nullptr)
+        categoryRowFade = new SxScrollEdgeFade(*categoryScroller, juce::Colour(opaqueGrey(0x2f)),
+                                               juce::Colour(opaqueGrey(0xdf)));
 
     // The style tabs, the strip's size and centring, the arrows and the list.
     layoutPanel();

@@ -16,6 +16,7 @@ class SxComponent;
 class SxExpandTabButton;
 class SxImageRgbaBytes;
 class SxRoundRectangleButton;
+class SxScrollEdgeFade;
 class SxScroller;
 
 // The preset panel along the bottom of the main window (the "Style Browser"):
@@ -147,6 +148,9 @@ public:
     PresetSegmentController* categoryTabs = nullptr;
     SxColorComponent* categoryRowParent = nullptr;
     SxScroller* categoryScroller = nullptr;
+    // The shaded ends of the two tab rows while they overflow (owned by the tree).
+    SxScrollEdgeFade* styleRowFade = nullptr;
+    SxScrollEdgeFade* categoryRowFade = nullptr;
     SxRoundRectangleButton* changeAppButton = nullptr;
     // A child of the main component.
     juce::ImageButton* upArrowButton = nullptr;

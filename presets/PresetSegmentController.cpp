@@ -4,6 +4,9 @@
 
 namespace
 {
+// How far a tab's label may be narrowed before it is cut short.
+constexpr float kLabelMinimumScale = 0.7f;
+
 void setTabImages(juce::ImageButton& tab, const juce::Image& normal, const juce::Image& over, const juce::Image& down)
 {
     tab.setImages(false, true, false, normal, 1.0f, juce::Colours::transparentBlack, over, 1.0f,
@@ -84,7 +87,10 @@ void PresetSegmentController::layoutTabs()
         label->setComponentID("SxTiledButtonsLabel");
         label->setFont(labelFont);
         label->setColour(juce::Label::textColourId, unselectedLabelColour);
-        label->setSize(juce::jmax(width, 190), 23);
+        // The label stays inside its tab: a long name is narrowed, then cut
+        // short with an ellipsis, rather than run over the next tab.
+        label->setSize(width, 23);
+        label->setMinimumHorizontalScale(kLabelMinimumScale);
         label->setCentrePosition(width / 2, tabHeight / 2);
         label->setJustificationType(juce::Justification::centred);
         label->setInterceptsMouseClicks(false, false);

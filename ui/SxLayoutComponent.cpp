@@ -52,11 +52,6 @@ void SxLayoutComponent::reset(int spacing, int topMargin)
     scroller->setScrollBarsShown(true, false);
     scroller->setScrollBarThickness(10);
     scroller->dragHorizontally = false;
-    if (! scrollBar)
-    {
-        scroller->setScrollBarsShown(false, false);
-        scroller->dragEnabled = false;
-    }
 
     innerComponent = new SxComponent("SxLayoutComponentScrollerInsideComponent");
     scroller->setViewedComponent(innerComponent, true);
@@ -104,6 +99,23 @@ void SxLayoutComponent::fitContent()
     innerComponent->setSize(innerComponent->getWidth(), height);
     controller->setSize(controller->getWidth(), height);
     setContentWidths();
+    updateOverflowScrolling();
+}
+
+void SxLayoutComponent::resized()
+{
+    updateOverflowScrolling();
+}
+
+void SxLayoutComponent::updateOverflowScrolling()
+{
+    if (scrollBar || scroller == nullptr || innerComponent == nullptr)
+        return;
+    // The scroller fills this component; the framework shows the bar only
+    // where the content overflows.
+    const bool overflows = innerComponent->getHeight() > getHeight();
+    scroller->setScrollBarsShown(overflows, false);
+    scroller->dragEnabled = overflows;
 }
 
 void SxLayoutComponent::relayout(int durationMs, bool collapseWhenNothingQueued)

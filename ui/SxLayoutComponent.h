@@ -19,7 +19,7 @@ public:
     ~SxLayoutComponent() override;
 
     void paint(juce::Graphics&) override {}
-    void resized() override {}
+    void resized() override;
     void mouseDown(const juce::MouseEvent&) override {}
     void mouseDrag(const juce::MouseEvent&) override {}
     void mouseUp(const juce::MouseEvent&) override {}
@@ -64,4 +64,7 @@ public:
 
 private:
     void setContentWidths();
+    // A panel made without its scroll bar still scrolls (bar, drag, wheel)
+    // while its content is taller than it, so no control is out of reach.
+    void updateOverflowScrolling();
 };

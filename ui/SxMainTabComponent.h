@@ -22,7 +22,6 @@ public:
     // The name is also the title of the page and of its button.
     void setName(const juce::String& name) override;
     void paint(juce::Graphics&) override {}
-    void resized() override {}
     void dismiss() override {}
     void toolControlChanged(juce::Component*) override {}
     void toolActivationChanged(juce::Component*, bool) override {}

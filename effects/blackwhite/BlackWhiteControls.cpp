@@ -9,6 +9,7 @@
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxToolServices.h"
+#include "ui/ToolPanelRow.h"
 #include "ui/controls/SxColorChipSelectionSlider.h"
 #include "ui/controls/SxImageButton.h"
 #include "ui/controls/SxLabelImageListSlider.h"
@@ -154,6 +155,7 @@ juce::Component* BlackWhite::buildToolPanel()
 
     SxToolServices::get().setActiveTool(spotlightToolWasActive ? tool : nullptr);
     syncControls();
+    fitCaptionsBeforeControls(*panel);
     return panel;
 }
 

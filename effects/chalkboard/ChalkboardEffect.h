@@ -61,7 +61,7 @@ public:
     void render(LayerRenderContext* context) override;
     SxImageRgbaBytes* getRenderedImage(LayerRenderContext* context) override;
     bool handleKeyPress(const juce::KeyPress& key) override;
-    bool usesWideTabs() const { return true; }
+    bool usesScrollingTabPages() const override { return true; }
     // The placement tool (null while the tool panel is not built).
     SxTool* getActiveOverlay() const;
 

@@ -18,6 +18,7 @@
 #include "ui/SxLabel.h"
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxToolServices.h"
+#include "ui/ToolPanelRow.h"
 #include "ui/controls/SxThreeImageButton.h"
 #include "ui/lists/GenericImageList.h"
 #include "ui/lists/SxCallOutBox.h"
@@ -232,6 +233,7 @@ juce::Component* Comic::buildToolPanel()
     addFunBubbleButton = addButton("addFunBubbleButton", "Chat Bubble", 230,
                                    "Choose a chat bubble which you can then add text to.");
     SxToolServices::get().setActiveTool(tool);
+    fitCaptionsBeforeControls(*panel);
     return panel;
 }
 

@@ -34,6 +34,7 @@ public:
     juce::String getStyleName() const override;
     juce::Component* buildToolPanel() override;
     void buildControls() override;
+    bool usesScrollingTabPages() const override { return true; }
     int getMainTabCount() const override;
     void controlChanged(juce::Component* control) override;
     void syncControls() override;

@@ -12,6 +12,7 @@
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxToolServices.h"
+#include "ui/ToolPanelRow.h"
 #include "ui/controls/SxImageButton.h"
 #include "ui/controls/SxLabelSlider.h"
 #include "ui/controls/SxRoundRectangleButton.h"
@@ -102,6 +103,7 @@ juce::Component* OilRealism::buildToolPanel()
     tools.setActiveTool(nullptr);
     tools.setActiveTool(tool);
     syncControls();
+    fitCaptionsBeforeControls(*panel);
     return panel;
 }
 

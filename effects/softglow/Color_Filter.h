@@ -15,6 +15,7 @@ public:
     void randomizeParameters() override;
     juce::String getStyleName() const override;
     void buildControls() override;
+    bool usesScrollingTabPages() const override { return true; }
     int getMainTabCount() const override;
     void installFactoryPresets() override;
     void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;

@@ -9,6 +9,7 @@
 #include "ui/SxMainComponentServices.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxToolServices.h"
+#include "ui/ToolPanelRow.h"
 #include "ui/controls/SxBlackAndWhiteButtonSlider.h"
 #include "ui/controls/SxColorButton.h"
 #include "ui/controls/SxColorChipSelectionSlider.h"
@@ -201,6 +202,7 @@ juce::Component* Sepia_Overlay::buildToolPanel()
         tool->setTooltip("Show or hide the ellipse tool placed on the image. Adjust where on the image you want the "
                          "soft focus applied by moving, rotating and sizing the tool.");
         ellipseTool = tool;
+        fitCaptionsBeforeControls(panel);
         return tool;
     });
     auto& state = brushPanel.state;

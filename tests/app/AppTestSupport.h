@@ -4,13 +4,19 @@
 // asks of the parts built elsewhere, and a test application object that makes
 // it.
 
+#include "app/AppGlobals.h"
+#include "app/FactoryPresetInstaller.h"
 #include "app/GenericApplication.h"
 #include "app/SingleAppComponent.h"
 #include "app/StaticImageLayer.h"
+#include "app/VarnMainWindow.h"
 #include "common/TestSupport.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "presets/PresetManager.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -183,11 +189,67 @@ bool dispatchUntil(Condition condition)
     return condition();
 }
 
-// Starts the main component, builds its interface at the given size and shows
-// it in the window (no title bar, at the display's top left), which owns it.
+// Opens the application's main window and waits for its start; the start-up
+// slides of the preset strip and the effect panel are finished at once. The
+// window's main component, or null when the start did not finish.
+inline RecordingComponent* startMainWindow(TestApplication& application)
+{
+    application.prepare = nullptr;
+    application.initialise({});
+    auto* component = application.lastComponent;
+    if (component == nullptr)
+        return nullptr;
+    if (auto* installer = component->getFactoryPresetInstaller())
+        if (! dispatchUntil([&] { return installer->isDone(); }))
+            return nullptr;
+    if (! dispatchUntil([&] { return component->appStarts == 1; }))
+        return nullptr;
+    component->timerCallback(1000);
+    component->presetManager->animator.cancelAllAnimations(true);
+    component->presetManager->timerCallback(PresetManager::showTimer);
+    component->linkedPanelAnimator.cancelAllAnimations(true);
+    component->timerCallback(101);
+    return component;
+}
+
+// Closes what startMainWindow opened.
+inline void closeMainWindow(TestApplication& application)
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    application.mainWindow.reset();
+    mainWindowGLContext.detach();
+}
+
+// A test with the application's main window open on the display, in a fresh
+// home folder named by the test.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    explicit MainWindowFixture(const juce::String& homeName) : home(homeName) {}
+
+    void SetUp() override
+    {
+        if (! testsupport::hasDisplay())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        component = startMainWindow(application);
+        ASSERT_NE(component, nullptr);
+    }
+
+    void TearDown() override { closeMainWindow(application); }
+
+    FreshHome home;
+    TestApplication& application = TestApplication::get();
+    RecordingComponent* component = nullptr;
+};
+
+// Starts the main component (its factory presets written), builds its
+// interface at the given size and shows it in the window (no title bar, at
+// the display's top left), which owns it.
 inline void showInWindow(juce::DocumentWindow& window, SingleAppComponent* component, int width, int height)
 {
     component->startUp();
+    if (auto* installer = component->getFactoryPresetInstaller())
+        installer->waitUntilDone();
     component->buildUserInterface();
     component->setSize(width, height);
     window.setUsingNativeTitleBar(false);

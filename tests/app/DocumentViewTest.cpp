@@ -9,6 +9,7 @@
 #include "ui/SxTool.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <memory>
@@ -218,6 +219,146 @@ TEST(DocumentView, FitActualSizeAndClamp)
     d.setSize(1200, 700);
     EXPECT_EQ(d.offsetX, 200.0f);
     EXPECT_EQ(d.offsetY, 50.0f);
+}
+
+// Whether the drawn image lies wholly inside the view, centred to a pixel.
+void expectWholeAndCentred(GenericAppDocument& d, const char* label)
+{
+    const auto r = d.getVisibleImageArea();
+    const float w = (float) d.getWidth(), h = (float) d.getHeight();
+    EXPECT_GE(r[0], 0.0f) << label;
+    EXPECT_GE(r[1], 0.0f) << label;
+    EXPECT_LT(r[2], w) << label;
+    EXPECT_LT(r[3], h) << label;
+    EXPECT_NEAR(r[0], w - 1.0f - r[2], 2.0f) << label;
+    EXPECT_NEAR(r[1], h - 1.0f - r[3], 2.0f) << label;
+}
+
+TEST(DocumentView, AFitIsMadeAgainWhenTheViewChangesSizeUntilTheUserZoomsOrPans)
+{
+    DocumentFixture f(1000, 700, 1425, 950);
+    auto& d = *f.document;
+    d.fitInWindow(false);
+
+    // A tool bar shown above the view, the window made smaller and larger,
+    // a side panel opened: each time the whole photograph shows, centred.
+    struct Case { const char* label; int x, y, width, height; };
+    const Case sizes[] = {
+        { "tool bar shown", 0, 30, 1000, 670 },
+        { "window shrunk", 0, 30, 640, 420 },
+        { "window enlarged", 0, 30, 1600, 1000 },
+        { "panel opened", 0, 30, 1344, 1000 },
+    };
+    for (const auto& c : sizes)
+    {
+        d.setBounds(c.x, c.y, c.width, c.height);
+        EXPECT_FLOAT_EQ(d.zoom, std::min(0.95f * (float) c.width / 1425.0f, 0.95f * (float) c.height / 950.0f))
+            << c.label;
+        expectWholeAndCentred(d, c.label);
+    }
+
+    // A resize in the middle of an animated fit ends at the new size's fit.
+    d.zoom = 0.2f;
+    d.fitInWindow(true);
+    d.setSize(800, 600);
+    EXPECT_FALSE(d.isTimerRunning(GenericAppDocument::animationTimerId));
+    expectWholeAndCentred(d, "animated fit");
+
+    // After a zoom or a pan the view keeps its zoom and stays centred on the
+    // same point as the size changes.
+    const std::function<void()> userChanges[] = {
+        [&] { d.zoomIn(); },
+        [&] { SxStrokePoint delta(-40.0f, 25.0f); d.clampScrollOffset(delta); },
+        [&] { d.showActualSize(); },
+    };
+    for (const auto& change : userChanges)
+    {
+        d.setSize(800, 600);
+        d.fitInWindow(false);
+        change();
+        const float zoom = d.zoom, x = d.offsetX, y = d.offsetY;
+        d.setSize(700, 500);
+        EXPECT_EQ(d.zoom, zoom);
+        EXPECT_EQ(d.offsetX, x - 50.0f);
+        EXPECT_EQ(d.offsetY, y - 50.0f);
+    }
+}
+
+namespace
+{
+// Mean and variance of the grey values of an 8-bit single-channel image.
+std::pair<double, double> meanAndVariance(const cv::Mat& grey)
+{
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(grey, mean, deviation);
+    return { mean[0], deviation[0] * deviation[0] };
+}
+
+// The blue channel of a region of a snapshot (the image is grey).
+cv::Mat snapshotGrey(const juce::Image& snapshot, const juce::Rectangle<int>& area)
+{
+    cv::Mat grey(area.getHeight(), area.getWidth(), CV_8UC1);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            grey.at<uint8_t>(y, x) = snapshot.getPixelAt(area.getX() + x, area.getY() + y).getBlue();
+    return grey;
+}
+
+void paintChecker(SxImageRgbaBytes& image, cv::Mat& grey, int x0, int y0, int x1, int y1, int cell, int phase)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t v = ((x / cell + y / cell + phase) & 1) != 0 ? 255 : 0;
+            image.setPixel(SxImageRgbaBytes::packPixel(255, v, v, v), x, y);
+            grey.at<uint8_t>(y, x) = v;
+        }
+}
+}
+
+TEST(DocumentView, AViewSmallerThanOneToOneShowsTheImageAreaAveraged)
+{
+    // A portrait canvas-like fine checker at the fitted zoom of about 0.38.
+    DocumentFixture f(700, 570, 1000, 1425);
+    auto& d = *f.document;
+    cv::Mat reference(1425, 1000, CV_8UC1);
+    paintChecker(*f.image, reference, 0, 0, 1000, 1425, 1, 0);
+    d.setImage(f.image.get());
+    d.fitInWindow(false);
+    ASSERT_NEAR(d.zoom, 0.38f, 1e-4f);
+
+    const auto r = d.getVisibleImageArea();
+    const juce::Rectangle<int> area((int) r[0], (int) r[1], (int) (r[2] - r[0]) + 1, (int) (r[3] - r[1]) + 1);
+    const auto check = [&](const char* label) {
+        const auto snapshot = d.createComponentSnapshot(d.getLocalBounds(), false);
+        cv::Mat expected;
+        cv::resize(reference, expected, cv::Size(area.getWidth(), area.getHeight()), 0, 0, cv::INTER_AREA);
+        const auto shown = snapshotGrey(snapshot, area);
+        const auto [shownMean, shownVariance] = meanAndVariance(shown);
+        const auto [expectedMean, expectedVariance] = meanAndVariance(expected);
+        EXPECT_NEAR(shownMean, expectedMean, 1.0) << label;
+        EXPECT_NEAR(shownVariance, expectedVariance, 0.1 * expectedVariance + 4.0) << label;
+        cv::Mat difference;
+        cv::absdiff(shown, expected, difference);
+        double worst = 0.0;
+        cv::minMaxLoc(difference, nullptr, &worst);
+        EXPECT_LE(worst, 2.0) << label;
+    };
+    check("fitted");
+
+    // A render that rewrites part of the image: the shown copy follows.
+    paintChecker(*f.image, reference, 100, 200, 700, 900, 4, 1);
+    const float changed[4] = { 100, 200, 699, 899 };
+    d.updateImageRegion(changed);
+    check("after a region update");
+
+    // At 1:1 the image's own pixels show (the framework's drawing may round
+    // a value by one).
+    d.showActualSize();
+    const auto snapshot = d.createComponentSnapshot(d.getLocalBounds(), false);
+    const int left = (int) d.offsetX, top = (int) d.offsetY;
+    for (const auto& p : { juce::Point<int>(500, 712), juce::Point<int>(501, 712), juce::Point<int>(503, 716) })
+        EXPECT_NEAR(snapshot.getPixelAt(left + p.x, top + p.y).getBlue(), reference.at<uint8_t>(p.y, p.x), 1);
 }
 
 TEST(DocumentView, CoordinateConversions)
@@ -472,6 +613,27 @@ TEST(DocumentView, ImagePlanes)
     EXPECT_EQ(d.maskRendering->getPixel(1, 0), 65369u);
     d.setMaskOverlay(nullptr, nullptr);
     EXPECT_EQ(d.maskRendering, nullptr);
+}
+
+TEST(DocumentView, TheShownImageStaysAliveWhenItsOwnerReleasesIt)
+{
+    // A style switch releases the render buffer on show before the next
+    // render ends: the view keeps painting that picture, not freed memory.
+    DocumentFixture f(100, 100, 8, 6);
+    auto& d = *f.document;
+    auto* buffer = solidImage(8, 6, opaqueGreen);
+    d.setImage(buffer);
+    EXPECT_EQ(buffer->getReferenceCount(), 2);
+    buffer->release();
+    EXPECT_EQ(d.displayedImage, buffer);
+    EXPECT_EQ(d.viewPointToImageClamped(d.imageToView(SxStrokePoint(3.0f, 3.0f))), opaqueGreen);
+
+    // The next image takes its place; the view's own copy goes then.
+    SxRef<SxImageRgbaBytes> next(solidImage(8, 6, opaqueRed));
+    d.setImage(next.get());
+    EXPECT_EQ(next->getReferenceCount(), 2);
+    f.document.reset();
+    EXPECT_EQ(next->getReferenceCount(), 1);
 }
 
 TEST(DocumentView, MainInstanceAndPlaceholder)

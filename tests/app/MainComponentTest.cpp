@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CategoryIconData.h"
+#include "app/FactoryPresetInstaller.h"
 #include "app/GenericAppDocument.h"
 #include "app/SxSoftwareUpdater.h"
 #include "core/ImageCodec.h"
@@ -159,6 +160,8 @@ TEST(MainComponentStartUp, FactoryPresetsGoWhereAStyleFolderHoldsAtMostOneEntry)
     RecordingComponent component;
     component.extraStyles = { { 0, &single }, { 0, &full }, { 1, &missing } };
     component.startUp();
+    ASSERT_NE(component.getFactoryPresetInstaller(), nullptr);
+    component.getFactoryPresetInstaller()->waitUntilDone();
 
     EXPECT_EQ(single.factoryInstalls, 1);
     EXPECT_EQ(full.factoryInstalls, 0);

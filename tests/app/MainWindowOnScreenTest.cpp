@@ -1,15 +1,19 @@
 // The running main window on an X display: its layout and menus on screen
 // (screenshots beside the test binary, in "screenshots/"), and the space bar
-// held and released through real X key events.
+// and Escape through real X key events.
 
 #include "AppTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "app/FactoryPresetInstaller.h"
 #include "app/VarnMainWindow.h"
 #include "presets/PresetManager.h"
 #include "tools/SxPanTool.h"
+#include "ui/lists/SxAlertComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -23,31 +27,10 @@ using apptest::takeScreenshot;
 
 namespace
 {
-class MainWindowOnScreen : public ::testing::Test
+class MainWindowOnScreen : public apptest::MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (! testsupport::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        application.prepare = nullptr;
-        application.initialise({});
-        component = application.lastComponent;
-        ASSERT_TRUE(dispatchUntil([&] { return component->appStarts == 1; }));
-        // Started: the strip and the effect panel come in (their slides finished by hand).
-        component->timerCallback(1000);
-        component->presetManager->animator.cancelAllAnimations(true);
-        component->presetManager->timerCallback(PresetManager::showTimer);
-        component->linkedPanelAnimator.cancelAllAnimations(true);
-        component->timerCallback(101);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        application.mainWindow.reset();
-        mainWindowGLContext.detach();
-    }
+    MainWindowOnScreen() : MainWindowFixture("on-screen") {}
 
     // A screen pixel at a point of the main component.
     juce::Colour pixelAt(const juce::Image& screen, juce::Point<int> local) const
@@ -55,10 +38,6 @@ protected:
         const auto p = component->localPointToGlobal(local);
         return screen.getPixelAt(p.x, p.y);
     }
-
-    FreshHome home { "on-screen" };
-    TestApplication& application = TestApplication::get();
-    RecordingComponent* component = nullptr;
 };
 
 // Sends a key press or release of the keysym to the window as the X server would.
@@ -182,4 +161,51 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
     EXPECT_EQ(c.currentTool, &other);
     c.removeChildComponent(&field);
     c.activateLayer(c.getPanTool());
+}
+
+TEST_F(MainWindowOnScreen, FileEndsWithQuitAndEscapeCancelsTheFrontDialog)
+{
+    auto* bar = dynamic_cast<juce::MenuBarComponent*>(application.mainWindow->getMenuBarComponent());
+    ASSERT_NE(bar, nullptr);
+    juce::PopupMenu::Item last;
+    const juce::PopupMenu file = bar->getModel()->getMenuForIndex(0, "File");
+    for (juce::PopupMenu::MenuItemIterator items(file); items.next();)
+        last = items.getItem();
+    EXPECT_EQ(last.text, "Quit");
+    EXPECT_EQ(last.itemID, juce::StandardApplicationCommandIDs::quit);
+    ASSERT_NE(last.commandManager, nullptr);
+    const auto keys = last.commandManager->getKeyMappings()->getKeyPressesAssignedToCommand(last.itemID);
+    // (X11 takes the name KeyPress here.)
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const auto& key) {
+        return juce::CharacterFunctions::toLowerCase((juce::juce_wchar) key.getKeyCode()) == 'q'
+               && key.getModifiers() == juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    }));
+
+    // Escape, sent as the X server would, closes the about box and an alert.
+    component->openTestPhotograph();
+    component->enableControls();
+    component->grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([&] { return component->hasKeyboardFocus(true); }));
+    const std::function<juce::Component*()> dialogs[] = {
+        [&] {
+            component->invokeDirectly(VarnMainWindow::aboutCommandID, false);
+            return component->findChildWithID("aboutBox");
+        },
+        [&]() -> juce::Component* {
+            auto* alert = new SxAlertComponent("escapeAlert", "Title", "Message", nullptr);
+            EXPECT_TRUE(dispatchUntil([&] { return ! alert->animator.isAnimating(alert); })); // slid in
+            return alert;
+        },
+    };
+    for (const auto& open : dialogs)
+    {
+        juce::Component::SafePointer<juce::Component> dialog(open());
+        ASSERT_NE(dialog, nullptr);
+        const juce::String name = dialog->getName();
+        ASSERT_TRUE(dispatchUntil([&] { return juce::Component::getCurrentlyModalComponent() == dialog; }));
+        sendKey(*application.mainWindow, XK_Escape, true);
+        sendKey(*application.mainWindow, XK_Escape, false);
+        EXPECT_TRUE(dispatchUntil([&] { return dialog == nullptr; })) << name;
+        EXPECT_TRUE(component->areControlsEnabled());
+    }
 }

@@ -98,15 +98,8 @@ TEST(OutreachOnScreen, NewsShareAndSignUpInTheMainWindow)
     VarnOutreachServices outreach;
     OutreachServices::setInstance(&outreach);
     auto& application = TestApplication::get();
-    application.prepare = nullptr;
-    application.initialise({});
-    RecordingComponent* component = application.lastComponent;
-    ASSERT_TRUE(dispatchUntil([&] { return component->appStarts == 1; }));
-    component->timerCallback(1000);
-    component->presetManager->animator.cancelAllAnimations(true);
-    component->presetManager->timerCallback(PresetManager::showTimer);
-    component->linkedPanelAnimator.cancelAllAnimations(true);
-    component->timerCallback(101);
+    RecordingComponent* component = apptest::startMainWindow(application);
+    ASSERT_NE(component, nullptr);
 
     // The news arrive: the button shows with the three unviewed entries.
     auto* newsButton = dynamic_cast<SxNotifyButton*>(component->newsButton);
@@ -155,8 +148,6 @@ TEST(OutreachOnScreen, NewsShareAndSignUpInTheMainWindow)
     dialog->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(dispatchUntil([&] { return findFirst<SxEmailSignupDialog>(*component) == nullptr; }));
 
-    juce::PopupMenu::dismissAllActiveMenus();
-    application.mainWindow.reset();
-    mainWindowGLContext.detach();
+    apptest::closeMainWindow(application);
     OutreachServices::setInstance(nullptr);
 }

@@ -51,6 +51,8 @@ struct PresetFixture
     {
         component.extraStyles = { { 0, &style } };
         component.startUp();
+        if (auto* installer = component.getFactoryPresetInstaller())
+            installer->waitUntilDone(); // the alerts below wait on a loaded machine as it is
         component.photograph = std::make_unique<SxImageRgbaBytes>(width, height);
         component.photograph->fill(0x204080FFu);
         auto* bottom = new StaticImageLayer();

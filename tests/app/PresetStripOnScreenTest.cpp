@@ -1,11 +1,14 @@
 // The preset panel of the running main component under a photograph, driven
 // by real mouse input on the test display: a product tab, a style tab and a
-// factory preset's thumbnail. The screenshot goes beside the test binary, in
+// factory preset's thumbnail; and a first start, whose window paints before
+// the factory presets are written. The screenshot goes beside the test binary, in
 // "screenshots/".
 
 #include "AppTestSupport.h"
 
+#include "app/FactoryPresetInstaller.h"
 #include "app/GenericAppDocument.h"
+#include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 #include "presets/PresetImageList.h"
 #include "presets/PresetImageListButton.h"
@@ -16,6 +19,9 @@
 #include "../ui/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using apptest::FreshHome;
 
@@ -139,6 +145,105 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     EXPECT_NEAR(seen.getRed(), expected.getRed(), 30);
     EXPECT_NEAR(seen.getGreen(), expected.getGreen(), 30);
     EXPECT_NEAR(seen.getBlue(), expected.getBlue(), 30);
+
+    window.clearContentComponent();
+}
+
+TEST(PresetStripOnScreen, AFirstStartPaintsWhileTheFactoryPresetsAreWrittenAndTheStripShowsThemAfter)
+{
+    if (! testsupport::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    FreshHome home("first-start");
+    const auto presets = home.dataFolder().getChildFile("EffectPresets");
+
+    // The writing thread is held before its first style until the window has
+    // painted (with a deadline, so that a failure cannot hang the test). On
+    // the way out the gate opens first, the component (which joins the
+    // thread) goes next, the hook last.
+    struct ClearHook
+    {
+        ~ClearHook() { FactoryPresetInstaller::beforeEachStyle = nullptr; }
+    } clearHook;
+    juce::WaitableEvent gate(true);
+    std::atomic<int> held { 0 };
+    FactoryPresetInstaller::beforeEachStyle = [&] {
+        ++held;
+        gate.wait(20000);
+    };
+    struct PaintProbe : juce::Component
+    {
+        void paint(juce::Graphics&) override { painted = true; }
+        bool painted = false;
+    };
+
+    std::unique_ptr<StripComponent> owner(new StripComponent());
+    auto* component = owner.get();
+    juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
+    struct OpenGate
+    {
+        juce::WaitableEvent& gate;
+        ~OpenGate() { gate.signal(); }
+    } openGate { gate };
+
+    component->startUp();
+    auto* installer = component->getFactoryPresetInstaller();
+    ASSERT_NE(installer, nullptr);
+    ASSERT_TRUE(dispatchUntil([&] { return held.load() == 1; }));
+    component->buildUserInterface();
+    component->setSize(1024, 660);
+    auto* probe = new PaintProbe(); // the component deletes its children
+    component->addAndMakeVisible(probe);
+    probe->setBounds(0, 0, 4, 4);
+    probe->setAlwaysOnTop(true);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentNonOwned(component, true);
+    window.setVisible(true);
+
+    // The message thread paints the window while no preset file exists yet.
+    EXPECT_TRUE(dispatchUntil([&] { return probe->painted; }));
+    EXPECT_FALSE(installer->isDone());
+    EXPECT_EQ(presets.findChildFiles(juce::File::findFiles, true, "*").size(), 0);
+    auto* list = component->presetManager->imageList;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->thumbnailButtons.size(), 0);
+
+    // Let go: every factory file is written with its built-in bytes, no
+    // temporary file stays behind, and the strip lists the current style's.
+    gate.signal();
+    ASSERT_TRUE(dispatchUntil([&] { return installer->isDone(); }));
+    EXPECT_TRUE(dispatchUntil([&] { return list->thumbnailButtons.size() > 1; }));
+
+    juce::Array<Layer*> styles;
+    for (auto* category : component->categories)
+        styles.addArray(category->styles);
+    int files = 0, expected = 0;
+    for (const auto& key : FactoryPresets::getTableKeys())
+    {
+        const auto className = key.upToFirstOccurrenceOf("/", false, false);
+        const auto subFolder = key.fromFirstOccurrenceOf("/", false, false);
+        Layer* style = nullptr;
+        for (auto* candidate : styles)
+            if (candidate->getClassName() == className)
+                style = candidate;
+        if (style == nullptr)
+            continue; // a table of another application
+        const auto tables = FactoryPresets::getTables(key);
+        const auto folder = Layer::getEffectPresetFolder(*style, subFolder);
+        expected += tables.count;
+        for (int i = 0; i < tables.count; ++i)
+        {
+            juce::MemoryBlock stored;
+            const auto file = folder.getChildFile(juce::String::fromUTF8(tables.fileNames[i]));
+            ASSERT_TRUE(file.loadFileAsData(stored)) << file.getFullPathName();
+            EXPECT_EQ(stored, juce::MemoryBlock(tables.fileData[i], (size_t) tables.fileSizes[i]))
+                << file.getFullPathName();
+            ++files;
+        }
+    }
+    EXPECT_GT(expected, 2000);
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(presets.findChildFiles(juce::File::findFiles, true, ".*").size(), 0);
 
     window.clearContentComponent();
 }

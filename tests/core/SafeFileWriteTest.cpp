@@ -53,3 +53,38 @@ TEST(SafeFileWrite, SavesReplaceTheFileAndClearTheirOwnLeftovers)
     EXPECT_TRUE(folder.getChildFile("image.png").existsAsFile());
     folder.deleteRecursively();
 }
+
+TEST(SafeFileWrite, ABatchWritesEveryFileAsOneSaveWould)
+{
+    const juce::File folder = testsupport::makeScratchFolder("safe-write-batch");
+    const juce::File other = testsupport::makeScratchFolder("safe-write-batch-other");
+    const juce::File kept = folder.getChildFile("a.pre");
+    ASSERT_TRUE(kept.replaceWithText("old"));
+    ASSERT_TRUE(folder.getChildFile(".a.pre.varn-save-0123abcd").replaceWithText("half"));
+    ASSERT_TRUE(folder.getChildFile(".z.pre.varn-save-0123abcd").replaceWithText("keep"));
+    ASSERT_TRUE(folder.getChildFile("sub").createDirectory());
+
+    const std::vector<FileContent> files = {
+        { kept, "replaced", 8 },
+        { folder.getChildFile("b.jpg"), "\xff\xd8\x00\x01", 4 },
+        { folder.getChildFile("empty.pre"), nullptr, 0 },
+        { other.getChildFile("c.pre"), "elsewhere", 9 },
+        { folder.getChildFile("sub"), "a folder", 8 }, // refused; the others still go
+    };
+    EXPECT_FALSE(replaceFilesWithData(files));
+    EXPECT_EQ(kept.loadFileAsString(), "replaced");
+    juce::MemoryBlock jpeg;
+    ASSERT_TRUE(folder.getChildFile("b.jpg").loadFileAsData(jpeg));
+    EXPECT_EQ(jpeg, juce::MemoryBlock("\xff\xd8\x00\x01", 4));
+    EXPECT_EQ(folder.getChildFile("empty.pre").getSize(), 0);
+    EXPECT_EQ(other.getChildFile("c.pre").loadFileAsString(), "elsewhere");
+    EXPECT_TRUE(folder.getChildFile("sub").isDirectory());
+    // The targets' leftovers are gone and no temporary file stays.
+    EXPECT_EQ(namesIn(folder), juce::StringArray({ ".z.pre.varn-save-0123abcd", "a.pre", "b.jpg", "empty.pre" }));
+    EXPECT_EQ(namesIn(other), juce::StringArray({ "c.pre" }));
+
+    EXPECT_TRUE(replaceFilesWithData({ { kept, "again", 5 } }));
+    EXPECT_EQ(kept.loadFileAsString(), "again");
+    folder.deleteRecursively();
+    other.deleteRecursively();
+}

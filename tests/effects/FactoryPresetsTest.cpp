@@ -1,8 +1,7 @@
 // Every factory preset the application carries installs into its style's
 // folder, loads into a fresh style and renders.
 
-#include "StyleRender.h"
-#include "StyleRenderSession.h"
+#include "StyleTestSupport.h"
 
 #include "core/SxImageRgbaBytes.h"
 #include "layers/EffectStyleFactory.h"
@@ -16,15 +15,6 @@
 
 namespace
 {
-std::vector<std::string> tableKeys()
-{
-    registerFactoryPresetTables();
-    std::vector<std::string> keys;
-    for (const auto& key : FactoryPresets::getTableKeys())
-        keys.push_back(key.toStdString());
-    return keys;
-}
-
 class FactoryPresetTables : public ::testing::TestWithParam<std::string>
 {
 };
@@ -78,7 +68,7 @@ TEST_P(FactoryPresetTables, InstallLoadAndRender)
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FactoryPresetTables);
-INSTANTIATE_TEST_SUITE_P(Styles, FactoryPresetTables, ::testing::ValuesIn(tableKeys()),
+INSTANTIATE_TEST_SUITE_P(Styles, FactoryPresetTables, ::testing::ValuesIn(styletest::factoryTableKeys()),
                          [](const ::testing::TestParamInfo<std::string>& info)
                          {
                              std::string name;

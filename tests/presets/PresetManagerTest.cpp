@@ -5,6 +5,7 @@
 #include "ui/PackedColour.h"
 #include "ui/SxColorComponent.h"
 #include "ui/SxComponent.h"
+#include "ui/SxScrollEdgeFade.h"
 #include "ui/lists/SxScroller.h"
 
 #include "PresetTestSupport.h"
@@ -175,6 +176,38 @@ TEST(PresetManager, StyleTabsAreCentredOrScrolledWithArrows)
     EXPECT_TRUE(f.panel.rightArrow->isVisible());
     f.panel.styleScroller->setViewPosition(1070 - 854, 0);
     EXPECT_FALSE(f.panel.rightArrow->isVisible());
+}
+
+TEST(PresetManager, OverflowingRowsShadeTheEndsWithMoreTabs)
+{
+    {
+        PanelFixture f(2, 3);
+        EXPECT_FALSE(f.panel.styleRowFade->showsLeftEnd() || f.panel.styleRowFade->showsRightEnd());
+        EXPECT_FALSE(f.panel.categoryRowFade->showsLeftEnd() || f.panel.categoryRowFade->showsRightEnd());
+    }
+    // Eighteen products and eleven styles in 1024 pixels.
+    PanelFixture f(18, 11);
+    for (auto [scroller, fade] : { std::pair(f.panel.styleScroller, f.panel.styleRowFade),
+                                   std::pair(f.panel.categoryScroller, f.panel.categoryRowFade) })
+    {
+        SCOPED_TRACE(scroller->getName());
+        const int end = scroller->getViewedComponent()->getWidth() - scroller->getViewWidth();
+        ASSERT_GT(end, 0);
+        EXPECT_EQ(fade->getBounds(), scroller->getBounds());
+        auto* row = scroller->getParentComponent();
+        EXPECT_GT(row->getIndexOfChildComponent(fade), row->getIndexOfChildComponent(scroller)) << "drawn over the tabs";
+        EXPECT_FALSE(fade->showsLeftEnd());
+        EXPECT_TRUE(fade->showsRightEnd());
+        scroller->setViewPosition(end / 2, 0);
+        EXPECT_TRUE(fade->showsLeftEnd());
+        EXPECT_TRUE(fade->showsRightEnd());
+        scroller->setViewPosition(end, 0);
+        EXPECT_TRUE(fade->showsLeftEnd());
+        EXPECT_FALSE(fade->showsRightEnd());
+        bool self = true, children = true;
+        fade->getInterceptsMouseClicks(self, children);
+        EXPECT_FALSE(self) << "taps go to the tabs";
+    }
 }
 
 TEST(PresetManager, ArrowsScrollByFourFifthsAtLeastSixtyWithinTheStrip)

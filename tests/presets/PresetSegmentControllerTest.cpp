@@ -59,7 +59,7 @@ TEST(PresetSegmentController, WidthsNamesAndTheFirstSelection)
         EXPECT_EQ(row->tabs[i]->getBounds(), juce::Rectangle<int>(row->getTabX(i), 0, row->getTabWidth(i), 28));
         auto* label = labelOf(row->tabs[i]);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->getWidth(), juce::jmax(row->getTabWidth(i), 190));
+        EXPECT_EQ(label->getWidth(), row->getTabWidth(i));
         EXPECT_EQ(label->getBounds().getCentre().x, row->getTabWidth(i) / 2);
     }
     // Centred in the row, tab 0 selected without a report.
@@ -107,4 +107,27 @@ TEST(PresetSegmentController, ClicksSelectReportAndRespectTheState)
     row->selectTab(9);
     EXPECT_EQ(row->selectedTab, row->tabs[1]);
     EXPECT_EQ(spy.taps.size(), 1u);
+}
+
+TEST(PresetSegmentController, TabsOfAnOverflowingRowNeverOverlap)
+{
+    const juce::StringArray names { "Heavenly Photo", "Heavenly Detail", "Romantic Colors", "Dreamy Photo",
+                                    "Romantic Scene",  "Morning Light",   "Captured Moments", "Golden Memories",
+                                    "Warm Glow",       "Day Dream",       "Vivid Memory Lane Extended" };
+    for (const bool variable : { false, true })
+    {
+        SCOPED_TRACE(variable ? "variable widths" : "fixed widths");
+        auto row = makeRow(names, variable, 500);
+        ASSERT_GT(row->getTotalTabWidth(), row->getWidth());
+        for (int i = 0; i < names.size(); ++i)
+        {
+            auto* tab = row->tabs[i];
+            if (i > 0)
+                EXPECT_LE(row->tabs[i - 1]->getRight(), tab->getX()) << names[i];
+            auto* label = labelOf(tab);
+            ASSERT_NE(label, nullptr);
+            // The label, and so its text, stays inside its own tab.
+            EXPECT_TRUE(tab->getLocalBounds().contains(label->getBounds())) << names[i];
+        }
+    }
 }

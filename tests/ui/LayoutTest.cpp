@@ -252,3 +252,28 @@ TEST(SxLayoutComponent, FullWidthAndGrowingAtOnceShrinkingOverTime)
     panel.relayout(300, false);
     EXPECT_EQ(panel.getInnerComponent()->getHeight(), 105);
 }
+
+TEST(SxLayoutComponent, PanelWithoutItsScrollBarScrollsWhileItsContentOverflows)
+{
+    SxLayoutComponent panel(false, false);
+    panel.setBounds(0, 0, 256, 300);
+    panel.addControl(box(40), false);
+    panel.layoutControls();
+    auto* scroller = panel.getScroller();
+    EXPECT_FALSE(scroller->dragEnabled);
+    EXPECT_FALSE(scroller->getVerticalScrollBar().isVisible());
+
+    // Eight rows of 50 no longer fit into 300 pixels.
+    for (int i = 0; i < 7; ++i)
+        panel.addControl(box(40), false);
+    panel.layoutControls();
+    EXPECT_TRUE(scroller->dragEnabled);
+    EXPECT_TRUE(scroller->getVerticalScrollBar().isVisible());
+    scroller->setViewPosition(0, 1000);
+    EXPECT_EQ(scroller->getViewPositionY(), panel.getInnerComponent()->getHeight() - scroller->getViewHeight());
+
+    // A taller panel holds them all again.
+    panel.setBounds(0, 0, 256, 600);
+    EXPECT_FALSE(scroller->dragEnabled);
+    EXPECT_FALSE(scroller->getVerticalScrollBar().isVisible());
+}

@@ -42,6 +42,14 @@ void SxLabelColorPicker::buttonClicked(juce::Button*)
         listener->controlChanged(this);
 }
 
+void SxLabelColorPicker::childBoundsChanged(juce::Component* child)
+{
+    if (child == nullptr || child != label)
+        return;
+    const auto border = label->getBorderSize();
+    label->setBorderSize({ border.getTop(), 5 + juce::jmax(0, -label->getX()), border.getBottom(), border.getRight() });
+}
+
 void SxLabelColorPicker::updateFromModel()
 {
     colorpickerparts::showBoundColours(&picker, &boundColour, 1);

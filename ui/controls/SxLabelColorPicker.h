@@ -20,6 +20,9 @@ public:
     void colorPickerChanged(juce::Component* picker, juce::uint32 packed) override;
     void buttonClicked(juce::Button* button) override;
     void updateFromModel() override;
+    // A caption that starts left of this control (a narrow one, half of a
+    // pair) draws its text from this control's left edge, narrowed to fit.
+    void childBoundsChanged(juce::Component* child) override;
 
     juce::Label* label = nullptr;
     SxColorPicker* picker = nullptr;

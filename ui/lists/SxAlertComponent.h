@@ -24,6 +24,8 @@ public:
 
     void buttonClicked(juce::Button* button) override;
     void timerCallback(int timerId) override;
+    // Closes it as OK does (Escape).
+    void dismiss() override { buttonClicked(nullptr); }
 
     SxControlChangedCallback* callback;
     EaseComponentAnimator animator;

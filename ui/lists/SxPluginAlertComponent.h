@@ -25,6 +25,8 @@ public:
 
     void buttonClicked(juce::Button* button) override;
     void timerCallback(int timerId) override;
+    // Closes it as Cancel does (Escape).
+    void dismiss() override { buttonClicked(cancelButton); }
 
     juce::ImageButton* applyButton = nullptr;
     juce::ImageButton* quitButton = nullptr;
