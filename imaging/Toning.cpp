@@ -365,26 +365,28 @@ void multiplyColorThroughMask(SxImageRgbaBytes& image, const SxImageAlphaByte* m
     const int w = minInt(image.width, mask->width);
     const int h = minInt(image.height, mask->height);
     const int colourA = colourByte(colour, 0);
-    for (int y = 0; y < h; ++y)
-    {
-        uint8_t* p = image.rowPointer(y);
-        const uint8_t* m = mask->rowPointer(y);
-        for (int x = 0; x < w; ++x)
+    parallelRows(0, h, (int64_t) w * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int weight = (m[x] * colourA) >> 8;
-            // Weight 0 keeps the pixel exactly.
-            if (weight == 0)
-                continue;
-            const float t = (float) weight / 255.0f;
-            const float keep = 1.0f - t;
-            for (int c = 1; c < 4; ++c)
+            uint8_t* p = image.rowPointer(y);
+            const uint8_t* m = mask->rowPointer(y);
+            for (int x = 0; x < w; ++x)
             {
-                const int orig = p[4 * x + c];
-                const int multiplied = (orig * colourByte(colour, c)) >> 8;
-                p[4 * x + c] = (uint8_t) clamp255((int) ((float) orig * keep + (float) multiplied * t));
+                const int weight = (m[x] * colourA) >> 8;
+                // Weight 0 keeps the pixel exactly.
+                if (weight == 0)
+                    continue;
+                const float t = (float) weight / 255.0f;
+                const float keep = 1.0f - t;
+                for (int c = 1; c < 4; ++c)
+                {
+                    const int orig = p[4 * x + c];
+                    const int multiplied = (orig * colourByte(colour, c)) >> 8;
+                    p[4 * x + c] = (uint8_t) clamp255((int) ((float) orig * keep + (float) multiplied * t));
+                }
             }
         }
-    }
+    });
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include "core/Geometry.h"
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "core/SxPropertySet.h"
 #include "core/SxQuadTransform.h"
 #include "effects/cubist/CubistPixels.h"
@@ -682,10 +683,14 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, S
     const float cosA = std::cos(tile.angleShift), sinA = std::sin(tile.angleShift);
     const bool keyShading = masks.keyShade != nullptr || masks.keyTop != nullptr;
 
-    for (int y = (int) clipped[1]; y <= (int) clipped[3]; ++y)
+    // Every pixel of the layer depends on its own position only: rows run in bands.
+    const int firstRow = std::max((int) clipped[1], 0), endRow = std::min((int) clipped[3] + 1, h);
+    if (endRow <= firstRow)
+        return k;
+    const int64_t rowWork = 64 * (int64_t) std::max((int) clipped[2] - (int) clipped[0] + 1, 1);
+    parallelRows(firstRow, endRow, rowWork, [&](int bandFirst, int bandEnd) {
+    for (int y = bandFirst; y < bandEnd; ++y)
     {
-        if (y < 0 || y >= h)
-            continue;
         uint8_t* row = layer.rowPointer(y);
         for (int x = (int) clipped[0]; x <= (int) clipped[2]; ++x)
         {
@@ -761,6 +766,7 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, S
             cubistOver(row + 4 * x, pixel);
         }
     }
+    });
     return k;
 }
 

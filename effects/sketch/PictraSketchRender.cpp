@@ -3,6 +3,7 @@
 #include "effects/sketch/PictraSketch.h"
 
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "effects/sketch/SketchOperations.h"
 #include "effects/sketch/SketchRealismThread.h"
 #include "imaging/Blurs.h"
@@ -81,8 +82,10 @@ bool mapThroughTable(SxImageAlphaByte& mask, const uint8_t* table)
     for (int i = 0; i < 256 && !any; ++i)
         any = table[i] != 0;
     const size_t n = mask.byteCount();
-    for (size_t i = 0; i < n; ++i)
-        mask.data[i] = table[mask.data[i]];
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            mask.data[i] = table[mask.data[i]];
+    });
     return any;
 }
 

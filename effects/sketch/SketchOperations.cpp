@@ -1,5 +1,6 @@
 #include "effects/sketch/SketchOperations.h"
 
+#include "core/RowBands.h"
 #include "imaging/Blurs.h"
 #include "imaging/Edges.h"
 #include "imaging/Median.h"
@@ -91,7 +92,10 @@ void softLightThroughAlpha(SxImageRgbaBytes& destination, const SxImageRgbaBytes
     y2 = std::min(y2, destination.height - 1);
     const auto& soft = softLightValues();
     const float keepBase = 1.0f - amount;
-    for (int y = y1; y <= y2; ++y)
+    if (y2 < y1 || x2 < x1)
+        return;
+    parallelRows(y1, y2 + 1, (int64_t) (x2 - x1 + 1) * 4, [&](int firstRow, int endRow) {
+    for (int y = firstRow; y < endRow; ++y)
         for (int x = x1; x <= x2; ++x)
         {
             const uint32_t b = base.getPixel(x, y);
@@ -117,6 +121,7 @@ void softLightThroughAlpha(SxImageRgbaBytes& destination, const SxImageRgbaBytes
             }
             destination.setPixel(result, x, y);
         }
+    });
 }
 
 SxImageAlphaByte* sketchGreyOf(const SxImageRgbaBytes& image)
@@ -125,11 +130,13 @@ SxImageAlphaByte* sketchGreyOf(const SxImageRgbaBytes& image)
     const size_t n = grey->byteCount();
     if (image.data == nullptr)
         return grey;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint8_t* p = image.data + 4 * i;
-        grey->data[i] = (uint8_t) (((p[1] + p[2] + p[3]) * 21846) >> 16);
-    }
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const uint8_t* p = image.data + 4 * i;
+            grey->data[i] = (uint8_t) (((p[1] + p[2] + p[3]) * 21846) >> 16);
+        }
+    });
     return grey;
 }
 
@@ -139,8 +146,10 @@ void multiplySketchMask(SxImageAlphaByte& mask, const SxImageAlphaByte& other)
         return;
     const auto& products = maskProducts();
     const size_t n = mask.byteCount();
-    for (size_t i = 0; i < n; ++i)
-        mask.data[i] = products[(size_t) other.data[i] * 256 + mask.data[i]];
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            mask.data[i] = products[(size_t) other.data[i] * 256 + mask.data[i]];
+    });
 }
 
 int pencilOutlineWorkingWidth(int width, int height)

@@ -4,6 +4,7 @@
 #include "StyleTestSupport.h"
 
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "core/SxPropertySet.h"
 #include "effects/cubist/Blokkert.h"
 #include "effects/cubist/Okkerlapping.h"
@@ -212,4 +213,31 @@ TEST(BlokkiaFlatStyles, RendersKeepTheSourcesTransparencyAndRepeatPerSeed)
     // Full size samples bilinearly on the same layout.
     auto full = renderCube(40, 1, true), preview = renderCube(40, 1);
     EXPECT_FALSE(styletest::sameBytes(*full, *preview));
+}
+
+TEST(BlokkiaFlatStyles, TilesDrawTheSameBytesOnEveryThreadCount)
+{
+    auto photo = stripedPhoto(480);
+    ASSERT_NE(photo, nullptr);
+    const float scale = 480.0f / 1024.0f;
+    const auto renders = [&](bool full) {
+        Blokkert cube;
+        setLook(cube, 40, 1, 0.3f, 0.2f);
+        Okkerlapping shapes;
+        setLook(shapes, 7, 2, 0.3f, 0.4f);
+        return std::make_pair(std::unique_ptr<SxImageRgbaBytes>(styletest::renderAt(cube, *photo, scale, full)),
+                              std::unique_ptr<SxImageRgbaBytes>(styletest::renderAt(shapes, *photo, scale, full)));
+    };
+    for (const bool full : { false, true })
+    {
+        RowBands::setThreadCount(1);
+        const auto one = renders(full);
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(1); // bands as small as a row
+        const auto many = renders(full);
+        RowBands::setMinimumBandWork(0);
+        ASSERT_TRUE(one.first && one.second && many.first && many.second);
+        EXPECT_TRUE(styletest::sameBytes(*one.first, *many.first)) << full;
+        EXPECT_TRUE(styletest::sameBytes(*one.second, *many.second)) << full;
+    }
 }

@@ -4,8 +4,10 @@
 
 #include "StyleTestSupport.h"
 
+#include "core/RowBands.h"
 #include "effects/sketch/SketchOperations.h"
 #include "imaging/Blurs.h"
+#include "imaging/Toning.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -165,5 +167,36 @@ TEST(SketchOperations, GreyMaskProductsAndWorkingWidth)
     for (const Case& c : { Case { 1425, 950, 1501 }, Case { 4000, 3000, 1501 }, Case { 512, 512, 1501 },
                            Case { 950, 1425, 1001 }, Case { 3000, 4000, 1126 }, Case { 0, 7, 1 } })
         EXPECT_EQ(pencilOutlineWorkingWidth(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(SketchOperations, PixelStepsGiveTheSameBytesOnEveryThreadCount)
+{
+    // A photograph for the base, its mirror image for the top, with alpha
+    // running through every value so both soft-light branches are taken.
+    SxRef<SxImageRgbaBytes> base(loadTestPhoto("coffee.png"));
+    ASSERT_TRUE(base);
+    base->resize(150, 100, 4);
+    SxRef<SxImageRgbaBytes> top(base->clone());
+    top->flip(true);
+    for (int i = 0; i < top->width * top->height; ++i)
+        top->data[4 * i] = (uint8_t) (i * 7);
+
+    const auto steps = [&] {
+        SxRef<SxImageAlphaByte> grey(sketchGreyOf(*base));
+        SxRef<SxImageAlphaByte> other(sketchGreyOf(*top));
+        multiplySketchMask(*grey, *other);
+        SxRef<SxImageRgbaBytes> out(base->clone());
+        softLightThroughAlpha(*out, *out, *top, nullptr, 1.0f);
+        multiplyColorThroughMask(*out, grey.get(), argb(200, 180, 120, 60));
+        return out;
+    };
+    RowBands::setThreadCount(1);
+    SxRef<SxImageRgbaBytes> one(steps());
+    RowBands::setThreadCount(0);
+    RowBands::setMinimumBandWork(1); // bands as small as a row
+    SxRef<SxImageRgbaBytes> many(steps());
+    RowBands::setMinimumBandWork(0);
+    EXPECT_TRUE(styletest::sameBytes(*one, *many));
+    EXPECT_FALSE(styletest::sameBytes(*one, *base));
 }
 }
