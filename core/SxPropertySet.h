@@ -43,7 +43,9 @@ public:
     // the first other character, saturating at the int range); the boolean one
     // is true for any non-zero integer, so "true" reads as false. The double and
     // float getters read a decimal number with optional sign, fraction and
-    // exponent (StoredText::parseDouble). They hide the framework's versions,
+    // exponent (StoredText::parseDouble); text whose number no float can hold
+    // (non-finite, or beyond the float range) reads as a missing key, so the
+    // default applies. They hide the framework's versions,
     // which do not accept a "+" sign and are not safe on damaged text. A missing
     // key falls back to the fallback set.
     int getIntValue(juce::StringRef key, int defaultValue = 0) const noexcept;
@@ -77,7 +79,9 @@ public:
     // when the whole form was read. Nested "CPRP" is unwrapped at most twice.
     // Each key and value holds at most ImageStreams::maxStoredTextBytes() (the
     // stored form of the largest image the pixel limit allows: a project's
-    // photograph is one value), and a level inflates to at most twice that.
+    // photograph is one value), and a level inflates to at most twice that and
+    // to at most 32 MiB plus 64 bytes per stored byte read: a form past either
+    // bound is damaged and changes nothing.
     void readFromStream(juce::InputStream& in);
 
     // Named children (deep copies). addChild does nothing when the name exists;

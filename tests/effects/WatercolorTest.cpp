@@ -313,14 +313,16 @@ TEST_F(WatercolorTest, MissingPaperWashOrBloomSkipsThatStage)
     ASSERT_TRUE(painted && result);
     EXPECT_TRUE(sameBytes(*painted, *result));
     EXPECT_EQ(fromPreset.paperImage, nullptr);
-    // Numbers no int can hold read as an invalid style.
-    for (const char* stored : { "1e30", "-1e30", "nan", "inf" })
+    // Numbers no int can hold read as an invalid style; text that is no
+    // number a float holds reads as a missing key (style 0).
+    for (const auto& [stored, textureStyle] : { std::pair { "1e30", -1 }, std::pair { "-1e30", -1 },
+                                                std::pair { "nan", 0 }, std::pair { "inf", 0 } })
     {
         SxPropertySet set;
         set.setString("textureStyle", stored);
         Watercolor style;
         style.loadParameters(set, {});
-        EXPECT_EQ(style.textureStyle, -1) << stored;
+        EXPECT_EQ(style.textureStyle, textureStyle) << stored;
     }
 
     // A wash that is not in the archive leaves the paper alone, and so does

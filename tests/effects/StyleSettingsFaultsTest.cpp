@@ -1,0 +1,102 @@
+// Damaged stored settings loaded into the real styles: the inputs that once
+// hung or exhausted the application (tests/fuzz/regressions/style_settings/,
+// replayed here through the fuzz target's harness), and what a style and its
+// slider make of non-finite and out-of-range values.
+#include "../fuzz/StyleSettingsHarness.h"
+
+#include "common/TestSupport.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxSmartPtr.h"
+#include "effects/watercolor/Watercolor.h"
+#include "layers/EffectStyleFactory.h"
+#include "layers/Layer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+juce::Slider* findSlider(juce::Component& component, const juce::String& name)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*>(&component); slider != nullptr && slider->getName() == name)
+        return slider;
+    for (auto* child : component.getChildren())
+        if (auto* found = findSlider(*child, name))
+            return found;
+    return nullptr;
+}
+
+juce::Slider* findSlider(Layer& style, const juce::String& name)
+{
+    for (auto* tab : style.getMainTabs())
+        if (auto* found = tab != nullptr ? findSlider(*tab, name) : nullptr)
+            return found;
+    return nullptr;
+}
+
+stylesettings::Outcome loadText(const juce::String& text, SxImageRgbaBytes& photo)
+{
+    stylesettings::Input input;
+    EXPECT_TRUE(stylesettings::parse(text.toRawUTF8(), text.getNumBytesAsUTF8(), input)) << text;
+    return stylesettings::load(input, photo);
+}
+}
+
+TEST(StyleSettingsFaults, TheFuzzedTableIsEveryRegisteredStyle)
+{
+    juce::StringArray table;
+    for (const char* name : stylesettings::kStyleClasses)
+        table.add(name);
+    table.sort(false);
+    EXPECT_EQ(table, EffectStyleFactory::getRegisteredClassNames());
+}
+
+TEST(StyleSettingsFaults, RegressionInputsLoadToSoundSlidersAndRender)
+{
+    SxRef<SxImageRgbaBytes> photo(stylesettings::makePhoto(40, 30));
+    const juce::File folder = juce::File(VARN_SOURCE_DIR).getChildFile("tests/fuzz/regressions/style_settings");
+    const auto files = folder.findChildFiles(juce::File::findFiles, false);
+    ASSERT_FALSE(files.isEmpty());
+    for (const juce::File& file : files)
+    {
+        const juce::MemoryBlock bytes = testsupport::fuzzRegression("style_settings/" + file.getFileName());
+        stylesettings::Input input;
+        ASSERT_TRUE(stylesettings::parse(bytes.getData(), bytes.getSize(), input)) << file.getFileName();
+        const stylesettings::Outcome outcome = stylesettings::load(input, *photo);
+        EXPECT_EQ(outcome.unsoundSlider, juce::String()) << file.getFileName();
+        EXPECT_NE(outcome.render, nullptr) << file.getFileName();
+    }
+}
+
+TEST(StyleSettingsFaults, NonFiniteAndOutOfRangeValuesReachNeitherSliderNorRender)
+{
+    SxRef<SxImageRgbaBytes> photo(stylesettings::makePhoto(40, 30));
+    struct Case
+    {
+        const char* stored;
+        float loaded;  // the style's value after the load and the sync
+    };
+    // Missing and non-finite values take the loader's default (0), others clamp
+    // into the slider's range of 0 to 1.
+    const Case cases[] = {
+        { "nan", 0.0f }, { "-inf", 0.0f }, { "1e999", 0.0f }, { "1e300", 0.0f },
+        { "1e7", 1.0f }, { "-3", 0.0f },   { "0.25", 0.25f },
+    };
+    for (const Case& c : cases)
+    {
+        const stylesettings::Outcome outcome
+            = loadText(juce::String("Watercolor\npaintAreaSize=") + c.stored, *photo);
+        auto* watercolor = dynamic_cast<Watercolor*>(outcome.style.get());
+        ASSERT_NE(watercolor, nullptr);
+        EXPECT_EQ(watercolor->paintAreaSize, c.loaded) << c.stored;
+        juce::Slider* slider = findSlider(*watercolor, "paintAreaSizeSlider");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->getValue(), (double) c.loaded) << c.stored;
+        EXPECT_EQ(outcome.unsoundSlider, juce::String()) << c.stored;
+        EXPECT_NE(outcome.render, nullptr) << c.stored;
+    }
+}
