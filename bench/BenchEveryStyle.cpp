@@ -1,0 +1,115 @@
+#include "BenchStyleSupport.h"
+
+#include "StyleRender.h"
+#include "StyleRenderSession.h"
+
+#include "layers/EffectStyleFactory.h"
+#include "layers/FactoryPresets.h"
+#include "layers/Layer.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <memory>
+
+#include <sys/resource.h>
+
+// Every style as the application renders it: its first factory preset over
+// the test photograph in the single-effect stack, at the working size of a
+// 4000 x 3000 photograph (1425 x 1068) and at full size, on one thread and on
+// every core (the row engine's and OpenCV's count). Styles that render in two
+// halves start their half workers at every count, and the software OpenGL
+// renderer has threads of its own, so each run also reports "cores": the
+// process's CPU time over the wall time, what the render really used. The
+// first render of a run fills the style's caches, as choosing the style
+// does; each iteration then renders again, as a changed control does.
+//
+//     build/bench/varn_bench --benchmark_filter='^Style/' --benchmark_format=json > styles.json
+//     bench/style_table.py styles.json
+//
+// Arguments: width, height, thread count.
+namespace
+{
+using namespace benchstyle;
+
+constexpr const char* kStyles[] = {
+    "AbstractWaterColor", "Antique", "BlackWhite", "Bleach", "Blokkert", "Blokkia_Plane", "CM_BLUR_OVERLAY",
+    "CM_UM_BLUR_OVERLAY", "Cartoon", "ChalkboardEffect", "Color_Filter", "Color_Glow", "ColorfulPortrait", "Comic",
+    "ContrastedHDR", "ContrastedLight", "DreamRain", "Faded", "GraphicNovel", "GreyStepped", "Grunge",
+    "GrungeDistressed", "GrungeGritty", "GrungeWorn", "GrungeWornPop", "HDRBlackWhite", "HDR_Tint", "Halftone",
+    "Hard_Glow", "Hard_Light", "Infrared", "NIR", "NoirComics", "OilRealism", "Okkerlapping", "OkkiaShapes",
+    "PaletteColors", "PhotoGrid", "PhotoPictoraOil", "PictraSketch", "PopArtGrunge", "PopComics", "PulpComics",
+    "RainScreen", "Shadow_Medium_Hardlight", "Shadow_Medium_SoftLight", "ShadowsAndHighlights", "SingleHDR", "Snow",
+    "Soft_Glow", "Soft_Vibrancy", "StormtoneBlackWhite", "StormtoneInfrared", "StylizedWatercolor", "TexturedOil",
+    "TwoTone", "Vectorize", "VevUror", "Vintage", "VintageRain", "Watercolor",
+};
+
+// The first factory preset of a style (its table holds a thumbnail before
+// each preset); false when it has none.
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+         + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
+}
+
+bool applyFirstFactoryPreset(Layer& style, const char* className)
+{
+    static const bool registered = (registerFactoryPresetTables(), true);
+    (void) registered;
+    const FactoryPresets::Tables tables = FactoryPresets::getTables(FactoryPresets::tableKey(className));
+    for (int i = 0; i < tables.count; ++i)
+        if (juce::String(tables.fileNames[i]).endsWith(".pre"))
+            return StyleRender::applyPreset(style, tables.fileData[i], (size_t) tables.fileSizes[i]);
+    return false;
+}
+
+void BM_Style(benchmark::State& state, const char* className)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
+    OpenCvThreads threads(state);
+    std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+    if (style == nullptr)
+    {
+        state.SkipWithError("style not registered");
+        return;
+    }
+    style->resetParameters();
+    applyFirstFactoryPreset(*style, className);
+
+    StyleRenderSession::Options options;
+    options.fullResolution = frame.argb->width == benchphoto::kWidth;
+    StyleRenderSession session(*style, *frame.argb);
+    delete session.render(options);
+    const double cpuBefore = processCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        SxImageRgbaBytes* result = session.render(options);
+        benchmark::DoNotOptimize(result);
+        delete result;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    state.counters["cores"] = wall > 0.0 ? (processCpuSeconds() - cpuBefore) / wall : 0.0;
+}
+
+void previewAndFullSize(benchmark::internal::Benchmark* b)
+{
+    const int all = std::max(1, cv::getNumberOfCPUs());
+    for (const auto& [w, h] : { std::pair { 1425, 1068 }, std::pair { 4000, 3000 } })
+        for (int t : { 1, all })
+            b->Args({ w, h, t });
+    b->ArgNames({ "w", "h", "threads" })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+const bool registeredStyles = []
+{
+    for (const char* name : kStyles)
+        benchmark::RegisterBenchmark((juce::String("Style/") + name).toRawUTF8(), BM_Style, name)
+            ->Apply(previewAndFullSize);
+    return true;
+}();
+}
