@@ -6,10 +6,12 @@
 
 #include "common/TestSupport.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxPropertySet.h"
 #include "core/SxSmartPtr.h"
 #include "effects/watercolor/Watercolor.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/Layer.h"
+#include "layers/LayerSaveOptions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -98,5 +100,23 @@ TEST(StyleSettingsFaults, NonFiniteAndOutOfRangeValuesReachNeitherSliderNorRende
         EXPECT_EQ(slider->getValue(), (double) c.loaded) << c.stored;
         EXPECT_EQ(outcome.unsoundSlider, juce::String()) << c.stored;
         EXPECT_NE(outcome.render, nullptr) << c.stored;
+    }
+}
+
+TEST(StyleSettingsFaults, BuildingAndSyncingTheControlsChangesNoSetting)
+{
+    // The controls clamp what they show into their ranges: every value a style
+    // starts with already lies in them.
+    const LayerSaveOptions options {};
+    for (const char* className : stylesettings::kStyleClasses)
+    {
+        std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+        ASSERT_NE(style, nullptr) << className;
+        SxPropertySet before, after;
+        style->saveParameters(before, &options);
+        style->buildControls();
+        style->syncControls();
+        style->saveParameters(after, &options);
+        EXPECT_EQ(after.getAllProperties(), before.getAllProperties()) << className;
     }
 }
