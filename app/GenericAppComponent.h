@@ -260,6 +260,9 @@ public:
     juce::StringArray getCategoryNames() override;
     virtual const juce::OwnedArray<EffectCategory>& getCategories();
     virtual void selectCategoryByName(const juce::String& name, int styleIndex, bool immediate);
+    // The user's product choice (the preset panel's product row and menu):
+    // after the switch it records an undo state naming the product and style.
+    // Code that chooses a product (host sessions, projects, undo) selects it by name.
     void selectCategory(int index, int styleIndex, bool immediate) override;
     virtual void restartPresetPreviewTimerSoon();
     void buildEffectMenu(SxPopoverComboBox* popover) override;

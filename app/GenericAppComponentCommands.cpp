@@ -289,7 +289,12 @@ void GenericAppComponent::activateLayer(SxTool* tool)
             documentView->setMouseCursor(juce::MouseCursor::NormalCursor);
     }
     if (tool != nullptr)
+    {
+        // The tool knows its document before it is switched on, so a brush
+        // shows its ring cursor at once.
+        tool->document = documentView;
         tool->setActive(true);
+    }
     if (documentView != nullptr)
         documentView->repaint();
 }

@@ -10,6 +10,7 @@
 #include "core/PresetFile.h"
 #include "core/Resampling.h"
 #include "core/SwapFiles.h"
+#include "core/SxExactFloatScope.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
@@ -34,12 +35,16 @@ void GenericAppComponent::layerStackChanged()
     if (getWorkingImage() == nullptr || layerManager == nullptr)
         return;
     SxPropertySet snapshot;
+    // The state restores bit for bit: its floats keep every digit.
+    const SxExactFloatScope exactFloats;
     if (! isLayersMode())
     {
         if (Layer* effect = layerManager->getFirstEffectLayer())
         {
             effect->saveParameters(snapshot, &undoOptions);
             snapshot.setString("currentEffectName", effect->getStyleName());
+            if (! categories.isEmpty())
+                snapshot.setString("currentCategoryName", getCurrentCategoryName());
         }
     }
     else
@@ -61,7 +66,9 @@ void GenericAppComponent::layerStackChanged()
     }
 }
 
-// Loads an undo or redo state: the style it was recorded with and its settings.
+// Loads an undo or redo state: the product and style it was recorded with
+// (a state that names no product: a style of the current one) and its
+// settings. Selecting by name records no further state.
 void GenericAppComponent::loadUndoSnapshot(const SxPropertySet& snapshot)
 {
     if (layerManager == nullptr || const_cast<SxPropertySet&>(snapshot).getAllProperties().size() == 0)
@@ -83,8 +90,16 @@ void GenericAppComponent::loadUndoSnapshot(const SxPropertySet& snapshot)
 
     if (categories.isEmpty())
         return;
+    int categoryIndex = currentCategoryIndex;
+    const juce::String productName = snapshot.getValue("currentCategoryName");
+    for (int c = 0; c < categories.size() && productName.isNotEmpty(); ++c)
+        if (categories.getUnchecked(c)->name == productName)
+        {
+            categoryIndex = c;
+            break;
+        }
     const juce::String styleName = snapshot.getValue("currentEffectName");
-    const auto& styles = getCurrentCategory().styles;
+    const auto& styles = categories.getUnchecked(categoryIndex)->styles;
     int index = 0;
     for (int i = 0; i < styles.size(); ++i)
         if (styles.getUnchecked(i)->getStyleName() == styleName)
@@ -92,7 +107,10 @@ void GenericAppComponent::loadUndoSnapshot(const SxPropertySet& snapshot)
             index = i;
             break;
         }
-    selectEffect(index, false);
+    if (categoryIndex != currentCategoryIndex)
+        selectCategoryByName(productName, index, false);
+    else
+        selectEffect(index, false);
     if (Layer* effect = layerManager->getFirstEffectLayer())
         effect->loadParameters(snapshot, &undoOptions);
     renderPreviewNow();
@@ -253,7 +271,7 @@ void adoptStoredEffect(GenericAppComponent& component)
     stored->saveParameters(settings, &noOptions);
     manager->detachLayer(stored);
     if (categoryIndex != component.getCurrentCategoryIndex())
-        component.selectCategory(categoryIndex, styleIndex, true);
+        component.selectCategoryByName(categories.getUnchecked(categoryIndex)->name, styleIndex, true);
     else
         component.selectEffect(styleIndex, true);
     Layer* style = categories.getUnchecked(categoryIndex)->styles.getUnchecked(styleIndex);

@@ -109,6 +109,8 @@ void GenericAppComponent::selectCategory(int index, int styleIndex, bool immedia
     if (index == currentCategoryIndex)
         return;
     chooseCategory(*this, index, styleIndex, immediate);
+    // The user's product choice is an undo state of its own.
+    layerStackChanged();
 }
 
 void GenericAppComponent::selectCategoryByName(const juce::String& name, int styleIndex, bool immediate)

@@ -3,6 +3,7 @@
 #include "core/ImageStreams.h"
 #include "core/PropertyLookup.h"
 #include "core/StoredText.h"
+#include "core/SxExactFloatScope.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -358,9 +359,11 @@ void SxPropertySet::setString(juce::StringRef key, const juce::String& value)
 
 void SxPropertySet::setFloat(juce::StringRef key, float value)
 {
-    // std::to_chars in general form with precision 6 is "%g" in the C locale.
+    // std::to_chars in general form with precision 6 is "%g" in the C locale;
+    // nine digits tell every float apart.
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof(text), (double) value, std::chars_format::general, 6);
+    const int digits = SxExactFloatScope::isActive() ? 9 : 6;
+    const auto result = std::to_chars(text, text + sizeof(text), (double) value, std::chars_format::general, digits);
     setValue(key, juce::String(text, (size_t) (result.ptr - text)));
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/LaunchedApplication.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -109,19 +110,22 @@ void LaunchedApplication::readErrors()
         {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
         if (fds[1].revents != 0)
-            return;
+            break;
         const ssize_t count = ::read(errorFd, buffer, sizeof(buffer));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
-            return;
+            break;
         const std::lock_guard<std::mutex> guard(errorLock);
         if (errors.size() < kKeptErrorBytes)
             errors.append(buffer, std::min((size_t) count, kKeptErrorBytes - errors.size()));
     }
+    const std::lock_guard<std::mutex> guard(errorLock);
+    errorPipeAtEnd = true;
+    errorsRead.notify_all();
 }
 
 bool LaunchedApplication::reapIfEnded(int options)
@@ -173,9 +177,18 @@ bool LaunchedApplication::terminate(PluginClock& clock, double graceSeconds)
     return true;
 }
 
-std::string LaunchedApplication::errorOutput(size_t limit) const
+std::string LaunchedApplication::errorOutput(size_t limit)
 {
-    const std::lock_guard<std::mutex> guard(errorLock);
+    bool childEnded = false;
+    {
+        const std::lock_guard<std::mutex> guard(stateLock);
+        childEnded = reapIfEnded(WNOHANG);
+    }
+    std::unique_lock<std::mutex> guard(errorLock);
+    // A child that has gone closed its end of the pipe, unless a process it
+    // started still holds it: the wait is bounded for that case.
+    if (childEnded)
+        errorsRead.wait_for(guard, std::chrono::seconds(2), [this] { return errorPipeAtEnd; });
     const size_t length = std::min(limit, errors.size());
     return errors.substr(0, utf8CompletePrefix(errors, length));
 }

@@ -2,6 +2,7 @@
 
 #include "plugin/PluginClock.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,8 +33,9 @@ public:
     bool terminate(PluginClock& clock, double graceSeconds = 5.0);
 
     // The first bytes (at most limit) the child wrote to its standard error,
-    // cut before an incomplete UTF-8 sequence at the end.
-    std::string errorOutput(size_t limit) const;
+    // cut before an incomplete UTF-8 sequence at the end. Once the child has
+    // ended, first waits (at most 2 s) until the pipe has been read to its end.
+    std::string errorOutput(size_t limit);
 
 private:
     LaunchedApplication(pid_t pid, int errorFd);
@@ -47,6 +49,8 @@ private:
     int errorFd = -1;
     int stopFd = -1;
     mutable std::mutex errorLock;
+    std::condition_variable errorsRead;
+    bool errorPipeAtEnd = false;
     std::string errors;
     std::thread errorReader;
 };

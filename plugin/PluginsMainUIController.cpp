@@ -287,17 +287,15 @@ void PluginsMainUIController::launchCocoaApplication()
 
     PluginClock& clock = PluginServices::get().clock();
     clock.sleepFor(0.2);
-    for (int test = 0; test < 1000; ++test)
+    // The application is the process started here: once it is not running
+    // (it could not start, or it has ended) no later test can see it run.
+    if (CocoaApplicationIsRunning())
     {
-        if (CocoaApplicationIsRunning())
-        {
-            launchSuccessful = true;
-            TimedQueue& queue = getDispatchQueue();
-            queue.schedule(2.0, [this] { triggerLaunchedBool(); }, this);
-            queue.schedule(5.0, [this] { checkAppRunning(); }, this);
-            return;
-        }
-        clock.sleepFor(0.01);
+        launchSuccessful = true;
+        TimedQueue& queue = getDispatchQueue();
+        queue.schedule(2.0, [this] { triggerLaunchedBool(); }, this);
+        queue.schedule(5.0, [this] { checkAppRunning(); }, this);
+        return;
     }
     didFinishAndCloseUI = true;
     std::string errorText;
@@ -305,7 +303,12 @@ void PluginsMainUIController::launchCocoaApplication()
         const std::lock_guard<std::mutex> guard(taskLock);
         errorText = task != nullptr ? task->errorOutput(300) : spawnError;
     }
-    alert("Failed to Launch", errorText);
+    // The application has gone: after the alert the wait ends, as it ends
+    // when a running application goes; nothing is left to write a result.
+    onLoopThread([this, errorText] {
+        alert("Failed to Launch", errorText);
+        stopModal();
+    });
 }
 
 void PluginsMainUIController::triggerLaunchedBool()

@@ -131,7 +131,10 @@ void ChalkboardEffect::buildControls()
     board->slider->setTooltip("Adjusts how much color is applied to the chalkboard. Use this to create green, gray, "
                               "or red tinted chalkboards.");
     if (board->colourPicker != nullptr)
+    {
         board->colourPicker->setTooltip("Choose the color of your chalkboard.");
+        board->colourPicker->setAlphaEnabled(true);
+    }
     page->addControl(board);
 
     smudgePicker = new SxLabelImageListSlider("smudgeStrengthAndImagePicker", nullptr, "Blackboard Strength",

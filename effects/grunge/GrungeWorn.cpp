@@ -1,47 +1,16 @@
 #include "effects/grunge/GrungeWorn.h"
 
 #include "effects/grunge/GrungeOperations.h"
-#include "imaging/Toning.h"
 #include "layers/EffectStyleFactory.h"
-#include "layers/FactoryPresets.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/controls/SxColorChipImageListSlider.h"
 #include "ui/controls/SxLabelImageListSlider.h"
 
 VARN_REGISTER_EFFECT_STYLE(GrungeWorn);
 
-GrungeWorn::GrungeWorn()
-{
-    agedPaperColor = 0;
-    papersFileName = {};
-    paperTexture = nullptr;
-    paperPicker = nullptr;
-    resetParameters();
-}
-
-GrungeWorn::~GrungeWorn()
-{
-    dropGrungeTexture(paperTexture);
-    papersFileName = {};
-}
-
 Layer* GrungeWorn::newInstance()
 {
     return new GrungeWorn();
-}
-
-void GrungeWorn::resetParameters()
-{
-    Grunge::resetParameters();
-    dropGrungeTexture(paperTexture);
-    papersFileName = "Aged-Paper00";
-}
-
-void GrungeWorn::randomizeParameters()
-{
-    dropGrungeTexture(paperTexture);
-    randomizeGrungePaper(papersFileName, nullptr, 0.0f, 0.0f, agedTintPaperStrength, agedPaperColor);
-    Grunge::randomizeParameters();
 }
 
 juce::String GrungeWorn::getStyleName() const
@@ -54,64 +23,11 @@ juce::String GrungeWorn::getStyleLongName() const
     return "Worn";
 }
 
-int GrungeWorn::getMainTabCount() const
-{
-    return 0;
-}
-
-void GrungeWorn::installFactoryPresets()
-{
-    FactoryPresets::install(*this);
-}
-
-void GrungeWorn::imageListItemChosen(GenericImageList* list, int index)
-{
-    chooseWornTexture(list, index, grungeTexturePicker, grunge2TexturePicker, paperPicker, papersFileName,
-                      paperTexture);
-    Grunge::imageListItemChosen(list, index);
-}
-
-void GrungeWorn::syncControls()
-{
-    Grunge::syncControls();
-    showWornTextures(grungeTexturePicker, grunge2TexturePicker, paperPicker, papersFileName);
-}
-
-void GrungeWorn::releaseControls()
-{
-    Grunge::releaseControls();
-    grungeTexturePicker = nullptr;
-    grunge2TexturePicker = nullptr;
-    paperPicker = nullptr;
-}
-
-void GrungeWorn::sourceImageChanged()
-{
-    Grunge::sourceImageChanged();
-    dropGrungeTexture(paperTexture);
-}
-
 void GrungeWorn::buildControls()
 {
     auto* page = setUpAdjustPage();
     addToneRow(page, "Move slider right to increase tone strength.", "Choose a color to tone the image.");
-    addWearRows(page, grungeTexturePicker, grunge2TexturePicker);
-    addBorderRow(page);
-    paperPicker = addWornPaperRow(page, &agedPaperColor, &agedTintPaperStrength);
-    finishAdjustPage(page);
-}
-
-void GrungeWorn::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
-{
-    Grunge::saveParameters(set, options);
-    saveGrungePaperKeys(set, nullptr, agedTintPaperStrength, papersFileName, agedPaperColor);
-}
-
-void GrungeWorn::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
-{
-    dropGrungeTexture(paperTexture);
-    loadGrungePaperKeys(set, nullptr, agedTintPaperStrength, papersFileName, agedPaperColor);
-    Grunge::loadParameters(set, options);
+    addWornRows(page);
 }
 
 void GrungeWorn::loadLegacyParameters(const juce::StringArray& tokens)
@@ -124,13 +40,6 @@ void GrungeWorn::loadLegacyParameters(const juce::StringArray& tokens)
                                legacyName(27, borderFileName) });
 }
 
-void GrungeWorn::renderHook()
-{
-    Grunge::renderHook();
-}
-
-void GrungeWorn::applyTextures(LayerRenderContext*) {}
-
 void GrungeWorn::render(LayerRenderContext* context)
 {
     const SxImageRgbaBytes* found = startRender(context);
@@ -140,14 +49,10 @@ void GrungeWorn::render(LayerRenderContext* context)
     SxImageRgbaBytes& out = *outputImage;
     renderHook();
     out.copyPixelsFrom(source);
-    if (fetchGrungeTexture(papersFileName, GrungeGroups::backgrounds, paperTexture))
-    {
-        SxRef<SxImageRgbaBytes> paper(new SxImageRgbaBytes(out.width, out.height));
-        stretchTextureOver(*paper, *paperTexture);
-        dropGrungeTexture(paperTexture);
-        toneWithColor(*paper, agedPaperColor, nullptr, agedTintPaperStrength * 0.75f + 0.25f);
+    SxRef<SxImageRgbaBytes> paper(new SxImageRgbaBytes(out.width, out.height));
+    if (layTonedPaper(*paper))
         out.compositeOver(*paper);
-    }
+    paper.reset();
     SxRef<SxImageRgbaBytes> worn(source.clone());
     wearAway(*worn);
     toneOutput(*worn);

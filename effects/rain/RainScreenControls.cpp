@@ -143,6 +143,7 @@ juce::Component* RainScreen::buildToolPanel()
 void RainScreen::releaseControls()
 {
     brushPanel.rememberCurrentTool();
+    brushPanel.destroyTools();
     Layer::releaseControls();
     brushPanel.forget();
     fadeSlider = nullptr;

@@ -112,8 +112,13 @@ void Snow::randomizeParameters()
 {
     freeMist();
     freeSnow();
-    grungeFileName = resourcenames::randomEntry(mistGroup);
-    snowFileName = resourcenames::randomEntry(snowGroup);
+    // A group without entries leaves its name as it is.
+    const auto pick = [](juce::String& name, const char* group) {
+        if (const juce::String picked = resourcenames::randomEntry(group); picked.isNotEmpty())
+            name = picked;
+    };
+    pick(grungeFileName, mistGroup);
+    pick(snowFileName, snowGroup);
     strength = 0.55f + 0.45f * randomFloat();
     rainFade = 0.45f + 0.45f * randomFloat();
     textureStrength = 0.2f + 0.4f * randomFloat();

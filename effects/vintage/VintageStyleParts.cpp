@@ -85,17 +85,6 @@ struct LegacyLines
     uint32_t colour(int i) const { return packedFromChannels(byte(i), byte(i + 1), byte(i + 2), byte(i + 3)); }
 };
 
-SxLabelSlider* addSlider(Layer& layer, SxMainTabComponent& page, const char* name, const char* label, float& value,
-                         const char* tooltip)
-{
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(&layer);
-    row->slider->setTooltip(tooltip);
-    page.addControl(row);
-    return row;
-}
-
 void addChipSlider(Layer& layer, SxMainTabComponent& page, const char* name, const char* label, uint32_t& colour,
                    float& value, const char* tooltip, const char* chipTooltip)
 {
@@ -179,40 +168,12 @@ void releaseTextures(Textures textures)
     release(textures.border);
 }
 
-void setDefaults(Fields f, Kind kind)
+void randomizeColours(VintageSettings& f, Kind kind)
 {
-    f.ageColor = SxImageRgbaBytes::packPixel(255, 125, 125, 125);
-    f.paperColor = kind == Kind::vintage ? SxImageRgbaBytes::packPixel(0, 255, 255, 255) : 0xffffffffu;
-    f.paperStrength = 1.0f;
-    f.textureStrength = 0.5f;
-    f.strength = 0.5f;
-    f.imageFadeOut = 0.5f;
-    f.outlineStrength = 0.25f;
-    f.imageFade = 0.75f;
-    f.mergeStyle = 1;
-    f.contrast = 0.0f;
-    f.overlayName = "grunge-02";
-    f.borderName = {};
-    if (f.paperAgeColor != nullptr)
-        *f.paperAgeColor = SxImageRgbaBytes::packPixel(255, 170, 130, 0);
-    if (f.paperAge != nullptr)
-        *f.paperAge = 0.5f;
-}
-
-void randomize(Fields f, Kind kind)
-{
-    f.borderName = randomFloat() > 0.65f ? resourcenames::randomEntry(borderGroup) : juce::String();
-    f.overlayName = resourcenames::randomEntry(overlayGroup);
-    f.strength = 0.45f + 0.45f * randomFloat();
-    f.imageFadeOut = 0.45f + 0.45f * randomFloat();
-    f.imageFade = 0.4f + 0.55f * randomFloat();
-    f.textureStrength = 0.75f + 0.25f * randomFloat();
-    f.mergeStyle = randomFloat() <= 0.5f ? 1 : 0;
-    f.contrast = 0.75f * randomFloat();
     f.paperColor = randomFloat() <= 0.75f ? 0xffffffffu : 0x000000ffu;
     f.ageColor = paletteColour(kind == Kind::vintage ? darkPalette : lightPalette);
-    if (f.paperAgeColor != nullptr)
-        *f.paperAgeColor = paletteColour(darkPalette);
+    if (kind != Kind::vintage)
+        f.paperAgeColor = paletteColour(darkPalette);
 }
 
 uint32_t paperTint(uint32_t paperAgeColor, float p)
@@ -224,52 +185,7 @@ uint32_t paperTint(uint32_t paperAgeColor, float p)
                               mix(127.0f, packedBlue(paperAgeColor)), mix(255.0f, packedAlpha(paperAgeColor)));
 }
 
-void saveKeys(SxPropertySet& set, Fields f)
-{
-    if (f.overlayName.isNotEmpty())
-        set.setString("backGroundFileName", f.overlayName);
-    if (f.borderName.isNotEmpty())
-        set.setString("borderFileName", f.borderName);
-    saveDottedColourKeys(set, "ageColor", f.ageColor);
-    if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
-    {
-        saveDottedColourKeys(set, "paperAgeColor", *f.paperAgeColor);
-        set.setFloat("paperAge", *f.paperAge);
-    }
-    saveDottedColourKeys(set, "paperColor", f.paperColor);
-    set.setFloat("paperStrength", f.paperStrength);
-    set.setFloat("textureStrength", f.textureStrength);
-    set.setFloat("strength", f.strength);
-    set.setFloat("imageFadeOut", f.imageFadeOut);
-    set.setFloat("outlineStrength", f.outlineStrength);
-    set.setFloat("imageFade", f.imageFade);
-    set.setInt("mergeStyle", f.mergeStyle);
-    set.setFloat("contrast", f.contrast);
-}
-
-void loadKeys(const SxPropertySet& set, Fields f)
-{
-    f.overlayName = resourcenames::withoutImageExtension(set.getValue("backGroundFileName", {}));
-    f.borderName = resourcenames::withoutImageExtension(set.getValue("borderFileName", {}));
-    f.ageColor = loadDottedColourKeys(set, "ageColor");
-    if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
-    {
-        *f.paperAgeColor = loadDottedColourKeys(set, "paperAgeColor");
-        *f.paperAge = (float) set.getDoubleValue("paperAge", 0.0);
-    }
-    f.paperColor = loadDottedColourKeys(set, "paperColor");
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    f.paperStrength = number("paperStrength");
-    f.textureStrength = number("textureStrength");
-    f.strength = number("strength");
-    f.imageFadeOut = number("imageFadeOut");
-    f.outlineStrength = number("outlineStrength");
-    f.imageFade = number("imageFade");
-    f.mergeStyle = set.getIntValue("mergeStyle", 0);
-    f.contrast = number("contrast");
-}
-
-void loadLegacyLines(const juce::StringArray& lines, Fields f, Kind kind)
+void loadLegacyLines(const juce::StringArray& lines, VintageSettings& f, Kind kind)
 {
     const LegacyLines in { lines };
     f.strength = in.number(0);
@@ -299,10 +215,8 @@ void loadLegacyLines(const juce::StringArray& lines, Fields f, Kind kind)
     int next = k;
     if (kind == Kind::antique)
         f.mergeStyle = in.integer(next++);
-    if (f.paperAgeColor != nullptr)
-        *f.paperAgeColor = in.colour(next);
-    if (f.paperAge != nullptr)
-        *f.paperAge = in.number(next + 4);
+    f.paperAgeColor = in.colour(next);
+    f.paperAge = in.number(next + 4);
     next += 5;
     if (in.has(next))
         f.borderName = resourcenames::withoutImageExtension(in.text(next));
@@ -310,7 +224,8 @@ void loadLegacyLines(const juce::StringArray& lines, Fields f, Kind kind)
         f.contrast = in.number(next + 1);
 }
 
-void buildPage(Layer& layer, SxMainTabComponent& page, Fields f, Kind kind, SxLabelImageList*& overlayList,
+void buildPage(Layer& layer, SxMainTabComponent& page, VintageSettings& f,
+               const stylesettings::Table<VintageSettings>& table, Kind kind, SxLabelImageList*& overlayList,
                SxLabelImageListWithColorPickerInImageList*& borderList)
 {
     const auto imageAge = [&] {
@@ -318,30 +233,12 @@ void buildPage(Layer& layer, SxMainTabComponent& page, Fields f, Kind kind, SxLa
                       "Change the image age and color.", "Select a new color.");
     };
     const auto paperAge = [&] {
-        if (f.paperAgeColor != nullptr && f.paperAge != nullptr)
-            addChipSlider(layer, page, "paperAgeSlider", "Paper Age", *f.paperAgeColor, *f.paperAge,
-                          kind == Kind::antique ? "Change the image age and color."
-                                                : "Controls the strength and tint of the paper",
-                          "Select a new tint color.");
+        addChipSlider(layer, page, "paperAgeSlider", "Paper Age", f.paperAgeColor, f.paperAge,
+                      kind == Kind::antique ? "Change the image age and color."
+                                            : "Controls the strength and tint of the paper",
+                      "Select a new tint color.");
     };
-    const auto fadeOut = [&] {
-        addSlider(layer, page, "fadeOutSlider", "Fade Out", f.imageFadeOut,
-                  "Controls how the edge of the image fades into the backgound. Move the slider to the right to fade "
-                  "more.");
-    };
-    const auto imageStrength = [&] {
-        addSlider(layer, page, "imageStrengthSlider", "Image Strength", f.imageFade,
-                  "Controls how the image fades into the paper.");
-    };
-    const auto enhance = [&] {
-        addSlider(layer, page, "imageEnhanceSlider", "Enhance Image", f.contrast,
-                  "Enhances the image by making it more vibrant and contrasted.");
-    };
-    const auto texture = [&] {
-        addSlider(layer, page, "textureStrengthSlider", kind == Kind::vintage ? "Paper Strength" : "Texture Strength",
-                  f.textureStrength,
-                  "Controls how strong the texture is on the paper. Move the slider right for a stronger texture.");
-    };
+    const auto slider = [&](const char* key) { page.addControl(stylesettings::sliderRow(layer, table, key, f)); };
     const juce::String listBounds = "0, 0, left + parent.width, top + parent.height";
     const auto overlay = [&] {
         overlayList = new SxLabelImageList("ovleryImageList", "Worn Paper", overlayThumbnails, "Worn Paper", false,
@@ -382,15 +279,13 @@ void buildPage(Layer& layer, SxMainTabComponent& page, Fields f, Kind kind, SxLa
     }
     else
         imageAge();
-    fadeOut();
-    imageStrength();
-    enhance();
-    texture();
+    for (const char* key : { "imageFadeOut", "imageFade", "contrast", "textureStrength" })
+        slider(key);
     overlay();
     border();
 }
 
-bool pickTexture(GenericImageList* list, int index, Fields f, Textures textures, const SxLabelImageList* overlayList,
+bool pickTexture(GenericImageList* list, int index, VintageSettings& f, const SxLabelImageList* overlayList,
                  const SxLabelImageListWithColorPickerInImageList* borderList)
 {
     if (list == nullptr)
@@ -402,20 +297,12 @@ bool pickTexture(GenericImageList* list, int index, Fields f, Textures textures,
     const juce::String name = resourcenames::entryAt(overlay ? overlayGroup : borderGroup, index);
     if (name.isEmpty())
         return false;
-    if (overlay)
-    {
-        release(textures.overlay);
-        f.overlayName = name;
-    }
-    else
-    {
-        release(textures.border);
-        f.borderName = name;
-    }
+    (overlay ? f.overlayName : f.borderName) = name;
     return true;
 }
 
-void syncChoosers(Fields f, SxLabelImageList* overlayList, SxLabelImageListWithColorPickerInImageList* borderList)
+void syncChoosers(const VintageSettings& f, SxLabelImageList* overlayList,
+                  SxLabelImageListWithColorPickerInImageList* borderList)
 {
     if (overlayList != nullptr)
         overlayList->setSelectedName(f.overlayName);
@@ -423,7 +310,7 @@ void syncChoosers(Fields f, SxLabelImageList* overlayList, SxLabelImageListWithC
         borderList->setSelectedName(f.borderName);
 }
 
-void loadTextures(Fields f, Textures textures, int width, int height)
+void loadTextures(VintageSettings& f, Textures textures, int width, int height)
 {
     if (f.overlayName.isNotEmpty() && textures.overlay == nullptr)
     {
@@ -445,8 +332,8 @@ void loadTextures(Fields f, Textures textures, int width, int height)
         textures.grain->resize(width, height, 4);
 }
 
-void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scale, Fields f, Textures textures,
-            Kind kind)
+void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scale, VintageSettings f,
+            Textures textures, Kind kind)
 {
     const int w = output.width, h = output.height;
     if (w <= 0 || h <= 0 || source.width != w || source.height != h)
@@ -481,8 +368,7 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
         const Whole from(textures.border->width, textures.border->height), to(w, h);
         resampleRgbaAlphaToAlphaImage(*borderMask, *textures.border, from.rect, to.rect, 1);
     }
-    const uint32_t tint = f.paperAgeColor != nullptr && f.paperAge != nullptr ? paperTint(*f.paperAgeColor, *f.paperAge)
-                                                                              : f.ageColor;
+    const uint32_t tint = kind != Kind::vintage ? paperTint(f.paperAgeColor, f.paperAge) : f.ageColor;
 
     if (kind == Kind::faded)
     {
@@ -529,7 +415,7 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
             if (kind == Kind::antique)
             {
                 imagerowbands::run(output, [&](SxImageRgbaBytes& band, int, int) {
-                    toneWithColor(band, *f.paperAgeColor, nullptr, *f.paperAge * 0.75f + 0.25f);
+                    toneWithColor(band, f.paperAgeColor, nullptr, f.paperAge * 0.75f + 0.25f);
                     band.tintWithColor(tint, (1.0f - f.textureStrength) * 0.85f);
                 });
             }

@@ -40,9 +40,11 @@ int storedChannel(const SxPropertySet& set, const char* key)
 }
 }
 
-TwoTone::TwoTone()
+TwoTone::TwoTone() : coloursSnapshot(*this, getSettingsLock())
 {
+    addSnapshot(coloursSnapshot);
     setDefaultColors();
+    publishSettings();
 }
 
 TwoTone::~TwoTone() = default;
@@ -88,12 +90,14 @@ void TwoTone::resetParameters()
 {
     Watercolor::resetParameters();
     setDefaultColors();
+    publishSettings();
 }
 
 void TwoTone::randomizeParameters()
 {
     Watercolor::randomizeParameters();
     randomizeColors();
+    publishSettings();
     syncControls();
 }
 
@@ -118,14 +122,16 @@ void TwoTone::loadParameters(const SxPropertySet& set, const LayerSaveOptions* o
     for (int k = 0; k < 2; ++k)
         *colours[k] = packedFromChannels(storedChannel(set, channelKeys[k][0]), storedChannel(set, channelKeys[k][1]),
                                          storedChannel(set, channelKeys[k][2]), storedChannel(set, channelKeys[k][3]));
+    publishSettings();
     syncControls();
 }
 
 void TwoTone::adjustColors(SxImageRgbaBytes& image)
 {
+    const TwoToneColours& colours = coloursSnapshot.rendering();
     adjustSaturation(image, image, 1.0f);
-    applyTwoToneRamp(image, color1, color2);
-    adjustSaturation(image, image, saturation - 0.5f);
+    applyTwoToneRamp(image, colours.color1, colours.color2);
+    adjustSaturation(image, image, rendered().saturation - 0.5f);
 }
 
 void TwoTone::buildControls()
@@ -171,6 +177,7 @@ void TwoTone::controlChanged(juce::Component* control)
         return;
     }
     randomizeColors();
+    publishSettings();
     syncControls();
     reportChange();
 }

@@ -6,10 +6,19 @@
 
 class SxThreeImageButton;
 
+// The two colours of the duotone: packed (alpha in the low byte, then red,
+// green, blue).
+struct TwoToneColours
+{
+    uint32_t color1 = 0;
+    uint32_t color2 = 0;
+};
+
 // The watercolour painting of a duotone: before painting, each pixel's
 // brightness is placed on ramps from black through two user colours to white
-// and the two are mixed by how blue the pixel is.
-class TwoTone : public Watercolor
+// and the two are mixed by how blue the pixel is. Renders read the colours
+// from the copy they took when they started, as they do the other settings.
+class TwoTone : public Watercolor, public TwoToneColours
 {
 public:
     TwoTone();
@@ -29,14 +38,12 @@ public:
     void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
     void adjustColors(SxImageRgbaBytes& image) override;
 
-    // Packed colours (alpha in the low byte, then red, green, blue).
-    uint32_t color1 = 0;
-    uint32_t color2 = 0;
-
     // The "Randomize Colors" button (null while the controls are not built).
     SxThreeImageButton* randomColorsButton = nullptr;
 
 private:
     void setDefaultColors();
     void randomizeColors();
+
+    stylesettings::Snapshot<TwoToneColours> coloursSnapshot;
 };

@@ -24,13 +24,6 @@ namespace
 {
 constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
 
-// A stored number as an int: truncated, with values no int can hold (from a
-// damaged file) read as -1, which no setting accepts.
-int storedInt(double value)
-{
-    return std::isfinite(value) && std::fabs(value) < 1.0e9 ? (int) value : -1;
-}
-
 bool hasSize(const SxImageRgbaBytes* image, int width, int height)
 {
     return image != nullptr && image->width == width && image->height == height;
@@ -97,9 +90,71 @@ void restoreAlphaPlane(SxImageRgbaBytes& image, const std::vector<uint8_t>& alph
 }
 }
 
-Watercolor::Watercolor()
+Watercolor::Watercolor() : WatercolorSettings(), settingsSnapshot(*this, cacheLock)
 {
+    addSnapshot(settingsSnapshot);
     resetParameters();
+}
+
+const stylesettings::Table<WatercolorSettings>& Watercolor::settingsTable()
+{
+    using namespace stylesettings;
+    using S = WatercolorSettings;
+    // Table order is the saved order; the numbers after the random rules are
+    // the order of the random draws.
+    static const Table<S> table {
+        real("overallStrength", &S::overallStrength, 1.0f)
+            .whenMissing(1.0)
+            .slider("overallStrengthSlider", "Global Strength", "Adjusts the overall strength of the effect on the image."),
+        real("paintAreaSize", &S::paintAreaSize, 0.5f)
+            .randomUniform(0.25f, 0.5f, 3)
+            .slider("paintAreaSizeSlider", "Color Detail",
+                    "Move the slider to the left to add more colors to your image which will increase detail in your image."),
+        real("saturation", &S::saturation, 0.25f)
+            .randomUniform(0.125f, 0.5f, 4)
+            .slider("saturationSlider", "Enhance Colors",
+                    "Increase the Saturation of the image making the image more bright and colorful."),
+        real("wetEdgeStrength", &S::wetEdgeStrength, 0.5f)
+            .randomUniform(0.35f, 0.55f, 5)
+            .slider("wetEdgeStrengthSlider", "Wet Edge Strength"),
+        real("wetEdgeDetail", &S::wetEdgeDetail, 0.75f)
+            .randomUniform(0.35f, 0.4f, 6)
+            .slider("wetEdgeDetailSlider", "Wet Edge Detail"),
+        // The plain paper (6) is never drawn.
+        integer("textureStyle", &S::textureStyle, 0, 0, 6).randomTruncated(0.0f, 6.0f, 2),
+        text("washFile", &S::washFile, "A10").writtenWhenNotEmpty().randomEntry(randomEntryName, washesGroup, 0),
+        real("washHueShift", &S::washHueShift, 0.0f).randomUniform(0.0f, 0.5f, 7),
+        real("washStrength", &S::washStrength, 0.25f).randomUniform(0.25f, 0.25f, 8),
+        flag("washFlippedHorizontal", &S::washFlippedHorizontal),
+        flag("washFlippedVerticle", &S::washFlippedVerticle),
+        text("bloomFile", &S::bloomFile, "bloom-01").writtenWhenNotEmpty().randomEntry(randomEntryName, bloomsGroup, 1),
+        real("bloomStrength", &S::bloomStrength, 0.5f).randomUniform(0.25f, 0.5f, 9),
+        integer("bloomStyle", &S::bloomStyle, 0, 0, 1).randomAtLeast(0.5f, 10),
+        flag("bloomFlippedHorizontal", &S::bloomFlippedHorizontal),
+        flag("bloomFlippedVerticle", &S::bloomFlippedVerticle),
+    };
+    return table;
+}
+
+void Watercolor::addSnapshot(stylesettings::SnapshotSource& snapshot)
+{
+    snapshots.push_back(&snapshot);
+}
+
+void Watercolor::takeSettings()
+{
+    const juce::SpinLock::ScopedLockType lock(cacheLock);
+    for (auto* snapshot : snapshots)
+        snapshot->takeLocked();
+    paperTakenAt = paperGeneration;
+    washTakenAt = washGeneration;
+    bloomTakenAt = bloomGeneration;
+}
+
+void Watercolor::publishSettings()
+{
+    for (auto* snapshot : snapshots)
+        snapshot->publish();
 }
 
 Watercolor::~Watercolor()
@@ -178,30 +233,6 @@ void Watercolor::dropCaches()
     dropBloomMask();
 }
 
-juce::String Watercolor::getWashFile() const
-{
-    const juce::SpinLock::ScopedLockType lock(cacheLock);
-    return washFile;
-}
-
-juce::String Watercolor::getBloomFile() const
-{
-    const juce::SpinLock::ScopedLockType lock(cacheLock);
-    return bloomFile;
-}
-
-void Watercolor::setWashFile(const juce::String& name)
-{
-    const juce::SpinLock::ScopedLockType lock(cacheLock);
-    washFile = name;
-}
-
-void Watercolor::setBloomFile(const juce::String& name)
-{
-    const juce::SpinLock::ScopedLockType lock(cacheLock);
-    bloomFile = name;
-}
-
 void Watercolor::sourceImageChanged()
 {
     Layer::sourceImageChanged();
@@ -210,42 +241,20 @@ void Watercolor::sourceImageChanged()
 
 // ---- settings --------------------------------------------------------------
 
-// Each of the three writes the settings first and then drops the caches, so
-// that a render running meanwhile cannot keep a cache built from old values.
+// Each of the three writes and publishes the settings first and then drops
+// the caches, so that a render running meanwhile cannot keep a cache built
+// from old values.
 void Watercolor::resetParameters()
 {
-    overallStrength = 1.0f;
-    paintAreaSize = 0.5f;
-    saturation = 0.25f;
-    wetEdgeStrength = 0.5f;
-    wetEdgeDetail = 0.75f;
-    textureStyle = 0;
-    setWashFile("A10");
-    washHueShift = 0.0f;
-    washStrength = 0.25f;
-    washFlippedHorizontal = false;
-    washFlippedVerticle = false;
-    setBloomFile("bloom-01");
-    bloomStrength = 0.5f;
-    bloomStyle = 0;
-    bloomFlippedHorizontal = false;
-    bloomFlippedVerticle = false;
+    settingsTable().reset(*this);
+    publishSettings();
     dropCaches();
 }
 
 void Watercolor::randomizeParameters()
 {
-    setWashFile(randomEntryName(washesGroup));
-    setBloomFile(randomEntryName(bloomsGroup));
-    textureStyle = (int) (6.0f * randomFloat());
-    paintAreaSize = 0.25f + 0.5f * randomFloat();
-    saturation = 0.125f + 0.5f * randomFloat();
-    wetEdgeStrength = 0.35f + 0.55f * randomFloat();
-    wetEdgeDetail = 0.35f + 0.4f * randomFloat();
-    washHueShift = 0.5f * randomFloat();
-    washStrength = 0.25f + 0.25f * randomFloat();
-    bloomStrength = 0.25f + 0.5f * randomFloat();
-    bloomStyle = randomFloat() >= 0.5f ? 1 : 0;
+    settingsTable().randomize(*this);
+    publishSettings();
     dropCaches();
     syncControls();
 }
@@ -253,46 +262,15 @@ void Watercolor::randomizeParameters()
 void Watercolor::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    set.setFloat("overallStrength", overallStrength);
-    set.setFloat("paintAreaSize", paintAreaSize);
-    set.setFloat("saturation", saturation);
-    set.setFloat("wetEdgeStrength", wetEdgeStrength);
-    set.setFloat("wetEdgeDetail", wetEdgeDetail);
-    set.setInt("textureStyle", textureStyle);
-    const juce::String wash = getWashFile(), bloom = getBloomFile();
-    if (wash.isNotEmpty())
-        set.setString("washFile", wash);
-    set.setFloat("washHueShift", washHueShift);
-    set.setFloat("washStrength", washStrength);
-    set.setFloat("washFlippedHorizontal", washFlippedHorizontal ? 1.0f : 0.0f);
-    set.setFloat("washFlippedVerticle", washFlippedVerticle ? 1.0f : 0.0f);
-    if (bloom.isNotEmpty())
-        set.setString("bloomFile", bloom);
-    set.setFloat("bloomStrength", bloomStrength);
-    set.setInt("bloomStyle", bloomStyle);
-    set.setFloat("bloomFlippedHorizontal", bloomFlippedHorizontal ? 1.0f : 0.0f);
-    set.setFloat("bloomFlippedVerticle", bloomFlippedVerticle ? 1.0f : 0.0f);
+    settingsTable().save(set, *this);
 }
 
 void Watercolor::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    const auto number = [&set](const char* key, double fallback = 0.0) { return set.getDoubleValue(key, fallback); };
-    overallStrength = (float) number("overallStrength", 1.0);
-    paintAreaSize = (float) number("paintAreaSize");
-    saturation = (float) number("saturation");
-    wetEdgeStrength = (float) number("wetEdgeStrength");
-    wetEdgeDetail = (float) number("wetEdgeDetail");
-    textureStyle = storedInt(number("textureStyle"));
-    washHueShift = (float) number("washHueShift");
-    washStrength = (float) number("washStrength");
-    washFlippedHorizontal = number("washFlippedHorizontal") != 0.0;
-    washFlippedVerticle = number("washFlippedVerticle") != 0.0;
-    bloomStrength = (float) number("bloomStrength");
-    bloomStyle = storedInt(number("bloomStyle"));
-    bloomFlippedHorizontal = number("bloomFlippedHorizontal") != 0.0;
-    bloomFlippedVerticle = number("bloomFlippedVerticle") != 0.0;
-    setWashFile(normaliseEntryName(set.getValue("washFile", juce::String()), washesGroup));
-    setBloomFile(normaliseEntryName(set.getValue("bloomFile", juce::String()), bloomsGroup));
+    settingsTable().load(set, *this);
+    washFile = normaliseEntryName(washFile, washesGroup);
+    bloomFile = normaliseEntryName(bloomFile, bloomsGroup);
+    publishSettings();
     dropCaches();
     syncControls();
     Layer::loadParameters(set, options);
@@ -302,8 +280,9 @@ void Watercolor::loadParameters(const SxPropertySet& set, const LayerSaveOptions
 
 void Watercolor::adjustColors(SxImageRgbaBytes& image)
 {
-    if (saturation > 0.0f)
-        adjustSaturation(image, image, saturation * 0.75f);
+    const float amount = rendered().saturation;
+    if (amount > 0.0f)
+        adjustSaturation(image, image, amount * 0.75f);
 }
 
 SxImageRgbaBytes* Watercolor::loadPaper(int style, int width, int height) const
@@ -319,22 +298,24 @@ SxImageRgbaBytes* Watercolor::loadPaper(int style, int width, int height) const
     return fittedTo(loadResourceRgbaImage(texturesGroup, juce::String::formatted("paper-%02d", style + 1)), width, height);
 }
 
-SxImageRgbaBytes* Watercolor::loadWash(const juce::String& name, int width, int height) const
+SxImageRgbaBytes* Watercolor::loadWash(const WatercolorSettings& settings, int width, int height) const
 {
+    const juce::String& name = settings.washFile;
     SxImageRgbaBytes* wash = name.isEmpty() ? nullptr : fittedTo(loadResourceRgbaImage(washesGroup, name), width, height);
-    if (wash != nullptr && washFlippedHorizontal)
+    if (wash != nullptr && settings.washFlippedHorizontal)
         wash->flip(true);
-    if (wash != nullptr && washFlippedVerticle)
+    if (wash != nullptr && settings.washFlippedVerticle)
         wash->flip(false);
     return wash;
 }
 
-SxImageAlphaByte* Watercolor::loadBloom(const juce::String& name, int width, int height) const
+SxImageAlphaByte* Watercolor::loadBloom(const WatercolorSettings& settings, int width, int height) const
 {
+    const juce::String& name = settings.bloomFile;
     SxImageAlphaByte* bloom = name.isEmpty() ? nullptr : fittedTo(loadResourceAlphaImage(bloomsGroup, name), width, height);
-    if (bloom != nullptr && bloomFlippedHorizontal)
+    if (bloom != nullptr && settings.bloomFlippedHorizontal)
         flipMaskHorizontally(*bloom);
-    if (bloom != nullptr && bloomFlippedVerticle)
+    if (bloom != nullptr && settings.bloomFlippedVerticle)
         flipMaskVertically(*bloom);
     return bloom;
 }
@@ -345,40 +326,45 @@ SxImageRgbaBytes* Watercolor::buildPaperImage(LayerRenderContext* context)
     if (source == nullptr || source->data == nullptr || source->width <= 0 || source->height <= 0)
         return nullptr;
     const int width = source->width, height = source->height;
+    if (! insideRender)
+        takeSettings();
+    const WatercolorSettings& settings = rendered();
 
-    uint32_t takenAt = 0;
-    SxRef<SxImageRgbaBytes> paper(retainCache(paperImage, paperGeneration, takenAt));
+    // A cache is kept only when no drop came after the render took its
+    // settings (the generations of that moment).
+    uint32_t retainedAt = 0;
+    SxRef<SxImageRgbaBytes> paper(retainCache(paperImage, paperGeneration, retainedAt));
     if (! hasSize(paper.get(), width, height))
     {
-        paper.reset(loadPaper(textureStyle, width, height));
+        paper.reset(loadPaper(settings.textureStyle, width, height));
         if (! paper)
             return nullptr;
-        publishCache(paperImage, paperGeneration, takenAt, paper.get());
+        publishCache(paperImage, paperGeneration, paperTakenAt, paper.get());
     }
     SxImageRgbaBytes* result = paper->clone();
 
-    SxRef<SxImageRgbaBytes> wash(retainCache(washImage, washGeneration, takenAt));
+    SxRef<SxImageRgbaBytes> wash(retainCache(washImage, washGeneration, retainedAt));
     if (! hasSize(wash.get(), width, height))
     {
-        wash.reset(loadWash(getWashFile(), width, height));
-        publishCache(washImage, washGeneration, takenAt, wash.get());
+        wash.reset(loadWash(settings, width, height));
+        publishCache(washImage, washGeneration, washTakenAt, wash.get());
     }
     if (wash)
     {
         SxRef<SxImageRgbaBytes> tinted(wash->clone());
-        shiftHue(*tinted, *tinted, washHueShift);
-        tinted->tintWithColor(opaqueWhite, 1.0f - 0.85f * washStrength);
+        shiftHue(*tinted, *tinted, settings.washHueShift);
+        tinted->tintWithColor(opaqueWhite, 1.0f - 0.85f * settings.washStrength);
         blendMultiply(*result, *result, *tinted);
     }
 
     if (! hasSize(result, width, height))
         result->resize(width, height, 1);
 
-    SxRef<SxImageAlphaByte> bloom(retainCache(bloomMask, bloomGeneration, takenAt));
+    SxRef<SxImageAlphaByte> bloom(retainCache(bloomMask, bloomGeneration, retainedAt));
     if (! hasSize(bloom.get(), width, height))
     {
-        bloom.reset(loadBloom(getBloomFile(), width, height));
-        publishCache(bloomMask, bloomGeneration, takenAt, bloom.get());
+        bloom.reset(loadBloom(settings, width, height));
+        publishCache(bloomMask, bloomGeneration, bloomTakenAt, bloom.get());
     }
     return result;
 }
@@ -390,6 +376,9 @@ void Watercolor::render(LayerRenderContext* context)
     if (outputImage == nullptr || source == nullptr)
         return;
     SxImageRgbaBytes& output = *outputImage;
+    takeSettings();
+    insideRender = true;
+    const WatercolorSettings& settings = rendered();
 
     output.copyPixelsFrom(*source);
     adjustColors(output);
@@ -397,8 +386,8 @@ void Watercolor::render(LayerRenderContext* context)
     SxImageAlphaByte* edges = nullptr;
     {
         SxRef<SxImageAlphaByte> shape(loadShapeImage("Octagon"));
-        paintWatercolorPass(output, edges, shape.get(), ! context->presetPreview, wetEdgeDetail, wetEdgeStrength,
-                            paintAreaSize, context->scale);
+        paintWatercolorPass(output, edges, shape.get(), ! context->presetPreview, settings.wetEdgeDetail,
+                            settings.wetEdgeStrength, settings.paintAreaSize, context->scale);
     }
     SxRef<SxImageAlphaByte> wetEdges(edges);
 
@@ -406,8 +395,8 @@ void Watercolor::render(LayerRenderContext* context)
     // The tint and the paper blends change colour only: the result keeps the
     // source's transparency.
     const std::vector<uint8_t> alpha = alphaPlane(output);
-    if (overallStrength != 1.0f)
-        output.tintWithColor(opaqueWhite, (1.0f - overallStrength) * 0.75f);
+    if (settings.overallStrength != 1.0f)
+        output.tintWithColor(opaqueWhite, (1.0f - settings.overallStrength) * 0.75f);
 
     if (SxImageRgbaBytes* built = buildPaperImage(context))
     {
@@ -423,9 +412,10 @@ void Watercolor::render(LayerRenderContext* context)
     }
     restoreAlphaPlane(output, alpha);
     wetEdges.reset();
+    insideRender = false;
 
     uint32_t takenAt = 0;
     SxRef<SxImageAlphaByte> bloom(retainCache(bloomMask, bloomGeneration, takenAt));
     if (bloom && output.height > 0)
-        applyBloomLightness(output, *bloom, bloomStrength, bloomStyle);
+        applyBloomLightness(output, *bloom, settings.bloomStrength, settings.bloomStyle);
 }

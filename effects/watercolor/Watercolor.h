@@ -2,7 +2,9 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "effects/watercolor/WatercolorSettings.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <juce_core/juce_core.h>
@@ -18,11 +20,14 @@ class SxLabelSegmentController;
 // is collected, laid onto a paper that carries a coloured wash, the wet edges
 // are darkened and a bloom mask lightens or darkens the paint.
 //
+// The settings are the fields of WatercolorSettings, edited on the message
+// thread; a render reads the copy it took when it started (rendered()).
+//
 // The paper, wash and bloom images are cached at the source size. The render
 // thread builds and reads them while control changes on the message thread
 // drop them: a render holds a reference to every cache it uses, and a cache
-// built while a drop happened is used for that render only.
-class Watercolor : public Layer, public SxBrushToolCallback
+// built from settings older than a drop is used for that render only.
+class Watercolor : public Layer, public SxBrushToolCallback, public WatercolorSettings
 {
 public:
     Watercolor();
@@ -59,26 +64,6 @@ public:
     static constexpr const char* washThumbnailsGroup = "Rinsewell_Thumbnail_Washes";
     static constexpr const char* bloomThumbnailsGroup = "Rinsewell_Thumbnail_Blooms";
 
-    // Settings, in the order they are saved.
-    float overallStrength = 1.0f;
-    float paintAreaSize = 0.5f;
-    float saturation = 0.25f;
-    float wetEdgeStrength = 0.5f;
-    float wetEdgeDetail = 0.75f;
-    // 0..5: "paper-01".."paper-06"; 6: plain light grey.
-    int textureStyle = 0;
-    juce::String washFile;
-    float washHueShift = 0.0f;
-    float washStrength = 0.25f;
-    bool washFlippedHorizontal = false;
-    bool washFlippedVerticle = false;
-    juce::String bloomFile;
-    float bloomStrength = 0.5f;
-    // 0 "Normal", 1 "Inverse".
-    int bloomStyle = 0;
-    bool bloomFlippedHorizontal = false;
-    bool bloomFlippedVerticle = false;
-
     // Caches at the source size (null when dropped).
     SxImageRgbaBytes* paperImage = nullptr;
     SxImageRgbaBytes* washImage = nullptr;
@@ -90,7 +75,20 @@ public:
     SxLabelImageListSlider* bloomControl = nullptr;
     SxLabelSegmentController* bloomStyleSegmentController = nullptr;
 
+    // Reset, randomise, save and load of the settings, and their slider rows.
+    static const stylesettings::Table<WatercolorSettings>& settingsTable();
+
 protected:
+    // Hands the edited settings to later renders; a setting is published
+    // before the cache it feeds is dropped.
+    void publishSettings();
+    // Copies that the render takes along with this style's own (TwoTone's colours).
+    void addSnapshot(stylesettings::SnapshotSource& snapshot);
+    // The settings of the running render.
+    const WatercolorSettings& rendered() const { return settingsSnapshot.rendering(); }
+    // The lock of the caches and of every snapshot's published copy.
+    juce::SpinLock& getSettingsLock() const { return cacheLock; }
+
     void dropPaperImage();
     void dropWashImage();
     void dropBloomMask();
@@ -109,20 +107,22 @@ private:
     template <typename Image>
     void publishCache(Image*& slot, const uint32_t& generation, uint32_t takenAt, Image* image);
 
-    // The names, read and written under the cache lock (the render copies them).
-    juce::String getWashFile() const;
-    juce::String getBloomFile() const;
-    void setWashFile(const juce::String& name);
-    void setBloomFile(const juce::String& name);
-
     SxImageRgbaBytes* loadPaper(int style, int width, int height) const;
-    SxImageRgbaBytes* loadWash(const juce::String& name, int width, int height) const;
-    SxImageAlphaByte* loadBloom(const juce::String& name, int width, int height) const;
+    SxImageRgbaBytes* loadWash(const WatercolorSettings& settings, int width, int height) const;
+    SxImageAlphaByte* loadBloom(const WatercolorSettings& settings, int width, int height) const;
 
     juce::Component* makeSectionBar(const juce::String& labelName, const juce::String& text,
                                     const juce::String& horizontalName, const juce::String& verticalName);
 
-    // Guards the cache pointers, their generations and the two names.
+    // Guards the cache pointers, their generations and the published settings.
     mutable juce::SpinLock cacheLock;
     uint32_t paperGeneration = 0, washGeneration = 0, bloomGeneration = 0;
+    // Takes the settings of a render and the cache generations of that moment.
+    void takeSettings();
+
+    // The generations when the running render took its settings (render thread).
+    uint32_t paperTakenAt = 0, washTakenAt = 0, bloomTakenAt = 0;
+    bool insideRender = false;
+    stylesettings::Snapshot<WatercolorSettings> settingsSnapshot;
+    std::vector<stylesettings::SnapshotSource*> snapshots;
 };

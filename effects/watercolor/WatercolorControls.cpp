@@ -3,7 +3,6 @@
 #include "effects/watercolor/Watercolor.h"
 
 #include "core/ResourceArchive.h"
-#include "effects/shared/StyleControlRows.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxLabel.h"
 #include "ui/SxLayoutComponent.h"
@@ -21,11 +20,6 @@
 namespace
 {
 constexpr int kRowWidth = 230;
-
-SxLabelSlider* makeSlider(Layer& layer, const char* name, const char* label, float& value, const char* tooltip)
-{
-    return makeLabelSlider(layer, name, label, &value, tooltip);
-}
 
 SxLabelSegmentController* makeSegments(SxControlChangedCallback& callback, const char* name, const char* title,
                                        int& value, const juce::StringArray& segments)
@@ -87,16 +81,13 @@ void Watercolor::buildControls()
     page->setTabImages(BuiltInArtwork::getImage("rinsewellAdjustTab"), selectedIcon, selectedIcon);
     page->setName("Adjust");
 
-    page->addControl(makeSlider(*this, "overallStrengthSlider", "Global Strength", overallStrength,
-                                "Adjusts the overall strength of the effect on the image."));
-    page->addControlPair(makeSlider(*this, "paintAreaSizeSlider", "Color Detail", paintAreaSize,
-                                    "Move the slider to the left to add more colors to your image which will "
-                                    "increase detail in your image."),
-                         makeSlider(*this, "saturationSlider", "Enhance Colors", saturation,
-                                    "Increase the Saturation of the image making the image more bright and colorful."),
-                         false);
-    page->addControl(makeSlider(*this, "wetEdgeStrengthSlider", "Wet Edge Strength", wetEdgeStrength, ""));
-    page->addControl(makeSlider(*this, "wetEdgeDetailSlider", "Wet Edge Detail", wetEdgeDetail, ""));
+    const auto& table = settingsTable();
+    WatercolorSettings& values = *this;
+    page->addControl(stylesettings::sliderRow(*this, table, "overallStrength", values));
+    page->addControlPair(stylesettings::sliderRow(*this, table, "paintAreaSize", values),
+                         stylesettings::sliderRow(*this, table, "saturation", values), false);
+    page->addControl(stylesettings::sliderRow(*this, table, "wetEdgeStrength", values));
+    page->addControl(stylesettings::sliderRow(*this, table, "wetEdgeDetail", values));
 
     paperSegmentController = makeSegments(*this, "paperTextureSegmentController", "Paper Style", textureStyle,
                                           { "", "", "", "", "", "", "" });
@@ -145,9 +136,9 @@ void Watercolor::syncControls()
 {
     Layer::syncControls();
     if (washControl != nullptr)
-        washControl->selectImageByName(getWashFile());
+        washControl->selectImageByName(washFile);
     if (bloomControl != nullptr)
-        bloomControl->selectImageByName(getBloomFile());
+        bloomControl->selectImageByName(bloomFile);
 }
 
 void Watercolor::reportChange()
@@ -156,36 +147,26 @@ void Watercolor::reportChange()
     parametersChanged(nullptr);
 }
 
-// A setting is written before its cache is dropped, so that a render running
+// A control has written its setting (or a flip button is toggled here); the
+// setting is published before its cache is dropped, so that a render running
 // meanwhile cannot keep a cache built from the old value.
 void Watercolor::controlChanged(juce::Component* control)
 {
+    const juce::String name = control != nullptr ? control->getName() : juce::String();
+    bool* flipped = name == "flipWashHorizontalButton"    ? &washFlippedHorizontal
+                    : name == "flipWashVerticleButton"    ? &washFlippedVerticle
+                    : name == "flipBloomHorizontalButton" ? &bloomFlippedHorizontal
+                    : name == "flipBloomVerticleButton"   ? &bloomFlippedVerticle
+                                                          : nullptr;
+    if (flipped != nullptr)
+        *flipped = ! *flipped;
+    publishSettings();
     if (control != nullptr && control == paperSegmentController)
         dropPaperImage();
-    else if (control != nullptr)
-    {
-        const juce::String name = control->getName();
-        if (name == "flipWashHorizontalButton")
-        {
-            washFlippedHorizontal = ! washFlippedHorizontal;
-            dropWashImage();
-        }
-        else if (name == "flipWashVerticleButton")
-        {
-            washFlippedVerticle = ! washFlippedVerticle;
-            dropWashImage();
-        }
-        else if (name == "flipBloomHorizontalButton")
-        {
-            bloomFlippedHorizontal = ! bloomFlippedHorizontal;
-            dropBloomMask();
-        }
-        else if (name == "flipBloomVerticleButton")
-        {
-            bloomFlippedVerticle = ! bloomFlippedVerticle;
-            dropBloomMask();
-        }
-    }
+    else if (flipped == &washFlippedHorizontal || flipped == &washFlippedVerticle)
+        dropWashImage();
+    else if (flipped != nullptr)
+        dropBloomMask();
     syncControls();
     reportChange();
 }
@@ -201,15 +182,11 @@ void Watercolor::imageListItemChosen(GenericImageList* list, int index)
     const juce::StringArray names = resourceEntryNames(wash ? washesGroup : bloomsGroup, false);
     if (index < 0 || index >= names.size())
         return;
+    (wash ? washFile : bloomFile) = names[index];
+    publishSettings();
     if (wash)
-    {
-        setWashFile(names[index]);
         dropWashImage();
-    }
     else
-    {
-        setBloomFile(names[index]);
         dropBloomMask();
-    }
     reportChange();
 }

@@ -1,9 +1,12 @@
 #include "core/Base64Blocks.h"
+#include "core/SxExactFloatScope.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <zlib.h>
 
 #include <cstdio>
@@ -138,6 +141,30 @@ TEST(PropertySet, TypedSettersStoreExactText)
     EXPECT_EQ(set.getValue("b"), "0");
     set.setString("", "ignored");
     EXPECT_FALSE(set.containsKey(""));
+}
+
+// Inside an exact-floats scope every float reads back bit for bit, in
+// nested sets too; the scope's end brings "%g" back.
+TEST(PropertySet, ExactFloatsReadBackBitForBit)
+{
+    SxPropertySet set;
+    juce::Random random(11);
+    {
+        const SxExactFloatScope exact;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float v = (random.nextFloat() - 0.5f) * std::pow(10.0f, (float) random.nextInt({ -30, 30 }));
+            SxPropertySet nested;
+            nested.setFloat("f", v);
+            set.setChildXml("child", nested);
+            const float back = SxPropertySet::fromXmlValue(set, "child").getFloatValue("f");
+            ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << v;
+        }
+        set.setFloat("f", 0.123456789f);
+        EXPECT_EQ(set.getValue("f"), "0.123456791");
+    }
+    set.setFloat("f", 0.123456789f);
+    EXPECT_EQ(set.getValue("f"), "0.123457");
 }
 
 TEST(PropertySet, GettersFollowAtoiAndFallBack)

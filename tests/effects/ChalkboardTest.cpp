@@ -21,12 +21,15 @@
 #include "core/ImageBridges.h"
 #include "core/ResourceArchive.h"
 #include "ui/lists/GenericImageList.h"
+#include "ui/controls/SxColorChipSelectionSlider.h"
+#include "ui/controls/SxColorSelector.h"
 #include "ui/controls/SxSlider.h"
 #include "ui/controls/SxSliderBase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -615,5 +618,41 @@ TEST(Chalkboard, PageAndFunStuffList)
     juce::FileOutputStream stream(juce::File::getCurrentWorkingDirectory().getChildFile("chalkboard-funstuff.png"));
     juce::PNGImageFormat().writeImageToStream(shot, stream);
     holder.removeChildComponent(effect.funStuffList);
+    effect.releaseControls();
+}
+
+// The board colour's picker offers alpha and the colour keeps the alpha
+// chosen there; the border colour's picker offers none.
+TEST(Chalkboard, OnlyTheBoardColourOffersAlpha)
+{
+    BrushTestServices services;
+    ChalkboardEffect effect;
+    effect.buildControls();
+    const auto pickerOf = [&](const juce::String& name) -> SxColorPicker* {
+        SxColorChipSelectionSlider* chip = nullptr;
+        const std::function<void(juce::Component&)> find = [&](juce::Component& parent) {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* found = dynamic_cast<SxColorChipSelectionSlider*>(child); found && found->getName() == name)
+                    chip = found;
+                find(*child);
+            }
+        };
+        for (auto* page : effect.mainTabs)
+            find(*page);
+        return chip != nullptr ? chip->colourPicker : nullptr;
+    };
+    SxColorPicker* board = pickerOf("chalkboardColorSlider");
+    SxColorPicker* border = pickerOf("borderWidthAndBorderColorSlider");
+    ASSERT_TRUE(board != nullptr && border != nullptr);
+    EXPECT_TRUE(board->getSelector()->showsAlphaChannel());
+    EXPECT_FALSE(border->getSelector()->showsAlphaChannel());
+
+    // A colour chosen in the open picker, as the picker hears it.
+    board->getSelector()->setCurrentColour(juce::Colour((juce::uint8) 10, 20, 30, (juce::uint8) 100),
+                                           juce::dontSendNotification);
+    board->changeListenerCallback(board->getSelector());
+    EXPECT_EQ((int) (effect.chalkboardColor & 0xFFu), 100);
+    EXPECT_EQ((int) ((effect.chalkboardColor >> 8) & 0xFFu), 10);
     effect.releaseControls();
 }

@@ -125,7 +125,7 @@ TEST(DrizzlonVintageRain, VintagePresetsSetTheToneAndAge)
     style.applyVintagePreset(mine.getFullPathName());
     EXPECT_EQ(v.overlayName, "paper-09a");
     EXPECT_EQ(v.borderName, "48-border-v3");
-    EXPECT_EQ(v.mergeStyle, 2);
+    EXPECT_EQ(v.mergeStyle, 1); // the stored 2 is held to 0..1
     EXPECT_FLOAT_EQ(v.contrast, 0.18f);
     EXPECT_EQ(style.toneColor, packedFromChannels(12, 34, 56, 255));
     EXPECT_FLOAT_EQ(style.toneColorStrength, 0.61f);
@@ -174,7 +174,7 @@ TEST(DrizzlonVintageRain, KeysKeepTheVintageLayerAndMissingOnesPickAPreset)
     EXPECT_FLOAT_EQ(v.textureStrength, 0.42f);
     EXPECT_FLOAT_EQ(v.imageFadeOut, 0.33f);
     EXPECT_FLOAT_EQ(v.imageFade, 0.27f);
-    EXPECT_EQ(v.mergeStyle, 2);
+    EXPECT_EQ(v.mergeStyle, 1); // the stored 2 is held to 0..1
     EXPECT_FLOAT_EQ(v.contrast, 0.18f);
 
     // Without a usable text a vintage preset of the folder is applied.

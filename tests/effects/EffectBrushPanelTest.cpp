@@ -7,6 +7,9 @@
 
 #include "core/Helpers.h"
 #include "effects/hdr/SingleHDR.h"
+#include "effects/rain/RainScreen.h"
+#include "effects/rain/VintageRain.h"
+#include "effects/snow/Snow.h"
 #include "effects/shared/EffectBrushComposite.h"
 #include "effects/shared/EffectBrushPanel.h"
 #include "tools/SxBrushTool.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -246,6 +250,42 @@ TEST(EffectBrushPanel, OpacityAndSizeLastIntoTheNextStrip)
     SingleHDR another;
     EXPECT_EQ(state.brushSize, 40.0f);
     EXPECT_EQ(state.brushStrength, 0.5f);
+}
+
+// The rain and snow families take their tools down themselves: no tool is
+// current afterwards and both brush tools are gone from the strip.
+TEST(EffectBrushPanel, RainAndSnowReleaseClearsAndDestroysTheTools)
+{
+    struct Case
+    {
+        const char* name;
+        Family family;
+        std::function<Layer*()> make;
+    };
+    const Case cases[] = {
+        { "RainScreen", Family::rain, [] { return new RainScreen(); } },
+        { "VintageRain", Family::rain, [] { return new VintageRain(); } },
+        { "Snow", Family::snow, [] { return new Snow(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BrushTestServices app;
+        resetFamily(c.family);
+        std::unique_ptr<Layer> style(c.make());
+        std::unique_ptr<juce::Component> strip(style->buildToolPanel());
+        juce::Component::SafePointer<juce::Component> on(childNamed(*strip, "brushOnTool"));
+        juce::Component::SafePointer<juce::Component> off(childNamed(*strip, "brushOffTool"));
+        ASSERT_TRUE(on != nullptr && off != nullptr);
+        EXPECT_EQ(app.current, on.getComponent());
+
+        style->releaseControls();
+        EXPECT_EQ(app.current, nullptr);
+        EXPECT_EQ(on.getComponent(), nullptr);
+        EXPECT_EQ(off.getComponent(), nullptr);
+        // The current tool was remembered before it went.
+        EXPECT_TRUE(EffectBrushState::of(c.family).brushOnWasActive);
+    }
 }
 
 // A rendered HDR style whose renders are counted, on a small photograph.

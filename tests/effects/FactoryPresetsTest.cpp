@@ -1,8 +1,7 @@
 // Every factory preset the application carries installs into its style's
 // folder, loads into a fresh style and renders.
 
-#include "StyleRender.h"
-#include "StyleRenderSession.h"
+#include "StyleTestSupport.h"
 
 #include "core/PresetFile.h"
 #include "core/SxImageRgbaBytes.h"
@@ -19,15 +18,6 @@
 
 namespace
 {
-std::vector<std::string> tableKeys()
-{
-    registerFactoryPresetTables();
-    std::vector<std::string> keys;
-    for (const auto& key : FactoryPresets::getTableKeys())
-        keys.push_back(key.toStdString());
-    return keys;
-}
-
 // The keys of the list whose values differ between two sets ("key: a / b"
 // lines), empty when none do.
 juce::String differences(const juce::StringArray& keys, SxPropertySet& a, SxPropertySet& b)
@@ -109,7 +99,7 @@ TEST_P(FactoryPresetTables, InstallLoadAndRender)
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FactoryPresetTables);
-INSTANTIATE_TEST_SUITE_P(Styles, FactoryPresetTables, ::testing::ValuesIn(tableKeys()),
+INSTANTIATE_TEST_SUITE_P(Styles, FactoryPresetTables, ::testing::ValuesIn(styletest::factoryTableKeys()),
                          [](const ::testing::TestParamInfo<std::string>& info)
                          {
                              std::string name;

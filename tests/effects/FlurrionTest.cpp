@@ -201,3 +201,15 @@ TEST(FlurrionResources, GroupsAndThumbnails)
     }
     EXPECT_TRUE(resourceEntryNames("Mist", false).contains("cloud-01"));
 }
+
+// Randomising from texture groups without entries keeps both names.
+TEST(FlurrionKeys, RandomizeWithEmptyGroupsKeepsTheNames)
+{
+    Snow snow;
+    snow.grungeFileName = "cloud-02";
+    snow.snowFileName = "3";
+    EmptyResourceArchive empty;
+    snow.randomizeParameters();
+    EXPECT_EQ(snow.grungeFileName, "cloud-02");
+    EXPECT_EQ(snow.snowFileName, "3");
+}

@@ -7,6 +7,7 @@
 #include "core/ResourceArchive.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/EffectStyleFactory.h"
+#include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 #include "layers/LayerRenderContext.h"
 #include "ui/SxTool.h"
@@ -21,10 +22,23 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Helpers of the style tests.
 namespace styletest
 {
+// Every factory-preset table key (registering the tables first), for
+// parameterised tests.
+inline std::vector<std::string> factoryTableKeys()
+{
+    registerFactoryPresetTables();
+    std::vector<std::string> keys;
+    for (const auto& key : FactoryPresets::getTableKeys())
+        keys.push_back(key.toStdString());
+    return keys;
+}
+
 // A photograph of the test data (owned by the caller), or null.
 inline SxImageRgbaBytes* loadTestPhoto(const char* name = "chelsea.png")
 {

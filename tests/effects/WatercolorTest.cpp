@@ -303,26 +303,30 @@ TEST_F(WatercolorTest, MissingPaperWashOrBloomSkipsThatStage)
     plain.bloomFile = "no such bloom";
     SxRef<SxImageRgbaBytes> painted(render(plain, *photo));
 
-    // A damaged preset's paper style: no paper, and the painted image is the result.
+    // A paper style outside 0..6 set in code: no paper, and the painted image is the result.
     SxPropertySet damaged;
     plain.saveParameters(damaged, {});
-    damaged.setInt("textureStyle", -3);
-    Watercolor fromPreset;
-    fromPreset.loadParameters(damaged, {});
-    SxRef<SxImageRgbaBytes> result(render(fromPreset, *photo));
-    ASSERT_TRUE(painted && result);
-    EXPECT_TRUE(sameBytes(*painted, *result));
-    EXPECT_EQ(fromPreset.paperImage, nullptr);
-    // Numbers no int can hold read as an invalid style; text that is no
-    // number a float holds reads as a missing key (style 0).
-    for (const auto& [stored, textureStyle] : { std::pair { "1e30", -1 }, std::pair { "-1e30", -1 },
-                                                std::pair { "nan", 0 }, std::pair { "inf", 0 } })
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(plain.paperImage, nullptr);
+    // Stored numbers outside the ranges are held to them; what is not a
+    // number gives the default.
+    struct Case
     {
-        SxPropertySet set;
-        set.setString("textureStyle", stored);
+        const char* stored;
+        int textureStyle, bloomStyle;
+        float saturation;
+    };
+    for (const Case& c : { Case { "-3", 0, 0, 0.0f }, Case { "99", 6, 1, 1.0f }, Case { "1e30", 6, 1, 1.0f },
+                           Case { "-1e30", 0, 0, 0.0f }, Case { "nan", 0, 0, 0.25f }, Case { "inf", 0, 0, 0.25f } })
+    {
+        SxPropertySet set = damaged;
+        for (const char* key : { "textureStyle", "bloomStyle", "saturation" })
+            set.setString(key, c.stored);
         Watercolor style;
         style.loadParameters(set, {});
-        EXPECT_EQ(style.textureStyle, textureStyle) << stored;
+        EXPECT_EQ(style.textureStyle, c.textureStyle) << c.stored;
+        EXPECT_EQ(style.bloomStyle, c.bloomStyle) << c.stored;
+        EXPECT_EQ(style.saturation, c.saturation) << c.stored;
     }
 
     // A wash that is not in the archive leaves the paper alone, and so does

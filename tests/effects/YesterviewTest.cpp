@@ -9,8 +9,15 @@
 #include "effects/vintage/Antique.h"
 #include "effects/vintage/Faded.h"
 #include "effects/vintage/Vintage.h"
+#include "imaging/RandomNumbers.h"
+
+#include "ui/lists/SxLabelImageList.h"
+#include "ui/lists/SxLabelImageListWithColorPickerInImageList.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace styletest;
 
@@ -281,6 +288,52 @@ TEST(YesterviewRender, SameDrawsSameBytesOnEveryThreadCount)
         EXPECT_EQ(afterOne, expected.getSeed());
         EXPECT_EQ(afterAll, expected.getSeed());
     }
+}
+
+// Chooser picks on this thread while renders run on another: every render
+// finds its textures whole, and the textures kept afterwards are those the
+// settings in force name.
+TEST(YesterviewRender, PicksDuringRendersKeepNoStaleTexture)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("chelsea.png"));
+    photo->resize(120, 80, 4);
+    Antique style;
+    {
+        // Its random numbers as a stored set holds them, as the fresh copy below gets them.
+        SxPropertySet stored;
+        style.saveParameters(stored, nullptr);
+        style.loadParameters(stored, nullptr);
+    }
+    style.buildControls();
+    ASSERT_TRUE(style.overlayList != nullptr && style.borderList != nullptr);
+    std::atomic<bool> done { false };
+    std::thread renderer([&] {
+        for (int i = 0; i < 10; ++i)
+            SxRef<SxImageRgbaBytes>(renderAt(style, *photo, 0.2f, false));
+        done = true;
+    });
+    int picks = 0;
+    while (! done)
+    {
+        style.imageListItemChosen(style.overlayList->imageList, picks % 3);
+        style.imageListItemChosen(style.borderList->imageList, picks % 2);
+        ++picks;
+        std::this_thread::yield();
+    }
+    renderer.join();
+    style.releaseControls();
+
+    // The grain draws from this thread's toolkit generator as well.
+    seedToolkitRandom(3);
+    SxRef<SxImageRgbaBytes> settled(seededRender(style, *photo));
+    Antique fresh;
+    SxPropertySet set;
+    style.saveParameters(set, nullptr);
+    fresh.loadParameters(set, nullptr);
+    seedToolkitRandom(3);
+    SxRef<SxImageRgbaBytes> reference(seededRender(fresh, *photo));
+    EXPECT_GT(picks, 0);
+    EXPECT_TRUE(sameBytes(*settled, *reference));
 }
 
 // The archive holds every name the factory presets use (never "0a-none"),

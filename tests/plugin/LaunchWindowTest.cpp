@@ -82,13 +82,11 @@ TEST_F(LaunchWindow, LaunchProblemsAreReportedAndTheWindowWaitsForTheUser)
         Alerts alerts;
     };
     const std::string notExecutable = makeFile("plain", "#!/bin/sh\n", 0644);
-    const std::string garbage = makeFile("garbage", "not a program", 0755);
     const Case cases[] = {
         { "nothing installed", home.path() + "/missing", "", { { "Failed to Launch", "Varnolt Plugin Application not found" } } },
         { "installed without permission", notExecutable, "",
           { { "Permission Denied", "Varnolt Plugin Application (App) Has the incorrect permissions and cannot be launched" } } },
         { "recorded without permission", home.path() + "/missing", notExecutable, { { "Permission Denied", kDenied } } },
-        { "not a program", garbage, "", { { "Failed to Launch", std::strerror(ENOEXEC) } } },
     };
     for (const auto& c : cases)
     {
@@ -126,16 +124,44 @@ TEST_F(LaunchWindow, TheRecordedApplicationIsStartedWhenNoneIsInstalled)
     EXPECT_DOUBLE_EQ(services.window.closedAt, 2.0);
 }
 
-TEST_F(LaunchWindow, AnApplicationThatEndsAtOnceShowsItsErrorOutput)
+// An application that cannot start, or ends before it is first seen running,
+// is reported with what it wrote, and the wait ends at once: nothing is left
+// that could write a result, and no user needs to cancel.
+TEST_F(LaunchWindow, AnApplicationThatIsGoneEndsTheWaitWithItsError)
 {
-    useApplication("stderr", "", false);
-    // The application has ended before the first test whether it runs.
-    services.fakeClock.at(0.4, [] { waitForChildExit(); });
-    closeAt(30.0);
-    initializeCocoaUI(false);
-    EXPECT_EQ(services.window.alerts, (Alerts { { "Failed to Launch", "fake application: cannot start\n" } }));
-    EXPECT_FALSE(gpluginsMainUIController->launchSuccessful);
-    EXPECT_TRUE(gpluginsMainUIController->didFinishAndCloseUI);
+    struct Case
+    {
+        const char* name;
+        bool program;
+        std::string informative;
+    };
+    const Case cases[] = {
+        { "ends at once", true, "fake application: cannot start\n" },
+        { "not a program", false, std::strerror(ENOEXEC) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const double start = services.fakeClock.elapsed();
+        if (c.program)
+        {
+            useApplication("stderr", "", false);
+            // The application has ended before the first test whether it runs.
+            services.fakeClock.at(start + 0.4, [] { waitForChildExit(); });
+        }
+        else
+        {
+            services.applicationPath = makeFile("garbage", "not a program", 0755);
+        }
+        closeAt(start + 30.0);
+        initializeCocoaUI(false);
+        EXPECT_EQ(services.window.alerts, (Alerts { { "Failed to Launch", c.informative } }));
+        EXPECT_FALSE(gpluginsMainUIController->launchSuccessful);
+        EXPECT_TRUE(gpluginsMainUIController->didFinishAndCloseUI);
+        EXPECT_FALSE(gpluginsMainUIController->shouldQuit);
+        EXPECT_LT(services.window.closedAt, start + 1.0);
+        services.window.alerts.clear();
+    }
 }
 
 TEST_F(LaunchWindow, CancellingRightAfterTheLaunchReportsAFailedRun)

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <dlfcn.h>
 #include <cstdlib>
@@ -155,4 +161,42 @@ TEST_F(LoadedPluginRun, QuitWithoutApplyingCancelsWithoutTouchingTheImage)
     EXPECT_EQ(run.lastContinue, varnUserCanceledErr);
     EXPECT_EQ(host.imagePixels(), original);
     EXPECT_FALSE(host.hasDescriptor());
+}
+
+// The application cannot start (as without a display): the wait window reports
+// it and the run ends as a cancel, within seconds, with nobody there to close
+// the window. Should the wait hang, the result flag is written after the
+// deadline so that the run still ends and the test fails instead of hanging.
+TEST_F(LoadedPluginRun, ALaunchThatFailsEndsTheWaitWithItsMessage)
+{
+    ::unsetenv("DISPLAY");
+    const std::string launcher = home.path() + "/not-a-program";
+    writeFile(launcher, Bytes { 'n', 'o', '\n' });
+    ::chmod(launcher.c_str(), 0755);
+    ::setenv("VARN_PACK_APPLICATION", launcher.c_str(), 1);
+
+    testing::internal::CaptureStderr();
+    std::mutex lock;
+    std::condition_variable done;
+    bool ended = false;
+    SimulatedHost::Run run;
+    std::thread hostThread([&] {
+        run = host.run();
+        const std::lock_guard<std::mutex> guard(lock);
+        ended = true;
+        done.notify_all();
+    });
+    bool endedInTime = false;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        endedInTime = done.wait_for(guard, std::chrono::seconds(10), [&] { return ended; });
+    }
+    if (!endedInTime)
+        writeFile(home.exchangeFile(".VarnData.dat"), {});
+    hostThread.join();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(endedInTime);
+    EXPECT_NE(errors.find(": Failed to Launch: " + std::string(std::strerror(ENOEXEC))), std::string::npos) << errors;
+    EXPECT_EQ(run.lastContinue, varnUserCanceledErr);
 }

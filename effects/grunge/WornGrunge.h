@@ -1,0 +1,136 @@
+#pragma once
+
+#include "effects/grunge/Grunge.h"
+#include "effects/grunge/GrungeOperations.h"
+#include "imaging/Toning.h"
+#include "layers/FactoryPresets.h"
+
+#include <type_traits>
+
+class SxColorChipImageListSlider;
+class SxLabelImageListSlider;
+
+// What the worn styles add to their grunge base (Grunge for GrungeWorn,
+// PopArtGrunge for GrungeWornPop): a tinted paper under the picture worn away
+// by the two grunge textures, its chooser and its keys. The pop style also
+// keeps the paper's own strength ("agedPaperStrength").
+template <typename Base, bool withPaperStrength>
+class WornGrunge : public Base
+{
+public:
+    WornGrunge()
+    {
+        agedPaperColor = 0;
+        papersFileName = {};
+        paperTexture = nullptr;
+        paperPicker = nullptr;
+        // The most derived reset is not reachable yet: the class's own.
+        WornGrunge::resetParameters();
+    }
+
+    ~WornGrunge() override
+    {
+        dropGrungeTexture(paperTexture);
+        papersFileName = {};
+    }
+
+    void resetParameters() override
+    {
+        Base::resetParameters();
+        dropGrungeTexture(paperTexture);
+        papersFileName = "Aged-Paper00";
+    }
+
+    void randomizeParameters() override
+    {
+        dropGrungeTexture(paperTexture);
+        if (withPaperStrength)
+            randomizeGrungePaper(papersFileName, &agedPaperStrength, 0.5f, 0.4f, agedTintPaperStrength, agedPaperColor);
+        else
+            randomizeGrungePaper(papersFileName, nullptr, 0.0f, 0.0f, agedTintPaperStrength, agedPaperColor);
+        Base::randomizeParameters();
+    }
+
+    int getMainTabCount() const override { return 0; }
+    void installFactoryPresets() override { FactoryPresets::install(*this); }
+
+    void imageListItemChosen(GenericImageList* list, int index) override
+    {
+        this->chooseWornTexture(list, index, grungeTexturePicker, grunge2TexturePicker, paperPicker, papersFileName,
+                                paperTexture);
+        Base::imageListItemChosen(list, index);
+    }
+
+    void syncControls() override
+    {
+        Base::syncControls();
+        this->showWornTextures(grungeTexturePicker, grunge2TexturePicker, paperPicker, papersFileName);
+    }
+
+    void releaseControls() override
+    {
+        Base::releaseControls();
+        grungeTexturePicker = nullptr;
+        grunge2TexturePicker = nullptr;
+        paperPicker = nullptr;
+    }
+
+    void sourceImageChanged() override
+    {
+        Base::sourceImageChanged();
+        dropGrungeTexture(paperTexture);
+    }
+
+    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override
+    {
+        Base::saveParameters(set, options);
+        saveGrungePaperKeys(set, paperStrength(), agedTintPaperStrength, papersFileName, agedPaperColor);
+    }
+
+    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override
+    {
+        dropGrungeTexture(paperTexture);
+        loadGrungePaperKeys(set, paperStrength(), agedTintPaperStrength, papersFileName, agedPaperColor);
+        Base::loadParameters(set, options);
+    }
+
+    void renderHook() override { Base::renderHook(); }
+    // Empty: the render does its own texture work.
+    void applyTextures(LayerRenderContext*) override {}
+
+    uint32_t agedPaperColor = 0;
+    // Kept by the pop style only.
+    float agedPaperStrength = 0.0f;
+    float agedTintPaperStrength = 0.0f;
+    juce::String papersFileName;
+    SxImageRgbaBytes* paperTexture = nullptr;
+    SxLabelImageListSlider* grungeTexturePicker = nullptr;
+    SxLabelImageListSlider* grunge2TexturePicker = nullptr;
+    SxColorChipImageListSlider* paperPicker = nullptr;
+
+protected:
+    // The rows after the style's own first rows: the wear textures, the
+    // border and the paper.
+    void addWornRows(SxMainTabComponent* page)
+    {
+        this->addWearRows(page, grungeTexturePicker, grunge2TexturePicker);
+        this->addBorderRow(page);
+        paperPicker = this->addWornPaperRow(page, &agedPaperColor, &agedTintPaperStrength);
+        this->finishAdjustPage(page);
+    }
+
+    // The paper fetched for this render and toned with its tint, stretched
+    // over the image; false (and nothing changed) without a paper.
+    bool layTonedPaper(SxImageRgbaBytes& image)
+    {
+        if (!fetchGrungeTexture(papersFileName, GrungeGroups::backgrounds, paperTexture))
+            return false;
+        stretchTextureOver(image, *paperTexture);
+        dropGrungeTexture(paperTexture);
+        toneWithColor(image, agedPaperColor, nullptr, agedTintPaperStrength * 0.75f + 0.25f);
+        return true;
+    }
+
+private:
+    float* paperStrength() { return withPaperStrength ? &agedPaperStrength : nullptr; }
+};
