@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -393,13 +392,7 @@ bool SxPropertySet::getBoolValue(juce::StringRef key, bool defaultValue) const n
 double SxPropertySet::getDoubleValue(juce::StringRef key, double defaultValue) const noexcept
 {
     const auto text = textLookup(*this, key);
-    if (!text.has_value())
-        return defaultValue;
-    // Every number is stored from a float: text that no float can hold (nan,
-    // inf, 1e999, 1e300) reads as if the key were missing.
-    const double value = StoredText::parseDouble(text->toRawUTF8());
-    return std::isfinite(value) && std::fabs(value) <= (double) std::numeric_limits<float>::max() ? value
-                                                                                                    : defaultValue;
+    return text.has_value() ? StoredText::parseDouble(text->toRawUTF8()) : defaultValue;
 }
 
 float SxPropertySet::getFloatValue(juce::StringRef key, float defaultValue) const noexcept

@@ -43,9 +43,7 @@ public:
     // the first other character, saturating at the int range); the boolean one
     // is true for any non-zero integer, so "true" reads as false. The double and
     // float getters read a decimal number with optional sign, fraction and
-    // exponent (StoredText::parseDouble); text whose number no float can hold
-    // (non-finite, or beyond the float range) reads as a missing key, so the
-    // default applies. They hide the framework's versions,
+    // exponent (StoredText::parseDouble). They hide the framework's versions,
     // which do not accept a "+" sign and are not safe on damaged text. A missing
     // key falls back to the fallback set.
     int getIntValue(juce::StringRef key, int defaultValue = 0) const noexcept;

@@ -40,18 +40,18 @@ juce::Slider* findSlider(Layer& style, const juce::String& name)
     return nullptr;
 }
 
-stylesettings::Outcome loadText(const juce::String& text, SxImageRgbaBytes& photo)
+stylefuzz::Outcome loadText(const juce::String& text, SxImageRgbaBytes& photo)
 {
-    stylesettings::Input input;
-    EXPECT_TRUE(stylesettings::parse(text.toRawUTF8(), text.getNumBytesAsUTF8(), input)) << text;
-    return stylesettings::load(input, photo);
+    stylefuzz::Input input;
+    EXPECT_TRUE(stylefuzz::parse(text.toRawUTF8(), text.getNumBytesAsUTF8(), input)) << text;
+    return stylefuzz::load(input, photo);
 }
 }
 
 TEST(StyleSettingsFaults, TheFuzzedTableIsEveryRegisteredStyle)
 {
     juce::StringArray table;
-    for (const char* name : stylesettings::kStyleClasses)
+    for (const char* name : stylefuzz::kStyleClasses)
         table.add(name);
     table.sort(false);
     EXPECT_EQ(table, EffectStyleFactory::getRegisteredClassNames());
@@ -59,16 +59,16 @@ TEST(StyleSettingsFaults, TheFuzzedTableIsEveryRegisteredStyle)
 
 TEST(StyleSettingsFaults, RegressionInputsLoadToSoundSlidersAndRender)
 {
-    SxRef<SxImageRgbaBytes> photo(stylesettings::makePhoto(40, 30));
+    SxRef<SxImageRgbaBytes> photo(stylefuzz::makePhoto(40, 30));
     const juce::File folder = juce::File(VARN_SOURCE_DIR).getChildFile("tests/fuzz/regressions/style_settings");
     const auto files = folder.findChildFiles(juce::File::findFiles, false);
     ASSERT_FALSE(files.isEmpty());
     for (const juce::File& file : files)
     {
         const juce::MemoryBlock bytes = testsupport::fuzzRegression("style_settings/" + file.getFileName());
-        stylesettings::Input input;
-        ASSERT_TRUE(stylesettings::parse(bytes.getData(), bytes.getSize(), input)) << file.getFileName();
-        const stylesettings::Outcome outcome = stylesettings::load(input, *photo);
+        stylefuzz::Input input;
+        ASSERT_TRUE(stylefuzz::parse(bytes.getData(), bytes.getSize(), input)) << file.getFileName();
+        const stylefuzz::Outcome outcome = stylefuzz::load(input, *photo);
         EXPECT_EQ(outcome.unsoundSlider, juce::String()) << file.getFileName();
         EXPECT_NE(outcome.render, nullptr) << file.getFileName();
     }
@@ -76,21 +76,21 @@ TEST(StyleSettingsFaults, RegressionInputsLoadToSoundSlidersAndRender)
 
 TEST(StyleSettingsFaults, NonFiniteAndOutOfRangeValuesReachNeitherSliderNorRender)
 {
-    SxRef<SxImageRgbaBytes> photo(stylesettings::makePhoto(40, 30));
+    SxRef<SxImageRgbaBytes> photo(stylefuzz::makePhoto(40, 30));
     struct Case
     {
         const char* stored;
         float loaded;  // the style's value after the load and the sync
     };
-    // Missing and non-finite values take the loader's default (0), others clamp
-    // into the slider's range of 0 to 1.
+    // Non-finite values take the setting's default (0.5), others are held to
+    // the range of 0 to 1.
     const Case cases[] = {
-        { "nan", 0.0f }, { "-inf", 0.0f }, { "1e999", 0.0f }, { "1e300", 0.0f },
+        { "nan", 0.5f }, { "-inf", 0.5f }, { "1e999", 0.5f }, { "1e300", 1.0f },
         { "1e7", 1.0f }, { "-3", 0.0f },   { "0.25", 0.25f },
     };
     for (const Case& c : cases)
     {
-        const stylesettings::Outcome outcome
+        const stylefuzz::Outcome outcome
             = loadText(juce::String("Watercolor\npaintAreaSize=") + c.stored, *photo);
         auto* watercolor = dynamic_cast<Watercolor*>(outcome.style.get());
         ASSERT_NE(watercolor, nullptr);
@@ -108,7 +108,7 @@ TEST(StyleSettingsFaults, BuildingAndSyncingTheControlsChangesNoSetting)
     // The controls clamp what they show into their ranges: every value a style
     // starts with already lies in them.
     const LayerSaveOptions options {};
-    for (const char* className : stylesettings::kStyleClasses)
+    for (const char* className : stylefuzz::kStyleClasses)
     {
         std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
         ASSERT_NE(style, nullptr) << className;

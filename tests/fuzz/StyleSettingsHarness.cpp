@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace stylesettings
+namespace stylefuzz
 {
 const std::array<const char*, 61> kStyleClasses = {
     "AbstractWaterColor", "Antique", "BlackWhite", "Bleach", "Blokkert", "Blokkia_Plane", "CM_BLUR_OVERLAY",

@@ -17,7 +17,7 @@
 class Layer;
 class SxImageRgbaBytes;
 
-namespace stylesettings
+namespace stylefuzz
 {
 // Every effect style class, as EffectStyleFactory registers them.
 extern const std::array<const char*, 61> kStyleClasses;

@@ -23,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static juce::ScopedJuceInitialiser_GUI juce;
         return true;
     }();
-    static SxImageRgbaBytes* const photo = stylesettings::makePhoto(40, 30);
+    static SxImageRgbaBytes* const photo = stylefuzz::makePhoto(40, 30);
     (void) ready;
 
-    stylesettings::Input input;
-    if (!stylesettings::parse(data, size, input))
+    stylefuzz::Input input;
+    if (!stylefuzz::parse(data, size, input))
         return 0;
-    const stylesettings::Outcome outcome = stylesettings::load(input, *photo);
+    const stylefuzz::Outcome outcome = stylefuzz::load(input, *photo);
     if (outcome.unsoundSlider.isNotEmpty())
     {
         std::fprintf(stderr, "%s: slider %s\n", input.className.toRawUTF8(), outcome.unsoundSlider.toRawUTF8());
