@@ -17,9 +17,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        // Controls are made without a display; the styles read the generated archive.
+        // Controls are made without a display. The styles read the resource
+        // archive VARN_RESOURCE_ARCHIVE names (scripts/fuzz names the normal
+        // build's); without it they render with their resources missing.
         unsetenv("DISPLAY");
-        setenv("VARN_RESOURCE_ARCHIVE", VARN_DEFAULT_RESOURCE_ARCHIVE, 0);
         static juce::ScopedJuceInitialiser_GUI juce;
         return true;
     }();
