@@ -341,6 +341,10 @@ public:
     void waitForPreviewRender();
     // The end of a preview render: the steps of its completion message.
     void completePreviewRender();
+    // Shows that a render failed (an alert named kRenderFailedAlertName, once
+    // while it is shown).
+    void reportRenderFailure();
+    static constexpr const char* kRenderFailedAlertName = "renderFailedAlert";
     // The bottom layer of the stack, or null.
     StaticImageLayer* getStaticImageLayer() const;
 

@@ -3,6 +3,7 @@
 // tool and the news hooks.
 
 #include "app/GenericAppComponent.h"
+#include "app/RenderThread.h"
 
 #include "app/CallbackFileChooserStart.h"
 #include "app/GenericAppDocument.h"
@@ -265,7 +266,11 @@ void GenericAppComponent::showOriginal(bool show)
     {
         // The stack renders here, never beside a running preview render.
         waitForPreviewRender();
-        setDocumentImage(layerManager->renderLayersFlattened(nullptr, false, false));
+        SxImageRgbaBytes* render = nullptr;
+        if (RenderThread::renderGuarded([&] { render = layerManager->renderLayersFlattened(nullptr, false, false); }))
+            setDocumentImage(render);
+        else
+            reportRenderFailure();
     }
     showingOriginal = show;
 }

@@ -3,6 +3,7 @@
 // factory-preset rebuild and the preset strip's entries.
 
 #include "app/GenericAppComponent.h"
+#include "app/RenderThread.h"
 
 #include "app/AppAlerts.h"
 #include "app/FactoryPresetInstaller.h"
@@ -162,8 +163,10 @@ void GenericAppComponent::savePreset(const juce::String& name, bool layerPreset)
     // 3.-7. The thumbnail of the whole stack, then the file through a temporary
     // file: the old preset stays whole until the new one is complete.
     juce::MemoryBlock thumbnail;
-    if (SxImageRgbaBytes* render = layerManager->renderLayersFlattened(nullptr, false, false))
-        thumbnail = PresetFile::coverThumbnailJpeg(*render);
+    RenderThread::renderGuarded([&] {
+        if (SxImageRgbaBytes* render = layerManager->renderLayersFlattened(nullptr, false, false))
+            thumbnail = PresetFile::coverThumbnailJpeg(*render);
+    });
     const juce::File target = folder.getChildFile(name + (layerPreset ? ".prel" : ".pre"));
     const bool written = folder.createDirectory() && ! thumbnail.isEmpty()
                          && PresetFile::write(target, settings, thumbnail);

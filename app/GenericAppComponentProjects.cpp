@@ -1,6 +1,7 @@
 // Undo, redo and project files; built with the projects.
 
 #include "app/GenericAppComponent.h"
+#include "app/RenderThread.h"
 
 #include "app/AppAlerts.h"
 #include "app/GenericAppDocument.h"
@@ -353,8 +354,10 @@ void GenericAppComponent::writeProject(const juce::File& projectFile)
 
     // 4. The thumbnail of the whole stack; 2., 5. the file through a temporary file.
     juce::MemoryBlock thumbnail;
-    if (SxImageRgbaBytes* render = layerManager->renderLayersFlattened(nullptr, false, false))
-        thumbnail = PresetFile::coverThumbnailJpeg(*render);
+    RenderThread::renderGuarded([&] {
+        if (SxImageRgbaBytes* render = layerManager->renderLayersFlattened(nullptr, false, false))
+            thumbnail = PresetFile::coverThumbnailJpeg(*render);
+    });
     if (thumbnail.isEmpty() || ! PresetFile::write(projectFile, set, thumbnail))
     {
         reportProjectNotSaved(projectFile, "the file could not be written to \""

@@ -13,6 +13,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "layers/LayerManager.h"
 #include "ui/controls/SxActivityContainer.h"
+#include "ui/lists/SxAlertComponent.h"
 
 RenderThread* GenericAppComponent::currentPreviewRender = nullptr;
 
@@ -143,7 +144,7 @@ void GenericAppComponent::completePreviewRender()
     // The thread has rendered (or is joined here first): the catch-up render
     // below never runs beside it.
     thread->stopThread(-1);
-    finishPreviewRender();
+    const bool rendered = !thread->failed && RenderThread::renderGuarded([this] { finishPreviewRender(); });
     if (activityIndicator != nullptr)
         dismissModalOverlay(activityIndicator);
     hideActivityIndicator();
@@ -151,6 +152,23 @@ void GenericAppComponent::completePreviewRender()
     delete thread;
     currentPreviewRender = nullptr;
     renderComplete();
+    if (rendered)
+        return;
+    // The stack's images may have changed under the failed render.
+    previewImage = nullptr;
+    reportRenderFailure();
+}
+
+void GenericAppComponent::reportRenderFailure()
+{
+    // One alert at a time: further failures while it shows add nothing.
+    for (auto* child : getChildren())
+        if (child->getName() == kRenderFailedAlertName)
+            return;
+    new SxAlertComponent(kRenderFailedAlertName, "Render Failed",
+                         "The effect could not be rendered with its current settings (there may not be enough "
+                         "memory). Please try other settings.",
+                         nullptr);
 }
 
 void GenericAppComponent::waitForPreviewRender()
@@ -187,7 +205,11 @@ void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
     }
 
     layerManager->fullSizeRender = false;
-    previewImage = layerManager->renderLayersFlattened(region, flag, false);
+    if (!RenderThread::renderGuarded([&] { previewImage = layerManager->renderLayersFlattened(region, flag, false); }))
+    {
+        previewImage = nullptr;
+        reportRenderFailure();
+    }
     if (previewImage == nullptr)
         return;
     if (hostMask != nullptr && laysPhotographBack(hostCode))
@@ -260,6 +282,8 @@ SxImageRgbaBytes* GenericAppComponent::renderFullSize(int)
         window.runModal(5);
 
         // 7-9.
+        if (window.failed)
+            reportRenderFailure();
         result = fullSizeResult;
         fullSizeResult = nullptr;
         if (prepared != source)

@@ -1,6 +1,7 @@
 #include "app/RenderHiResActivityThread.h"
 
 #include "app/GenericAppComponent.h"
+#include "app/RenderThread.h"
 #include "app/StaticImageLayer.h"
 #include "layers/LayerManager.h"
 
@@ -12,7 +13,8 @@ RenderHiResActivityThread::RenderHiResActivityThread(const juce::String& message
 
 void RenderHiResActivityThread::run()
 {
-    owner->fullSizeResult = layerManager->renderLayersFlattened(nullptr, false, true);
+    failed = !RenderThread::renderGuarded(
+        [this] { owner->fullSizeResult = layerManager->renderLayersFlattened(nullptr, false, true); });
     auto* bottom = owner->getStaticImageLayer();
     layerManager->endFullResolution(owner->getWorkingImage(), bottom != nullptr ? bottom->image : nullptr);
     if (rerenderPreview)
@@ -20,6 +22,11 @@ void RenderHiResActivityThread::run()
         layerManager->fullSizeRender = false;
         if (bottom != nullptr)
             bottom->image = owner->getWorkingImage();
-        owner->previewImage = layerManager->renderLayersFlattened(nullptr, false, false);
+        if (!RenderThread::renderGuarded(
+                [this] { owner->previewImage = layerManager->renderLayersFlattened(nullptr, false, false); }))
+        {
+            owner->previewImage = nullptr;
+            failed = true;
+        }
     }
 }

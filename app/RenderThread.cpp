@@ -16,9 +16,22 @@ RenderThread::~RenderThread()
     completionMessage->thread = nullptr;
 }
 
+bool RenderThread::renderGuarded(const std::function<void()>& render)
+{
+    try
+    {
+        render();
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 void RenderThread::run()
 {
     if (auto* stack = owner->getLayerManager())
-        stack->renderLayersFlattened(renderRect, false, false);
+        failed = !renderGuarded([&] { stack->renderLayersFlattened(renderRect, false, false); });
     completionMessage->post();
 }

@@ -21,6 +21,11 @@ namespace
 {
 constexpr int32_t kCompressedTag = 0x50525043; // "CPRP" in file order
 constexpr int kMaxUnwrapDepth = 2;
+// A compressed form inflates to at most kInflateFloor bytes plus kInflateRatio
+// bytes per byte taken from the stored stream (honest forms, photographs among
+// their values, stay far below; zlib alone allows about 1032 to 1).
+constexpr int64_t kInflateFloor = (int64_t) 32 << 20;
+constexpr int64_t kInflateRatio = 64;
 
 // Appends and replaces pairs of a StringPairArray without its linear key
 // search, so that reading many pairs stays linear. New keys go at the end.
@@ -60,14 +65,19 @@ private:
 };
 
 // A forward-only buffered reader that finds zero-terminated strings inside its
-// buffer, with an optional limit on the bytes it takes from its source.
+// buffer, with a limit on the bytes it takes from its source. Over inflated
+// data the limit also follows the bytes the reader of the stored stream has
+// taken (stored), so that a small stream cannot inflate without bound.
 class StringStreamReader : public juce::InputStream
 {
 public:
-    StringStreamReader(juce::InputStream& sourceStream, int64_t byteLimit)
-        : source(sourceStream), limit(byteLimit), buffer((size_t) SxPropertySet::kStreamBufferSize)
+    StringStreamReader(juce::InputStream& sourceStream, int64_t byteLimit, const StringStreamReader* storedReader)
+        : source(sourceStream), limit(byteLimit), stored(storedReader),
+          buffer((size_t) SxPropertySet::kStreamBufferSize)
     {
     }
+
+    int64_t bytesTaken() const { return taken; }
 
     juce::int64 getTotalLength() override { return -1; }
     juce::int64 getPosition() override { return position; }
@@ -133,7 +143,9 @@ private:
         if (sourceDone)
             return false;
         start = end = 0;
-        const int64_t allowed = std::min<int64_t>(SxPropertySet::kStreamBufferSize, limit - taken);
+        int64_t allowed = std::min<int64_t>(SxPropertySet::kStreamBufferSize, limit - taken);
+        if (stored != nullptr)
+            allowed = std::min(allowed, kInflateFloor + kInflateRatio * stored->bytesTaken() - taken);
         if (allowed <= 0)
         {
             limitReached = sourceDone = true;
@@ -152,6 +164,7 @@ private:
 
     juce::InputStream& source;
     const int64_t limit;
+    const StringStreamReader* const stored;
     int64_t taken = 0;
     juce::int64 position = 0;
     juce::HeapBlock<char> buffer;
@@ -169,10 +182,12 @@ bool stringFromBytes(const std::vector<char>& bytes, juce::String& out)
 }
 
 // Reads one stream form into the writer. True only when the whole form was
-// there: the count was read and every pair ended with its terminators.
-bool readPairs(juce::InputStream& in, int64_t byteLimit, PairWriter& writer, int depth)
+// there: the count was read and every pair ended with its terminators. Inside
+// a compressed form, storedReader is the reader of the stored bytes.
+bool readPairs(juce::InputStream& in, int64_t byteLimit, PairWriter& writer, int depth,
+               const StringStreamReader* storedReader)
 {
-    StringStreamReader reader(in, byteLimit);
+    StringStreamReader reader(in, byteLimit, storedReader);
 
     char tagBytes[4];
     if (reader.read(tagBytes, 4) != 4)
@@ -187,7 +202,7 @@ bool readPairs(juce::InputStream& in, int64_t byteLimit, PairWriter& writer, int
         if (depth >= kMaxUnwrapDepth)
             return false;
         juce::GZIPDecompressorInputStream inflated(&reader, false, juce::GZIPDecompressorInputStream::zlibFormat);
-        return readPairs(inflated, 2 * valueLimit, writer, depth + 1);
+        return readPairs(inflated, 2 * valueLimit, writer, depth + 1, storedReader != nullptr ? storedReader : &reader);
     }
     if (tag < 0)
         return false;
@@ -580,7 +595,7 @@ void SxPropertySet::readFromStream(juce::InputStream& in)
     // so a cut-off or damaged file leaves the set as it was.
     juce::StringPairArray incoming(getAllProperties().getIgnoresCase());
     PairWriter collector(incoming);
-    if (!readPairs(in, std::numeric_limits<int64_t>::max(), collector, 0))
+    if (!readPairs(in, std::numeric_limits<int64_t>::max(), collector, 0, nullptr))
         return;
     PairWriter writer(getAllProperties());
     const juce::StringArray& keys = incoming.getAllKeys();

@@ -77,7 +77,9 @@ public:
     // when the whole form was read. Nested "CPRP" is unwrapped at most twice.
     // Each key and value holds at most ImageStreams::maxStoredTextBytes() (the
     // stored form of the largest image the pixel limit allows: a project's
-    // photograph is one value), and a level inflates to at most twice that.
+    // photograph is one value), and a level inflates to at most twice that and
+    // to at most 32 MiB plus 64 bytes per stored byte read: a form past either
+    // bound is damaged and changes nothing.
     void readFromStream(juce::InputStream& in);
 
     // Named children (deep copies). addChild does nothing when the name exists;

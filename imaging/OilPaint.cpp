@@ -9,6 +9,7 @@
 #include "imaging/RandomNumbers.h"
 #include "imaging/WeightedMaskThread.h"
 
+#include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -350,6 +351,13 @@ void filterWithCell(SxImageRgbaBytes& image, const SxImageAlphaByte& cell, int r
     });
 }
 
+// trunc(radius), 0 for NaN and below; capped where it could overflow the
+// window arithmetic (far beyond any image side, so results do not change).
+int brushRadius(float radius)
+{
+    constexpr float kMaxRadius = (float) (1 << 30);
+    return radius > 0.0f ? (int) std::min(radius, kMaxRadius) : 0;
+}
 }
 
 void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius)
@@ -357,8 +365,11 @@ void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte* bru
     if (image.data == nullptr || image.width <= 0 || image.height <= 0 || brush == nullptr
         || brush->data == nullptr || brush->width <= 0 || brush->height <= 0)
         return;
-    const int r = radius > 0.0f ? (int) radius : 0;
-    SxImageAlphaByte cell(r + 1, r + 1);
+    const int r = brushRadius(radius);
+    // Windows are clipped to the image, so no more of the brush cell than the
+    // image's size is ever read: only that corner of it is made (a stored size
+    // far out of range would otherwise ask for a cell of terabytes).
+    SxImageAlphaByte cell(minInt(r + 1, image.width), minInt(r + 1, image.height));
     float from[4] = { 0.0f, 0.0f, (float) (brush->width - 1), (float) (brush->height - 1) };
     float to[4] = { 0.0f, 0.0f, (float) r, (float) r };
     resampleAlphaImage(cell, *brush, from, to, 1);
@@ -374,7 +385,7 @@ void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* b
         weightedOilPaintFilter(image, brush, radius);
         return;
     }
-    const int extra = radius > 0.0f ? (int) radius : 0;
+    const int extra = brushRadius(radius);
     // The strips are clamped to the image; a strip that reaches an image edge
     // sees the same clipped windows there as the whole image.
     const int topCount = minInt(h, half + extra);

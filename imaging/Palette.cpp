@@ -105,6 +105,11 @@ std::unique_ptr<IndexedImage> remapToPalette(Palette& palette, const QuantImage&
     return result;
 }
 
+SxImageRgbaBytes* paletteSample(const SxImageRgbaBytes& image)
+{
+    return makePaletteSample(image, image, 0);
+}
+
 void extractPalette(std::vector<uint32_t>& colours, const SxImageRgbaBytes& image, int wantedColours,
                     bool sortByBrightness, int speed)
 {

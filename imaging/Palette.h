@@ -248,6 +248,11 @@ void moveEntriesToMeans(Palette& palette, const std::vector<double>& sums, bool 
 // entries to the means of the pixels that chose them.
 std::unique_ptr<IndexedImage> remapToPalette(Palette& palette, const QuantImage& image);
 
+// The pixels extractPalette reads (owned by the caller): the image itself when
+// both sides are under 500, else a 250 x 250 nearest-pixel resampling of it.
+// extractPalette of this sample gives the palette of the image.
+SxImageRgbaBytes* paletteSample(const SxImageRgbaBytes& image);
+
 // Entry points. Colours are packed A + 256 R + 65536 G + 16777216 B with A = 255.
 void extractPalette(std::vector<uint32_t>& colours, const SxImageRgbaBytes& image, int wantedColours,
                     bool sortByBrightness, int speed);

@@ -315,7 +315,19 @@ SxImageRgbaBytes* Layer::getRenderedImage(LayerRenderContext* context)
         renderingThread = juce::Thread::getCurrentThreadId();
         markedDuringRender = false;
     }
-    render(context);
+    try
+    {
+        render(context);
+    }
+    catch (...)
+    {
+        // The layer renders again next time.
+        const juce::SpinLock::ScopedLockType lock(renderStateLock);
+        needsRenderFlag = true;
+        markedDuringRender = false;
+        renderingThread = nullptr;
+        throw;
+    }
     {
         const juce::SpinLock::ScopedLockType lock(renderStateLock);
         needsRenderFlag = markedDuringRender;

@@ -356,6 +356,19 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
         }
     }
 
+    // The count drops also when a layer's render throws (the caller reports it).
+    const auto endRender = [this] {
+        std::lock_guard<std::mutex> lock(listLock);
+        --activeRenders;
+        if (activeRenders == 0 && !retired->layers.isEmpty())
+            retired->triggerAsyncUpdate();
+    };
+    struct RenderEnd
+    {
+        const decltype(endRender)& end;
+        ~RenderEnd() { end(); }
+    } renderEnd { endRender };
+
     SxImageRgbaBytes* result = nullptr;
     if (!stack.isEmpty())
     {
@@ -428,13 +441,6 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
             else
                 result = result->clone();
         }
-    }
-
-    {
-        std::lock_guard<std::mutex> lock(listLock);
-        --activeRenders;
-        if (activeRenders == 0 && !retired->layers.isEmpty())
-            retired->triggerAsyncUpdate();
     }
     return result;
 }

@@ -96,7 +96,10 @@ void ColorfulPortrait::pickPortraitPalette()
         return;
     std::vector<uint32_t> candidates;
     {
-        SxRef<SxImageRgbaBytes> saturated(source->clone());
+        // The saturation of each pixel depends on that pixel alone: saturating
+        // the pixels the palette reads gives the palette of the saturated
+        // photograph without a copy of the whole photograph.
+        SxRef<SxImageRgbaBytes> saturated(paletteSample(*source));
         adjustSaturation(*saturated, *saturated, 1.0f);
         const int wanted = (int) (15.0f + 15.0f * randomFloat());
         extractPalette(candidates, *saturated, wanted, false, 3);

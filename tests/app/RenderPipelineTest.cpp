@@ -198,3 +198,53 @@ TEST(RenderPipeline, BottomLayerHandsOverItsImageWithACoverageMask)
     EXPECT_EQ(next.dirtyRect[2], 29.0f);
     EXPECT_EQ(layer.getStyleName(), "Layer");
 }
+
+TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
+{
+    FreshHome home("render-failure");
+    PipelineComponent component;
+    ASSERT_TRUE(component.openAndRender(gradientPhotograph(64, 48)));
+    auto& effect = *component.styleA;
+    const auto alertShown = [&component] {
+        for (auto* child : component.getChildren())
+            if (child->getName() == GenericAppComponent::kRenderFailedAlertName)
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(alertShown());
+
+    // A preview render whose allocation is refused still completes, says so,
+    // and leaves the next request free to run.
+    effect.onRender = [](LayerRenderContext&) { throw std::bad_alloc(); };
+    effect.level = 10;
+    effect.setNeedsRender(true);
+    component.renderPreviewNow();
+    ASSERT_TRUE(component.deliverCompletion());
+    EXPECT_FALSE(component.rendering);
+    EXPECT_FALSE(component.isRendering());
+    EXPECT_TRUE(alertShown());
+
+    effect.onRender = nullptr;
+    effect.level = 20;
+    effect.setNeedsRender(true);
+    const int rendersBefore = effect.renders;
+    component.renderPreviewNow();
+    ASSERT_NE(GenericAppComponent::currentPreviewRender, nullptr);
+    ASSERT_TRUE(component.deliverCompletion());
+    EXPECT_GT(effect.renders, rendersBefore);
+    ASSERT_NE(component.previewImage, nullptr);
+    EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 20);
+
+    // A full-size render that fails gives no result, and the preview still renders.
+    effect.onRender = [](LayerRenderContext& context) {
+        if (context.fullResolution)
+            throw std::runtime_error("refused");
+    };
+    effect.setNeedsRender(true);
+    SxRef<SxImageRgbaBytes> result(component.renderFullSize(0));
+    EXPECT_EQ(result.get(), nullptr);
+    EXPECT_FALSE(component.rendering);
+    ASSERT_NE(component.previewImage, nullptr);
+    EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 20);
+    effect.onRender = nullptr;
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,5 +61,12 @@ bool hasDisplay()
 {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != 0;
+}
+
+int64_t peakResidentBytes()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (int64_t) usage.ru_maxrss * 1024;
 }
 }

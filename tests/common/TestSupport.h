@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace testsupport
@@ -23,4 +24,8 @@ bool hasDisplay();
 // The bytes of an input kept in tests/fuzz/regressions/ (path below that folder:
 // "<target>/<file>"); the test fails when it is missing.
 juce::MemoryBlock fuzzRegression(const juce::String& path);
+
+// The largest resident size this process has had so far, in bytes (a bound on
+// the memory an operation took: compare it before and after).
+int64_t peakResidentBytes();
 }

@@ -245,6 +245,82 @@ TEST(StoredDataFaults, InflatedDataStaysWithinThePixelLimit)
     EXPECT_EQ(set.getValue("k").length(), 4 << 20);
 }
 
+TEST(StoredDataFaults, HostileStoredSetsStayWithinTheirMemoryBound)
+{
+    // Each form is read into a set holding one key; the peak resident size of
+    // the process may grow by at most the bound while it is read.
+    const Bytes pair { 1, 0, 0, 0, 'k', 0 };
+    const auto compressed = [](const Bytes& form, int levels) {
+        Bytes bytes = form;
+        for (int i = 0; i < levels; ++i)
+        {
+            juce::MemoryOutputStream out;
+            out.write("CPRP", 4);
+            {
+                juce::GZIPCompressorOutputStream z(out, 9);
+                z.write(bytes.data(), bytes.size());
+            }
+            bytes.assign(static_cast<const uint8_t*>(out.getData()), static_cast<const uint8_t*>(out.getData()) + out.getDataSize());
+        }
+        return bytes;
+    };
+    const auto tagged = [](const Bytes& zlib) {
+        Bytes bytes { 0x43, 0x50, 0x52, 0x50 };
+        bytes.insert(bytes.end(), zlib.begin(), zlib.end());
+        return bytes;
+    };
+    // 40 MiB of letters that do not repeat: a value that compresses honestly.
+    Bytes honest = pair;
+    juce::Random random(55);
+    for (int i = 0; i < (40 << 20); ++i)
+        honest.push_back((uint8_t) ('A' + random.nextInt(26)));
+    honest.push_back(0);
+    // A form of one value of 1 GiB, made of the runs of 1 MiB compressed once.
+    const Bytes gigabyte = repeatedRunStream(pair, 'A', 1024, { 0 });
+    Bytes inflatedOnce { 0x43, 0x50, 0x52, 0x50 };
+    {
+        // The same value, its compressed form compressed again (a few KB).
+        juce::MemoryOutputStream out;
+        out.write("CPRP", 4);
+        {
+            juce::GZIPCompressorOutputStream z(out, 9);
+            z.write("CPRP", 4);
+            z.write(gigabyte.data(), gigabyte.size());
+        }
+        inflatedOnce.assign(static_cast<const uint8_t*>(out.getData()), static_cast<const uint8_t*>(out.getData()) + out.getDataSize());
+    }
+    constexpr int64_t MiB = 1 << 20;
+    struct Case
+    {
+        const char* what;
+        Bytes form;
+        bool reads;
+        int64_t bound;
+    };
+    const Case cases[] = {
+        // About 510 KB that once inflated to a value of 500 MiB (1.3 GB at its peak).
+        { "value of 500 MiB in 510 KB", tagged(repeatedRunStream(pair, 'A', 500, { 0 })), false, 160 * MiB },
+        { "value of 1 GiB compressed twice", inflatedOnce, false, 160 * MiB },
+        { "count past the end", Bytes { 0xff, 0xff, 0xff, 0x7f, 'k', 0, 'v', 0 }, false, 8 * MiB },
+        { "nested three times", compressed(Bytes { 1, 0, 0, 0, 'k', 0, 'v', 0 }, 3), false, 8 * MiB },
+        { "nested twice", compressed(Bytes { 1, 0, 0, 0, 'k', 0, 'v', 0 }, 2), true, 8 * MiB },
+        { "honest value of 40 MiB", compressed(honest, 1), true, 400 * MiB },
+    };
+    for (const Case& c : cases)
+    {
+        const int64_t before = testsupport::peakResidentBytes();
+        SxPropertySet set;
+        set.setString("kept", "1");
+        {
+            juce::MemoryInputStream in(c.form.data(), c.form.size(), false);
+            set.readFromStream(in);
+        }
+        EXPECT_EQ(set.containsKey("k"), c.reads) << c.what;
+        EXPECT_EQ(set.getValue("kept"), "1") << c.what;
+        EXPECT_LE(testsupport::peakResidentBytes() - before, c.bound) << c.what;
+    }
+}
+
 TEST(StoredDataFaults, LoadsOfManyKeysReturnTheRightValues)
 {
     // 10000 images in one XML form (once 18 s).

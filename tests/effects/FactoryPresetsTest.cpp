@@ -3,10 +3,13 @@
 
 #include "StyleTestSupport.h"
 
+#include "core/PresetFile.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxPropertySet.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
+#include "layers/LayerSaveOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,17 @@
 
 namespace
 {
+// The keys of the list whose values differ between two sets ("key: a / b"
+// lines), empty when none do.
+juce::String differences(const juce::StringArray& keys, SxPropertySet& a, SxPropertySet& b)
+{
+    juce::String text;
+    for (const auto& key : keys)
+        if (a.containsKey(key) != b.containsKey(key) || a.getValue(key) != b.getValue(key))
+            text << key << ": " << a.getValue(key, "(none)") << " / " << b.getValue(key, "(none)") << "\n";
+    return text;
+}
+
 class FactoryPresetTables : public ::testing::TestWithParam<std::string>
 {
 };
@@ -60,6 +74,23 @@ TEST_P(FactoryPresetTables, InstallLoadAndRender)
         ASSERT_TRUE(rendered) << preset;
         EXPECT_EQ(rendered->width, photo->width) << preset;
         EXPECT_EQ(rendered->height, photo->height) << preset;
+
+        // Shown with its controls, the style keeps every value of the preset:
+        // the controls' range checks change no factory setting (legacy text
+        // presets hold no keys and are not compared).
+        std::unique_ptr<Layer> plain(EffectStyleFactory::create(className));
+        std::unique_ptr<Layer> shown(EffectStyleFactory::create(className));
+        shown->buildControls();
+        ASSERT_TRUE(StyleRender::applyPreset(*plain, written.getData(), written.getSize())) << preset;
+        ASSERT_TRUE(StyleRender::applyPreset(*shown, written.getData(), written.getSize())) << preset;
+        shown->syncControls();
+        const LayerSaveOptions options {};
+        SxPropertySet plainSaved, shownSaved;
+        plain->saveParameters(plainSaved, &options);
+        shown->saveParameters(shownSaved, &options);
+        // Keys the preset does not hold may take random values in a new style.
+        const juce::StringArray keys = PresetFile::read(written.getData(), written.getSize()).settings.getAllProperties().getAllKeys();
+        EXPECT_EQ(differences(keys, shownSaved, plainSaved), juce::String()) << preset;
     }
     if (subFolder.isEmpty())
     {

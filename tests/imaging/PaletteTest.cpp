@@ -1,3 +1,4 @@
+#include "imaging/ColorSpaces.h"
 #include "imaging/Palette.h"
 
 #include "ToolkitTestImages.h"
@@ -434,4 +435,26 @@ TEST(Palette, CountFollowsItsOwnEntries)
     histogram.items.clear();
     EXPECT_EQ(copy.count, 2u);
     EXPECT_EQ(histogram.count, 0u);
+}
+
+TEST(Palette, APerPixelChangeOfTheSampleGivesThePaletteOfTheChangedImage)
+{
+    // A photograph above the sample size (point-sampled) and one below it (read whole).
+    for (const char* photo : { "chelsea.png", "coffee.png" })
+        for (const int side : { 0, 300 })
+        {
+            RgbaPtr image = loadTestPhoto(photo);
+            ASSERT_TRUE(image) << photo;
+            if (side > 0)
+                image->resize(side, side * 2 / 3, 1);
+            RgbaPtr whole(image->clone());
+            adjustSaturation(*whole, *whole, 1.0f);
+            RgbaPtr sample(paletteSample(*image));
+            adjustSaturation(*sample, *sample, 1.0f);
+            std::vector<uint32_t> fromWhole, fromSample;
+            extractPalette(fromWhole, *whole, 20, false, 3);
+            extractPalette(fromSample, *sample, 20, false, 3);
+            ASSERT_FALSE(fromWhole.empty());
+            EXPECT_EQ(fromSample, fromWhole) << photo << " " << side;
+        }
 }

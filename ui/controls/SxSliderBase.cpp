@@ -58,8 +58,23 @@ void SxSliderBase::setSliderEnabled(bool enabled)
 
 void SxSliderBase::refreshFromBoundValue()
 {
+    // A bound value outside the range (a damaged stored setting) is clamped
+    // into it, and a non-finite one keeps the slider's own value; either is
+    // written back, so renders see what the slider shows. A slider never holds
+    // NaN: the framework would see a change on every update for ever.
+    const auto inRange = [this](double v) { return std::isfinite(v) ? juce::jlimit(getMinimum(), getMaximum(), v) : getValue(); };
     if (valuePointer != nullptr)
-        setValue(*valuePointer, juce::dontSendNotification);
+    {
+        const double v = inRange(*valuePointer);
+        if ((double) *valuePointer != v)
+            *valuePointer = (float) v;
+        setValue(v, juce::dontSendNotification);
+    }
     if (bytePointer != nullptr)
-        setValue(*bytePointer, juce::dontSendNotification);
+    {
+        const double v = inRange(*bytePointer);
+        if ((double) *bytePointer != v)
+            *bytePointer = (juce::uint8) v;
+        setValue(v, juce::dontSendNotification);
+    }
 }
