@@ -224,5 +224,5 @@ void GenericApplication::endProcess()
     SxPendingWrites::waitForAll();
     singleInstance.reset();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(getApplicationReturnValue());
 }

@@ -78,10 +78,13 @@ TEST_F(MainWindowOnScreen, TopBarEffectPanelAndPresetStripAreInView)
     EXPECT_EQ(strip.getBottom(), h);
     EXPECT_EQ(component->effectControlComponent->getBounds(), juce::Rectangle<int>(w - 256, 33, 256, strip.getY() - 33));
 
-    // A loaded display may show the window a moment after it is due: until the
-    // top bar is on screen.
+    // A loaded display may show the window, and then its panels, a moment
+    // after they are due: until the top bar, the effect panel and the strip
+    // are on screen.
     const auto screen = grabScreen("main-window", [&](const juce::Image& shown) {
-        return pixelAt(shown, { 6, 16 }) == juce::Colour(65, 65, 65);
+        return pixelAt(shown, { 6, 16 }) == juce::Colour(65, 65, 65)
+               && pixelAt(shown, { w - 100, 300 }) == juce::Colour(52, 52, 52)
+               && pixelAt(shown, { 10, strip.getY() + 15 }) == juce::Colour(0x41, 0x41, 0x41);
     });
     ASSERT_TRUE(screen.isValid());
     EXPECT_EQ(pixelAt(screen, { 6, 16 }), juce::Colour(65, 65, 65));
