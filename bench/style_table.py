@@ -50,16 +50,16 @@ PRODUCTS = [
     ("Yesterview", ["Vintage", "Antique", "Faded"]),
 ]
 
-# Peer commands: {i} the input, {o} the output, {t} the thread count.
+# Peer commands: {i} the input, {o} the output, {t} the thread count. A G'MIC
+# command that takes arguments gets "," (its defaults), or it would read "-o" as one.
 PEERS = {
-    "G'MIC cartoon": ["gmic", "{i}", "cartoon", "-o", "{o}"],
-    "G'MIC painting": ["gmic", "{i}", "painting", "-o", "{o}"],
-    "G'MIC pencilbw": ["gmic", "{i}", "pencilbw", "-o", "{o}"],
-    "G'MIC cubism": ["gmic", "{i}", "cubism", "-o", "{o}"],
-    "G'MIC halftone": ["gmic", "{i}", "halftone", "-o", "{o}"],
+    "G'MIC cartoon": ["gmic", "{i}", "cartoon", ",", "-o", "{o}"],
+    "G'MIC pencilbw": ["gmic", "{i}", "pencilbw", ",", "-o", "{o}"],
+    "G'MIC cubism": ["gmic", "{i}", "cubism", ",", "-o", "{o}"],
+    "G'MIC halftone": ["gmic", "{i}", "halftone", ",", "-o", "{o}"],
     "G'MIC old_photo": ["gmic", "{i}", "old_photo", "-o", "{o}"],
-    "G'MIC glow": ["gmic", "{i}", "glow", "-o", "{o}"],
-    "G'MIC map_tones": ["gmic", "{i}", "map_tones", "-o", "{o}"],
+    "G'MIC glow": ["gmic", "{i}", "glow", ",", "-o", "{o}"],
+    "G'MIC map_tones": ["gmic", "{i}", "map_tones", ",", "-o", "{o}"],
     "OpenCV stylization": ["{peer}", "stylization", "{i}", "{o}", "{t}"],
     "OpenCV pencilSketch": ["{peer}", "pencilSketch", "{i}", "{o}", "{t}"],
     "OpenCV detailEnhance": ["{peer}", "detailEnhance", "{i}", "{o}", "{t}"],
@@ -81,7 +81,7 @@ NEAREST = {
     "PictraSketch": "OpenCV pencilSketch",
     "Comic": "G'MIC cartoon", "Halftone": "G'MIC halftone", "NoirComics": "G'MIC cartoon",
     "PopComics": "G'MIC halftone", "PulpComics": "G'MIC cartoon",
-    "OilRealism": "ImageMagick -paint", "ColorfulPortrait": "G'MIC painting",
+    "OilRealism": "ImageMagick -paint", "ColorfulPortrait": "ImageMagick -paint",
     "VintageRain": "ImageMagick -sepia-tone",
     "SingleHDR": "OpenCV detailEnhance", "ContrastedLight": "G'MIC map_tones", "HDRBlackWhite": "G'MIC map_tones",
     "ShadowsAndHighlights": "G'MIC map_tones", "ContrastedHDR": "OpenCV detailEnhance",
@@ -162,7 +162,8 @@ def main(argv):
     peers = {}
     if "--peers" in argv:
         build = argv[argv.index("--peers") + 1]
-        peers = peer_times(build, set(NEAREST.values()), all_threads)
+        measured = {style for (style, _, _) in ours}
+        peers = peer_times(build, {NEAREST[s] for s in measured if s in NEAREST}, all_threads)
     print("Ours: the row engine and OpenCV on 1 and on %d threads; two-half styles add their half workers and the "
           "software OpenGL renderer its own threads, so each cell also gives the cores really used (CPU / wall). "
           "Peers: whole process (read, filter, write) on %d threads (G'MIC and ImageMagick on their default, every "
