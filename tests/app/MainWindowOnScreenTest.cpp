@@ -116,7 +116,10 @@ TEST_F(MainWindowOnScreen, EachMenuOpensFromTheMenuBar)
             juce::Component::SafePointer<juce::Component> menu(juce::ModalComponentManager::getInstance()->getModalComponent(0));
             ASSERT_NE(menu, nullptr);
             area = menu->getScreenBounds();
-            auto picture = grabScreen("menu-" + names[i]);
+            // Until the display shows the menu's own grey.
+            auto picture = grabScreen("menu-" + names[i], [&](const juce::Image& shown) {
+                return shown.getPixelAt(area.getRight() - 3, area.getY() + 2) == juce::Colour(64, 64, 64);
+            });
             if (menu != nullptr && menu->isShowing())
                 screen = picture;
             juce::PopupMenu::dismissAllActiveMenus();
