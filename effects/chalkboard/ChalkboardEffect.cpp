@@ -472,6 +472,17 @@ SxImageRgbaBytes* ChalkboardEffect::fitAndFlatten(const SxImageRgbaBytes& photo,
 
 // ---- adding items ----------------------------------------------------------
 
+SxStrokePoint ChalkboardEffect::shrunkIntoImage(SxStrokePoint size) const
+{
+    const SxStrokePoint frame = workingSize();
+    while ((size.x > frame.x || size.y > frame.y) && size.x > 1.0f && size.y > 1.0f)
+    {
+        size.x *= 0.9f;
+        size.y *= 0.9f;
+    }
+    return size;
+}
+
 void ChalkboardEffect::placeRandomly(SxFunItem& item)
 {
     const SxStrokePoint frame = workingSize();
@@ -519,16 +530,10 @@ void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
     item->isSelected = true;
     prepareNewItem(*item, true);
     item->image = fitted;
-    const SxStrokePoint frame = workingSize();
     SxStrokePoint size = item->getDisplaySize();
     size.x *= 2.5f;
     size.y *= 2.5f;
-    while ((size.x > frame.x || size.y > frame.y) && size.x > 1.0f && size.y > 1.0f)
-    {
-        size.x *= 0.9f;
-        size.y *= 0.9f;
-    }
-    item->scale = size;
+    item->scale = shrunkIntoImage(size);
     placeRandomly(*item);
     item->randomizeItem();
     item->buildEditPanel();
@@ -554,14 +559,7 @@ void ChalkboardEffect::addFunStuffItem(SxImageRgbaBytes* object, const juce::Str
     prepareNewItem(*item, false);
     item->image = canvas;
     item->placementImageFileName = name;
-    const SxStrokePoint frame = workingSize();
-    SxStrokePoint size = item->getDisplaySize();
-    while ((size.x > frame.x || size.y > frame.y) && size.x > 1.0f && size.y > 1.0f)
-    {
-        size.x *= 0.9f;
-        size.y *= 0.9f;
-    }
-    item->scale = size;
+    item->scale = shrunkIntoImage(item->getDisplaySize());
     item->randomizeItem();
     placeRandomly(*item);
     item->buildEditPanel();

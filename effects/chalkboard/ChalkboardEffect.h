@@ -192,6 +192,8 @@ private:
     // The working image's size (the output's when there is no owner).
     SxStrokePoint workingSize() const;
     SxImageRgbaBytes* sourcePhoto() const;
+    // The size reduced by the factor 0.9 while it exceeds the working image.
+    SxStrokePoint shrunkIntoImage(SxStrokePoint size) const;
     void placeRandomly(SxFunItem& item);
     void appendAndSelect(SxChalkboardFunItem* item);
     void prepareNewItem(SxChalkboardFunItem& item, bool fitHandle);
@@ -202,5 +204,7 @@ private:
     void openFunStuffPopOver(juce::Component* button);
     void clearCurrentItemPaint(bool erase);
     bool handleBracket(bool up, float& size, SxSlider* slider, SxBrushLineTool* tool);
+    // A brush size or opacity slider by its name: the brush setting and its tool follow it.
+    bool brushSliderMoved(const juce::String& name);
     void reportChange();
 };

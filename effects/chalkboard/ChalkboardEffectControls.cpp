@@ -385,30 +385,8 @@ void ChalkboardEffect::controlChanged(juce::Component* control)
         clearCurrentItemPaint(false);
     else if (name == "resetChalkErasePaintButton")
         clearCurrentItemPaint(true);
-    else if (name == "brushOnSizeSlider" && brushOnSizeSlider != nullptr)
-    {
-        paintBrushSize = (float) brushOnSizeSlider->slider->getValue();
-        if (brushOnTool != nullptr)
-            brushOnTool->setBrushSize(paintBrushSize);
-    }
-    else if (name == "brushOffSizeSlider" && brushOffSizeSlider != nullptr)
-    {
-        eraseBrushSize = (float) brushOffSizeSlider->slider->getValue();
-        if (brushOffTool != nullptr)
-            brushOffTool->setBrushSize(eraseBrushSize);
-    }
-    else if (name == "brushOnOpacitySlider" && brushOnOpacitySlider != nullptr)
-    {
-        paintBrushStrength = (float) brushOnOpacitySlider->slider->getValue() * 0.01f;
-        if (brushOnTool != nullptr)
-            brushOnTool->setStrength(paintBrushStrength * 0.35f);
-    }
-    else if (name == "brushOffOpacitySlider" && brushOffOpacitySlider != nullptr)
-    {
-        eraseBrushStrength = (float) brushOffOpacitySlider->slider->getValue() * 0.01f;
-        if (brushOffTool != nullptr)
-            brushOffTool->setStrength(eraseBrushStrength * 0.5f);
-    }
+    else if (brushSliderMoved(name))
+        return;
     else if (name == "mainColorChip")
     {
         juce::uint32 lightened = 0;
@@ -432,6 +410,46 @@ void ChalkboardEffect::controlChanged(juce::Component* control)
         syncControls();
         reportChange();
     }
+}
+
+bool ChalkboardEffect::brushSliderMoved(const juce::String& name)
+{
+    struct Brush
+    {
+        const char* sizeName;
+        const char* opacityName;
+        SxSlider* sizeSlider;
+        SxSlider* opacitySlider;
+        float& size;
+        float& strength;
+        // The tool's strength per unit of the brush strength.
+        float toolStrength;
+        SxBrushLineTool* tool;
+    };
+    const Brush brushes[2] = {
+        { "brushOnSizeSlider", "brushOnOpacitySlider", brushOnSizeSlider, brushOnOpacitySlider, paintBrushSize,
+          paintBrushStrength, 0.35f, brushOnTool },
+        { "brushOffSizeSlider", "brushOffOpacitySlider", brushOffSizeSlider, brushOffOpacitySlider, eraseBrushSize,
+          eraseBrushStrength, 0.5f, brushOffTool },
+    };
+    for (const Brush& brush : brushes)
+    {
+        if (name == brush.sizeName && brush.sizeSlider != nullptr)
+        {
+            brush.size = (float) brush.sizeSlider->slider->getValue();
+            if (brush.tool != nullptr)
+                brush.tool->setBrushSize(brush.size);
+            return true;
+        }
+        if (name == brush.opacityName && brush.opacitySlider != nullptr)
+        {
+            brush.strength = (float) brush.opacitySlider->slider->getValue() * 0.01f;
+            if (brush.tool != nullptr)
+                brush.tool->setStrength(brush.strength * brush.toolStrength);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ChalkboardEffect::imageListItemChosen(GenericImageList* list, int index)
