@@ -70,12 +70,6 @@ stylesettings::Table<BlackWhiteSettings> makeTable(float contrast, float spotlig
 {
     using namespace stylesettings;
     using S = BlackWhiteSettings;
-    const auto colourKeys = [](SxPropertySet& set, const juce::String& key, uint32_t value) {
-        saveColourKeys(set, key, value);
-    };
-    const auto readColourKeys = [](const SxPropertySet& set, const juce::String& key) {
-        return loadColourKeys(set, key);
-    };
     // Table order is the saved order (after "grainFileName"); the draws are
     // explicit (BlackWhite::drawFrame): the mix weights depend on each other.
     // Without the mix keys the reset mix applies, not an all-black 0, 0, 0.
@@ -99,7 +93,8 @@ stylesettings::Table<BlackWhiteSettings> makeTable(float contrast, float spotlig
         real("blurOutsideStrength", &S::blurOutsideStrength, 0.0f, -1.0f, 1.0f),
         real("brightnessStrength", &S::brightnessStrength, 0.0f, -1.0f, 1.0f),
         real("toneColorStrength", &S::toneColorStrength, 0.0f),
-        colour("toneColor", &S::toneColor, packedFromChannels(103, 91, 26, 255), colourKeys, readColourKeys),
+        colour("toneColor", &S::toneColor, packedFromChannels(103, 91, 26, 255),
+               saveCapitalisedColourKeys, loadCapitalisedColourKeys),
     };
 }
 }

@@ -88,12 +88,6 @@ stylesettings::Table<NIRSettings> makeTable()
 {
     using namespace stylesettings;
     using S = NIRSettings;
-    const auto colourKeys = [](SxPropertySet& set, const juce::String& key, uint32_t value) {
-        saveColourKeys(set, key, value);
-    };
-    const auto readColourKeys = [](const SxPropertySet& set, const juce::String& key) {
-        return loadColourKeys(set, key);
-    };
     // The random channel mixes lie in -1 .. 2.
     const auto weight = [](const char* key, float S::*field, float value) { return real(key, field, value, -1.0f, 2.0f); };
     // Table order is the saved order. The draws are explicit (NIR::randomizeParameters):
@@ -119,8 +113,10 @@ stylesettings::Table<NIRSettings> makeTable()
         real("dreamy", &S::dreamy, 0.0f).slider("dreamySlider", "Dreamy", "Gives the image a soft dreamy effect."),
         real("toneColorStrength", &S::toneColorStrength, 1.0f),
         real("tone2ColorStrength", &S::tone2ColorStrength, 1.0f),
-        colour("toneColor", &S::toneColor, packedFromChannels(225, 85, 65, 255), colourKeys, readColourKeys),
-        colour("toneColor2", &S::toneColor2, packedFromChannels(55, 155, 25, 255), colourKeys, readColourKeys),
+        colour("toneColor", &S::toneColor, packedFromChannels(225, 85, 65, 255),
+               saveCapitalisedColourKeys, loadCapitalisedColourKeys),
+        colour("toneColor2", &S::toneColor2, packedFromChannels(55, 155, 25, 255),
+               saveCapitalisedColourKeys, loadCapitalisedColourKeys),
     };
 }
 

@@ -216,26 +216,30 @@ std::vector<EllipseMask> SoftGlowSpotlights::forRender() const
 // ---------------------------------------------------------------------------
 // Tables and life cycle.
 
-const stylesettings::Table<SoftGlowSettings>& Sepia_Overlay::frameTable(Kind kind)
+namespace
+{
+// One table of each kind, made once.
+template <stylesettings::Table<SoftGlowSettings> (*make)(Kind)>
+const stylesettings::Table<SoftGlowSettings>& tableOfKind(Kind kind)
 {
     static const auto tables = [] {
         std::vector<stylesettings::Table<SoftGlowSettings>> list;
         for (int k = 0; k < kindCount; ++k)
-            list.push_back(makeFrameTable((Kind) k));
+            list.push_back(make((Kind) k));
         return list;
     }();
     return tables[(size_t) kind];
 }
+}
+
+const stylesettings::Table<SoftGlowSettings>& Sepia_Overlay::frameTable(Kind kind)
+{
+    return tableOfKind<makeFrameTable>(kind);
+}
 
 const stylesettings::Table<SoftGlowSettings>& Sepia_Overlay::ownTable(Kind kind)
 {
-    static const auto tables = [] {
-        std::vector<stylesettings::Table<SoftGlowSettings>> list;
-        for (int k = 0; k < kindCount; ++k)
-            list.push_back(makeOwnTable((Kind) k));
-        return list;
-    }();
-    return tables[(size_t) kind];
+    return tableOfKind<makeOwnTable>(kind);
 }
 
 // The base part resets (with its own draws only) before the kind's reset, as
