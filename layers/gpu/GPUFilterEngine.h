@@ -7,10 +7,12 @@
 // row engine. The automatic choice takes the OpenGL filters on a real graphics
 // processor. When OpenGL renders in software (Mesa's llvmpipe, softpipe or
 // swrast) it takes the CPU engine for the neighbourhood filters (bilateral,
-// blurs, unsharp mask, resize, local contrast, flow field) and the sprite
-// brushes, which it runs in a fraction of the software renderer's time, and keeps the software
-// renderer for the streamline filters (flow smoothing, the anisotropic
-// filter), whose per-pixel walks the renderer runs several pixels wide.
+// blurs, unsharp mask, resize, local contrast, flow field), which it runs in
+// a third to a half of the software renderer's time, and for the sprite
+// brushes (CPUSpriteCanvas, at most the renderer's time, without its
+// texture upload and read-back); it keeps the software renderer for the
+// streamline filters (flow smoothing, the anisotropic filter), whose
+// per-pixel walks the renderer runs several pixels wide.
 // Without any OpenGL context every filter takes the CPU engine.
 //
 // The environment variable VARN_GPU_ENGINE ("gpu", "cpu" or "auto") sets the
