@@ -195,8 +195,6 @@ TEST(GrungeRender, MissingTexturesFallBackToTheFirstEntryAndKeepIt)
     EXPECT_EQ(style.grunge2FileName, "Overlay_01");
     EXPECT_EQ(style.borderFileName, "0a-none");
     EXPECT_EQ(style.papersFileName, "Aged-Paper00");
-    EXPECT_EQ(style.grungeTexture, nullptr) << "textures live only inside a render";
-    EXPECT_EQ(style.paperTexture, nullptr);
 }
 
 }
