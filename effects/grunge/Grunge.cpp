@@ -698,7 +698,7 @@ void Grunge::paintGrungeColours(SxImageRgbaBytes& out)
 void Grunge::softLightGrungeColours(SxImageRgbaBytes& out)
 {
     layGrungeTextures(out, [](SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
-                      { softLightColorThroughMask(image, image, &mask, colour); });
+                      { softLightColourInBands(image, mask, colour); });
 }
 
 void Grunge::applyEdge(SxImageRgbaBytes& out)
