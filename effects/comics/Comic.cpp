@@ -129,20 +129,18 @@ Layer* Comic::newInstance()
 
 void Comic::addSnapshot(stylesettings::SnapshotSource& snapshot)
 {
-    snapshots.push_back(&snapshot);
+    snapshots.add(snapshot);
 }
 
 void Comic::publishSettings()
 {
-    for (auto* snapshot : snapshots)
-        snapshot->publish();
+    snapshots.publish();
 }
 
 void Comic::takeSettings()
 {
     const juce::SpinLock::ScopedLockType held(settingsLock);
-    for (auto* snapshot : snapshots)
-        snapshot->takeLocked();
+    snapshots.takeLocked();
     paperTakenAt = paperGeneration;
     renderTakenAt = renderGeneration;
 }

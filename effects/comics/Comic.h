@@ -172,7 +172,7 @@ private:
     // Guards the published settings and the two caches with their generations.
     juce::SpinLock settingsLock;
     stylesettings::Snapshot<ComicSettings> settingsSnapshot;
-    std::vector<stylesettings::SnapshotSource*> snapshots;
+    stylesettings::SnapshotGroup snapshots;
     uint32_t paperGeneration = 0, renderGeneration = 0;
     // The generations when the running render took its settings (render thread).
     uint32_t paperTakenAt = 0, renderTakenAt = 0;

@@ -167,13 +167,12 @@ Layer* Grunge::newInstance()
 
 void Grunge::addSnapshot(stylesettings::SnapshotSource& snapshot)
 {
-    snapshots.push_back(&snapshot);
+    snapshots.add(snapshot);
 }
 
 void Grunge::publishSettings()
 {
-    for (auto* snapshot : snapshots)
-        snapshot->publish();
+    snapshots.publish();
 }
 
 void Grunge::keepResolvedName(juce::String& edited, const juce::String& seen, const juce::String& resolved)
@@ -638,8 +637,7 @@ const SxImageRgbaBytes* Grunge::startRender(LayerRenderContext* context)
         return nullptr;
     {
         const juce::SpinLock::ScopedLockType held(settingsLock);
-        for (auto* snapshot : snapshots)
-            snapshot->takeLocked();
+        snapshots.takeLocked();
     }
     return context->inputImage;
 }

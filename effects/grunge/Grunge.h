@@ -185,7 +185,7 @@ private:
     // Guards the published settings and the resolved names.
     juce::SpinLock settingsLock;
     stylesettings::Snapshot<GrungeSettings> settingsSnapshot;
-    std::vector<stylesettings::SnapshotSource*> snapshots;
+    stylesettings::SnapshotGroup snapshots;
     std::vector<ResolvedName> resolvedNames;
     const juce::Thread::ThreadID ownerThread;
 };
