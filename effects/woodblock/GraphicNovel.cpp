@@ -218,6 +218,8 @@ void GraphicNovel::sourceImageChanged()
     Layer::sourceImageChanged();
     dropPaper();
     dropEdge();
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    printCacheStale = true;
 }
 
 void GraphicNovel::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)

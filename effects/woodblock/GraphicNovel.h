@@ -3,6 +3,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxSmartPtr.h"
+#include "effects/woodblock/WoodblockPrintCache.h"
 #include "effects/woodblock/WoodblockSettings.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
@@ -166,6 +167,11 @@ private:
     SxRef<SxImageAlphaByte> heldEdge;
     uint32_t paperTakenAt = 0, edgeTakenAt = 0;
     bool insideRender = false;
+    // Previews of one photo keep their steps here (render thread); a changed
+    // source marks it stale (under the lock) and the next render empties it.
+    WoodblockPrintCache printCache;
+    bool printCacheStale = false;
+    bool cachingPrint = false;
     const juce::Thread::ThreadID ownerThread;
 };
 

@@ -73,6 +73,13 @@ void copyRowsBack(SxImageAlphaByte& mask, const SxImageAlphaByte& part, int from
 
 void GraphicNovel::takeSettings()
 {
+    bool stale = false;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        std::swap(stale, printCacheStale);
+    }
+    if (stale)
+        printCache.clear();
     const juce::SpinLock::ScopedLockType held(settingsLock);
     settingsSnapshot.takeLocked();
     renderSettings = settingsSnapshot.rendering();
@@ -91,6 +98,7 @@ void GraphicNovel::releaseHeld()
     heldPaper.reset();
     heldEdge.reset();
     insideRender = false;
+    cachingPrint = false;
 }
 
 void GraphicNovel::keepPaper(SxImageRgbaBytes* image)
@@ -238,8 +246,24 @@ void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlpha
     const bool boost = settings.blackStyle == 1;
     const float lineWidth = (boost ? 7.0f : 14.0f) * settings.outlineWidth + (boost ? 2.0f : 3.0f);
     const float smoothing = settings.outlineSmoothing * 2.25f + 0.25f;
-    smoothOutlineMask(outline, context->scale, context->fullResolution, lineWidth, smoothing,
-                      settings.outlineWidth * 10.0f + 2.0f, getCpuCount() >= 2);
+    WoodblockPrintCache::OutlineKey key;
+    key.blackStyle = settings.blackStyle;
+    key.lineWidth = lineWidth;
+    key.smoothing = smoothing;
+    key.threadLineWidth = settings.outlineWidth * 10.0f + 2.0f;
+    key.scale = context->scale;
+    key.fullResolution = context->fullResolution;
+    key.twoThreads = getCpuCount() >= 2;
+    const SxImageAlphaByte* kept = cachingPrint ? printCache.outlineFor(key) : nullptr;
+    if (kept != nullptr && kept->width == outline.width && kept->height == outline.height)
+        std::memcpy(outline.data, kept->data, outline.byteCount());
+    else
+    {
+        smoothOutlineMask(outline, key.scale, key.fullResolution, lineWidth, smoothing, key.threadLineWidth,
+                          key.twoThreads);
+        if (cachingPrint)
+            printCache.keepOutline(key, outline);
+    }
     compositeOutline(*outputImage, *outputImage, outline, edge, settings.outlineStrength * 0.75f + 0.25f);
 }
 
@@ -254,9 +278,19 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
         return nullptr;
     takeSettings();
     insideRender = true;
+    // Previews of one photo keep their steps; a full-size render is made once.
+    cachingPrint = ! context->fullResolution;
     const SxImageRgbaBytes& source = *context->inputImage;
-    outputImage->copyPixelsFrom(source);
-    prepareImage(*outputImage);
+    const SxImageRgbaBytes* prepared = cachingPrint ? printCache.preparedFor(source) : nullptr;
+    if (prepared != nullptr)
+        outputImage->copyPixelsFrom(*prepared);
+    else
+    {
+        outputImage->copyPixelsFrom(source);
+        prepareImage(*outputImage);
+        if (cachingPrint)
+            printCache.keepPrepared(source, *outputImage);
+    }
     loadTextures();
 
     const SxImageRgbaBytes& grey = rendered().blackStyle == 1 ? *outputImage : source;
@@ -272,10 +306,21 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
 
 SxImageRgbaBytes* GraphicNovel::buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette)
 {
+    // The output is painted over afterwards: a kept copy of the areas leaves
+    // it as it is.
     SxImageRgbaBytes& out = *outputImage;
-    replaceColorsThreaded(out, palette, true);
-    SxRef<SxImageRgbaBytes> colour(out.clone());
-    medianFilterRgbaThreaded(*colour, truncInside(context->scale * 6.0f, 0, juce::jmax(out.width, out.height)));
+    const int radius = truncInside(context->scale * 6.0f, 0, juce::jmax(out.width, out.height));
+    const SxImageRgbaBytes* kept = cachingPrint ? printCache.colourAreasFor(palette, radius) : nullptr;
+    SxRef<SxImageRgbaBytes> colour(kept != nullptr ? kept->clone() : nullptr);
+    if (colour.get() == nullptr)
+    {
+        const std::vector<uint32_t> unsorted = palette;
+        replaceColorsThreaded(out, palette, true);
+        colour.reset(out.clone());
+        medianFilterRgbaThreaded(*colour, radius);
+        if (cachingPrint)
+            printCache.keepColourAreas(unsorted, radius, *colour);
+    }
     const float amount = rendered().saturation * 1.25f - 0.25f;
     adjustSaturation(*colour, *colour, amount);
     adjustSaturation(*colour, *colour, amount);
