@@ -58,8 +58,9 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
     const float scale = context->scale;
-    gaussianBlurAlpha(area, (mWetEdge * 14.0f + 2.0f) * scale);
-    applyFiberTexture(area, generalGroup, mStrength + 0.5f);
+    const InkWashSettings& settings = rendered();
+    gaussianBlurAlpha(area, (settings.mWetEdge * 14.0f + 2.0f) * scale);
+    applyFiberTexture(area, generalGroup, settings.mStrength + 0.5f);
 
     paintMarks(scale, false);
     SxImageAlphaByte stencil(out.width, out.height);
@@ -69,7 +70,7 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
     paintLayer->fill(0xFFFFFFFFu);
 
-    const float boost = saturation * 0.8f + 0.2f;
+    const float boost = settings.saturation * 0.8f + 0.2f;
     for (int pass = 0; pass < 3; ++pass)
         adjustSaturation(out, out, boost);
     multiplyThroughMask(*paintLayer, out, stencil, 1.0f);
@@ -81,5 +82,6 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     multiplyThroughMask(out, *paintLayer, area, 1.0f);
 
     applyInk(out, *context);
-    out.mixWith(source, nullptr, 1.0f - overallStrength);
+    out.mixWith(source, nullptr, 1.0f - settings.overallStrength);
+    endRender();
 }
