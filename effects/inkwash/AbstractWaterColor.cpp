@@ -1,6 +1,7 @@
 #include "effects/inkwash/AbstractWaterColor.h"
 
 #include "core/Helpers.h"
+#include "effects/shared/SameImageBytes.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
@@ -70,9 +71,19 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
     paintLayer->fill(0xFFFFFFFFu);
 
+    // out still holds the photo here.
     const float boost = settings.saturation * 0.8f + 0.2f;
-    for (int pass = 0; pass < 3; ++pass)
-        adjustSaturation(out, out, boost);
+    if (boosted.get() != nullptr && boost == boostedBy && ! context->fullResolution
+        && sameImageBytes(*boostedFrom, source))
+        out.copyPixelsFrom(*boosted);
+    else
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            adjustSaturation(out, out, boost);
+        boostedFrom.reset(context->fullResolution ? nullptr : source.clone());
+        boosted.reset(context->fullResolution ? nullptr : out.clone());
+        boostedBy = boost;
+    }
     multiplyThroughMask(*paintLayer, out, stencil, 1.0f);
 
     paintBackground(out, source);

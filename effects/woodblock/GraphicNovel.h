@@ -98,8 +98,8 @@ public:
 protected:
     explicit GraphicNovel(bool fiveColours);
 
-    // The settings of the running render.
-    const WoodblockSettings& rendered() const { return renderSettings; }
+    // The settings of the running render; outside a render the edited ones.
+    const WoodblockSettings& rendered() const { return insideRender ? renderSettings : *this; }
     // Hands the edited settings to later renders, after the pending clears of
     // names that a render could not load.
     void publishSettings();

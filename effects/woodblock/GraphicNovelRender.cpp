@@ -125,7 +125,10 @@ void GraphicNovel::loadTextures()
 {
     const bool ownSettings = ! insideRender;
     if (ownSettings)
+    {
         takeSettings();
+        insideRender = true;
+    }
     if (renderSettings.backgroundFileName.isNotEmpty() && heldPaper.get() == nullptr)
     {
         if (SxImageRgbaBytes* paper = loadResourceRgbaImage(backgroundsGroup, renderSettings.backgroundFileName))

@@ -1,15 +1,6 @@
 #include "effects/woodblock/WoodblockPrintCache.h"
 
-#include <cstring>
-
-namespace
-{
-bool sameBytes(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-{
-    return a.width == b.width && a.height == b.height
-        && (a.byteCount() == 0 || std::memcmp(a.data, b.data, a.byteCount()) == 0);
-}
-}
+#include "effects/shared/SameImageBytes.h"
 
 bool WoodblockPrintCache::OutlineKey::operator==(const OutlineKey& other) const
 {
@@ -20,7 +11,7 @@ bool WoodblockPrintCache::OutlineKey::operator==(const OutlineKey& other) const
 
 const SxImageRgbaBytes* WoodblockPrintCache::preparedFor(const SxImageRgbaBytes& photo)
 {
-    if (source.get() != nullptr && prepared.get() != nullptr && sameBytes(*source, photo))
+    if (source.get() != nullptr && prepared.get() != nullptr && sameImageBytes(*source, photo))
         return prepared.get();
     clear();
     return nullptr;
