@@ -76,6 +76,54 @@ void renderStyle(benchmark::State& state, int outlineStyle)
     }
 }
 
+// A slider drag: every render follows a change of one setting, so that what
+// the setting feeds is made again and what it does not feed comes from the
+// preview caches (colorSmoothing: the colours; outlineWidth: the outline).
+template <typename Style>
+void renderAfterChange(benchmark::State& state, int outlineStyle, float VectorizeSettings::*setting)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    const Frame& frame = frameOf(w, h);
+    OpenCvThreads threads(state, 2);
+    GPUFlowFieldServices::registerWithToolkit();
+    Style style;
+    setLook(style, outlineStyle);
+    LayerRenderContext context = contextOf(*frame.argb);
+    bool up = false;
+    for (auto _ : state)
+    {
+        style.*setting = up ? 0.45f : 0.4f;
+        up = !up;
+        style.setNeedsRender(true);
+        benchmark::DoNotOptimize(style.getRenderedImage(&context));
+    }
+}
+
+void BM_ZinglineVectorizeColourChange(benchmark::State& state)
+{
+    renderAfterChange<Vectorize>(state, 0, &VectorizeSettings::colorSmoothing);
+}
+void BM_ZinglineVectorizeOutlineChange(benchmark::State& state)
+{
+    renderAfterChange<Vectorize>(state, 0, &VectorizeSettings::outlineWidth);
+}
+void BM_ZinglineCartoonOutlineChange(benchmark::State& state)
+{
+    renderAfterChange<Vectorize>(state, 1, &VectorizeSettings::outlineWidth);
+}
+void BM_ZinglineCartoonColourChange(benchmark::State& state)
+{
+    renderAfterChange<Cartoon>(state, 1, &VectorizeSettings::colorSmoothing);
+}
+void BM_ZinglineVevUrorColourChange(benchmark::State& state)
+{
+    renderAfterChange<VevUror>(state, 1, &VectorizeSettings::colorSmoothing);
+}
+void BM_ZinglineGreySteppedColourChange(benchmark::State& state)
+{
+    renderAfterChange<GreyStepped>(state, 1, &VectorizeSettings::colorSmoothing);
+}
+
 void BM_ZinglineVectorizeCartoonOutline(benchmark::State& state) { renderStyle<Vectorize>(state, 1); }
 void BM_ZinglineVectorizeSmoothOutline(benchmark::State& state) { renderStyle<Vectorize>(state, 0); }
 void BM_ZinglineCartoonRender(benchmark::State& state) { renderStyle<Cartoon>(state, 1); }
@@ -180,7 +228,7 @@ void BM_ZinglineDabRegion(benchmark::State& state)
     Vectorize style;
     setLook(style, 1);
     style.releaseRenderCaches(frame.argb.get(), false);
-    std::memset(Vectorize::brushMask->data, 200, Vectorize::brushMask->byteCount());
+    std::memset(Vectorize::brushState().brushMask->data, 200, Vectorize::brushState().brushMask->byteCount());
     LayerRenderContext context = contextOf(*frame.argb);
     style.getRenderedImage(&context);
     const float x = (float) (w / 2), y = (float) (h / 2);
@@ -213,6 +261,12 @@ BENCHMARK(BM_ZinglineVectorizeSmoothOutline)->Apply(sizesAndThreads)->Unit(bench
 BENCHMARK(BM_ZinglineCartoonRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineVevUrorRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineGreySteppedRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineVectorizeColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineVectorizeOutlineChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineCartoonOutlineChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineCartoonColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineVevUrorColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineGreySteppedColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvEdgePreservingFilter)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineSixBilateralPasses)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

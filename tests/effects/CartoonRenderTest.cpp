@@ -58,9 +58,9 @@ struct FamilyBrushSize
 {
     ~FamilyBrushSize()
     {
-        Vectorize::brushSize = 50.0f;
-        Vectorize::brushOnToolWasActive = true;
-        Vectorize::brushOffToolWasActive = false;
+        Vectorize::brushState().brushSize = 50.0f;
+        Vectorize::brushState().brushOnWasActive = true;
+        Vectorize::brushState().brushOffWasActive = false;
     }
 };
 
@@ -141,7 +141,7 @@ TEST(CartoonRender, FullSizeBandsFollowThePreviewRecipeAtTheirScale)
             EXPECT_EQ(band.height, c.bandRows);
             EXPECT_EQ(band.sampling, c.sampling);
         }
-        ASSERT_NE(style.outlineMask, nullptr);
+        ASSERT_NE(style.outlineMask.get(), nullptr);
         EXPECT_EQ(style.outlineMask->width, c.width);
         EXPECT_EQ(style.outlineMask->height, c.height);
     }
@@ -185,6 +185,7 @@ TEST(CartoonRender, BandFiltersFollowTheirRecipes)
         }
         LayerRenderContext context = contextFor(*photo, c.scale);
         SxImageRgbaBytes band(view->width, view->height);
+        style->takeSettings();
         style->filterBand(&context, &band, view.get());
 
         const float s = c.scale;
@@ -263,7 +264,7 @@ TEST(CartoonRender, SaturationZeroCopiesTheSourceIntoTheBands)
             adjustSaturation(*expected, *expected, saturation);
             adjustSaturation(*expected, *expected, saturation * 0.5f);
         }
-        ASSERT_NE(style.cleanCopy, nullptr);
+        ASSERT_NE(style.cleanCopy.get(), nullptr);
         EXPECT_TRUE(sameBytes(*style.cleanCopy, *expected)) << saturation;
     }
 }
@@ -282,7 +283,7 @@ TEST(CartoonRender, OutlineModesLayTheOutlineOverTheCleanColours)
         style.outlineMode = mode;
         SxRef<SxImageRgbaBytes> out(renderInSession(style, *photo));
         ASSERT_TRUE(out);
-        ASSERT_NE(style.outlineMask, nullptr);
+        ASSERT_NE(style.outlineMask.get(), nullptr);
         const SxImageAlphaByte& mask = *style.outlineMask;
         const SxImageRgbaBytes& clean = *style.cleanCopy;
         int wrong = 0, outlined = 0;
@@ -339,7 +340,7 @@ TEST(CartoonRender, ABrushStrokeOnlyCompositesItsRectanglesAgain)
     EXPECT_EQ(filtered, 2);
 
     // A stroke of the brush-on tool of the panel, at zoom 1 (view = image).
-    Vectorize::brushSize = 30.0f;
+    Vectorize::brushState().brushSize = 30.0f;
     std::unique_ptr<juce::Component> panel(style.buildToolPanel());
     ASSERT_NE(style.brushOnTool, nullptr);
     tooltest::Pointer pointer(document, *style.brushOnTool);
@@ -412,9 +413,9 @@ TEST(CartoonRender, TheBrushMaskIsSharedByTheFamily)
     // Full-size renders work on the mask at the full size, and back.
     SxRef<SxImageRgbaBytes> full(scaledPhoto(*photo, 902, 600));
     first->beginFullResolution(photo.get(), full.get());
-    EXPECT_EQ(Vectorize::brushMask->width, 902);
+    EXPECT_EQ(Vectorize::brushState().brushMask->width, 902);
     first->endFullResolution(photo.get(), full.get());
-    EXPECT_EQ(Vectorize::brushMask->width, photo->width);
+    EXPECT_EQ(Vectorize::brushState().brushMask->width, photo->width);
 }
 
 TEST(CartoonRender, GreySteppedScreensTheGreyAndKeepsTheFamilyAlpha)
@@ -469,9 +470,9 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
         void waitForPreviewRender() override
         {
             ++count;
-            maskAtWait = Vectorize::brushMask;
+            maskAtWait = Vectorize::brushState().brushMask;
             maskWidthAtWait = maskAtWait != nullptr ? maskAtWait->width : 0;
-            outlineAtWait = style != nullptr ? style->outlineMask : nullptr;
+            outlineAtWait = style != nullptr ? style->outlineMask.get() : nullptr;
         }
         Vectorize* style = nullptr;
         int count = 0;
@@ -488,14 +489,14 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     waits.style = &style;
 
     style.releaseRenderCaches(photo.get(), false);
-    SxImageAlphaByte* mask = Vectorize::brushMask;
+    SxImageAlphaByte* mask = Vectorize::brushState().brushMask;
     ASSERT_NE(mask, nullptr);
     const auto rendered = [&]
     {
         LayerRenderContext context = contextFor(*photo, 451.0f / 1024.0f);
         style.setNeedsRender(true);
         style.getRenderedImage(&context);
-        ASSERT_NE(style.outlineMask, nullptr);
+        ASSERT_NE(style.outlineMask.get(), nullptr);
     };
 
     // A new working image: the old mask was still in place when the wait came.
@@ -505,7 +506,7 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     EXPECT_GT(waits.count, before);
     EXPECT_EQ(waits.maskAtWait, mask);
     EXPECT_NE(waits.outlineAtWait, nullptr);
-    mask = Vectorize::brushMask;
+    mask = Vectorize::brushState().brushMask;
 
     // Full-size renders resize the mask after the wait.
     before = waits.count;
@@ -522,7 +523,7 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     style.controlChanged(&chip);
     EXPECT_GT(waits.count, before);
     EXPECT_NE(waits.outlineAtWait, nullptr) << "the outline went only after the wait";
-    EXPECT_EQ(style.outlineMask, nullptr);
+    EXPECT_EQ(style.outlineMask.get(), nullptr);
 
     rendered();
     before = waits.count;
