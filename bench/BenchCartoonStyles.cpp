@@ -9,6 +9,7 @@
 #include "layers/gpu/GPUFlowFieldServices.h"
 
 #include "BenchStyleSupport.h"
+#include "StyleRenderSession.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 // The cartoon renders at the preview size (1425 x 950) and the full size
 // (4000 x 3000), each at the application's render scale max(w, h) / 1024, with
@@ -88,15 +90,25 @@ void renderAfterChange(benchmark::State& state, int outlineStyle, float Vectoriz
     GPUFlowFieldServices::registerWithToolkit();
     Style style;
     setLook(style, outlineStyle);
-    LayerRenderContext context = contextOf(*frame.argb);
+    // In the single-effect stack, whose owner reports the photograph as the
+    // document's source, as the application renders.
+    StyleRenderSession session(style, *frame.argb);
+    StyleRenderSession::Options options;
+    options.fullResolution = contextOf(*frame.argb).fullResolution;
+    delete session.render(options);
     bool up = false;
+    const std::clock_t cpuBefore = std::clock();
     for (auto _ : state)
     {
         style.*setting = up ? 0.45f : 0.4f;
         up = !up;
-        style.setNeedsRender(true);
-        benchmark::DoNotOptimize(style.getRenderedImage(&context));
+        SxImageRgbaBytes* result = session.render(options);
+        benchmark::DoNotOptimize(result);
+        delete result;
     }
+    // The process's processor time per render, all threads together.
+    state.counters["cpu_ms"] = benchmark::Counter(
+        (double) (std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC / (double) std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_ZinglineVectorizeColourChange(benchmark::State& state)

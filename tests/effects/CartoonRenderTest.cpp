@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -538,4 +539,60 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     EXPECT_GT(waits.count, before);
     EXPECT_NE(waits.outlineAtWait, nullptr);
     style.releaseRenderCaches(nullptr, false);
+}
+
+// A preview render keeps the filtered colours and the outline it made; after
+// a change it must show what a style that never rendered shows with the same
+// settings, whichever of the two the change feeds, and also after the input's
+// pixels change in place.
+TEST(CartoonRender, KeptColoursAndOutlineFollowEveryChange)
+{
+    useGpuFlow();
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    SxRef<SxImageRgbaBytes> input(scaledPhoto(*photo, 320, 214));
+    struct Change
+    {
+        const char* what;
+        std::function<void(Vectorize&)> apply;
+    };
+    const auto invertGreen = [&input](Vectorize&)
+    {
+        for (size_t i = 1; i < input->byteCount(); i += 4)
+            input->data[i] = (uint8_t) (255 - input->data[i]);
+    };
+    const std::vector<std::pair<const char*, std::vector<Change>>> styles = {
+        { "Vectorize",
+          { { "colour smoothing", [](Vectorize& s) { s.colorSmoothing = 0.8f; } },
+            { "vibrancy", [](Vectorize& s) { s.saturation = 0.6f; } },
+            { "outline width", [](Vectorize& s) { s.outlineWidth = 0.7f; } },
+            { "outline detail", [](Vectorize& s) { s.outlineDetail = 0.8f; } },
+            { "outline mode", [](Vectorize& s) { s.outlineMode = 2; } },
+            { "outline style", [](Vectorize& s) { s.outlineStyle = 0; } },
+            { "new pixels in the same input", invertGreen } } },
+        { "Cartoon", { { "colour smoothing", [](Vectorize& s) { s.colorSmoothing = 0.8f; } } } },
+        { "VevUror",
+          { { "palette", [](Vectorize& s) { dynamic_cast<VevUror&>(s).color3 = 0x10E0A0FFu; } },
+            { "enhance", [](Vectorize& s) { dynamic_cast<VevUror&>(s).brightness = 0.5f; } } } },
+        { "GreyStepped",
+          { { "toon shade", [](Vectorize& s) { dynamic_cast<GreyStepped&>(s).monoColor = 0x405060FFu; } },
+            { "colour smoothing", [](Vectorize& s) { s.colorSmoothing = 0.8f; } } } },
+    };
+    for (const auto& [className, changes] : styles)
+    {
+        SCOPED_TRACE(className);
+        auto style = makeStyle(className);
+        setInkLook(*style);
+        SxRef<SxImageRgbaBytes>(renderAt(*style, *input, 0.5f, false));
+        for (const auto& change : changes)
+        {
+            change.apply(*style);
+            SxRef<SxImageRgbaBytes> kept(renderAt(*style, *input, 0.5f, false));
+            SxPropertySet settings;
+            style->saveParameters(settings, nullptr);
+            auto fresh = makeStyle(className);
+            fresh->loadParameters(settings, nullptr);
+            SxRef<SxImageRgbaBytes> expected(renderAt(*fresh, *input, 0.5f, false));
+            EXPECT_TRUE(sameBytes(*kept, *expected)) << change.what;
+        }
+    }
 }
