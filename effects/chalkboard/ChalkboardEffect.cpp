@@ -25,6 +25,9 @@ VARN_REGISTER_EFFECT_STYLE(ChalkboardEffect);
 
 namespace
 {
+// The number of items saved after the board settings.
+constexpr const char* itemCountKey = "placementPointsSize";
+
 constexpr juce::uint32 pack(int r, int g, int b, int a = 255)
 {
     return (juce::uint32) a | ((juce::uint32) r << 8) | ((juce::uint32) g << 16) | ((juce::uint32) b << 24);
@@ -181,7 +184,7 @@ void ChalkboardEffect::saveParameters(SxPropertySet& set, const LayerSaveOptions
 {
     Layer::saveParameters(set, options);
     settingsTable().save(set, *this);
-    set.setInt("placementPointsSize", (int) chalkItems.size());
+    set.setInt(itemCountKey, (int) chalkItems.size());
     for (size_t i = 0; i < chalkItems.size(); ++i)
     {
         SxPropertySet itemSet;
@@ -204,7 +207,7 @@ void ChalkboardEffect::loadParameters(const SxPropertySet& set, const LayerSaveO
     smudgeFileName = normaliseEntryName(smudgeFileName, smudgesGroup);
     settingsSnapshot.publish();
 
-    const double storedCount = set.getDoubleValue("placementPointsSize", 0.0);
+    const double storedCount = set.getDoubleValue(itemCountKey, 0.0);
     // Each item needs its own key: a count beyond them is not trusted.
     const int count = (int) std::clamp(storedCount, 0.0, 10000.0);
     for (int i = 0; i < count; ++i)

@@ -33,9 +33,6 @@ struct PrecipitationSettings
 // PrecipitationSettings; a family adds its random rule and slider row.
 namespace precipitation
 {
-void saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour);
-uint32_t loadColour(const SxPropertySet& set, const juce::String& key);
-
 template <typename V>
 stylesettings::Setting<V> fraction(const char* key, float PrecipitationSettings::*field, float defaultValue)
 {
@@ -65,14 +62,14 @@ template <typename V>
 stylesettings::Setting<V> vignetteColourSetting()
 {
     return stylesettings::colour<V>("vingetteColor", static_cast<uint32_t V::*>(&PrecipitationSettings::vingetteColor),
-                                    0x000000ffu, saveColour, loadColour);
+                                    0x000000ffu, saveCapitalisedColourKeys, loadCapitalisedColourKeys);
 }
 
 // The colour setting of a family (keys name + "Red", "Green", "Blue", "Alpha").
 template <typename V>
 stylesettings::Setting<V> colourSetting(const char* key, uint32_t V::*field, uint32_t defaultValue)
 {
-    return stylesettings::colour<V>(key, field, defaultValue, saveColour, loadColour);
+    return stylesettings::colour<V>(key, field, defaultValue, saveCapitalisedColourKeys, loadCapitalisedColourKeys);
 }
 
 // A random entry of the group for name (one draw); an empty group leaves the name.

@@ -15,16 +15,6 @@
 
 namespace precipitation
 {
-void saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour)
-{
-    saveColourKeys(set, key, colour);
-}
-
-uint32_t loadColour(const SxPropertySet& set, const juce::String& key)
-{
-    return loadColourKeys(set, key);
-}
-
 void drawEntry(juce::String& name, const char* group)
 {
     if (const juce::String picked = resourcenames::randomEntry(group); picked.isNotEmpty())
@@ -53,15 +43,13 @@ PrecipitationStyle::~PrecipitationStyle() = default;
 
 void PrecipitationStyle::publishSettings()
 {
-    for (auto* snapshot : snapshots)
-        snapshot->publish();
+    snapshots.publish();
 }
 
 void PrecipitationStyle::takeSettings()
 {
     const juce::SpinLock::ScopedLockType held(settingsLock);
-    for (auto* snapshot : snapshots)
-        snapshot->takeLocked();
+    snapshots.takeLocked();
 }
 
 void PrecipitationStyle::takeSettingsOutsideRender()

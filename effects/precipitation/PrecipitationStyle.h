@@ -5,8 +5,6 @@
 #include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
-#include <vector>
-
 class SxImageAlphaByte;
 class SxLabelImageListSlider;
 class SxMainTabComponent;
@@ -63,7 +61,7 @@ protected:
 
     // Settings copies a render takes; publishSettings after every edit on the
     // message thread.
-    void addSnapshot(stylesettings::SnapshotSource& snapshot) { snapshots.push_back(&snapshot); }
+    void addSnapshot(stylesettings::SnapshotSource& snapshot) { snapshots.add(snapshot); }
     virtual void publishSettings();
     // At the start of a render, under the render lock.
     void takeSettings();
@@ -94,7 +92,7 @@ protected:
 private:
     mutable juce::CriticalSection renderLock;
     juce::SpinLock settingsLock;
-    std::vector<stylesettings::SnapshotSource*> snapshots;
+    stylesettings::SnapshotGroup snapshots;
     bool insideRender = false;
     SxImageRgbaBytes** withPicture = nullptr;
     SxImageRgbaBytes** withoutPicture = nullptr;

@@ -19,6 +19,8 @@ VARN_REGISTER_EFFECT_STYLE(VintageRain);
 
 namespace
 {
+// The vintage layer's settings as one XML text.
+constexpr const char* vintagePresetKey = "vintagePreset";
 constexpr const char* vintageFolder = "Yesterview";
 }
 
@@ -186,7 +188,7 @@ void VintageRain::saveParameters(SxPropertySet& set, const LayerSaveOptions* opt
         return;
     SxPropertySet vintage;
     vintageLayer->saveParameters(vintage, nullptr);
-    set.setChildXml("vintagePreset", vintage);
+    set.setChildXml(vintagePresetKey, vintage);
 }
 
 void VintageRain::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
@@ -194,7 +196,7 @@ void VintageRain::loadParameters(const SxPropertySet& set, const LayerSaveOption
     RainScreen::loadParameters(set, options);
     if (vintageLayer == nullptr)
         return;
-    SxPropertySet vintage = SxPropertySet::fromXmlValue(set, "vintagePreset");
+    SxPropertySet vintage = SxPropertySet::fromXmlValue(set, vintagePresetKey);
     if (! vintage.getAllProperties().getAllKeys().isEmpty())
     {
         vintageLayer->loadParameters(vintage, nullptr);
