@@ -51,8 +51,12 @@ const stylesettings::Table<VectorizeSettings>& Vectorize::settingsTable()
     using S = VectorizeSettings;
     // Table order is the saved order and the order of the random draws.
     static const Table<S> table {
-        real("colorSmoothing", &S::colorSmoothing, 0.0f).randomUniform(0.125f, 0.45f, 0).slider("colorSmoothingSlider", "Color Smoothing"),
-        real("outlineWidth", &S::outlineWidth, 0.0f).randomUniform(0.1f, 0.5f, 1).slider("outlineWidthSlider", "Outline Width"),
+        real("colorSmoothing", &S::colorSmoothing, 0.0f)
+            .randomUniform(0.125f, 0.45f, 0)
+            .slider("colorSmoothingSlider", "Color Smoothing"),
+        real("outlineWidth", &S::outlineWidth, 0.0f)
+            .randomUniform(0.1f, 0.5f, 1)
+            .slider("outlineWidthSlider", "Outline Width"),
         real("outlineDetail", &S::outlineDetail, 0.125f)
             .whenMissing(0.125)
             .randomUniform(0.125f, 0.375f, 2)
@@ -69,7 +73,9 @@ const stylesettings::Table<VectorizeSettings>& Vectorize::laterSettingsTable()
     using S = VectorizeSettings;
     static const Table<S> table {
         integer("outlineMode", &S::outlineMode, 1, 0, 2).randomTruncated(0.0f, 2.0f, 0),
-        real("saturation", &S::saturation, 0.0f).randomUniform(0.15f, 0.55f, 1).slider("saturationSlider", "Color Vibrancy"),
+        real("saturation", &S::saturation, 0.0f)
+            .randomUniform(0.15f, 0.55f, 1)
+            .slider("saturationSlider", "Color Vibrancy"),
         integer("outlineStyle", &S::outlineStyle, 0, 0, 1).randomTruncated(0.0f, 2.0f, 2),
     };
     return table;

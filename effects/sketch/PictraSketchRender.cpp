@@ -223,7 +223,8 @@ void PictraSketch::render(LayerRenderContext* context)
             gaussianBlurAlpha(*shading, 20.0 * (double) s);
             multiplyWhenPresent(*shading, edge.get());
             multiplyWhenPresent(*shading, pattern.get());
-            multiplyColorThroughMask(output, shading.get(), withAlpha(v.sepiaColor, strengthByte(v.sepiaStrength * 0.85f)));
+            multiplyColorThroughMask(output, shading.get(),
+                                     withAlpha(v.sepiaColor, strengthByte(v.sepiaStrength * 0.85f)));
         }
     }
 
