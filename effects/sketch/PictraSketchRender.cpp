@@ -37,15 +37,11 @@ uint32_t withAlpha(uint32_t colour, int alpha)
 // entry cannot be loaded.
 SxImageAlphaByte* loadMaskAt(const char* group, const juce::String& name, int width, int height)
 {
-    SxImageAlphaByte* mask = name.isEmpty() ? nullptr : loadResourceAlphaImage(group, name);
-    if (mask != nullptr && (mask->data == nullptr || mask->width <= 0 || mask->height <= 0))
-    {
-        mask->release();
+    SxRef<SxImageAlphaByte> mask(name.isEmpty() ? nullptr : loadResourceAlphaImage(group, name));
+    if (!mask || mask->data == nullptr || mask->width <= 0 || mask->height <= 0)
         return nullptr;
-    }
-    if (mask != nullptr)
-        mask->resize(width, height, 1);
-    return mask;
+    mask->resize(width, height, 1);
+    return mask.detach();
 }
 
 // Every grey byte through the table; false when the table is all zero (the
