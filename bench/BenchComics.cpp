@@ -8,11 +8,11 @@
 #include "layers/LayerRenderContext.h"
 #include "tools/SxFunItem.h"
 
+#include <memory>
+
 #include "BenchStyleSupport.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
@@ -139,13 +139,13 @@ void BM_ComicItemMove(benchmark::State& state)
     OpenCvThreads threads(state);
     Comic style;
     fixSettings(style);
-    auto owned = std::make_unique<SxFunItem>();
-    auto* item = owned.get();
+    auto placed = std::make_unique<SxFunItem>();
+    SxFunItem* item = placed.get();
     item->image = new SxImageRgbaBytes(400, 400);
     item->center = SxStrokePoint(0.5f * (float) w, 0.5f * (float) h);
     item->scale = SxStrokePoint(0.2f * (float) w, 0.2f * (float) w);
     item->updateCorners();
-    style.funItems.add(std::move(owned));
+    style.funItems.add(std::move(placed));
     LayerRenderContext context;
     context.scale = scaleOf(w);
     context.inputImage = frame.argb.get();
