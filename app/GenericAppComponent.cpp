@@ -4,6 +4,7 @@
 #include "app/FactoryPresetInstaller.h"
 #include "app/GenericAppComponentServices.h"
 #include "app/GenericAppDocument.h"
+#include "app/PreviewRenderScheduler.h"
 #include "app/RenderThread.h"
 #include "app/SxSoftwareUpdater.h"
 #include "core/ImageCodec.h"
@@ -48,9 +49,9 @@ GenericAppComponent* GenericAppComponent::getInstance()
     return instance;
 }
 
-GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String())
+GenericAppComponent::GenericAppComponent()
+    : juce::ImageComponent(juce::String()), renderScheduler(std::make_unique<PreviewRenderScheduler>())
 {
-    currentPreviewRender = nullptr;
     instance = this;
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
@@ -78,14 +79,9 @@ GenericAppComponent::~GenericAppComponent()
 {
     factoryPresetInstaller.reset(); // before the styles go
     stopPresetPreviewThread();
-    if (currentPreviewRender != nullptr && currentPreviewRender->owner == this)
-    {
-        delete currentPreviewRender; // joins it
-        currentPreviewRender = nullptr;
-    }
-    delete hostMask;
-    delete hostImageMask;
-    hostMask = hostImageMask = nullptr;
+    renderScheduler->discardFinished(); // joins a running render
+    hostMask.reset();
+    hostImageMask.reset();
     hideActivityIndicator();
     removeMouseListener(this);
     tooltipWindow.reset();
@@ -158,8 +154,7 @@ void GenericAppComponent::stopPresetPreviewThread()
     if (presetPreviewThread != nullptr)
     {
         presetPreviewThread->stopThread(-1);
-        delete presetPreviewThread;
-        presetPreviewThread = nullptr;
+        presetPreviewThread.reset();
     }
 }
 
@@ -274,12 +269,12 @@ void GenericAppComponent::showActivityIndicator(const juce::String& message, boo
 {
     if (activityIndicator == nullptr)
     {
-        activityIndicator = new SxActivityContainer();
+        activityIndicator = std::make_unique<SxActivityContainer>();
         if (! show)
             return;
         if (documentView != nullptr)
         {
-            documentView->addAndMakeVisible(activityIndicator);
+            documentView->addAndMakeVisible(activityIndicator.get());
             activityIndicator->toFront(false);
         }
     }
@@ -307,10 +302,9 @@ void GenericAppComponent::hideActivityIndicator()
     if (activityIndicator == nullptr)
         return;
     if (auto* parent = activityIndicator->getParentComponent())
-        parent->removeChildComponent(activityIndicator);
+        parent->removeChildComponent(activityIndicator.get());
     activityIndicator->deleteAllChildren();
-    delete activityIndicator;
-    activityIndicator = nullptr;
+    activityIndicator.reset();
 }
 
 bool GenericAppComponent::shouldShowLoadingMessage()

@@ -329,8 +329,9 @@ SxImageRgbaBytes* Layer::getRenderedImage(LayerRenderContext* context)
         throw;
     }
     {
+        // A cancelled render may have stopped half way.
         const juce::SpinLock::ScopedLockType lock(renderStateLock);
-        needsRenderFlag = markedDuringRender;
+        needsRenderFlag = markedDuringRender || (context != nullptr && context->isCancelled());
         markedDuringRender = false;
         renderingThread = nullptr;
     }

@@ -88,7 +88,7 @@ struct Frame
 
     bool rendered() const
     {
-        return runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; });
+        return runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; });
     }
     juce::Point<int> inWindow(juce::Component* c, juce::Point<int> p) const { return window.getLocalPoint(c, p); }
     void click(juce::Component* target)
