@@ -61,9 +61,9 @@ GenericAppComponent::GenericAppComponent()
     addKeyListener(commandManager->getKeyMappings());
     setApplicationCommandManagerToWatch(commandManager.get());
 
-    mainLookAndFeel = new SxMainLookAndFeel();
-    setLookAndFeel(mainLookAndFeel);
-    juce::LookAndFeel::setDefaultLookAndFeel(mainLookAndFeel);
+    mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
+    setLookAndFeel(mainLookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel(mainLookAndFeel.get());
 
     exchangeImagePath = ".\\.VarnImg.dat";
     exchangeRequestFlagPath = ".\\.VarnFlag.dat";
@@ -88,12 +88,14 @@ GenericAppComponent::~GenericAppComponent()
     deleteAllChildren();
     layerController = nullptr;
     cropCallOut = nullptr;
-    delete cropController;
+    cropController.reset();
     releasePreEditImage();
     documentView = nullptr;
     setApplicationCommandManagerToWatch(nullptr);
     commandManager.reset();
     setLookAndFeel(nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     services.reset();
     for (auto** image : { &sourceImage, &workingImage })
         if (*image != nullptr)

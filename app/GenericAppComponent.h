@@ -490,7 +490,8 @@ public:
 
     // Commands and look.
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
-    SxMainLookAndFeel* mainLookAndFeel = nullptr;
+    // The desktop's default look-and-feel while this component lives.
+    std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     std::unique_ptr<SxActivityContainer> activityIndicator;
 
     // Panels and tools.
@@ -553,7 +554,7 @@ public:
 
     // Crop and the held original.
     SxImageRgbaBytes* preEditImage = nullptr;
-    CropController* cropController = nullptr;
+    std::unique_ptr<CropController> cropController;
     SxCallOutBox* cropCallOut = nullptr;
     // Fractions of the unedited image; no crop yet: 50000, 50000, -50000, -50000.
     float cropRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };

@@ -6,6 +6,7 @@
 #include "app/RenderThread.h"
 
 #include "app/CallbackFileChooserStart.h"
+#include "app/DeferredDelete.h"
 #include "app/GenericAppDocument.h"
 #include "app/SxSoftwareUpdater.h"
 #include "core/Geometry.h"
@@ -327,7 +328,7 @@ void GenericAppComponent::timerCallback(int timerId)
             {
                 dismissModalOverlay(panel);
                 removeChildComponent(panel);
-                delete panel;
+                std::unique_ptr<juce::Component> closed(panel);
             }
             break;
         case 8200:
@@ -470,7 +471,7 @@ void GenericAppComponent::startCrop()
         return;
     }
 
-    cropController = new CropController();
+    cropController = std::make_unique<CropController>();
     cropController->owner = this;
     cropController->sourceImage = preEditImage;
     const auto* window = getTopLevelComponent();
@@ -535,20 +536,17 @@ void GenericAppComponent::closeCrop()
     releasePreEditImage();
     if (cropCallOut != nullptr)
     {
-        auto* box = cropCallOut;
+        std::unique_ptr<SxCallOutBox> box(cropCallOut);
         cropCallOut = nullptr;
         if (auto* parent = box->getParentComponent())
-            parent->removeChildComponent(box);
-        delete box;
+            parent->removeChildComponent(box.get());
     }
     if (cropController != nullptr)
     {
         // The panel may be the sender of the report that got here.
-        auto* controller = cropController;
-        cropController = nullptr;
-        if (auto* parent = controller->getParentComponent())
-            parent->removeChildComponent(controller);
-        juce::MessageManager::callAsync([controller] { delete controller; });
+        if (auto* parent = cropController->getParentComponent())
+            parent->removeChildComponent(cropController.get());
+        deleteWhenMessagesRun(std::move(cropController));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/GenericAppComponentLayers.h"
 
 #include "app/AppAlerts.h"
+#include "app/DeferredDelete.h"
 #include "app/AppEndpoints.h"
 #include "app/SaveProjectActivityWindow.h"
 #include "app/SxSavePanel.h"
@@ -171,7 +172,7 @@ void GenericAppComponentLayers::ShareCallOutWatcher::controlChanged(juce::Compon
         return;
     auto* closed = owner.shareCallOut;
     owner.shareCallOut = nullptr;
-    juce::MessageManager::callAsync([closed] { delete closed; });
+    deleteWhenMessagesRun(std::unique_ptr<SxCallOutBox>(closed));
 }
 
 void GenericAppComponentLayers::shareMenuItemChosen(int itemId)
@@ -360,8 +361,7 @@ void GenericAppComponentLayers::saveProject(bool openPendingAfterSave)
     projectSavePanel->beginSheet(this, [self, openPendingAfterSave](int result) {
         if (self == nullptr)
             return;
-        auto* panel = self->projectSavePanel.release();
-        juce::MessageManager::callAsync([panel] { delete panel; });
+        deleteWhenMessagesRun(std::move(self->projectSavePanel));
         auto* mainSettings = self->getMainSettingsFile();
         if (result != 1)
         {
@@ -438,7 +438,7 @@ void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int in
     if (box != nullptr && box->getName() == "addLayerButtonComboBox")
     {
         const juce::String item = box->getItemText(index);
-        juce::MessageManager::callAsync([box] { delete box; });
+        deleteWhenMessagesRun(std::unique_ptr<SxPopoverComboBox>(box));
         showAddLayerMenu(item);
         return;
     }
@@ -450,7 +450,7 @@ void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int in
 void GenericAppComponentLayers::popoverControlChanged(SxPopoverComboBox* box, juce::Component*)
 {
     if (box != nullptr && box->getName() == "addLayerButtonComboBox")
-        juce::MessageManager::callAsync([box] { delete box; });
+        deleteWhenMessagesRun(std::unique_ptr<SxPopoverComboBox>(box));
     else if (box == openSavePopover)
         forgetOpenSavePopover();
 }
@@ -459,7 +459,7 @@ void GenericAppComponentLayers::forgetOpenSavePopover()
 {
     auto* box = openSavePopover;
     openSavePopover = nullptr;
-    juce::MessageManager::callAsync([box] { delete box; });
+    deleteWhenMessagesRun(std::unique_ptr<SxPopoverComboBox>(box));
 }
 
 void GenericAppComponentLayers::handleOpenSaveComboChoice(int item)

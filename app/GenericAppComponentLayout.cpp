@@ -418,7 +418,7 @@ void GenericAppComponent::applyTooltipSetting()
     if (auto* settings = getMainSettingsFile(); settings != nullptr && ! settings->getBoolValue("showToolTips", true))
         return;
     tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, 800);
-    tooltipWindow->setLookAndFeel(mainLookAndFeel);
+    tooltipWindow->setLookAndFeel(mainLookAndFeel.get());
 }
 
 void GenericAppComponent::presentModalOverlay(juce::Component* component, bool allowAlertSound)

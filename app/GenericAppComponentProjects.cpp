@@ -271,6 +271,7 @@ void adoptStoredEffect(GenericAppComponent& component)
     const LayerSaveOptions noOptions;
     stored->saveParameters(settings, &noOptions);
     manager->detachLayer(stored);
+    const std::unique_ptr<Layer> detached(stored); // ours since it left the stack
     if (categoryIndex != component.getCurrentCategoryIndex())
         component.selectCategoryByName(categories.getUnchecked(categoryIndex)->name, styleIndex, true);
     else
@@ -280,7 +281,6 @@ void adoptStoredEffect(GenericAppComponent& component)
         component.switchEffect(style, true);
     style->loadParameters(settings, &noOptions);
     style->setNeedsRender(true);
-    delete stored;
 }
 
 void reportProjectNotSaved(const juce::File& file, const juce::String& reason)

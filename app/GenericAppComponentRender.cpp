@@ -128,7 +128,11 @@ void GenericAppComponent::completePreviewRender()
         return;
     const bool rendered = !thread->failed && RenderThread::renderGuarded([this] { finishPreviewRender(); });
     if (thread->supersededRenders > 0)
+    {
+        renderScheduler->supersededRenders += thread->supersededRenders;
+        renderScheduler->longestStopMs = juce::jmax(renderScheduler->longestStopMs, thread->longestStopMs.load());
         juce::Logger::writeToLog(formatElapsedLine(thread->longestStopMs, "Superseded render stopped"));
+    }
     if (activityIndicator != nullptr)
         dismissModalOverlay(activityIndicator.get());
     hideActivityIndicator();

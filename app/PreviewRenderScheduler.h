@@ -47,6 +47,10 @@ public:
     bool previewBlocked = false;
     // When the last request arrived (the completion logs the time since).
     double requestTimeMs = 0.0;
+    // Renders that newer requests stopped, and the longest time from such a
+    // request to the stop, in milliseconds (logged at each completion).
+    int supersededRenders = 0;
+    double longestStopMs = 0.0;
 
 private:
     std::unique_ptr<RenderThread> thread;

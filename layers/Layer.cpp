@@ -305,6 +305,12 @@ void Layer::parametersChanged(const float* region)
     }
 }
 
+bool Layer::isBeingRendered() const
+{
+    const juce::SpinLock::ScopedLockType lock(renderStateLock);
+    return renderingThread != nullptr;
+}
+
 SxImageRgbaBytes* Layer::getRenderedImage(LayerRenderContext* context)
 {
     const SxImageRgbaBytes* input = context != nullptr ? context->inputImage : nullptr;

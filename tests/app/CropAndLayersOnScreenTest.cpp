@@ -123,7 +123,7 @@ TEST(CropAndLayersOnScreen, ThePhotographIsCroppedByADragInThePanelAndApply)
     const int width = photo->width, height = photo->height;
     std::unique_ptr<SxImageRgbaBytes> original(photo->clone());
     f.click(c.cropButton);
-    auto* panel = c.cropController;
+    auto* panel = c.cropController.get();
     ASSERT_NE(panel, nullptr);
     auto* editor = panel->frameEditor;
     const auto img = editor->imageRect;

@@ -1,8 +1,13 @@
 #include "PipelineTestSupport.h"
 
+#include "app/PreviewRenderScheduler.h"
 #include "app/StaticImageLayer.h"
 #include "common/Waits.h"
 #include "core/SxImageAlphaByte.h"
+#include "effects/portrait/OilRealism.h"
+
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -275,4 +280,68 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     ASSERT_NE(component.previewImage, nullptr);
     EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 20);
     effect.onRender = nullptr;
+}
+
+namespace
+{
+bool sameJuceImages(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly), db(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+}
+
+// A slow real style: changes made while its preview renders supersede that
+// render; what the view shows is only ever a finished render, and what ends on
+// screen is the render of the last settings.
+TEST(RenderPipeline, ASupersededPortraitRenderIsNeverShown)
+{
+    FreshHome home("render-supersede-portrait");
+    PipelineComponent component;
+    component.openImageFile(testsupport::testDataFolder().getChildFile("astronaut.png"), false);
+    ASSERT_TRUE(component.deliverCompletion());
+    component.selectCategoryByName("Likenista", 0, true);
+    ASSERT_TRUE(component.deliverCompletion());
+    auto* style = dynamic_cast<OilRealism*>(component.getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE(style, nullptr);
+    auto* document = component.getDocumentView();
+    std::vector<juce::Image> shown { document->displayedJuceImage.createCopy() };
+
+    const LayerSaveOptions noOptions;
+    SxPropertySet settings;
+    style->saveParameters(settings, &noOptions);
+    const auto applyBrushSize = [&](float size) {
+        settings.setFloat("mBrushSize", size);
+        style->loadParameters(settings, &noOptions);
+        style->parametersChanged(nullptr);
+    };
+    // Two changes while the style renders the first.
+    applyBrushSize(0.1f);
+    ASSERT_NE(component.getCurrentPreviewRender(), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return style->isBeingRendered(); }));
+    applyBrushSize(0.5f);
+    applyBrushSize(0.9f);
+    EXPECT_NE(component.getCurrentPreviewRender(), nullptr);
+
+    // Every picture the view shows meanwhile is kept once.
+    ASSERT_TRUE(testsupport::runUntil([&] {
+        if (!sameJuceImages(shown.back(), document->displayedJuceImage))
+            shown.push_back(document->displayedJuceImage.createCopy());
+        return component.getCurrentPreviewRender() == nullptr;
+    }));
+    EXPECT_GE(component.renderScheduler->supersededRenders, 1);
+    EXPECT_FALSE(component.isRendering());
+    EXPECT_EQ(component.activityIndicator, nullptr);
+    EXPECT_EQ(shown.size(), 2u); // the earlier render, then the last settings' one
+
+    // The reference: the last settings rendered again from scratch.
+    const juce::Image last = document->displayedJuceImage.createCopy();
+    style->setNeedsRender(true);
+    component.finishPreviewRender();
+    EXPECT_TRUE(sameJuceImages(last, document->displayedJuceImage));
 }
