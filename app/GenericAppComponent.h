@@ -581,8 +581,8 @@ private:
     // click ends there (nothing further is dispatched).
     bool handleMainButton(juce::Button& button, const juce::String& name);
     // Steps of switchEffect: whether the switch can be made, the style (or a
-    // fresh layer of it) on top of the stack, the tab controller, and the
-    // style's tool panel under the top bar.
+    // fresh layer of it; null when none can be made) on top of the stack, the
+    // tab controller, and the style's tool panel under the top bar.
     bool canSwitchTo(Layer* style) const;
     Layer* putEffectOnTop(Layer& style);
     void ensureMainTabController();

@@ -44,27 +44,21 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     if (shareCallOut != nullptr)
     {
         shareCallOut->callback = nullptr;
-        delete shareCallOut;
-        shareCallOut = nullptr;
+        shareCallOut.reset();
     }
     if (sharePanel != nullptr)
-    {
         if (auto* parent = sharePanel->getParentComponent())
-            parent->removeChildComponent(sharePanel);
-        delete sharePanel;
-        sharePanel = nullptr;
-    }
-    delete sendToController;
-    sendToController = nullptr;
-    delete openSavePopover;
-    openSavePopover = nullptr;
+            parent->removeChildComponent(sharePanel.get());
+    sharePanel.reset();
+    sendToController.reset();
+    openSavePopover.reset();
 }
 
 void GenericAppComponentLayers::appHasStarted()
 {
     startTimer(appStartedTimer, 100);
     if (sendToController == nullptr)
-        sendToController = OutreachServices::get().createSendToController(&OutreachAppServices::get());
+        sendToController.reset(OutreachServices::get().createSendToController(&OutreachAppServices::get()));
     createShareController();
 }
 
@@ -98,7 +92,7 @@ void GenericAppComponentLayers::createShareController()
 {
     if (sharePanel != nullptr)
         return;
-    sharePanel = OutreachServices::get().createShareController(this);
+    sharePanel.reset(OutreachServices::get().createShareController(this));
     if (sharePanel != nullptr)
         sharePanel->setBounds(0, 0, 280, 1640);
 }
@@ -112,8 +106,7 @@ void GenericAppComponentLayers::buttonClicked(juce::Button* button)
     }
     if (button != nullptr && button->getName() == "getPhotoButton" && isLayersMode() && hasProjectMenuItems())
     {
-        delete openSavePopover;
-        openSavePopover = new SxPopoverComboBox("openProjectImageComboBox", 100, 150, false);
+        openSavePopover = std::make_unique<SxPopoverComboBox>("openProjectImageComboBox", 100, 150, false);
         openSavePopover->callback = this;
         for (const char* item : { "Open Image", "Open Project" })
             openSavePopover->addItem(item, 14.0f, juce::Colour(250, 250, 250));
@@ -161,18 +154,16 @@ void GenericAppComponentLayers::openShareDialog()
     const juce::Rectangle<int> target = savePhotoButton != nullptr
                                             ? parent->getLocalArea(savePhotoButton, savePhotoButton->getLocalBounds())
                                             : juce::Rectangle<int>(parent->getWidth() / 2, 0, 1, 1);
-    shareCallOut = new SxCallOutBox(*sharePanel, target, parent);
+    shareCallOut = std::make_unique<SxCallOutBox>(*sharePanel, target, parent);
     shareCallOut->callback = &shareCallOutWatcher;
-    presentModalOverlay(shareCallOut, false);
+    presentModalOverlay(shareCallOut.get(), false);
 }
 
 void GenericAppComponentLayers::ShareCallOutWatcher::controlChanged(juce::Component* box)
 {
-    if (owner.shareCallOut == nullptr || box != owner.shareCallOut)
+    if (owner.shareCallOut == nullptr || box != owner.shareCallOut.get())
         return;
-    auto* closed = owner.shareCallOut;
-    owner.shareCallOut = nullptr;
-    deleteWhenMessagesRun(std::unique_ptr<SxCallOutBox>(closed));
+    deleteWhenMessagesRun(std::move(owner.shareCallOut));
 }
 
 void GenericAppComponentLayers::shareMenuItemChosen(int itemId)
@@ -215,7 +206,7 @@ void GenericAppComponentLayers::closeShareDialog()
         return;
     }
     if (sharePanel != nullptr && sharePanel->getParentComponent() == this)
-        removeChildComponent(sharePanel);
+        removeChildComponent(sharePanel.get());
 }
 
 //==============================================================================
@@ -361,6 +352,8 @@ void GenericAppComponentLayers::saveProject(bool openPendingAfterSave)
     projectSavePanel->beginSheet(this, [self, openPendingAfterSave](int result) {
         if (self == nullptr)
             return;
+        // The panel stays until the messages posted so far have run.
+        auto* panel = self->projectSavePanel.get();
         deleteWhenMessagesRun(std::move(self->projectSavePanel));
         auto* mainSettings = self->getMainSettingsFile();
         if (result != 1)
@@ -442,7 +435,7 @@ void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int in
         showAddLayerMenu(item);
         return;
     }
-    if (box == openSavePopover)
+    if (box == openSavePopover.get())
         forgetOpenSavePopover();
     handleOpenSaveComboChoice(index);
 }
@@ -451,15 +444,13 @@ void GenericAppComponentLayers::popoverControlChanged(SxPopoverComboBox* box, ju
 {
     if (box != nullptr && box->getName() == "addLayerButtonComboBox")
         deleteWhenMessagesRun(std::unique_ptr<SxPopoverComboBox>(box));
-    else if (box == openSavePopover)
+    else if (box == openSavePopover.get())
         forgetOpenSavePopover();
 }
 
 void GenericAppComponentLayers::forgetOpenSavePopover()
 {
-    auto* box = openSavePopover;
-    openSavePopover = nullptr;
-    deleteWhenMessagesRun(std::unique_ptr<SxPopoverComboBox>(box));
+    deleteWhenMessagesRun(std::move(openSavePopover));
 }
 
 void GenericAppComponentLayers::handleOpenSaveComboChoice(int item)

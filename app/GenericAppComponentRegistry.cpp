@@ -206,6 +206,8 @@ void GenericAppComponent::switchEffect(Layer* style, bool immediate)
     activateLayer(nullptr);
 
     Layer* layer = putEffectOnTop(*style);
+    if (layer == nullptr)
+        return;
     layerManager->selectLayer(layer, true);
     layer->setNeedsRender(true);
     layerManager->layerChanged(layer, immediate);
@@ -247,12 +249,9 @@ Layer* GenericAppComponent::putEffectOnTop(Layer& style)
         layerManager->replaceEffectLayer(&style, false);
         return &style;
     }
-    Layer* layer = style.newInstance();
-    layer->randomizeParameters();
-    setLayerManagerRecursive(layer, layerManager);
-    setOwnerComponentRecursive(layer, this);
-    layer->releaseRenderCaches(getWorkingImage(), false);
-    layerManager->appendLayer(layer);
+    Layer* layer = createLayerFromPrototype(&style);
+    if (layer != nullptr)
+        layerManager->appendLayer(layer);
     return layer;
 }
 

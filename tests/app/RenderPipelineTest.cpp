@@ -284,6 +284,15 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
 
 namespace
 {
+// A software copy of what the view shows now (a copy of its own pixels).
+juce::Image snapshot(const juce::Image& shown)
+{
+    juce::Image copy(juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(copy);
+    g.drawImageAt(shown, 0, 0);
+    return copy;
+}
+
 bool sameJuceImages(const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
@@ -310,7 +319,7 @@ TEST(RenderPipeline, ASupersededPortraitRenderIsNeverShown)
     auto* style = dynamic_cast<OilRealism*>(component.getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(style, nullptr);
     auto* document = component.getDocumentView();
-    std::vector<juce::Image> shown { document->displayedJuceImage.createCopy() };
+    std::vector<juce::Image> shown { snapshot(document->displayedJuceImage) };
 
     const LayerSaveOptions noOptions;
     SxPropertySet settings;
@@ -330,8 +339,9 @@ TEST(RenderPipeline, ASupersededPortraitRenderIsNeverShown)
 
     // Every picture the view shows meanwhile is kept once.
     ASSERT_TRUE(testsupport::runUntil([&] {
-        if (!sameJuceImages(shown.back(), document->displayedJuceImage))
-            shown.push_back(document->displayedJuceImage.createCopy());
+        auto now = snapshot(document->displayedJuceImage);
+        if (!sameJuceImages(shown.back(), now))
+            shown.push_back(now);
         return component.getCurrentPreviewRender() == nullptr;
     }));
     EXPECT_GE(component.renderScheduler->supersededRenders, 1);
@@ -340,8 +350,8 @@ TEST(RenderPipeline, ASupersededPortraitRenderIsNeverShown)
     EXPECT_EQ(shown.size(), 2u); // the earlier render, then the last settings' one
 
     // The reference: the last settings rendered again from scratch.
-    const juce::Image last = document->displayedJuceImage.createCopy();
+    const juce::Image last = snapshot(document->displayedJuceImage);
     style->setNeedsRender(true);
     component.finishPreviewRender();
-    EXPECT_TRUE(sameJuceImages(last, document->displayedJuceImage));
+    EXPECT_TRUE(sameJuceImages(last, snapshot(document->displayedJuceImage)));
 }
