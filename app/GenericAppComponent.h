@@ -65,7 +65,8 @@ class StaticImageLayer;
 // over files by concern: GenericAppComponent.cpp (construction, start-up,
 // settings, controls, identity), GenericAppComponentRegistry.cpp (products and
 // style selection) and one file per further concern (Host, Render, Open, Save,
-// Presets, Projects, Layout, Commands).
+// Presets, Projects, Layout, Commands). Which preview render runs, and what
+// becomes of a request meanwhile, is PreviewRenderScheduler's.
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,
@@ -171,6 +172,8 @@ public:
     void requestPreviewRender(bool showOverlay, const float* region) override;
     virtual bool supportsManualRedraw() { return false; }
     virtual void renderPreviewNow();
+    // Starts the background preview render; while one runs, the request
+    // supersedes it (PreviewRenderScheduler); during a full-size render it waits.
     void startPreviewRender(bool showOverlay, const float* region) override;
     virtual void finishPreviewRender();
     virtual void renderPreviewRegion(const float* rect, bool flag);
