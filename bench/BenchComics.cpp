@@ -8,6 +8,8 @@
 #include "layers/LayerRenderContext.h"
 #include "tools/SxFunItem.h"
 
+#include <memory>
+
 #include "BenchStyleSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +53,6 @@ void renderStyle(benchmark::State& state)
     Style style;
     fixSettings(style);
     renderRepeatedly(state, style, frame);
-    clearComicFunItems();
 }
 
 void BM_ComicRender(benchmark::State& state)
@@ -138,12 +139,13 @@ void BM_ComicItemMove(benchmark::State& state)
     OpenCvThreads threads(state);
     Comic style;
     fixSettings(style);
-    auto* item = new SxFunItem();
+    auto placed = std::make_unique<SxFunItem>();
+    SxFunItem* item = placed.get();
     item->image = new SxImageRgbaBytes(400, 400);
     item->center = SxStrokePoint(0.5f * (float) w, 0.5f * (float) h);
     item->scale = SxStrokePoint(0.2f * (float) w, 0.2f * (float) w);
     item->updateCorners();
-    comicFunItems.push_back(item);
+    style.funItems.add(std::move(placed));
     LayerRenderContext context;
     context.scale = scaleOf(w);
     context.inputImage = frame.argb.get();
@@ -164,7 +166,6 @@ void BM_ComicItemMove(benchmark::State& state)
         context.dirtyRect[3] = std::max(before[3], after[3]);
         benchmark::DoNotOptimize(style.getRenderedImage(&context));
     }
-    clearComicFunItems();
 }
 }
 

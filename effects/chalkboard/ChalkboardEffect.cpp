@@ -6,6 +6,8 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/SxPropertySet.h"
+#include "effects/shared/StyleColours.h"
+#include "effects/shared/StyleEntryNames.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/RandomNumbers.h"
@@ -17,19 +19,15 @@
 #include "ui/SxMainComponentServices.h"
 
 #include <algorithm>
+#include <memory>
 
 VARN_REGISTER_EFFECT_STYLE(ChalkboardEffect);
 
-std::vector<SxFunItem*> ChalkboardEffect::chalkItems;
-float ChalkboardEffect::paintBrushSize = 100.0f;
-float ChalkboardEffect::eraseBrushSize = 100.0f;
-float ChalkboardEffect::paintBrushStrength = 0.5f;
-float ChalkboardEffect::eraseBrushStrength = 0.5f;
-SxGrayImageCache ChalkboardEffect::chalkTextureCache;
-int ChalkboardEffect::chosenFunStuffIndex = 0;
-
 namespace
 {
+// The number of items saved after the board settings.
+constexpr const char* itemCountKey = "placementPointsSize";
+
 constexpr juce::uint32 pack(int r, int g, int b, int a = 255)
 {
     return (juce::uint32) a | ((juce::uint32) r << 8) | ((juce::uint32) g << 16) | ((juce::uint32) b << 24);
@@ -41,18 +39,10 @@ SxChalkboardFunItem* chalkItem(SxFunItem* item)
 }
 }
 
-ChalkboardEffect::ChalkboardEffect()
+ChalkboardEffect::ChalkboardEffect() : ChalkboardSettings(), settingsSnapshot(*this, settingsLock)
 {
-    chalkboardColor = pack(33, 140, 33);
-    chalkboardColorStrength = 0.0f;
-    borderColor = pack(255, 255, 255);
-    borderColorStrength = 0.4f;
-    borderWidth = borderInset = borderRadius = 0.25f;
-    smudgeStrength = 0.25f;
+    settingsTable().reset(*this);
     paintColor = paintStrokeColor = pack(255, 102, 102);
-    paintBrushSize = eraseBrushSize = 100.0f;
-    paintBrushStrength = eraseBrushStrength = 0.5f;
-    deleteAllItems();
     randomizeParameters();
 }
 
@@ -60,6 +50,35 @@ ChalkboardEffect::~ChalkboardEffect()
 {
     dropBoardImage();
     dropSmudgeImage();
+    std::vector<SxFunItem*> items;
+    items.swap(chalkItems);
+    for (auto* item : items)
+        destroyItem(item);
+}
+
+const stylesettings::Table<ChalkboardSettings>& ChalkboardEffect::settingsTable()
+{
+    using namespace stylesettings;
+    using S = ChalkboardSettings;
+    // Table order is the saved order; the item keys follow. The random draws
+    // are randomizeParameters' own.
+    static const Table<S> table {
+        text("smudgeFileName", &S::smudgeFileName, "").writtenWhenNotEmpty(),
+        colour("borderColor", &S::borderColor, pack(255, 255, 255), saveDottedColourKeys, loadDottedColourKeys),
+        real("borderColorStrength", &S::borderColorStrength, 0.4f),
+        real("borderInset", &S::borderInset, 0.25f),
+        real("borderWidth", &S::borderWidth, 0.25f),
+        real("borderRadius", &S::borderRadius, 0.25f),
+        colour("chalkboardColor", &S::chalkboardColor, pack(33, 140, 33), saveDottedColourKeys, loadDottedColourKeys),
+        real("chalkboardColorStrength", &S::chalkboardColorStrength, 0.0f),
+        real("smudgeStrength", &S::smudgeStrength, 0.25f),
+    };
+    return table;
+}
+
+void ChalkboardEffect::destroyItem(SxFunItem* item)
+{
+    const std::unique_ptr<SxFunItem> owned(item);
 }
 
 Layer* ChalkboardEffect::newInstance()
@@ -103,7 +122,7 @@ void ChalkboardEffect::deleteAllItems()
     std::vector<SxFunItem*> items;
     items.swap(chalkItems);
     for (auto* item : items)
-        delete item;
+        destroyItem(item);
     currentItem = nullptr;
     if (placementTool != nullptr)
         placementTool->currentItem = nullptr;
@@ -114,12 +133,10 @@ void ChalkboardEffect::resetParameters()
     holdRenders();
     dropSmudgeImage();
     deleteAllItems();
-    chalkboardColor = pack(33, 140, 33);
-    chalkboardColorStrength = 0.0f;
-    borderColor = pack(255, 255, 255);
-    borderColorStrength = 0.4f;
-    borderWidth = borderInset = borderRadius = 0.25f;
-    smudgeStrength = 0.25f;
+    // The smudge keeps its name.
+    const juce::String smudge = smudgeFileName;
+    settingsTable().reset(*this);
+    smudgeFileName = smudge;
     randomizeParameters();
 }
 
@@ -144,6 +161,7 @@ void ChalkboardEffect::randomizeParameters()
                                             pack(37, 107, 88) };
     chalkboardColor = boards[std::clamp((int) (4.0f * randomFloat()), 0, 3)];
     smudgeStrength = 0.15f + 0.15f * randomFloat();
+    settingsSnapshot.publish();
     for (auto* item : chalkItems)
         if (auto* chalk = chalkItem(item))
         {
@@ -165,23 +183,8 @@ void ChalkboardEffect::reportChange()
 void ChalkboardEffect::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (smudgeFileName.isNotEmpty())
-        set.setString("smudgeFileName", smudgeFileName);
-    const auto putColour = [&set](const juce::String& base, juce::uint32 colour) {
-        set.setInt(base + ".red", (int) ((colour >> 8) & 0xFF));
-        set.setInt(base + ".green", (int) ((colour >> 16) & 0xFF));
-        set.setInt(base + ".blue", (int) ((colour >> 24) & 0xFF));
-        set.setInt(base + ".alpha", (int) (colour & 0xFF));
-    };
-    putColour("borderColor", borderColor);
-    set.setFloat("borderColorStrength", borderColorStrength);
-    set.setFloat("borderInset", borderInset);
-    set.setFloat("borderWidth", borderWidth);
-    set.setFloat("borderRadius", borderRadius);
-    putColour("chalkboardColor", chalkboardColor);
-    set.setFloat("chalkboardColorStrength", chalkboardColorStrength);
-    set.setFloat("smudgeStrength", smudgeStrength);
-    set.setInt("placementPointsSize", (int) chalkItems.size());
+    settingsTable().save(set, *this);
+    set.setInt(itemCountKey, (int) chalkItems.size());
     for (size_t i = 0; i < chalkItems.size(); ++i)
     {
         SxPropertySet itemSet;
@@ -200,29 +203,11 @@ void ChalkboardEffect::loadParameters(const SxPropertySet& set, const LayerSaveO
     dropSmudgeImage();
     deleteAllItems();
 
-    smudgeFileName = set.getValue("smudgeFileName", {});
-    if (smudgeFileName.endsWithIgnoreCase(".jpg") || smudgeFileName.endsWithIgnoreCase(".png"))
-        smudgeFileName = smudgeFileName.dropLastCharacters(4);
-    if (smudgeFileName == "a-none" || smudgeFileName.isEmpty())
-    {
-        const juce::StringArray smudges = resourceEntryNames(smudgesGroup, false);
-        smudgeFileName = smudges.isEmpty() ? juce::String() : smudges[0];
-    }
-    const auto getColour = [&set](const juce::String& base) {
-        const auto byte = [&](const char* part) { return (juce::uint32) (set.getIntValue(base + part, 0) & 0xFF); };
-        return SxImageRgbaBytes::packPixel(byte(".alpha"), byte(".red"), byte(".green"), byte(".blue"));
-    };
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    borderColor = getColour("borderColor");
-    borderColorStrength = number("borderColorStrength");
-    borderInset = number("borderInset");
-    borderWidth = number("borderWidth");
-    borderRadius = number("borderRadius");
-    chalkboardColor = getColour("chalkboardColor");
-    chalkboardColorStrength = number("chalkboardColorStrength");
-    smudgeStrength = number("smudgeStrength");
+    settingsTable().load(set, *this);
+    smudgeFileName = normaliseEntryName(smudgeFileName, smudgesGroup);
+    settingsSnapshot.publish();
 
-    const double storedCount = set.getDoubleValue("placementPointsSize", 0.0);
+    const double storedCount = set.getDoubleValue(itemCountKey, 0.0);
     // Each item needs its own key: a count beyond them is not trusted.
     const int count = (int) std::clamp(storedCount, 0.0, 10000.0);
     for (int i = 0; i < count; ++i)
@@ -415,34 +400,29 @@ SxImageRgbaBytes* ChalkboardEffect::prepareSourceImage(SxImageRgbaBytes* source)
     return enlarged;
 }
 
-void ChalkboardEffect::beginFullResolution(SxImageRgbaBytes* working, SxImageRgbaBytes* source)
+void ChalkboardEffect::rescaleItems(const SxImageRgbaBytes* from, const SxImageRgbaBytes* to)
 {
     dropSmudgeImage();
-    if (working != nullptr && source != nullptr)
+    if (from != nullptr && to != nullptr)
         for (auto* entry : chalkItems)
             if (auto* item = chalkItem(entry))
             {
                 item->needsChalkUpdate = true;
-                item->rescale(SxStrokePoint((float) source->width, (float) source->height),
-                              SxStrokePoint((float) working->width, (float) working->height), 1);
+                item->rescale(SxStrokePoint((float) to->width, (float) to->height),
+                              SxStrokePoint((float) from->width, (float) from->height), 1);
                 item->updateCorners();
             }
     chalkTextureCache.clear();
 }
 
+void ChalkboardEffect::beginFullResolution(SxImageRgbaBytes* working, SxImageRgbaBytes* source)
+{
+    rescaleItems(working, source);
+}
+
 void ChalkboardEffect::endFullResolution(SxImageRgbaBytes* working, SxImageRgbaBytes* source)
 {
-    dropSmudgeImage();
-    if (working != nullptr && source != nullptr)
-        for (auto* entry : chalkItems)
-            if (auto* item = chalkItem(entry))
-            {
-                item->needsChalkUpdate = true;
-                item->rescale(SxStrokePoint((float) working->width, (float) working->height),
-                              SxStrokePoint((float) source->width, (float) source->height), 1);
-                item->updateCorners();
-            }
-    chalkTextureCache.clear();
+    rescaleItems(source, working);
 }
 
 // ---- fits ------------------------------------------------------------------
@@ -495,6 +475,17 @@ SxImageRgbaBytes* ChalkboardEffect::fitAndFlatten(const SxImageRgbaBytes& photo,
 
 // ---- adding items ----------------------------------------------------------
 
+SxStrokePoint ChalkboardEffect::shrunkIntoImage(SxStrokePoint size) const
+{
+    const SxStrokePoint frame = workingSize();
+    while ((size.x > frame.x || size.y > frame.y) && size.x > 1.0f && size.y > 1.0f)
+    {
+        size.x *= 0.9f;
+        size.y *= 0.9f;
+    }
+    return size;
+}
+
 void ChalkboardEffect::placeRandomly(SxFunItem& item)
 {
     const SxStrokePoint frame = workingSize();
@@ -542,16 +533,10 @@ void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
     item->isSelected = true;
     prepareNewItem(*item, true);
     item->image = fitted;
-    const SxStrokePoint frame = workingSize();
     SxStrokePoint size = item->getDisplaySize();
     size.x *= 2.5f;
     size.y *= 2.5f;
-    while ((size.x > frame.x || size.y > frame.y) && size.x > 1.0f && size.y > 1.0f)
-    {
-        size.x *= 0.9f;
-        size.y *= 0.9f;
-    }
-    item->scale = size;
+    item->scale = shrunkIntoImage(size);
     placeRandomly(*item);
     item->randomizeItem();
     item->buildEditPanel();
@@ -577,14 +562,7 @@ void ChalkboardEffect::addFunStuffItem(SxImageRgbaBytes* object, const juce::Str
     prepareNewItem(*item, false);
     item->image = canvas;
     item->placementImageFileName = name;
-    const SxStrokePoint frame = workingSize();
-    SxStrokePoint size = item->getDisplaySize();
-    while ((size.x > frame.x || size.y > frame.y) && size.x > 1.0f && size.y > 1.0f)
-    {
-        size.x *= 0.9f;
-        size.y *= 0.9f;
-    }
-    item->scale = size;
+    item->scale = shrunkIntoImage(item->getDisplaySize());
     item->randomizeItem();
     placeRandomly(*item);
     item->buildEditPanel();
@@ -693,7 +671,7 @@ void ChalkboardEffect::deleteFunItem(SxFunItem* item)
         currentItem = nullptr;
     if (placementTool != nullptr && placementTool->currentItem == item)
         placementTool->currentItem = nullptr;
-    delete chalk;
+    destroyItem(chalk);
     if (! chalkItems.empty() && placementTool != nullptr)
         placementTool->selectFunItem(chalkItems.front());
     LayerAppServices::get().renderPreviewRegion(bounds.data(), false);

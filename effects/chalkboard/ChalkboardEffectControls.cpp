@@ -30,6 +30,9 @@
 #include "ui/lists/SxCallOutBox.h"
 #include "ui/lists/SxToolLayoutController.h"
 
+#include <memory>
+#include <utility>
+
 namespace
 {
 const juce::Colour none = juce::Colours::transparentBlack;
@@ -311,12 +314,12 @@ void ChalkboardEffect::releaseControls()
         if (*tool != nullptr)
         {
             tools.forgetTool(*tool);
-            delete *tool;
-            *tool = nullptr;
+            const std::unique_ptr<SxTool> owned(std::exchange(*tool, nullptr));
         }
-    if (funStuffList != nullptr && funStuffList->getParentComponent() == nullptr)
-        delete funStuffList;
-    funStuffList = nullptr;
+    // The list is the effect's while no pop-over holds it.
+    GenericImageList* list = std::exchange(funStuffList, nullptr);
+    const std::unique_ptr<GenericImageList> owned(list != nullptr && list->getParentComponent() == nullptr ? list
+                                                                                                         : nullptr);
     smudgePicker = nullptr;
     mainColorChip = nullptr;
     toolLayout = nullptr;
@@ -382,30 +385,8 @@ void ChalkboardEffect::controlChanged(juce::Component* control)
         clearCurrentItemPaint(false);
     else if (name == "resetChalkErasePaintButton")
         clearCurrentItemPaint(true);
-    else if (name == "brushOnSizeSlider" && brushOnSizeSlider != nullptr)
-    {
-        paintBrushSize = (float) brushOnSizeSlider->slider->getValue();
-        if (brushOnTool != nullptr)
-            brushOnTool->setBrushSize(paintBrushSize);
-    }
-    else if (name == "brushOffSizeSlider" && brushOffSizeSlider != nullptr)
-    {
-        eraseBrushSize = (float) brushOffSizeSlider->slider->getValue();
-        if (brushOffTool != nullptr)
-            brushOffTool->setBrushSize(eraseBrushSize);
-    }
-    else if (name == "brushOnOpacitySlider" && brushOnOpacitySlider != nullptr)
-    {
-        paintBrushStrength = (float) brushOnOpacitySlider->slider->getValue() * 0.01f;
-        if (brushOnTool != nullptr)
-            brushOnTool->setStrength(paintBrushStrength * 0.35f);
-    }
-    else if (name == "brushOffOpacitySlider" && brushOffOpacitySlider != nullptr)
-    {
-        eraseBrushStrength = (float) brushOffOpacitySlider->slider->getValue() * 0.01f;
-        if (brushOffTool != nullptr)
-            brushOffTool->setStrength(eraseBrushStrength * 0.5f);
-    }
+    else if (brushSliderMoved(name))
+        return;
     else if (name == "mainColorChip")
     {
         juce::uint32 lightened = 0;
@@ -425,9 +406,50 @@ void ChalkboardEffect::controlChanged(juce::Component* control)
     }
     else
     {
+        settingsSnapshot.publish();
         syncControls();
         reportChange();
     }
+}
+
+bool ChalkboardEffect::brushSliderMoved(const juce::String& name)
+{
+    struct Brush
+    {
+        const char* sizeName;
+        const char* opacityName;
+        SxSlider* sizeSlider;
+        SxSlider* opacitySlider;
+        float& size;
+        float& strength;
+        // The tool's strength per unit of the brush strength.
+        float toolStrength;
+        SxBrushLineTool* tool;
+    };
+    const Brush brushes[2] = {
+        { "brushOnSizeSlider", "brushOnOpacitySlider", brushOnSizeSlider, brushOnOpacitySlider, paintBrushSize,
+          paintBrushStrength, 0.35f, brushOnTool },
+        { "brushOffSizeSlider", "brushOffOpacitySlider", brushOffSizeSlider, brushOffOpacitySlider, eraseBrushSize,
+          eraseBrushStrength, 0.5f, brushOffTool },
+    };
+    for (const Brush& brush : brushes)
+    {
+        if (name == brush.sizeName && brush.sizeSlider != nullptr)
+        {
+            brush.size = (float) brush.sizeSlider->slider->getValue();
+            if (brush.tool != nullptr)
+                brush.tool->setBrushSize(brush.size);
+            return true;
+        }
+        if (name == brush.opacityName && brush.opacitySlider != nullptr)
+        {
+            brush.strength = (float) brush.opacitySlider->slider->getValue() * 0.01f;
+            if (brush.tool != nullptr)
+                brush.tool->setStrength(brush.strength * brush.toolStrength);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ChalkboardEffect::imageListItemChosen(GenericImageList* list, int index)
@@ -448,10 +470,12 @@ void ChalkboardEffect::imageListItemChosen(GenericImageList* list, int index)
     }
     if (smudgePicker != nullptr && list == smudgePicker->imageList)
     {
+        holdRenders();
         dropSmudgeImage();
         const juce::StringArray names = resourceEntryNames(smudgesGroup, false);
         if (index >= 0 && index < names.size())
             smudgeFileName = names[index];
+        settingsSnapshot.publish();
         reportChange();
     }
 }
