@@ -132,6 +132,7 @@ TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
     ASSERT_TRUE(runUntil([&] { return ! owner.reports.isEmpty(); }));
     ASSERT_NE(earlyAlive.getComponent(), nullptr);
     EXPECT_FALSE(early->isTimerRunning(SxAlertComponent::anchorTimerId));
+    ASSERT_TRUE(runUntil([&] { return earlyAlive == nullptr || ! early->animator.isAnimating(early); }));
     if (earlyAlive != nullptr)
     {
         EXPECT_EQ(earlyAlive->getY(), -272);
