@@ -9,6 +9,7 @@
 #include "layers/gpu/GPUFlowFieldServices.h"
 
 #include "BenchStyleSupport.h"
+#include "StyleRenderSession.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 // The cartoon renders at the preview size (1425 x 950) and the full size
 // (4000 x 3000), each at the application's render scale max(w, h) / 1024, with
@@ -74,6 +76,64 @@ void renderStyle(benchmark::State& state, int outlineStyle)
         style.setNeedsRender(true);
         benchmark::DoNotOptimize(style.getRenderedImage(&context));
     }
+}
+
+// A slider drag: every render follows a change of one setting, so that what
+// the setting feeds is made again and what it does not feed comes from the
+// preview caches (colorSmoothing: the colours; outlineWidth: the outline).
+template <typename Style>
+void renderAfterChange(benchmark::State& state, int outlineStyle, float VectorizeSettings::*setting)
+{
+    const int w = (int) state.range(0), h = (int) state.range(1);
+    const Frame& frame = frameOf(w, h);
+    OpenCvThreads threads(state, 2);
+    GPUFlowFieldServices::registerWithToolkit();
+    Style style;
+    setLook(style, outlineStyle);
+    // In the single-effect stack, whose owner reports the photograph as the
+    // document's source, as the application renders.
+    StyleRenderSession session(style, *frame.argb);
+    StyleRenderSession::Options options;
+    options.fullResolution = contextOf(*frame.argb).fullResolution;
+    delete session.render(options);
+    bool up = false;
+    const std::clock_t cpuBefore = std::clock();
+    for (auto _ : state)
+    {
+        style.*setting = up ? 0.45f : 0.4f;
+        up = !up;
+        SxImageRgbaBytes* result = session.render(options);
+        benchmark::DoNotOptimize(result);
+        delete result;
+    }
+    // The process's processor time per render, all threads together.
+    state.counters["cpu_ms"] = benchmark::Counter(
+        (double) (std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC / (double) std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_ZinglineVectorizeColourChange(benchmark::State& state)
+{
+    renderAfterChange<Vectorize>(state, 0, &VectorizeSettings::colorSmoothing);
+}
+void BM_ZinglineVectorizeOutlineChange(benchmark::State& state)
+{
+    renderAfterChange<Vectorize>(state, 0, &VectorizeSettings::outlineWidth);
+}
+void BM_ZinglineCartoonOutlineChange(benchmark::State& state)
+{
+    renderAfterChange<Vectorize>(state, 1, &VectorizeSettings::outlineWidth);
+}
+void BM_ZinglineCartoonColourChange(benchmark::State& state)
+{
+    renderAfterChange<Cartoon>(state, 1, &VectorizeSettings::colorSmoothing);
+}
+void BM_ZinglineVevUrorColourChange(benchmark::State& state)
+{
+    renderAfterChange<VevUror>(state, 1, &VectorizeSettings::colorSmoothing);
+}
+void BM_ZinglineGreySteppedColourChange(benchmark::State& state)
+{
+    renderAfterChange<GreyStepped>(state, 1, &VectorizeSettings::colorSmoothing);
 }
 
 void BM_ZinglineVectorizeCartoonOutline(benchmark::State& state) { renderStyle<Vectorize>(state, 1); }
@@ -180,7 +240,7 @@ void BM_ZinglineDabRegion(benchmark::State& state)
     Vectorize style;
     setLook(style, 1);
     style.releaseRenderCaches(frame.argb.get(), false);
-    std::memset(Vectorize::brushMask->data, 200, Vectorize::brushMask->byteCount());
+    std::memset(Vectorize::brushState().brushMask->data, 200, Vectorize::brushState().brushMask->byteCount());
     LayerRenderContext context = contextOf(*frame.argb);
     style.getRenderedImage(&context);
     const float x = (float) (w / 2), y = (float) (h / 2);
@@ -213,6 +273,12 @@ BENCHMARK(BM_ZinglineVectorizeSmoothOutline)->Apply(sizesAndThreads)->Unit(bench
 BENCHMARK(BM_ZinglineCartoonRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineVevUrorRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineGreySteppedRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineVectorizeColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineVectorizeOutlineChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineCartoonOutlineChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineCartoonColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineVevUrorColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZinglineGreySteppedColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvEdgePreservingFilter)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineSixBilateralPasses)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -28,9 +28,9 @@ struct Board
 
     explicit Board(const Frame& frame)
     {
-        for (auto* item : ChalkboardEffect::chalkItems)
+        for (auto* item : effect.chalkItems)
             delete item;
-        ChalkboardEffect::chalkItems.clear();
+        effect.chalkItems.clear();
         SxImageRgbaBytes& image = *frame.argb;
         effect.smudgeFileName = "smudge-02";
         effect.borderColorStrength = 0.75f;
@@ -40,8 +40,8 @@ struct Board
         item->center = SxStrokePoint((float) image.width / 2.0f, (float) image.height / 2.0f);
         item->shadingTextureFileName = "chalk-03";
         item->updateCorners();
-        ChalkboardEffect::chalkItems.push_back(item);
-        ChalkboardEffect::chalkTextureCache.clear();
+        effect.chalkItems.push_back(item);
+        effect.chalkTextureCache.clear();
         context.scale = scaleOf(image.width);
         context.inputImage = context.sourceImage = &image;
         context.fullResolution = image.width == benchphoto::kWidth;
@@ -49,9 +49,9 @@ struct Board
     }
     ~Board()
     {
-        for (auto* item : ChalkboardEffect::chalkItems)
+        for (auto* item : effect.chalkItems)
             delete item;
-        ChalkboardEffect::chalkItems.clear();
+        effect.chalkItems.clear();
     }
     void whole()
     {
@@ -68,7 +68,7 @@ void BM_ChalkboardRender(benchmark::State& state)
     Board board(frame);
     for (auto _ : state)
     {
-        static_cast<SxChalkboardFunItem*>(ChalkboardEffect::chalkItems[0])->needsChalkUpdate = true;
+        static_cast<SxChalkboardFunItem*>(board.effect.chalkItems[0])->needsChalkUpdate = true;
         board.effect.setNeedsRender(true);
         board.whole();
         benchmark::DoNotOptimize(board.effect.getRenderedImage(&board.context));

@@ -66,6 +66,40 @@ void BM_PortraitColorful(benchmark::State& state)
     renderPortrait(state, style);
 }
 
+// A preview after each move of one control, as dragging it renders: 0
+// "Smooth Skin" (every step runs), 1 "Vibrancy" (from the equalised picture),
+// 2 "Bristle Strength" (from the smoothed picture). Arguments: control,
+// thread count (ours and OpenCV's).
+void BM_PortraitControlMove(benchmark::State& state)
+{
+    const Frame& frame = frameOf(1425, 1068);
+    const int previous = cv::getNumThreads(), previousRows = RowBands::threadCount();
+    cv::setNumThreads((int) state.range(1));
+    RowBands::setThreadCount((int) state.range(1));
+    state.SetLabel(OpenCvThreads::threadsLabel(cv::getNumThreads(), RowBands::threadCount(), 1));
+    OilRealism style;
+    style.smoothing = 0.5f;
+    style.mBrushSize = 0.4f;
+    style.strokeLength = 0.4f;
+    float* moved[] = { &style.smoothing, &style.contrast, &style.bristleDepth };
+    float* control = moved[state.range(0)];
+    SxImageRgbaBytes& image = *frame.argb;
+    LayerRenderContext context;
+    context.scale = scaleOf(image.width);
+    context.inputImage = &image;
+    context.sourceImage = &image;
+    style.getRenderedImage(&context);
+    int step = 0;
+    for (auto _ : state)
+    {
+        *control = (++step & 1) != 0 ? 0.45f : 0.55f;
+        style.setNeedsRender(true);
+        benchmark::DoNotOptimize(style.getRenderedImage(&context));
+    }
+    cv::setNumThreads(previous);
+    RowBands::setThreadCount(previousRows);
+}
+
 template <typename Style>
 void renderRain(benchmark::State& state, void (*look)(Style&) = nullptr)
 {
@@ -136,6 +170,11 @@ void BM_OpenCvSharpenAtRainRadius(benchmark::State& state)
 }
 
 BENCHMARK(BM_PortraitOilRealism)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PortraitControlMove)
+    ->ArgsProduct({ { 0, 1, 2 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
+    ->ArgNames({ "control", "threads" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PortraitColorful)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainScreen)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainDreamRain)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

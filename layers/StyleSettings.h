@@ -349,4 +349,26 @@ private:
     const juce::Thread::ThreadID owner;
     juce::SpinLock& lock;
 };
+
+// The snapshots of a layer whose settings lie in several structs (a base's
+// and each derived style's), published and taken together.
+class SnapshotGroup
+{
+public:
+    void add(SnapshotSource& snapshot) { members.push_back(&snapshot); }
+    void publish()
+    {
+        for (auto* member : members)
+            member->publish();
+    }
+    // The caller holds the snapshots' lock.
+    void takeLocked()
+    {
+        for (auto* member : members)
+            member->takeLocked();
+    }
+
+private:
+    std::vector<SnapshotSource*> members;
+};
 }

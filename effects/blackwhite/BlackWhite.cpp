@@ -8,7 +8,9 @@
 #include "effects/shared/SoftenOrSharpen.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/Blurs.h"
+#include "imaging/BlendModes.h"
 #include "imaging/Grain.h"
+#include "imaging/LocalEqualization.h"
 #include "imaging/RandomNumbers.h"
 #include "imaging/Tone.h"
 #include "imaging/Toning.h"
@@ -26,11 +28,6 @@ VARN_REGISTER_EFFECT_STYLE(BlackWhite);
 
 namespace
 {
-// The spotlights of every layer of the family that does not render a preset
-// thumbnail, and the lock under which they (and every own list) change.
-std::vector<EllipseMask> sharedSpotlights;
-juce::CriticalSection spotlightLock;
-
 // The frame in which spotlights are stored.
 const SxStrokePoint savedFrame(1000.0f, 1000.0f);
 
@@ -68,23 +65,62 @@ void widenForRender(EllipseMask& e)
     e.radii.y *= 1.15f;
     updateEllipseCache(e);
 }
-}
 
-bool BlackWhite::spotlightToolWasActive = true;
+stylesettings::Table<BlackWhiteSettings> makeTable(float contrast, float spotlight)
+{
+    using namespace stylesettings;
+    using S = BlackWhiteSettings;
+    // Table order is the saved order (after "grainFileName"); the draws are
+    // explicit (BlackWhite::drawFrame): the mix weights depend on each other.
+    // Without the mix keys the reset mix applies, not an all-black 0, 0, 0.
+    return Table<S> {
+        real("grainStrength", &S::grainStrength, 0.0f),
+        real("redColorOutsideStrength", &S::redColorOutsideStrength, 0.2f).whenMissing(0.2),
+        real("greenColorOutsideStrength", &S::greenColorOutsideStrength, 0.2f).whenMissing(0.2),
+        real("blueColorOutsideStrength", &S::blueColorOutsideStrength, 0.6f).whenMissing(0.6),
+        real("saturationOutsideStrength", &S::saturationOutsideStrength, 1.0f)
+            .slider("saturationOutsideSlider", "Black and White Strength",
+                    "Move slider right to increase the opacity of the Black and White effect or left to blend the "
+                    "original color back in."),
+        real("contrastOutsideStrength", &S::contrastOutsideStrength, contrast)
+            .slider("contrastOutsideSlider", "Contrast",
+                    "Increase highlights in the image and darken shadows. Move slider right to increase contrast "
+                    "strength."),
+        real("brightnessOutsideStrength", &S::brightnessOutsideStrength, spotlight)
+            .slider("brightnessOutsideSlider", "Spotlight",
+                    "Fade black in and around the placed spotlight. Move slider right to increase spotlight "
+                    "opacity."),
+        real("blurOutsideStrength", &S::blurOutsideStrength, 0.0f, -1.0f, 1.0f),
+        real("brightnessStrength", &S::brightnessStrength, 0.0f, -1.0f, 1.0f),
+        real("toneColorStrength", &S::toneColorStrength, 0.0f),
+        colour("toneColor", &S::toneColor, packedFromChannels(103, 91, 26, 255),
+               saveCapitalisedColourKeys, loadCapitalisedColourKeys),
+    };
+}
+}
 const char* const BlackWhite::grainGroup = "Stormtone_Grains";
 const char* const BlackWhite::grainThumbnailGroup = "Stormtone_Thumbnail_Grains";
 
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
 
-BlackWhite::BlackWhite()
+const stylesettings::Table<BlackWhiteSettings>& BlackWhite::settingsTable(BlackWhiteKind kind)
 {
-    ownSpotlights.clear();
-    usesOwnSpotlights = false;
-    toneColor = 0;
-    grainFileName = {};
-    grainImage = nullptr;
-    resetParameters();
+    static const auto plain = makeTable(0.25f, 0.0f), stormtone = makeTable(0.45f, 0.75f),
+                      infrared = makeTable(0.25f, 0.85f);
+    return kind == BlackWhiteKind::stormtone ? stormtone : kind == BlackWhiteKind::infrared ? infrared : plain;
+}
+
+// The plain style's part resets (with its own draws only) before a variant's
+// reset, as a variant built on it always has; a new object's values depend on it.
+BlackWhite::BlackWhite(BlackWhiteKind styleKind)
+    : BlackWhiteSettings(), kind(styleKind), settingsSnapshot(*this, settingsLock)
+{
+    resetFrame();
+    drawFrame();
+    if (kind != BlackWhiteKind::blackWhite)
+        resetParameters();
+    publishSettings();
 }
 
 BlackWhite::~BlackWhite()
@@ -95,23 +131,19 @@ BlackWhite::~BlackWhite()
 
 Layer* BlackWhite::newInstance()
 {
-    return new BlackWhite();
+    return new BlackWhite(kind);
 }
 
 void BlackWhite::releaseGrainImage()
 {
     const juce::ScopedLock lock(grainLock);
-    if (grainImage != nullptr)
-        grainImage->release();
-    grainImage = nullptr;
+    grainImage.reset();
 }
 
 void BlackWhite::chooseGrain(const juce::String& name)
 {
     const juce::ScopedLock lock(grainLock);
-    if (grainImage != nullptr)
-        grainImage->release();
-    grainImage = nullptr;
+    grainImage.reset();
     grainFileName = name;
 }
 
@@ -121,24 +153,30 @@ juce::String BlackWhite::currentGrainName()
     return grainFileName;
 }
 
-void BlackWhite::setResetValues(float contrast, float spotlight)
+void BlackWhite::publishSettings()
 {
-    toneColorStrength = 0.0f;
-    toneColor = packedFromChannels(103, 91, 26, 255);
-    redColorOutsideStrength = 0.2f;
-    greenColorOutsideStrength = 0.2f;
-    blueColorOutsideStrength = 0.6f;
-    saturationOutsideStrength = 1.0f;
-    contrastOutsideStrength = contrast;
-    brightnessOutsideStrength = spotlight;
-    blurOutsideStrength = 0.0f;
+    settingsSnapshot.publish();
 }
 
-void BlackWhite::resetParameters()
+void BlackWhite::resetFrame()
 {
     chooseGrain("Grain-01");
-    setResetValues(0.25f, 0.0f);
+    settingsTable(BlackWhiteKind::blackWhite).reset(*this);
+}
+
+// The plain reset and its draws; a variant then takes its fixed values (all
+// drawn anew) and draws once more.
+void BlackWhite::resetParameters()
+{
+    resetFrame();
     randomizeParameters();
+    if (kind != BlackWhiteKind::blackWhite)
+    {
+        releaseGrainImage();
+        settingsTable(kind).reset(*this);
+        randomizeParameters();
+    }
+    publishSettings();
 }
 
 void BlackWhite::drawToneMixAndContrast()
@@ -152,7 +190,7 @@ void BlackWhite::drawToneMixAndContrast()
     contrastOutsideStrength = randomFloat() * 0.75f + 0.25f;
 }
 
-void BlackWhite::randomizeParameters()
+void BlackWhite::drawFrame()
 {
     const float r = randomFloat();
     const juce::StringArray names = resourceEntryNames(grainGroup, false);
@@ -165,25 +203,41 @@ void BlackWhite::randomizeParameters()
     drawToneMixAndContrast();
     blurOutsideStrength = randomFloat() - 0.5f;
     brightnessStrength = randomFloat() - 0.5f;
-    if (!mainTabs.isEmpty())
-        syncControls();
 }
 
-void BlackWhite::redrawVariantValues(bool drawsBrightness)
+void BlackWhite::redrawVariantValues()
 {
     drawToneMixAndContrast();
     brightnessOutsideStrength = randomFloat() * 0.5f + 0.5f;
     blurOutsideStrength = randomFloat() - 0.5f;
-    if (drawsBrightness)
+    if (kind == BlackWhiteKind::infrared)
         brightnessStrength = randomFloat() - 0.5f;
     grainStrength = randomFloat() * 0.65f;
+}
+
+void BlackWhite::randomizeParameters()
+{
+    drawFrame();
+    if (kind != BlackWhiteKind::blackWhite)
+    {
+        releaseGrainImage();
+        redrawVariantValues();
+    }
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
 
 juce::String BlackWhite::getStyleName() const
 {
-    return "Black & White";
+    return kind == BlackWhiteKind::stormtone ? "Stormtone B&W" : kind == BlackWhiteKind::infrared ? "Infrared" : "Black & White";
+}
+
+juce::String BlackWhite::getStyleLongName() const
+{
+    return kind == BlackWhiteKind::stormtone  ? "Stormtone Black & White"
+           : kind == BlackWhiteKind::infrared ? "Infrared Photo"
+                                              : getStyleName();
 }
 
 int BlackWhite::getMainTabCount() const
@@ -232,9 +286,15 @@ juce::String BlackWhite::grainEntryName(const juce::String& storedName)
 // ---------------------------------------------------------------------------
 // Spotlights.
 
+BlackWhiteSpotlights& BlackWhiteSpotlights::family()
+{
+    static BlackWhiteSpotlights spotlights;
+    return spotlights;
+}
+
 std::vector<EllipseMask>* BlackWhite::getSharedSpotlights()
 {
-    return &sharedSpotlights;
+    return &BlackWhiteSpotlights::family().shared;
 }
 
 std::vector<EllipseMask>* BlackWhite::getSpotlights()
@@ -249,7 +309,7 @@ std::vector<EllipseMask>* BlackWhite::getEllipses()
 
 juce::CriticalSection* BlackWhite::getEllipsesLock()
 {
-    return &spotlightLock;
+    return &BlackWhiteSpotlights::family().lock;
 }
 
 void BlackWhite::ellipsesChanged()
@@ -266,13 +326,14 @@ void BlackWhite::toolActivationChanged(juce::Component*, bool) {}
 
 void BlackWhite::deselectSpotlights()
 {
-    const juce::ScopedLock lock(spotlightLock);
+    const juce::ScopedLock lock(BlackWhiteSpotlights::family().lock);
     for (auto& spotlight : *getSpotlights())
         spotlight.tag = 0;
 }
 
 void BlackWhite::notifySpotlightsChanged()
 {
+    publishSettings();
     syncControls();
     notifyOwnerComponent();
     parametersChanged(nullptr);
@@ -304,7 +365,7 @@ EllipseMask BlackWhite::makeDefaultSpotlight()
 void BlackWhite::restartSpotlights()
 {
     const EllipseMask spotlight = makeDefaultSpotlight();
-    const juce::ScopedLock lock(spotlightLock);
+    const juce::ScopedLock lock(BlackWhiteSpotlights::family().lock);
     auto* list = getSpotlights();
     list->clear();
     list->push_back(spotlight);
@@ -344,7 +405,7 @@ void BlackWhite::beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* 
 {
     if (image == nullptr || settings == nullptr)
         return;
-    const juce::ScopedLock lock(spotlightLock);
+    const juce::ScopedLock lock(BlackWhiteSpotlights::family().lock);
     auto& list = *getSpotlights();
     for (auto& spotlight : list)
         updateEllipseCache(spotlight);
@@ -356,7 +417,7 @@ void BlackWhite::endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* se
 {
     if (image == nullptr || settings == nullptr)
         return;
-    const juce::ScopedLock lock(spotlightLock);
+    const juce::ScopedLock lock(BlackWhiteSpotlights::family().lock);
     mapSpotlights(*getSpotlights(), SxStrokePoint((float) image->width, (float) image->height),
                   SxStrokePoint((float) settings->width, (float) settings->height));
 }
@@ -368,25 +429,17 @@ void BlackWhite::saveParameters(SxPropertySet& set, const LayerSaveOptions* opti
 {
     Layer::saveParameters(set, options);
     set.setString("grainFileName", currentGrainName());
-    set.setFloat("grainStrength", grainStrength);
-    set.setFloat("redColorOutsideStrength", redColorOutsideStrength);
-    set.setFloat("greenColorOutsideStrength", greenColorOutsideStrength);
-    set.setFloat("blueColorOutsideStrength", blueColorOutsideStrength);
-    set.setFloat("saturationOutsideStrength", saturationOutsideStrength);
-    set.setFloat("contrastOutsideStrength", contrastOutsideStrength);
-    set.setFloat("brightnessOutsideStrength", brightnessOutsideStrength);
-    set.setFloat("blurOutsideStrength", blurOutsideStrength);
-    set.setFloat("brightnessStrength", brightnessStrength);
-    set.setFloat("toneColorStrength", toneColorStrength);
-    saveColourKeys(set, "toneColor", toneColor);
+    settingsTable(kind).save(set, *this);
     writeSpotlights(set);
+    if (kind != BlackWhiteKind::blackWhite)
+        syncControls();
 }
 
 void BlackWhite::writeSpotlights(SxPropertySet& set)
 {
     std::vector<EllipseMask> list;
     {
-        const juce::ScopedLock lock(spotlightLock);
+        const juce::ScopedLock lock(BlackWhiteSpotlights::family().lock);
         list = *getSpotlights();
     }
     if (list.empty())
@@ -409,25 +462,15 @@ void BlackWhite::loadParameters(const SxPropertySet& set, const LayerSaveOptions
 {
     const bool thumbnailCopy = LayerSaveOptions::of(options).flag1 != 0;
     usesOwnSpotlights = thumbnailCopy;
-    releaseGrainImage();
-    const auto number = [&set](const char* key, double fallback) { return (float) set.getDoubleValue(key, fallback); };
-    // Without the mix keys the reset mix applies, not an all-black 0, 0, 0.
-    redColorOutsideStrength = number("redColorOutsideStrength", 0.2);
-    greenColorOutsideStrength = number("greenColorOutsideStrength", 0.2);
-    blueColorOutsideStrength = number("blueColorOutsideStrength", 0.6);
-    saturationOutsideStrength = number("saturationOutsideStrength", 0.0);
-    contrastOutsideStrength = number("contrastOutsideStrength", 0.0);
-    brightnessOutsideStrength = number("brightnessOutsideStrength", 0.0);
-    blurOutsideStrength = number("blurOutsideStrength", 0.0);
-    brightnessStrength = number("brightnessStrength", 0.0);
-    toneColorStrength = number("toneColorStrength", 0.0);
-    toneColor = loadColourKeys(set, "toneColor");
-    grainStrength = number("grainStrength", 0.0);
+    settingsTable(kind).load(set, *this);
     chooseGrain(grainEntryName(set.getValue("grainFileName", juce::String())));
     readSpotlights(set);
+    publishSettings();
     if (!thumbnailCopy)
         syncControls();
     Layer::loadParameters(set, options);
+    if (kind != BlackWhiteKind::blackWhite)
+        syncControls();
 }
 
 void BlackWhite::readSpotlights(const SxPropertySet& set)
@@ -461,12 +504,25 @@ void BlackWhite::readSpotlights(const SxPropertySet& set)
         list.push_back(spotlight);
     }
 
-    const juce::ScopedLock lock(spotlightLock);
+    const juce::ScopedLock lock(BlackWhiteSpotlights::family().lock);
     *getSpotlights() = std::move(list);
 }
 
 // ---------------------------------------------------------------------------
 // Render.
+
+void BlackWhite::takeSettings()
+{
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    settingsSnapshot.takeLocked();
+}
+
+const BlackWhiteSettings& BlackWhite::stepSettings()
+{
+    if (!insideRender)
+        takeSettings();
+    return settingsSnapshot.rendering();
+}
 
 const SxImageRgbaBytes* BlackWhite::startRender(LayerRenderContext* context)
 {
@@ -479,19 +535,22 @@ const SxImageRgbaBytes* BlackWhite::startRender(LayerRenderContext* context)
 
 void BlackWhite::mixOutputToGrey(float red, float green, float blue)
 {
-    mixToGrey(*outputImage, *outputImage, nullptr, red, green, blue, saturationOutsideStrength * 0.15f + 0.85f);
+    mixToGrey(*outputImage, *outputImage, nullptr, red, green, blue,
+              stepSettings().saturationOutsideStrength * 0.15f + 0.85f);
 }
 
 void BlackWhite::toneOutput()
 {
-    toneWithColor(*outputImage, toneColor, nullptr, toneColorStrength * 0.875f);
+    const BlackWhiteSettings& s = stepSettings();
+    toneWithColor(*outputImage, s.toneColor, nullptr, s.toneColorStrength * 0.875f);
 }
 
 void BlackWhite::adjustOutputBrightnessContrast()
 {
-    const float k = brightnessStrength * 0.35f;
-    adjustBrightnessContrast(*outputImage, *outputImage, nullptr, k * 0.3f + 0.7f * k * contrastOutsideStrength,
-                             contrastOutsideStrength * 0.15f);
+    const BlackWhiteSettings& s = stepSettings();
+    const float k = s.brightnessStrength * 0.35f;
+    adjustBrightnessContrast(*outputImage, *outputImage, nullptr, k * 0.3f + 0.7f * k * s.contrastOutsideStrength,
+                             s.contrastOutsideStrength * 0.15f);
 }
 
 void BlackWhite::sharpenOutputLocally(SxImageRgbaBytes& scratch, float scale, float amount)
@@ -503,27 +562,64 @@ void BlackWhite::sharpenOutputLocally(SxImageRgbaBytes& scratch, float scale, fl
 void BlackWhite::finishRender(LayerRenderContext* context, const SxImageRgbaBytes& source, SxImageRgbaBytes& scratch)
 {
     applySpotlights(context);
-    softenOrSharpen(*outputImage, scratch, blurOutsideStrength, context->scale, 0.5f, 0.95f);
+    softenOrSharpen(*outputImage, scratch, stepSettings().blurOutsideStrength, context->scale, 0.5f, 0.95f);
     applyGrain(context);
     outputImage->multiplyAlphaByImage(source);
 }
 
+SxRef<SxImageRgbaBytes> BlackWhite::renderGrey(const SxImageRgbaBytes& source, float scale)
+{
+    const BlackWhiteSettings& s = stepSettings();
+    SxImageRgbaBytes& out = *outputImage;
+    const float red = s.redColorOutsideStrength, green = s.greenColorOutsideStrength, blue = s.blueColorOutsideStrength;
+    const double radius = (double) (80.0f * scale);
+    switch (kind)
+    {
+        case BlackWhiteKind::stormtone:
+        {
+            mixOutputToGrey(red, green, blue);
+            equalizeLocalHistogram(out, out, 0.4375f, s.contrastOutsideStrength * 0.5f + 0.4f, 1.0f, 0.15f, 0.0f);
+            toneOutput();
+            SxRef<SxImageRgbaBytes> scratch(new SxImageRgbaBytes(out.width, out.height));
+            sharpenOutputLocally(*scratch, scale, s.contrastOutsideStrength * 0.35f);
+            return scratch;
+        }
+        case BlackWhiteKind::infrared:
+        {
+            glowChannels(out, red, green, blue, 5.5f * scale);
+            blendScreen(out, out, source);
+            out.mixWith(source, nullptr, 0.65f);
+            mixOutputToGrey(2.5f * red - 0.5f, 2.5f * green - 0.5f, 2.5f * blue - 0.5f);
+            toneOutput();
+            adjustOutputBrightnessContrast();
+            SxRef<SxImageRgbaBytes> scratch(new SxImageRgbaBytes(out.width, out.height));
+            sharpenOutputLocally(*scratch, scale, s.contrastOutsideStrength);
+            return scratch;
+        }
+        case BlackWhiteKind::blackWhite:
+            break;
+    }
+    mixOutputToGrey(red, green, blue);
+    toneOutput();
+    adjustOutputBrightnessContrast();
+    // Local contrast: twice an unsharp mask against a box of 140 x scale.
+    SxRef<SxImageRgbaBytes> scratch(out.clone());
+    sharpenRgba(*scratch, out, radius, (double) s.contrastOutsideStrength);
+    sharpenRgba(out, *scratch, radius, (double) (0.3f * s.contrastOutsideStrength));
+    return scratch;
+}
+
+// The variants load the grain before anything else.
 void BlackWhite::render(LayerRenderContext* context)
 {
+    takeSettings();
+    const juce::ScopedValueSetter<bool> rendering(insideRender, true);
+    if (kind != BlackWhiteKind::blackWhite)
+        loadGrainTexture();
     const SxImageRgbaBytes* source = startRender(context);
     if (source == nullptr)
         return;
-    SxImageRgbaBytes& out = *outputImage;
-    mixOutputToGrey(redColorOutsideStrength, greenColorOutsideStrength, blueColorOutsideStrength);
-    toneOutput();
-    adjustOutputBrightnessContrast();
-
-    // Local contrast: twice an unsharp mask against a box of 140 x scale.
-    SxRef<SxImageRgbaBytes> scratch(out.clone());
-    const double radius = (double) (80.0f * context->scale);
-    sharpenRgba(*scratch, out, radius, (double) contrastOutsideStrength);
-    sharpenRgba(out, *scratch, radius, (double) (0.3f * contrastOutsideStrength));
-
+    SxRef<SxImageRgbaBytes> scratch = renderGrey(*source, context->scale);
     finishRender(context, *source, *scratch);
 }
 
@@ -531,7 +627,7 @@ void BlackWhite::applySpotlights(LayerRenderContext*)
 {
     std::vector<EllipseMask> spotlights;
     {
-        const juce::ScopedLock lock(spotlightLock);
+        const juce::ScopedLock lock(BlackWhiteSpotlights::family().lock);
         spotlights = *getSpotlights();
     }
     if (spotlights.empty() || outputImage == nullptr)
@@ -560,16 +656,17 @@ void BlackWhite::applySpotlights(LayerRenderContext*)
         }
         invertMask(shadow);
     }
-    out.fillColorThroughMask(packedFromChannels(0, 0, 0, spotlightShadowAlpha(brightnessOutsideStrength)), shadow);
+    out.fillColorThroughMask(packedFromChannels(0, 0, 0, spotlightShadowAlpha(stepSettings().brightnessOutsideStrength)),
+                             shadow);
 }
 
 void BlackWhite::loadGrainTexture()
 {
     const juce::ScopedLock lock(grainLock);
-    if (grainFileName.isEmpty() || grainImage != nullptr)
+    if (grainFileName.isEmpty() || grainImage)
         return;
-    grainImage = loadResourceAlphaImage(grainGroup, grainFileName);
-    if (grainImage == nullptr)
+    grainImage.reset(loadResourceAlphaImage(grainGroup, grainFileName));
+    if (!grainImage)
         grainFileName = {};
 }
 
@@ -579,10 +676,10 @@ void BlackWhite::applyGrain(LayerRenderContext* context)
     {
         const juce::ScopedLock lock(grainLock);
         loadGrainTexture();
-        if (grainImage != nullptr)
+        if (grainImage)
         {
             grainImage->retain();
-            grain.reset(grainImage);
+            grain.reset(grainImage.get());
         }
     }
     if (!grain || outputImage == nullptr)
@@ -592,5 +689,5 @@ void BlackWhite::applyGrain(LayerRenderContext* context)
     float from[4] = { 0.0f, 0.0f, (float) grain->width, (float) grain->height };
     float to[4] = { 0.0f, 0.0f, (float) out.width, (float) out.height };
     resampleAlphaImage(mask, *grain, from, to, context != nullptr && context->fullResolution ? 1 : 3);
-    addFilmGrain(out, &mask, 0, nullptr, 0.0f, 0.0f, grainStrength * 0.75f);
+    addFilmGrain(out, &mask, 0, nullptr, 0.0f, 0.0f, stepSettings().grainStrength * 0.75f);
 }

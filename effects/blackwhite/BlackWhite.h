@@ -2,7 +2,10 @@
 
 #include "core/EllipseMask.h"
 #include "core/SxImageAlphaByte.h"
+#include "effects/blackwhite/BlackWhiteSettings.h"
+#include "effects/blackwhite/BlackWhiteSpotlights.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/SxEllipseToolCallback.h"
 #include "ui/SxToolCallback.h"
 
@@ -19,17 +22,21 @@ class SxRGBSlider;
 // A black-and-white picture through an adjustable red/green/blue mix, with an
 // optional colour tone, brightness, contrast, softening or sharpening and a
 // darkroom grain, darkened around up to four soft elliptical spotlights that
-// the user places with the spotlight tool. Base of the family, whose variants
-// keep its fields, keys, spotlights, tool panel, grain and controls handling.
+// the user places with the spotlight tool. One implementation of the family:
+// its kind chooses the names, the reset values, the second draws, the
+// "Darken"/"Brighten" row and the grey steps of the render.
 //
-// The spotlights live in one list shared by every layer of the family; a copy
-// that renders a preset thumbnail works on a list of its own. The spotlight
-// tool, the buttons and the loads change the lists on the message thread under
-// the family's spotlight lock; a render works on a copy taken under it.
-class BlackWhite : public Layer, public SxEllipseToolCallback, public SxToolCallback
+// The settings are the fields of BlackWhiteSettings, edited on the message
+// thread; a render reads the copy it took when it started. The spotlights
+// live in one list shared by every layer of the family (BlackWhiteSpotlights);
+// a copy that renders a preset thumbnail works on a list of its own. The
+// spotlight tool, the buttons and the loads change the lists on the message
+// thread under the family's spotlight lock; a render works on a copy taken
+// under it.
+class BlackWhite : public Layer, public SxEllipseToolCallback, public SxToolCallback, public BlackWhiteSettings
 {
 public:
-    BlackWhite();
+    explicit BlackWhite(BlackWhiteKind kind = BlackWhiteKind::blackWhite);
     ~BlackWhite() override;
 
     Layer* newInstance() override;
@@ -37,6 +44,7 @@ public:
     void randomizeParameters() override;
     void resetShapes() override;
     juce::String getStyleName() const override;
+    juce::String getStyleLongName() const override;
     int getMainTabCount() const override;
     bool usesScrollingTabPages() const override;
     bool handleKeyPress(const juce::KeyPress& key) override;
@@ -92,26 +100,15 @@ public:
     // A stored grain name without a ".jpg" or ".png" ending (any letter case).
     static juce::String grainEntryName(const juce::String& storedName);
 
-    juce::String grainFileName;
-    float grainStrength = 0.0f;
-    float toneColorStrength = 0.0f;
-    // Bytes A, R, G, B (alpha in the lowest byte).
-    uint32_t toneColor = 0;
-    float redColorOutsideStrength = 0.0f;
-    float greenColorOutsideStrength = 0.0f;
-    float blueColorOutsideStrength = 0.0f;
-    // "Black and White Strength".
-    float saturationOutsideStrength = 0.0f;
-    float contrastOutsideStrength = 0.0f;
-    // "Spotlight": opacity of the black around the spotlights.
-    float brightnessOutsideStrength = 0.0f;
-    // -1 .. 1: soften (negative) or sharpen (positive).
-    float blurOutsideStrength = 0.0f;
-    // -1 .. 1: darken or brighten.
-    float brightnessStrength = 0.0f;
+    // Save, load and reset of the kind's settings, and their plain slider rows.
+    static const stylesettings::Table<BlackWhiteSettings>& settingsTable(BlackWhiteKind kind);
 
-    // The decoded grain texture (owned), or null.
-    SxImageAlphaByte* grainImage = nullptr;
+    const BlackWhiteKind kind;
+
+    // Under the grain lock: a render that cannot load it empties it.
+    juce::String grainFileName;
+    // The decoded grain texture, or null.
+    SxRef<SxImageAlphaByte> grainImage;
     std::vector<EllipseMask> ownSpotlights;
     bool usesOwnSpotlights = false;
     // Scratch spotlight of the render.
@@ -126,32 +123,38 @@ public:
     juce::Component::SafePointer<SxImageButton> addSpotlightButton;
     juce::Component::SafePointer<SxImageButton> deleteSpotlightButton;
 
-    // Whether the spotlight tool was on when the controls were last released.
-    static bool spotlightToolWasActive;
-
     // The resource groups of the grain textures and their thumbnails.
     static const char* const grainGroup;
     static const char* const grainThumbnailGroup;
 
 protected:
-    // The family's reset values (the weights, strengths and tone colour).
-    void setResetValues(float contrast, float spotlight);
-    // The draws the variants repeat after the base randomisation.
-    void redrawVariantValues(bool drawsBrightness);
+    // The settings of a step: the running render's, or, called outside a
+    // render, the settings as they are now.
+    const BlackWhiteSettings& stepSettings();
+
     void releaseGrainImage();
     // Releases the texture and takes another grain name.
     void chooseGrain(const juce::String& name);
     juce::String currentGrainName();
+
+private:
+    // The reset values and draws of the kind; resetFrame and drawFrame are
+    // the plain style's own.
+    void resetFrame();
+    void drawFrame();
     // The tone, the mix, the black-and-white strength and the contrast, drawn
     // in that order.
     void drawToneMixAndContrast();
+    // The draws the variants repeat after the plain style's.
+    void redrawVariantValues();
+    void publishSettings();
+    void takeSettings();
 
-    // The page "Adjust" with every row but, without darkenRow, the
+    // The page "Adjust" with every row but, for the Stormtone kind, the
     // "Darken"/"Brighten" row.
-    void buildAdjustPage(bool darkenRow);
+    void buildAdjustPage();
 
-    // Render steps. startRender runs the layer body and copies the source into
-    // the output; it answers the source, or null when there is nothing to render.
+    // Render steps on the output with the settings taken.
     const SxImageRgbaBytes* startRender(LayerRenderContext* context);
     void mixOutputToGrey(float red, float green, float blue);
     void toneOutput();
@@ -159,10 +162,12 @@ protected:
     // The output becomes an unsharp mask of itself against a box of 140 x scale
     // (scratch takes the old output).
     void sharpenOutputLocally(SxImageRgbaBytes& scratch, float scale, float amount);
+    // The kind's grey steps between the copy of the source and the spotlights.
+    // The scratch image it leaves is the one the finish uses.
+    SxRef<SxImageRgbaBytes> renderGrey(const SxImageRgbaBytes& source, float scale);
     // Spotlights, soften or sharpen, grain, and the source's transparency.
     void finishRender(LayerRenderContext* context, const SxImageRgbaBytes& source, SxImageRgbaBytes& scratch);
 
-private:
     // The working image's size (width, height), or a 1000 x 1000 frame when no
     // image is open.
     SxStrokePoint workingImageSize() const;
@@ -173,6 +178,11 @@ private:
     void writeSpotlights(SxPropertySet& set);
     void deleteSpotlightTool();
 
-    // Guards grainImage between the render and the message thread.
+    // Guards grainImage and grainFileName between the render and the message thread.
     juce::CriticalSection grainLock;
+    // Guards the published settings.
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<BlackWhiteSettings> settingsSnapshot;
+    // A render is running (render thread).
+    bool insideRender = false;
 };

@@ -69,10 +69,10 @@ SxImageButton* addPanelButton(juce::Component& panel, Layer& layer, const juce::
 
 void BlackWhite::buildControls()
 {
-    buildAdjustPage(true);
+    buildAdjustPage();
 }
 
-void BlackWhite::buildAdjustPage(bool darkenRow)
+void BlackWhite::buildAdjustPage()
 {
     Layer::buildControls();
     auto* page = dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
@@ -88,10 +88,11 @@ void BlackWhite::buildAdjustPage(bool darkenRow)
     rgbSlider->addLayerListener(this);
     page->addControl(rgbSlider);
 
-    addRow(*page, *this, new SxLabelSlider("saturationOutsideSlider", nullptr, "Black and White Strength", 0),
-           &saturationOutsideStrength,
-           "Move slider right to increase the opacity of the Black and White effect or left to blend the original "
-           "color back in.");
+    const auto& table = settingsTable(kind);
+    const auto addTableRow = [this, page, &table](const char* key) {
+        page->addControl(stylesettings::sliderRow(*this, table, key, static_cast<BlackWhiteSettings&>(*this)));
+    };
+    addTableRow("saturationOutsideStrength");
 
     auto* tone = new SxColorChipSelectionSlider("toneStrengthSlider", nullptr, "Tone", &toneColor, false, false);
     tone->controlCallback = this;
@@ -100,21 +101,19 @@ void BlackWhite::buildAdjustPage(bool darkenRow)
            "Create a mood or add depth using the tone slider. Select a color then move slider right to tone the "
            "image.");
 
-    if (darkenRow)
+    // The Stormtone kind keeps, draws and saves the value but never renders it.
+    if (kind != BlackWhiteKind::stormtone)
         brightnessSlider = addRow(*page, *this,
                                   new SxNegativeToOneLabelSlider("brightnessSlider", nullptr, "Darken", "Brighten"),
                                   &brightnessStrength, "Enhances the lighter tones in the image.");
 
-    addRow(*page, *this, new SxLabelSlider("contrastOutsideSlider", nullptr, "Contrast", 0), &contrastOutsideStrength,
-           "Increase highlights in the image and darken shadows. Move slider right to increase contrast strength.");
+    addTableRow("contrastOutsideStrength");
 
     blurSlider = addRow(*page, *this, new SxNegativeToOneLabelSlider("blurOutsideSlider", nullptr, "Soften", "Sharpen"),
                         &blurOutsideStrength,
                         "Move slider left to for a dreamy feel or right to bring out details in the image.");
 
-    addRow(*page, *this, new SxLabelSlider("brightnessOutsideSlider", nullptr, "Spotlight", 0),
-           &brightnessOutsideStrength,
-           "Fade black in and around the placed spotlight. Move slider right to increase spotlight opacity.");
+    addTableRow("brightnessOutsideStrength");
 
     grainList = new SxLabelImageListSlider("grainImageListSlider", page, "Grain Strength", grainThumbnailGroup, "Grain",
                                            false, false, "0, 0, left + parent.width, top + parent.height", true, true,
@@ -153,7 +152,7 @@ juce::Component* BlackWhite::buildToolPanel()
     deleteSpotlightButton = addPanelButton(*panel, *this, "removeEllipseTool", "stormtoneDeleteSpotlight", 304,
                                            "Delete spotlight(s) placed on the image.");
 
-    SxToolServices::get().setActiveTool(spotlightToolWasActive ? tool : nullptr);
+    SxToolServices::get().setActiveTool(BlackWhiteSpotlights::family().toolWasActive ? tool : nullptr);
     syncControls();
     fitCaptionsBeforeControls(*panel);
     return panel;
@@ -189,6 +188,7 @@ void BlackWhite::controlChanged(juce::Component* control)
         shareRestOfMix(blueColorOutsideStrength, redColorOutsideStrength, greenColorOutsideStrength);
     else if (name == "redGreenBlueSliderGreen")
         shareRestOfMix(greenColorOutsideStrength, redColorOutsideStrength, blueColorOutsideStrength);
+    publishSettings();
     syncControls();
     notifyOwnerComponent();
     parametersChanged(nullptr);
@@ -223,7 +223,7 @@ void BlackWhite::imageListItemChosen(GenericImageList* list, int index)
 void BlackWhite::releaseControls()
 {
     Layer::releaseControls();
-    spotlightToolWasActive = spotlightTool != nullptr && spotlightTool->isActive();
+    BlackWhiteSpotlights::family().toolWasActive = spotlightTool != nullptr && spotlightTool->isActive();
     grainList = nullptr;
     rgbSlider = nullptr;
     brightnessSlider = nullptr;
@@ -233,14 +233,16 @@ void BlackWhite::releaseControls()
     deleteSpotlightButton = nullptr;
 }
 
+// The panel owns the tool until the tool is taken out of it here.
 void BlackWhite::deleteSpotlightTool()
 {
-    SxEllipseTool* tool = spotlightTool.getComponent();
+    std::unique_ptr<SxEllipseTool> tool(spotlightTool.getComponent());
+    spotlightTool = nullptr;
     if (tool == nullptr)
         return;
     auto& tools = SxToolServices::get();
     tools.setActiveTool(nullptr);
-    tools.forgetTool(tool);
-    spotlightTool = nullptr;
-    delete tool;
+    tools.forgetTool(tool.get());
+    if (auto* panel = tool->getParentComponent())
+        panel->removeChildComponent(tool.get());
 }

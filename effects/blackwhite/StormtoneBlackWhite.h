@@ -12,13 +12,4 @@ public:
     StormtoneBlackWhite();
 
     Layer* newInstance() override;
-    juce::String getStyleName() const override;
-    juce::String getStyleLongName() const override;
-    void resetParameters() override;
-    void randomizeParameters() override;
-    void buildControls() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
-    void installFactoryPresets() override;
-    void render(LayerRenderContext* context) override;
 };

@@ -11,12 +11,4 @@ public:
     StormtoneInfrared();
 
     Layer* newInstance() override;
-    juce::String getStyleName() const override;
-    juce::String getStyleLongName() const override;
-    void resetParameters() override;
-    void randomizeParameters() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
-    void installFactoryPresets() override;
-    void render(LayerRenderContext* context) override;
 };

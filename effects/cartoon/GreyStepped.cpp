@@ -1,6 +1,7 @@
 #include "effects/cartoon/GreyStepped.h"
 
 #include "core/Helpers.h"
+#include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/RandomNumbers.h"
@@ -14,6 +15,7 @@
 #include "ui/lists/SegmentController.h"
 #include "ui/lists/SxLabelSegmentController.h"
 
+#include <memory>
 #include <vector>
 
 VARN_REGISTER_EFFECT_STYLE(GreyStepped);
@@ -33,11 +35,21 @@ void screenKeepingAlpha(SxImageRgbaBytes& image, uint32_t colour)
 }
 }
 
-GreyStepped::GreyStepped()
+const stylesettings::Table<GreySteppedSettings>& GreyStepped::ownSettingsTable()
 {
-    monoColor = 0;
-    numberShades = 0.4f;
-    threshold = 0.25f;
+    using namespace stylesettings;
+    using S = GreySteppedSettings;
+    static const Table<S> table {
+        real("threshold", &S::threshold, 0.25f).randomUniform(0.15f, 0.55f, 0),
+        colour("monoColor", &S::monoColor, 0u, &saveDottedColourKeys, &loadDottedColourKeys),
+        real("numberShades", &S::numberShades, 0.4f).randomUniform(0.2f, 0.8f, 1),
+    };
+    return table;
+}
+
+GreyStepped::GreyStepped() : GreySteppedSettings(), ownSnapshot(*this, getSettingsLock())
+{
+    addSnapshot(ownSnapshot);
     Vectorize::resetParameters();
 }
 
@@ -76,24 +88,19 @@ void GreyStepped::randomizeParameters()
     const int green = (int) (75.0f * randomFloat());
     const int blue = (int) (75.0f * randomFloat());
     monoColor = packedFromChannels(red, green, blue, 255);
-    threshold = 0.15f + 0.55f * randomFloat();
-    numberShades = 0.2f + 0.8f * randomFloat();
+    ownSettingsTable().randomize(*this);
     Vectorize::randomizeParameters();
 }
 
 void GreyStepped::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Vectorize::saveParameters(set, options);
-    set.setFloat("threshold", threshold);
-    saveColour(set, "monoColor", monoColor);
-    set.setFloat("numberShades", numberShades);
+    ownSettingsTable().save(set, *this);
 }
 
 void GreyStepped::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    threshold = (float) set.getDoubleValue("threshold", 0.0);
-    monoColor = loadColour(set, "monoColor");
-    numberShades = (float) set.getDoubleValue("numberShades", 0.0);
+    ownSettingsTable().load(set, *this);
     Vectorize::loadParameters(set, options);
 }
 
@@ -110,7 +117,7 @@ void GreyStepped::filterBand(LayerRenderContext* context, SxImageRgbaBytes* band
     blurRgba(*bandView, *bandCopy, 0.375f * s);
     mixToGrey(*bandCopy, *bandCopy, nullptr, 0.35f, 0.33f, 0.32f, 1.0f);
     tic();
-    smoothBand(context, *bandCopy, smoothingPasses(colorSmoothing), smoothingFactor(0.55f, 0.45f));
+    smoothBand(context, *bandCopy, smoothingPasses(rendered().colorSmoothing), smoothingFactor(0.55f, 0.45f));
     toc();
 }
 
@@ -119,10 +126,11 @@ void GreyStepped::render(LayerRenderContext* context)
     Vectorize::render(context);
     // The family render has multiplied the alpha by the source's already; the
     // screen would pull it toward the colour's alpha.
+    const uint32_t shade = ownSnapshot.rendering().monoColor;
     if (outputImage != nullptr && outputImage->data != nullptr)
-        screenKeepingAlpha(*outputImage, monoColor);
-    if (cleanCopy != nullptr && cleanCopy->data != nullptr)
-        screenKeepingAlpha(*cleanCopy, monoColor);
+        screenKeepingAlpha(*outputImage, shade);
+    if (cleanCopy && cleanCopy->data != nullptr)
+        screenKeepingAlpha(*cleanCopy, shade);
 }
 
 void GreyStepped::buildControls()
@@ -155,7 +163,7 @@ void GreyStepped::buildControls()
     if (saturationSlider != nullptr)
     {
         page->removeControl(saturationSlider);
-        delete saturationSlider;
+        std::unique_ptr<SxLabelSlider> removed(saturationSlider);
         saturationSlider = nullptr;
     }
 

@@ -5,7 +5,7 @@
 
 // A single-colour cartoon: the band filter turns the colours grey before the
 // smoothing, and the grey picture is screened with the "Toon Shade" colour.
-class GreyStepped : public Vectorize
+class GreyStepped : public Vectorize, public GreySteppedSettings
 {
 public:
     GreyStepped();
@@ -28,11 +28,12 @@ public:
     // The number of smoothing passes for a colour smoothing: trunc(4 c + 2).
     static int smoothingPasses(float colorSmoothing);
 
-    // Bytes A, R, G, B (alpha in the lowest byte).
-    uint32_t monoColor = 0;
-    // Saved, loaded and drawn at random; not used by the render.
-    float numberShades = 0.4f;
-    float threshold = 0.25f;
+    // Keys, defaults, ranges and random rules of the own settings in saved
+    // order (the random channels of monoColor are drawn before them).
+    static const stylesettings::Table<GreySteppedSettings>& ownSettingsTable();
 
     juce::Component::SafePointer<SxLabelColorPicker> monoColorPicker;
+
+private:
+    stylesettings::Snapshot<GreySteppedSettings> ownSnapshot;
 };

@@ -1,6 +1,7 @@
 #include "effects/cartoon/Vectorize.h"
 
 #include "core/Helpers.h"
+#include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
@@ -20,22 +21,8 @@
 
 VARN_REGISTER_EFFECT_STYLE(Vectorize);
 
-SxImageAlphaByte* Vectorize::brushMask = nullptr;
-float Vectorize::brushSize = 50.0f;
-float Vectorize::brushStrength = 1.0f;
-bool Vectorize::brushOnToolWasActive = true;
-bool Vectorize::brushOffToolWasActive = false;
-
 namespace
 {
-template <typename Image>
-void releaseImage(Image*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
-}
-
 // A render of the preview may be reading the family's images: it ends first.
 void waitForPreviewRender()
 {
@@ -46,32 +33,65 @@ bool sameSize(const SxImageAlphaByte* mask, const SxImageRgbaBytes& image)
 {
     return mask != nullptr && mask->width == image.width && mask->height == image.height;
 }
-}
 
-void Vectorize::saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour)
+template <typename Image>
+bool samePixels(const Image* a, const Image& b)
 {
-    set.setInt(key + ".red", packedRed(colour));
-    set.setInt(key + ".green", packedGreen(colour));
-    set.setInt(key + ".blue", packedBlue(colour));
-    set.setInt(key + ".alpha", packedAlpha(colour));
+    return a != nullptr && a->data != nullptr && b.data != nullptr && a->width == b.width && a->height == b.height
+           && std::memcmp(a->data, b.data, a->byteCount()) == 0;
 }
-
-uint32_t Vectorize::loadColour(const SxPropertySet& set, const juce::String& key)
-{
-    return packedFromChannels(set.getIntValue(key + ".red", 0), set.getIntValue(key + ".green", 0),
-                              set.getIntValue(key + ".blue", 0), set.getIntValue(key + ".alpha", 0));
 }
 
 // ---------------------------------------------------------------------------
 // Life cycle and settings.
 
-Vectorize::Vectorize()
+const stylesettings::Table<VectorizeSettings>& Vectorize::settingsTable()
 {
-    outlineColor = 0;
-    outlineMode = 1;
-    outlineStyle = 0;
-    outlineMask = nullptr;
-    cleanCopy = nullptr;
+    using namespace stylesettings;
+    using S = VectorizeSettings;
+    // Table order is the saved order and the order of the random draws.
+    static const Table<S> table {
+        real("colorSmoothing", &S::colorSmoothing, 0.0f).randomUniform(0.125f, 0.45f, 0).slider("colorSmoothingSlider", "Color Smoothing"),
+        real("outlineWidth", &S::outlineWidth, 0.0f).randomUniform(0.1f, 0.5f, 1).slider("outlineWidthSlider", "Outline Width"),
+        real("outlineDetail", &S::outlineDetail, 0.125f)
+            .whenMissing(0.125)
+            .randomUniform(0.125f, 0.375f, 2)
+            .slider("outlineDetailSlider", "Outline Detail"),
+        real("outlineStrength", &S::outlineStrength, 0.0f).randomUniform(0.25f, 0.75f, 3),
+        colour("outlineColor", &S::outlineColor, 0u, &saveDottedColourKeys, &loadDottedColourKeys),
+    };
+    return table;
+}
+
+const stylesettings::Table<VectorizeSettings>& Vectorize::laterSettingsTable()
+{
+    using namespace stylesettings;
+    using S = VectorizeSettings;
+    static const Table<S> table {
+        integer("outlineMode", &S::outlineMode, 1, 0, 2).randomTruncated(0.0f, 2.0f, 0),
+        real("saturation", &S::saturation, 0.0f).randomUniform(0.15f, 0.55f, 1).slider("saturationSlider", "Color Vibrancy"),
+        integer("outlineStyle", &S::outlineStyle, 0, 0, 1).randomTruncated(0.0f, 2.0f, 2),
+    };
+    return table;
+}
+
+EffectBrushState& Vectorize::brushState()
+{
+    // The family's brush starts at 50 pixels and full strength.
+    static EffectBrushState& state = []() -> EffectBrushState&
+    {
+        EffectBrushState& family = EffectBrushState::of(EffectBrushState::Family::cartoon);
+        family.brushSize = 50.0f;
+        family.brushStrength = 1.0f;
+        return family;
+    }();
+    return state;
+}
+
+Vectorize::Vectorize() : VectorizeSettings(), settingsSnapshot(*this, settingsLock)
+{
+    addSnapshot(settingsSnapshot);
+    brushState();
     randomizeParameters();
 }
 
@@ -79,8 +99,26 @@ Vectorize::~Vectorize()
 {
     deleteBrushTool(brushOnTool);
     deleteBrushTool(brushOffTool);
-    releaseImage(outlineMask);
-    releaseImage(cleanCopy);
+}
+
+void Vectorize::addSnapshot(stylesettings::SnapshotSource& snapshot)
+{
+    snapshots.push_back(&snapshot);
+}
+
+void Vectorize::publishSettings()
+{
+    for (auto* snapshot : snapshots)
+        snapshot->publish();
+}
+
+void Vectorize::takeSettings()
+{
+    if (settingsTaken)
+        return;
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    for (auto* snapshot : snapshots)
+        snapshot->takeLocked();
 }
 
 void Vectorize::imageListItemChosen(GenericImageList*, int) {}
@@ -107,18 +145,25 @@ void Vectorize::installFactoryPresets()
 
 void Vectorize::dropOutlineMask()
 {
-    if (outlineMask == nullptr)
+    if (!outlineMask)
         return;
     waitForPreviewRender();
-    releaseImage(outlineMask);
+    outlineMask.reset();
 }
 
 void Vectorize::dropCleanCopy()
 {
-    if (cleanCopy == nullptr)
+    if (!cleanCopy)
         return;
     waitForPreviewRender();
-    releaseImage(cleanCopy);
+    cleanCopy.reset();
+}
+
+void Vectorize::dropRenderCaches()
+{
+    const std::lock_guard<std::mutex> held(cacheLock);
+    filterCache = FilterCache();
+    outlineCache = OutlineCache();
 }
 
 void Vectorize::resetParameters()
@@ -131,17 +176,13 @@ void Vectorize::resetParameters()
 void Vectorize::randomizeParameters()
 {
     dropOutlineMask();
-    colorSmoothing = 0.125f + 0.45f * randomFloat();
-    outlineWidth = 0.1f + 0.5f * randomFloat();
-    outlineDetail = 0.125f + 0.375f * randomFloat();
-    outlineStrength = 0.25f + 0.75f * randomFloat();
+    settingsTable().randomize(*this);
     const int red = (int) (45.0f * randomFloat());
     const int green = (int) (45.0f * randomFloat());
     const int blue = (int) (45.0f * randomFloat());
     outlineColor = packedFromChannels(red, green, blue, 255);
-    outlineMode = (int) (2.0f * randomFloat());
-    saturation = 0.15f + 0.55f * randomFloat();
-    outlineStyle = (int) (2.0f * randomFloat());
+    laterSettingsTable().randomize(*this);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -149,27 +190,16 @@ void Vectorize::randomizeParameters()
 void Vectorize::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    set.setFloat("colorSmoothing", colorSmoothing);
-    set.setFloat("outlineWidth", outlineWidth);
-    set.setFloat("outlineDetail", outlineDetail);
-    set.setFloat("outlineStrength", outlineStrength);
-    saveColour(set, "outlineColor", outlineColor);
-    set.setInt("outlineMode", outlineMode);
-    set.setFloat("saturation", saturation);
-    set.setInt("outlineStyle", outlineStyle);
+    settingsTable().save(set, *this);
+    laterSettingsTable().save(set, *this);
 }
 
 void Vectorize::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     dropOutlineMask();
-    colorSmoothing = (float) set.getDoubleValue("colorSmoothing", 0.0);
-    outlineWidth = (float) set.getDoubleValue("outlineWidth", 0.0);
-    outlineDetail = (float) set.getDoubleValue("outlineDetail", 0.125);
-    outlineStrength = (float) set.getDoubleValue("outlineStrength", 0.0);
-    outlineColor = loadColour(set, "outlineColor");
-    outlineMode = set.getIntValue("outlineMode", 0);
-    saturation = (float) set.getDoubleValue("saturation", 0.0);
-    outlineStyle = set.getIntValue("outlineStyle", 0);
+    settingsTable().load(set, *this);
+    laterSettingsTable().load(set, *this);
+    publishSettings();
     syncControls();
     Layer::loadParameters(set, options);
 }
@@ -179,12 +209,12 @@ void Vectorize::loadParameters(const SxPropertySet& set, const LayerSaveOptions*
 
 SxImageAlphaByte* Vectorize::getBrushMask()
 {
-    return brushMask;
+    return brushState().brushMask;
 }
 
 SxImageAlphaByte* Vectorize::getFamilyBrushMask()
 {
-    return brushMask;
+    return brushState().brushMask;
 }
 
 void Vectorize::spareHook() {}
@@ -193,58 +223,109 @@ void Vectorize::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
 {
     waitForPreviewRender();
     Layer::releaseRenderCaches(image, flag);
-    releaseImage(brushMask);
-    releaseImage(outlineMask);
-    releaseImage(cleanCopy);
-    if (image != nullptr && image->width > 0 && image->height > 0)
-        brushMask = new SxImageAlphaByte(image->width, image->height);
+    outlineMask.reset();
+    cleanCopy.reset();
+    dropRenderCaches();
+    if (image != nullptr)
+        brushState().replaceMask(image->width, image->height);
+    else
+        brushState().replaceMask(0, 0);
 }
 
 void Vectorize::sourceImageChanged()
 {
     waitForPreviewRender();
     Layer::sourceImageChanged();
-    releaseImage(outlineMask);
-    releaseImage(cleanCopy);
+    outlineMask.reset();
+    cleanCopy.reset();
+    dropRenderCaches();
 }
 
 void Vectorize::beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
 {
     waitForPreviewRender();
-    if (brushMask != nullptr && settings != nullptr && settings->width > 0 && settings->height > 0)
-        brushMask->resize(settings->width, settings->height, 1);
-    releaseImage(outlineMask);
+    if (settings != nullptr)
+        brushState().resizeMask(settings->width, settings->height);
+    outlineMask.reset();
     juce::ignoreUnused(image);
 }
 
 void Vectorize::endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
 {
     waitForPreviewRender();
-    if (brushMask != nullptr && image != nullptr && image->width > 0 && image->height > 0)
-        brushMask->resize(image->width, image->height, 1);
-    releaseImage(outlineMask);
+    if (image != nullptr)
+        brushState().resizeMask(image->width, image->height);
+    outlineMask.reset();
     juce::ignoreUnused(settings);
 }
 
 // ---------------------------------------------------------------------------
 // Render.
 
+void Vectorize::addFilterInputs(std::vector<float>& inputs) const
+{
+    const VectorizeSettings& v = rendered();
+    inputs.insert(inputs.end(), { v.colorSmoothing, v.saturation });
+}
+
+void Vectorize::filterColours(LayerRenderContext* context)
+{
+    SxImageRgbaBytes* input = context != nullptr ? context->inputImage : nullptr;
+    // A full-size render runs once: it keeps nothing.
+    const bool cacheable = input != nullptr && input->data != nullptr && !context->fullResolution;
+    std::vector<float> inputs { context != nullptr ? context->scale : 1.0f };
+    addFilterInputs(inputs);
+    if (cacheable)
+    {
+        SxRef<SxImageRgbaBytes> filtered;
+        {
+            const std::lock_guard<std::mutex> held(cacheLock);
+            if (filterCache.inputs == inputs && samePixels(filterCache.input.get(), *input))
+            {
+                filterCache.filtered->retain();
+                filtered.reset(filterCache.filtered.get());
+            }
+        }
+        if (filtered)
+        {
+            Layer::render(context);
+            if (outputImage != nullptr && outputImage->width == filtered->width
+                && outputImage->height == filtered->height)
+            {
+                outputImage->copyPixelsFrom(*filtered);
+                return;
+            }
+        }
+    }
+
+    renderDualCore(context);
+    if (!cacheable || outputImage == nullptr || outputImage->data == nullptr)
+        return;
+    FilterCache made;
+    made.input.reset(input->clone());
+    made.filtered.reset(outputImage->clone());
+    made.inputs = std::move(inputs);
+    const std::lock_guard<std::mutex> held(cacheLock);
+    filterCache = std::move(made);
+}
+
 void Vectorize::render(LayerRenderContext* context)
 {
-    releaseImage(cleanCopy);
+    takeSettings();
+    cleanCopy.reset();
     tic();
-    renderDualCore(context);
+    filterColours(context);
     SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (outputImage != nullptr && outputImage->data != nullptr && source != nullptr)
     {
         SxImageRgbaBytes& out = *outputImage;
-        cleanCopy = out.clone();
+        cleanCopy.reset(out.clone());
         renderOutline(context, out, context->sourceImage);
 
         out.multiplyAlphaByImage(*source);
         cleanCopy->multiplyAlphaByImage(*source);
 
-        if (outlineMask != nullptr)
+        if (outlineMask)
         {
             const int w = std::min(outlineMask->width, source->width);
             const int h = std::min(outlineMask->height, source->height);
@@ -266,6 +347,7 @@ void Vectorize::preRender(LayerRenderContext* context)
         return;
     SxImageRgbaBytes& out = *outputImage;
     out.copyPixelsFrom(*context->inputImage);
+    const float saturation = rendered().saturation;
     if (saturation != 0.0f)
     {
         adjustSaturation(out, out, saturation);
@@ -296,7 +378,7 @@ float Vectorize::bandSampling(const SxImageRgbaBytes& band)
 
 float Vectorize::smoothingFactor(float slope, float base) const
 {
-    return (colorSmoothing * slope + base) * 0.75f;
+    return (rendered().colorSmoothing * slope + base) * 0.75f;
 }
 
 void Vectorize::smoothBand(LayerRenderContext* context, SxImageRgbaBytes& band, int passes, float factor)
@@ -315,25 +397,27 @@ void Vectorize::filterBand(LayerRenderContext* context, SxImageRgbaBytes* bandCo
     blurRgba(*bandCopy, *bandCopy, 0.375f * s);
 }
 
-void Vectorize::renderOutline(LayerRenderContext*, SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage)
+void Vectorize::renderOutline(LayerRenderContext* context, SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage)
 {
-    releaseImage(outlineMask);
+    outlineMask.reset();
     if (image.width <= 0 || image.height <= 0)
         return;
-    if (outlineStyle != 0)
-        renderCartoonOutline(image, baseImage);
-    else
-        renderSmoothOutline(image);
+    const VectorizeSettings& v = rendered();
+    SxRef<SxImageAlphaByte> grey(v.outlineStyle != 0 ? cartoonOutlineGrey(image, baseImage) : smoothOutlineGrey(image));
+    const bool cacheable = context == nullptr || !context->fullResolution;
+    SxRef<SxImageAlphaByte> outline(outlineFromGrey(*grey, image.width, image.height, cacheable));
+    grey.reset();
 
-    if (outlineMask != nullptr && outlineMode >= 2)
+    if (v.outlineMode >= 2)
     {
-        uint8_t* m = outlineMask->data;
-        for (size_t i = 0, n = outlineMask->byteCount(); i < n; ++i)
-            m[i] = (uint8_t) (int) ((float) m[i] * outlineStrength);
+        uint8_t* m = outline->data;
+        for (size_t i = 0, n = outline->byteCount(); i < n; ++i)
+            m[i] = (uint8_t) (int) ((float) m[i] * v.outlineStrength);
     }
+    outlineMask = std::move(outline);
 }
 
-void Vectorize::renderCartoonOutline(SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage)
+SxImageAlphaByte* Vectorize::cartoonOutlineGrey(SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage) const
 {
     // The working size: the longer side becomes about 2251 pixels.
     const int W = image.width, H = image.height;
@@ -342,20 +426,13 @@ void Vectorize::renderCartoonOutline(SxImageRgbaBytes& image, SxImageRgbaBytes* 
     const int workWidth = std::max(1, (int) ((float) W * factor));
     const int workHeight = std::max(1, (int) ((float) H * factor));
 
-    SxRef<SxImageAlphaByte> lines(new SxImageAlphaByte());
+    auto* lines = new SxImageAlphaByte();
     copyGrayFromRgba(*lines, baseImage != nullptr ? *baseImage : image);
     lines->resize(workWidth, workHeight, 1);
-
-    const float k = (float) std::max(workWidth, workHeight) / 1024.0f;
-    outlineMask = new SxImageAlphaByte(workWidth, workHeight);
-    adjustBrightnessContrastAlpha(*lines, *lines, 0.01f, 0.0f);
-    buildLineMask(*lines, *outlineMask, nullptr, (outlineWidth * 0.85f + 0.05f) * 12.0f * k, 1.0f, 0.95f, 0.0f,
-                  outlineDetail * 0.65f + 0.35f);
-    blurAlpha(*outlineMask, *outlineMask, std::max(0.5f, 0.5f * k));
-    outlineMask->resize(W, H, 1);
+    return lines;
 }
 
-void Vectorize::renderSmoothOutline(SxImageRgbaBytes& image)
+SxImageAlphaByte* Vectorize::smoothOutlineGrey(SxImageRgbaBytes& image) const
 {
     // The fit into 2500 x 2500.
     const int w = std::max(1, image.width - 1), h = std::max(1, image.height - 1);
@@ -375,30 +452,74 @@ void Vectorize::renderSmoothOutline(SxImageRgbaBytes& image)
     if (source == nullptr || source->data == nullptr || source->width <= 0 || source->height <= 0)
         source = &image;
 
-    SxRef<SxImageAlphaByte> mask(new SxImageAlphaByte());
+    auto* mask = new SxImageAlphaByte();
+    SxRef<SxImageRgbaBytes> working(new SxImageRgbaBytes(workWidth, workHeight));
+    const float from[4] = { 0.0f, 0.0f, (float) (source->width - 1), (float) (source->height - 1) };
+    const float to[4] = { 0.0f, 0.0f, (float) (workWidth - 1), (float) (workHeight - 1) };
+    working->copyScaledRegion(*source, from, to, 1);
+    copyGrayFromRgba(*mask, *working);
+    return mask;
+}
+
+SxImageAlphaByte* Vectorize::outlineFromGrey(SxImageAlphaByte& grey, int width, int height, bool cacheable)
+{
+    const VectorizeSettings& v = rendered();
+    if (cacheable)
     {
-        SxRef<SxImageRgbaBytes> working(new SxImageRgbaBytes(workWidth, workHeight));
-        const float from[4] = { 0.0f, 0.0f, (float) (source->width - 1), (float) (source->height - 1) };
-        const float to[4] = { 0.0f, 0.0f, (float) (workWidth - 1), (float) (workHeight - 1) };
-        working->copyScaledRegion(*source, from, to, 1);
-        copyGrayFromRgba(*mask, *working);
+        const std::lock_guard<std::mutex> held(cacheLock);
+        const OutlineCache& c = outlineCache;
+        if (c.outline && c.style == v.outlineStyle && c.width == v.outlineWidth && c.detail == v.outlineDetail
+            && c.outputWidth == width && c.outputHeight == height && samePixels(c.grey.get(), grey))
+            return new SxImageAlphaByte(*c.outline);
     }
-    smoothMaskAlongFlow(*mask, false, 1.0f - outlineDetail, outlineWidth * 12.5f, 12.5f);
-    mask->resize(image.width, image.height, 1);
-    outlineMask = mask.detach();
+
+    OutlineCache made;
+    made.grey.reset(cacheable ? new SxImageAlphaByte(grey) : nullptr);
+    SxRef<SxImageAlphaByte> outline;
+    if (v.outlineStyle != 0)
+    {
+        const float k = (float) std::max(grey.width, grey.height) / 1024.0f;
+        outline.reset(new SxImageAlphaByte(grey.width, grey.height));
+        adjustBrightnessContrastAlpha(grey, grey, 0.01f, 0.0f);
+        buildLineMask(grey, *outline, nullptr, (v.outlineWidth * 0.85f + 0.05f) * 12.0f * k, 1.0f, 0.95f, 0.0f,
+                      v.outlineDetail * 0.65f + 0.35f);
+        blurAlpha(*outline, *outline, std::max(0.5f, 0.5f * k));
+    }
+    else
+    {
+        outline.reset(new SxImageAlphaByte(grey));
+        smoothMaskAlongFlow(*outline, false, 1.0f - v.outlineDetail, v.outlineWidth * 12.5f, 12.5f);
+    }
+    outline->resize(width, height, 1);
+    if (!cacheable)
+        return outline.detach();
+
+    made.outline.reset(new SxImageAlphaByte(*outline));
+    made.style = v.outlineStyle;
+    made.width = v.outlineWidth;
+    made.detail = v.outlineDetail;
+    made.outputWidth = width;
+    made.outputHeight = height;
+    const std::lock_guard<std::mutex> held(cacheLock);
+    outlineCache = std::move(made);
+    return outline.detach();
 }
 
 SxImageRgbaBytes* Vectorize::getRenderedImage(LayerRenderContext* context)
 {
+    takeSettings();
+    settingsTaken = true;
     SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     // The composite needs the clean colours of this very output.
-    if (cleanCopy == nullptr || outputImage == nullptr || cleanCopy->width != outputImage->width
+    if (!cleanCopy || outputImage == nullptr || cleanCopy->width != outputImage->width
         || cleanCopy->height != outputImage->height)
         setNeedsRender(true);
     Layer::getRenderedImage(context);
-    if (outputImage == nullptr || cleanCopy == nullptr || source == nullptr)
+    settingsTaken = false;
+    if (outputImage == nullptr || !cleanCopy || source == nullptr)
         return outputImage;
 
+    const VectorizeSettings& v = rendered();
     SxImageRgbaBytes& out = *outputImage;
     float region[4] = { context->dirtyRect[0], context->dirtyRect[1], context->dirtyRect[2], context->dirtyRect[3] };
     const float bounds[4] = { 0.0f, 0.0f, (float) (out.width - 1), (float) (out.height - 1) };
@@ -407,20 +528,20 @@ SxImageRgbaBytes* Vectorize::getRenderedImage(LayerRenderContext* context)
     const float at[2] = { region[0], region[1] };
     out.copyRegion(*cleanCopy, region, at);
 
-    if (outlineMask == nullptr)
+    if (!outlineMask)
         return outputImage;
-    const uint32_t colour = packedFromChannels(packedRed(outlineColor), packedGreen(outlineColor),
-                                               packedBlue(outlineColor), (int) (outlineStrength * 255.0f));
-    if (outlineMode <= 0)
+    const uint32_t colour = packedFromChannels(packedRed(v.outlineColor), packedGreen(v.outlineColor),
+                                               packedBlue(v.outlineColor), (int) (v.outlineStrength * 255.0f));
+    if (v.outlineMode <= 0)
         out.fillColorThroughMask(colour, *outlineMask, region);
-    else if (outlineMode == 1)
+    else if (v.outlineMode == 1)
         overlayColorThroughMask(out, out, *outlineMask, colour, region);
     else
         overlayThroughMask(out, out, *source, *outlineMask, region);
 
     // A mask of another size (no working image of this size was set) stays out.
-    SxImageAlphaByte* mask = getFamilyBrushMask();
-    if (sameSize(mask, out))
+    SxRef<SxImageAlphaByte> mask(brushState().copyForRender(context));
+    if (sameSize(mask.get(), out))
         out.compositeOverThroughMask(*cleanCopy, *mask, region);
     return outputImage;
 }

@@ -2,10 +2,15 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "effects/cartoon/VectorizeSettings.h"
+#include "effects/shared/EffectBrushState.h"
 #include "layers/DualCoreEffect.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 class SxBrushTool;
 class SxImageButton;
@@ -21,11 +26,17 @@ class SxSlider;
 // again without filtering anew. Base of the cartoon family, whose styles only
 // replace the band filter and add a few settings.
 //
+// The settings are the fields of VectorizeSettings (and of a style's own
+// struct), edited on the message thread; a render reads the copy it took when
+// it started (rendered()).
+//
 // The brush mask, brush size and strength and the remembered active brush are
-// shared by every object of the family. They and the images here are replaced
-// or resized only on the message thread once a running preview render has
-// ended, or on the render thread itself.
-class Vectorize : public DualCoreEffect, public SxBrushToolCallback
+// shared by every object of the family (brushState()). The images here are
+// replaced only on the message thread once a running preview render has
+// ended, or on the render thread itself. A preview render keeps the filtered
+// colours and the outline it made, with what they were made from, and uses
+// them again while those inputs stay the same.
+class Vectorize : public DualCoreEffect, public SxBrushToolCallback, public VectorizeSettings
 {
 public:
     Vectorize();
@@ -68,6 +79,10 @@ public:
     // by half of it.
     void preRender(LayerRenderContext* context) override;
 
+    // Takes the copy of the settings a render reads, unless the running
+    // render has taken it (a render does this when it starts).
+    void takeSettings();
+
     // The family brush mask.
     virtual SxImageAlphaByte* getFamilyBrushMask();
     // Nothing.
@@ -85,22 +100,9 @@ public:
     // The brush size after a bracket key: up or down by 16 within 5..160.
     static float steppedBrushSize(float size, bool up);
 
-    // Settings, in the order they are saved.
-    float colorSmoothing = 0.0f;
-    float outlineWidth = 0.0f;
-    float outlineDetail = 0.0f;
-    float outlineStrength = 0.0f;
-    // Bytes A, R, G, B (alpha in the lowest byte).
-    uint32_t outlineColor = 0;
-    // 0 the colour, 1 a transparent version of it, 2 the source's colours.
-    int outlineMode = 1;
-    float saturation = 0.0f;
-    // 0 "Smooth", 1 "Cartoon".
-    int outlineStyle = 0;
-
-    // At the output size (owned), or null.
-    SxImageAlphaByte* outlineMask = nullptr;
-    SxImageRgbaBytes* cleanCopy = nullptr;
+    // At the output size, or null.
+    SxRef<SxImageAlphaByte> outlineMask;
+    SxRef<SxImageRgbaBytes> cleanCopy;
 
     // Controls, valid while they exist.
     juce::Component::SafePointer<SxBrushTool> brushOnTool;
@@ -112,20 +114,29 @@ public:
     SxLabelSegmentController* outlineStyleSegmentControl = nullptr;
     SxLabelSegmentController* outlineModeSegmentControl = nullptr;
 
-    // Family state.
-    // 0 = outline kept, 255 = outline removed; at the working (or, while a
-    // full-size render runs, the full) image's size.
-    static SxImageAlphaByte* brushMask;
-    static float brushSize;
-    static float brushStrength;
-    static bool brushOnToolWasActive;
-    static bool brushOffToolWasActive;
+    // The family's brush: 0 = outline kept, 255 = outline removed; at the
+    // working (or, while a full-size render runs, the full) image's size.
+    static EffectBrushState& brushState();
+
+    // Keys, defaults, ranges, random rules and slider rows of the settings in
+    // saved order: colorSmoothing .. outlineColor, then (laterSettingsTable)
+    // outlineMode, saturation and outlineStyle. The random channels of
+    // outlineColor are drawn between the two.
+    static const stylesettings::Table<VectorizeSettings>& settingsTable();
+    static const stylesettings::Table<VectorizeSettings>& laterSettingsTable();
 
 protected:
-    // The four keys key.red, .green, .blue and .alpha of a packed colour;
-    // missing keys load as 0.
-    static void saveColour(SxPropertySet& set, const juce::String& key, uint32_t colour);
-    static uint32_t loadColour(const SxPropertySet& set, const juce::String& key);
+    // Hands the edited settings to later renders.
+    void publishSettings();
+    // A style's own settings, taken along with these by every render.
+    void addSnapshot(stylesettings::SnapshotSource& snapshot);
+    // The settings of the running render.
+    const VectorizeSettings& rendered() const { return settingsSnapshot.rendering(); }
+    // The lock of every snapshot's published copy.
+    juce::SpinLock& getSettingsLock() { return settingsLock; }
+    // What the band filter reads besides the image and the scale, in a fixed
+    // order: the filtered colours are made again when any of it changes.
+    virtual void addFilterInputs(std::vector<float>& inputs) const;
     void dropOutlineMask();
     void dropCleanCopy();
     // The "Adjust" page with its seven rows (the page is laid out by the caller).
@@ -136,10 +147,41 @@ protected:
     void smoothBand(LayerRenderContext* context, SxImageRgbaBytes& band, int passes, float factor);
 
 private:
-    void renderCartoonOutline(SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage);
-    void renderSmoothOutline(SxImageRgbaBytes& image);
+    // What a preview render made and what it was made from.
+    struct FilterCache
+    {
+        SxRef<SxImageRgbaBytes> input, filtered;
+        std::vector<float> inputs;
+    };
+    struct OutlineCache
+    {
+        SxRef<SxImageAlphaByte> grey, outline;
+        int style = -1;
+        float width = 0.0f, detail = 0.0f;
+        int outputWidth = 0, outputHeight = 0;
+    };
+
+    // The filtered colours of the context's input (the band filter runs when
+    // the cache does not hold them).
+    void filterColours(LayerRenderContext* context);
+    // The outline before the colour mode, from the grey at its working size.
+    SxImageAlphaByte* outlineFromGrey(SxImageAlphaByte& grey, int width, int height, bool cacheable);
+    SxImageAlphaByte* cartoonOutlineGrey(SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage) const;
+    SxImageAlphaByte* smoothOutlineGrey(SxImageRgbaBytes& image) const;
+    void dropRenderCaches();
+
     SxBrushTool* makeBrushTool(juce::Component& panel, const juce::String& name, uint8_t mode, const char* images,
                                const juce::String& bounds, const juce::String& tooltip);
     void deleteBrushTool(juce::Component::SafePointer<SxBrushTool>& tool);
     void setBrushSizeEverywhere(float size);
+
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<VectorizeSettings> settingsSnapshot;
+    std::vector<stylesettings::SnapshotSource*> snapshots;
+    bool settingsTaken = false;
+
+    // Guards the two caches (render thread, and drops on the message thread).
+    std::mutex cacheLock;
+    FilterCache filterCache;
+    OutlineCache outlineCache;
 };

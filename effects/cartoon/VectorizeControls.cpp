@@ -31,15 +31,6 @@ juce::Image artwork(const juce::String& name)
     return BuiltInArtwork::getImage(name);
 }
 
-SxLabelSlider* addSlider(SxMainTabComponent& page, Layer& layer, const char* name, const char* label, float& value)
-{
-    auto* slider = new SxLabelSlider(name, nullptr, label, 0);
-    slider->setValuePointer(&value);
-    slider->addLayerListener(&layer);
-    page.addControl(slider);
-    return slider;
-}
-
 struct Segment
 {
     const char* title;
@@ -115,8 +106,10 @@ SxMainTabComponent* Vectorize::buildAdjustPage()
     const juce::Image selected = artwork("zinglineTabSelected");
     page->setTabImages(artwork("zinglineTabNormal"), selected, selected);
 
-    addSlider(*page, *this, "colorSmoothingSlider", "Color Smoothing", colorSmoothing);
-    saturationSlider = addSlider(*page, *this, "saturationSlider", "Color Vibrancy", saturation);
+    VectorizeSettings& settings = *this;
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "colorSmoothing", settings));
+    saturationSlider = stylesettings::sliderRow(*this, laterSettingsTable(), "saturation", settings);
+    page->addControl(saturationSlider);
 
     outlineStyleSegmentControl =
         addSegments(*page, *this, "outlineStyleSegmentControl", "Outline Style", outlineStyle,
@@ -137,8 +130,8 @@ SxMainTabComponent* Vectorize::buildAdjustPage()
     colour->addLayerListener(this);
     page->addControl(colour);
 
-    addSlider(*page, *this, "outlineWidthSlider", "Outline Width", outlineWidth);
-    addSlider(*page, *this, "outlineDetailSlider", "Outline Detail", outlineDetail);
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "outlineWidth", settings));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "outlineDetail", settings));
     return page;
 }
 
@@ -167,8 +160,8 @@ SxBrushTool* Vectorize::makeBrushTool(juce::Component& panel, const juce::String
     tool->setTooltip(tooltip);
     tool->linkedControls[0] = brushSizeSlider.getComponent();
     tool->linkedControls[1] = brushOpacitySlider.getComponent();
-    tool->setBrushSize(brushSize);
-    tool->setStrength(brushStrength);
+    tool->setBrushSize(brushState().brushSize);
+    tool->setStrength(brushState().brushStrength);
     panel.addAndMakeVisible(tool);
     sxSetBounds(*tool, bounds);
     return tool;
@@ -182,10 +175,10 @@ juce::Component* Vectorize::buildToolPanel()
     // The sliders first: the tools link them.
     addPanelLabel(*panel, "brushSize", "Brush Size:", "154, 3, left + 190, top + 23");
     brushSizeSlider = addPanelSlider(*panel, *this, "testStrengthSlider", 219, kBrushSizeMinimum, kBrushSizeMaximum,
-                                     1.0, brushSize, "Changes the diameter of the brush curser.");
+                                     1.0, brushState().brushSize, "Changes the diameter of the brush curser.");
     addPanelLabel(*panel, "brushOpacityLabel", "Opacity:", "444, 3, left + 190, top + 23");
     brushOpacitySlider = addPanelSlider(*panel, *this, "brushOpacitySlider", 494, 25.0, 100.0, 0.01,
-                                        brushStrength * 100.0f, "Changes the strength of the brush.");
+                                        brushState().brushStrength * 100.0f, "Changes the strength of the brush.");
     updateComponents.add(brushSizeSlider.getComponent());
     updateComponents.add(brushOpacitySlider.getComponent());
 
@@ -204,8 +197,8 @@ juce::Component* Vectorize::buildToolPanel()
     sxSetBounds(*restore, "96, 0, left + 50, top + 27");
     brushRestoreButton = restore;
 
-    SxBrushTool* active = brushOnToolWasActive ? brushOnTool.getComponent()
-                          : brushOffToolWasActive ? brushOffTool.getComponent()
+    SxBrushTool* active = brushState().brushOnWasActive    ? brushOnTool.getComponent()
+                          : brushState().brushOffWasActive ? brushOffTool.getComponent()
                                                   : nullptr;
     if (active != nullptr)
     {
@@ -235,8 +228,8 @@ void Vectorize::releaseControls()
     // Only a panel that exists says which brush was on.
     if (brushOnTool != nullptr || brushOffTool != nullptr)
     {
-        brushOnToolWasActive = brushOnTool != nullptr && brushOnTool->isActive();
-        brushOffToolWasActive = brushOffTool != nullptr && brushOffTool->isActive();
+        brushState().brushOnWasActive = brushOnTool != nullptr && brushOnTool->isActive();
+        brushState().brushOffWasActive = brushOffTool != nullptr && brushOffTool->isActive();
     }
     deleteBrushTool(brushOnTool);
     deleteBrushTool(brushOffTool);
@@ -253,7 +246,7 @@ void Vectorize::releaseControls()
 
 void Vectorize::setBrushSizeEverywhere(float size)
 {
-    brushSize = size;
+    brushState().brushSize = size;
     for (auto* tool : { brushOnTool.getComponent(), brushOffTool.getComponent() })
         if (tool != nullptr)
             tool->setBrushSize(size);
@@ -261,6 +254,7 @@ void Vectorize::setBrushSizeEverywhere(float size)
 
 void Vectorize::controlChanged(juce::Component* control)
 {
+    publishSettings();
     syncControls();
     if (named(control, "outlineModeSegmentControl") || named(control, "outlineWidthSlider")
         || named(control, "outlineDetailSlider") || named(control, "outlineColorSlider"))
@@ -273,18 +267,18 @@ void Vectorize::controlChanged(juce::Component* control)
     }
     if (named(control, "brushOpacitySlider"))
     {
-        brushStrength = (float) sliderValue(control, brushOpacitySlider.getComponent()) * 0.01f;
+        brushState().brushStrength = (float) sliderValue(control, brushOpacitySlider.getComponent()) * 0.01f;
         for (auto* tool : { brushOnTool.getComponent(), brushOffTool.getComponent() })
             if (tool != nullptr)
-                tool->setStrength(brushStrength);
+                tool->setStrength(brushState().brushStrength);
         return;
     }
     if (named(control, "brushRestoreButton"))
     {
-        if (brushMask != nullptr)
+        EffectBrushState& brush = brushState();
+        if (brush.clearMask())
         {
-            std::memset(brushMask->data, 0, brushMask->byteCount());
-            const float region[4] = { 0.0f, 0.0f, (float) brushMask->width, (float) brushMask->height };
+            const float region[4] = { 0.0f, 0.0f, (float) brush.brushMask->width, (float) brush.brushMask->height };
             LayerAppServices::get().renderPreviewRegion(region, false);
         }
         return;
@@ -306,8 +300,8 @@ bool Vectorize::handleKeyPress(const juce::KeyPress& key)
     const auto modifiers = key.getModifiers();
     if ((!up && !down) || modifiers.isCommandDown() || modifiers.isCtrlDown() || modifiers.isAltDown())
         return false;
-    const float size = steppedBrushSize(brushSize, up);
-    if (size == brushSize)
+    const float size = steppedBrushSize(brushState().brushSize, up);
+    if (size == brushState().brushSize)
         return false;
     setBrushSizeEverywhere(size);
     if (brushSizeSlider != nullptr)

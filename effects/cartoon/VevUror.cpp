@@ -1,5 +1,6 @@
 #include "effects/cartoon/VevUror.h"
 
+#include "effects/shared/StyleColours.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/Palette.h"
@@ -21,8 +22,38 @@
 
 VARN_REGISTER_EFFECT_STYLE(VevUror);
 
-VevUror::VevUror()
+const stylesettings::Table<VevUrorSettings>& VevUror::ownSettingsTable()
 {
+    using namespace stylesettings;
+    using S = VevUrorSettings;
+    const auto colourRow = [](const char* key, uint32_t S::*field)
+    { return colour(key, field, 0u, &saveDottedColourKeys, &loadDottedColourKeys); };
+    static const Table<S> table {
+        real("edgeSmoothing", &S::edgeSmoothing, 0.0f).randomUniform(0.125f, 0.5f, 0),
+        colourRow("color1", &S::color1),
+        colourRow("color2", &S::color2),
+        colourRow("color3", &S::color3),
+        colourRow("color4", &S::color4),
+        colourRow("color5", &S::color5),
+    };
+    return table;
+}
+
+const stylesettings::Table<VevUrorSettings>& VevUror::laterOwnSettingsTable()
+{
+    using namespace stylesettings;
+    using S = VevUrorSettings;
+    static const Table<S> table {
+        real("brightness", &S::brightness, 0.0f)
+            .randomUniform(0.125f, 0.5f, 0)
+            .slider("brightnessSlider", "Enhance Image", "Adjust the vibrancy of the image in the darker areas."),
+    };
+    return table;
+}
+
+VevUror::VevUror() : VevUrorSettings(), ownSnapshot(*this, getSettingsLock())
+{
+    addSnapshot(ownSnapshot);
     setDefaultPalette();
     Vectorize::resetParameters();
 }
@@ -82,11 +113,12 @@ void VevUror::resetParameters()
 
 void VevUror::randomizeParameters()
 {
-    edgeSmoothing = 0.125f + 0.5f * randomFloat();
+    ownSettingsTable().randomize(*this);
     paletteFromImage();
-    brightness = 0.125f + 0.5f * randomFloat();
+    laterOwnSettingsTable().randomize(*this);
     Vectorize::randomizeParameters();
     saturation = 0.5f + 0.5f * randomFloat();
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -134,6 +166,7 @@ void VevUror::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
 {
     Vectorize::releaseRenderCaches(image, flag);
     paletteFromImage();
+    publishSettings();
     syncControls();
 }
 
@@ -147,21 +180,25 @@ void VevUror::controlChanged(juce::Component* control)
 void VevUror::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Vectorize::saveParameters(set, options);
-    set.setFloat("edgeSmoothing", edgeSmoothing);
-    const auto places = palette();
-    for (size_t i = 0; i < places.size(); ++i)
-        saveColour(set, "color" + juce::String((int) i + 1), *places[i]);
-    set.setFloat("brightness", brightness);
+    ownSettingsTable().save(set, *this);
+    laterOwnSettingsTable().save(set, *this);
 }
 
 void VevUror::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    edgeSmoothing = (float) set.getDoubleValue("edgeSmoothing", 0.0);
-    const auto places = palette();
-    for (size_t i = 0; i < places.size(); ++i)
-        *places[i] = loadColour(set, "color" + juce::String((int) i + 1));
-    brightness = (float) set.getDoubleValue("brightness", 0.0);
+    ownSettingsTable().load(set, *this);
+    laterOwnSettingsTable().load(set, *this);
     Vectorize::loadParameters(set, options);
+}
+
+void VevUror::addFilterInputs(std::vector<float>& inputs) const
+{
+    Vectorize::addFilterInputs(inputs);
+    const VevUrorSettings& own = ownSnapshot.rendering();
+    for (const uint32_t colour : { own.color1, own.color2, own.color3, own.color4, own.color5 })
+        for (int byte = 0; byte < 4; ++byte)
+            inputs.push_back((float) ((colour >> (8 * byte)) & 0xffu));
+    inputs.push_back(own.brightness);
 }
 
 void VevUror::filterBand(LayerRenderContext* context, SxImageRgbaBytes* bandCopy, SxImageRgbaBytes* bandView)
@@ -169,13 +206,14 @@ void VevUror::filterBand(LayerRenderContext* context, SxImageRgbaBytes* bandCopy
     if (bandCopy == nullptr || bandView == nullptr)
         return;
     const float s = context != nullptr ? context->scale : 1.0f;
+    const VevUrorSettings& own = ownSnapshot.rendering();
     SxImageRgbaBytes& band = *bandCopy;
     band.copyPixelsFrom(*bandView);
     smoothBand(context, band, 6, smoothingFactor(0.55f, 0.45f));
-    applyGradientMap(band, { color1, color2, color3, color4, color5 });
-    adjustSaturation(band, band, saturation - 0.65f);
-    adjustBrightnessContrast(band, band, nullptr, brightness * 0.2f, 0.0f);
-    sharpenRgba(band, band, (double) (80.0f * s), (double) (brightness * 0.6f));
+    applyGradientMap(band, { own.color1, own.color2, own.color3, own.color4, own.color5 });
+    adjustSaturation(band, band, rendered().saturation - 0.65f);
+    adjustBrightnessContrast(band, band, nullptr, own.brightness * 0.2f, 0.0f);
+    sharpenRgba(band, band, (double) (80.0f * s), (double) (own.brightness * 0.6f));
     blurRgba(band, band, 0.375f * s);
 }
 
@@ -210,11 +248,7 @@ void VevUror::buildControls()
             pickers->pickers[i]->setTooltip("Change color " + juce::String(i + 1) + ".");
     page->addControl(pickers);
 
-    auto* slider = new SxLabelSlider("brightnessSlider", nullptr, "Enhance Image", 0);
-    slider->setValuePointer(&brightness);
-    slider->addLayerListener(this);
-    slider->slider->setTooltip("Adjust the vibrancy of the image in the darker areas.");
-    page->addControl(slider);
+    page->addControl(stylesettings::sliderRow(*this, laterOwnSettingsTable(), "brightness", static_cast<VevUrorSettings&>(*this)));
 
     page->layoutControls();
     syncControls();

@@ -10,7 +10,7 @@
 // each pixel's brightness through a ramp of the five colours, then adjusts
 // saturation, brightness and sharpness. The palette can be drawn at random
 // from the working image.
-class VevUror : public Vectorize
+class VevUror : public Vectorize, public VevUrorSettings
 {
 public:
     VevUror();
@@ -40,16 +40,21 @@ public:
     // 0.3 R + 0.59 G + 0.11 B.
     static float luminance(uint32_t colour);
 
-    // Saved, loaded and drawn at random; not used by the render.
-    float edgeSmoothing = 0.0f;
-    // Bytes A, R, G, B each, dark to light.
-    uint32_t color1 = 0, color2 = 0, color3 = 0, color4 = 0, color5 = 0;
-    float brightness = 0.0f;
+    // Keys, defaults, ranges, random rules and slider rows of the own
+    // settings in saved order: edgeSmoothing and the palette, then
+    // (laterOwnSettingsTable) brightness. The palette is drawn between the two.
+    static const stylesettings::Table<VevUrorSettings>& ownSettingsTable();
+    static const stylesettings::Table<VevUrorSettings>& laterOwnSettingsTable();
 
     juce::Component::SafePointer<SxThreeImageButton> randomButton;
     juce::Component::SafePointer<SxLabelFiveColorPickers> colorPickers;
 
+protected:
+    void addFilterInputs(std::vector<float>& inputs) const override;
+
 private:
     void setDefaultPalette();
     std::array<uint32_t*, 5> palette();
+
+    stylesettings::Snapshot<VevUrorSettings> ownSnapshot;
 };

@@ -6,6 +6,8 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/SxPropertySet.h"
+#include "effects/shared/StyleColours.h"
+#include "effects/shared/StyleEntryNames.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/RandomNumbers.h"
@@ -17,16 +19,9 @@
 #include "ui/SxMainComponentServices.h"
 
 #include <algorithm>
+#include <memory>
 
 VARN_REGISTER_EFFECT_STYLE(ChalkboardEffect);
-
-std::vector<SxFunItem*> ChalkboardEffect::chalkItems;
-float ChalkboardEffect::paintBrushSize = 100.0f;
-float ChalkboardEffect::eraseBrushSize = 100.0f;
-float ChalkboardEffect::paintBrushStrength = 0.5f;
-float ChalkboardEffect::eraseBrushStrength = 0.5f;
-SxGrayImageCache ChalkboardEffect::chalkTextureCache;
-int ChalkboardEffect::chosenFunStuffIndex = 0;
 
 namespace
 {
@@ -41,18 +36,10 @@ SxChalkboardFunItem* chalkItem(SxFunItem* item)
 }
 }
 
-ChalkboardEffect::ChalkboardEffect()
+ChalkboardEffect::ChalkboardEffect() : ChalkboardSettings(), settingsSnapshot(*this, settingsLock)
 {
-    chalkboardColor = pack(33, 140, 33);
-    chalkboardColorStrength = 0.0f;
-    borderColor = pack(255, 255, 255);
-    borderColorStrength = 0.4f;
-    borderWidth = borderInset = borderRadius = 0.25f;
-    smudgeStrength = 0.25f;
+    settingsTable().reset(*this);
     paintColor = paintStrokeColor = pack(255, 102, 102);
-    paintBrushSize = eraseBrushSize = 100.0f;
-    paintBrushStrength = eraseBrushStrength = 0.5f;
-    deleteAllItems();
     randomizeParameters();
 }
 
@@ -60,6 +47,35 @@ ChalkboardEffect::~ChalkboardEffect()
 {
     dropBoardImage();
     dropSmudgeImage();
+    std::vector<SxFunItem*> items;
+    items.swap(chalkItems);
+    for (auto* item : items)
+        destroyItem(item);
+}
+
+const stylesettings::Table<ChalkboardSettings>& ChalkboardEffect::settingsTable()
+{
+    using namespace stylesettings;
+    using S = ChalkboardSettings;
+    // Table order is the saved order; the item keys follow. The random draws
+    // are randomizeParameters' own.
+    static const Table<S> table {
+        text("smudgeFileName", &S::smudgeFileName, "").writtenWhenNotEmpty(),
+        colour("borderColor", &S::borderColor, pack(255, 255, 255), saveDottedColourKeys, loadDottedColourKeys),
+        real("borderColorStrength", &S::borderColorStrength, 0.4f),
+        real("borderInset", &S::borderInset, 0.25f),
+        real("borderWidth", &S::borderWidth, 0.25f),
+        real("borderRadius", &S::borderRadius, 0.25f),
+        colour("chalkboardColor", &S::chalkboardColor, pack(33, 140, 33), saveDottedColourKeys, loadDottedColourKeys),
+        real("chalkboardColorStrength", &S::chalkboardColorStrength, 0.0f),
+        real("smudgeStrength", &S::smudgeStrength, 0.25f),
+    };
+    return table;
+}
+
+void ChalkboardEffect::destroyItem(SxFunItem* item)
+{
+    const std::unique_ptr<SxFunItem> owned(item);
 }
 
 Layer* ChalkboardEffect::newInstance()
@@ -103,7 +119,7 @@ void ChalkboardEffect::deleteAllItems()
     std::vector<SxFunItem*> items;
     items.swap(chalkItems);
     for (auto* item : items)
-        delete item;
+        destroyItem(item);
     currentItem = nullptr;
     if (placementTool != nullptr)
         placementTool->currentItem = nullptr;
@@ -114,12 +130,10 @@ void ChalkboardEffect::resetParameters()
     holdRenders();
     dropSmudgeImage();
     deleteAllItems();
-    chalkboardColor = pack(33, 140, 33);
-    chalkboardColorStrength = 0.0f;
-    borderColor = pack(255, 255, 255);
-    borderColorStrength = 0.4f;
-    borderWidth = borderInset = borderRadius = 0.25f;
-    smudgeStrength = 0.25f;
+    // The smudge keeps its name.
+    const juce::String smudge = smudgeFileName;
+    settingsTable().reset(*this);
+    smudgeFileName = smudge;
     randomizeParameters();
 }
 
@@ -144,6 +158,7 @@ void ChalkboardEffect::randomizeParameters()
                                             pack(37, 107, 88) };
     chalkboardColor = boards[std::clamp((int) (4.0f * randomFloat()), 0, 3)];
     smudgeStrength = 0.15f + 0.15f * randomFloat();
+    settingsSnapshot.publish();
     for (auto* item : chalkItems)
         if (auto* chalk = chalkItem(item))
         {
@@ -165,22 +180,7 @@ void ChalkboardEffect::reportChange()
 void ChalkboardEffect::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (smudgeFileName.isNotEmpty())
-        set.setString("smudgeFileName", smudgeFileName);
-    const auto putColour = [&set](const juce::String& base, juce::uint32 colour) {
-        set.setInt(base + ".red", (int) ((colour >> 8) & 0xFF));
-        set.setInt(base + ".green", (int) ((colour >> 16) & 0xFF));
-        set.setInt(base + ".blue", (int) ((colour >> 24) & 0xFF));
-        set.setInt(base + ".alpha", (int) (colour & 0xFF));
-    };
-    putColour("borderColor", borderColor);
-    set.setFloat("borderColorStrength", borderColorStrength);
-    set.setFloat("borderInset", borderInset);
-    set.setFloat("borderWidth", borderWidth);
-    set.setFloat("borderRadius", borderRadius);
-    putColour("chalkboardColor", chalkboardColor);
-    set.setFloat("chalkboardColorStrength", chalkboardColorStrength);
-    set.setFloat("smudgeStrength", smudgeStrength);
+    settingsTable().save(set, *this);
     set.setInt("placementPointsSize", (int) chalkItems.size());
     for (size_t i = 0; i < chalkItems.size(); ++i)
     {
@@ -200,27 +200,9 @@ void ChalkboardEffect::loadParameters(const SxPropertySet& set, const LayerSaveO
     dropSmudgeImage();
     deleteAllItems();
 
-    smudgeFileName = set.getValue("smudgeFileName", {});
-    if (smudgeFileName.endsWithIgnoreCase(".jpg") || smudgeFileName.endsWithIgnoreCase(".png"))
-        smudgeFileName = smudgeFileName.dropLastCharacters(4);
-    if (smudgeFileName == "a-none" || smudgeFileName.isEmpty())
-    {
-        const juce::StringArray smudges = resourceEntryNames(smudgesGroup, false);
-        smudgeFileName = smudges.isEmpty() ? juce::String() : smudges[0];
-    }
-    const auto getColour = [&set](const juce::String& base) {
-        const auto byte = [&](const char* part) { return (juce::uint32) (set.getIntValue(base + part, 0) & 0xFF); };
-        return SxImageRgbaBytes::packPixel(byte(".alpha"), byte(".red"), byte(".green"), byte(".blue"));
-    };
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    borderColor = getColour("borderColor");
-    borderColorStrength = number("borderColorStrength");
-    borderInset = number("borderInset");
-    borderWidth = number("borderWidth");
-    borderRadius = number("borderRadius");
-    chalkboardColor = getColour("chalkboardColor");
-    chalkboardColorStrength = number("chalkboardColorStrength");
-    smudgeStrength = number("smudgeStrength");
+    settingsTable().load(set, *this);
+    smudgeFileName = normaliseEntryName(smudgeFileName, smudgesGroup);
+    settingsSnapshot.publish();
 
     const double storedCount = set.getDoubleValue("placementPointsSize", 0.0);
     // Each item needs its own key: a count beyond them is not trusted.
@@ -415,34 +397,29 @@ SxImageRgbaBytes* ChalkboardEffect::prepareSourceImage(SxImageRgbaBytes* source)
     return enlarged;
 }
 
-void ChalkboardEffect::beginFullResolution(SxImageRgbaBytes* working, SxImageRgbaBytes* source)
+void ChalkboardEffect::rescaleItems(const SxImageRgbaBytes* from, const SxImageRgbaBytes* to)
 {
     dropSmudgeImage();
-    if (working != nullptr && source != nullptr)
+    if (from != nullptr && to != nullptr)
         for (auto* entry : chalkItems)
             if (auto* item = chalkItem(entry))
             {
                 item->needsChalkUpdate = true;
-                item->rescale(SxStrokePoint((float) source->width, (float) source->height),
-                              SxStrokePoint((float) working->width, (float) working->height), 1);
+                item->rescale(SxStrokePoint((float) to->width, (float) to->height),
+                              SxStrokePoint((float) from->width, (float) from->height), 1);
                 item->updateCorners();
             }
     chalkTextureCache.clear();
 }
 
+void ChalkboardEffect::beginFullResolution(SxImageRgbaBytes* working, SxImageRgbaBytes* source)
+{
+    rescaleItems(working, source);
+}
+
 void ChalkboardEffect::endFullResolution(SxImageRgbaBytes* working, SxImageRgbaBytes* source)
 {
-    dropSmudgeImage();
-    if (working != nullptr && source != nullptr)
-        for (auto* entry : chalkItems)
-            if (auto* item = chalkItem(entry))
-            {
-                item->needsChalkUpdate = true;
-                item->rescale(SxStrokePoint((float) working->width, (float) working->height),
-                              SxStrokePoint((float) source->width, (float) source->height), 1);
-                item->updateCorners();
-            }
-    chalkTextureCache.clear();
+    rescaleItems(source, working);
 }
 
 // ---- fits ------------------------------------------------------------------
@@ -693,7 +670,7 @@ void ChalkboardEffect::deleteFunItem(SxFunItem* item)
         currentItem = nullptr;
     if (placementTool != nullptr && placementTool->currentItem == item)
         placementTool->currentItem = nullptr;
-    delete chalk;
+    destroyItem(chalk);
     if (! chalkItems.empty() && placementTool != nullptr)
         placementTool->selectFunItem(chalkItems.front());
     LayerAppServices::get().renderPreviewRegion(bounds.data(), false);

@@ -3,7 +3,9 @@
 #include "core/SxGrayImageCache.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "effects/chalkboard/ChalkboardSettings.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/FunStuffDelegate.h"
 #include "tools/SxBrushLineToolCallback.h"
 #include "tools/SxFunStuffPlacementToolCallback.h"
@@ -24,13 +26,17 @@ class SxToolLayoutController;
 
 // The chalkboard: a toned board with smudges of half-erased chalk and a chalk
 // border, on which placed items (the photograph, further photographs, clip-art
-// and text bubbles) are drawn in chalk. The items live in one process-wide
-// list; the message thread changes it only while no render runs (the
-// application waits for the preview render before it hands a change on).
+// and text bubbles) are drawn in chalk. The effect owns its items; the message
+// thread changes them only while no render runs (it waits for the preview
+// render before it hands a change on).
+//
+// The board settings are the fields of ChalkboardSettings, edited on the
+// message thread; a render reads the copy it took when it started.
 class ChalkboardEffect : public Layer,
                          public SxBrushLineToolCallback,
                          public FunStuffDelegate,
-                         public SxFunStuffPlacementToolCallback
+                         public SxFunStuffPlacementToolCallback,
+                         public ChalkboardSettings
 {
 public:
     ChalkboardEffect();
@@ -104,7 +110,7 @@ public:
                             const float* rect);
     // The texture of "Chalkboard-Textures2" named name, scaled for context
     // and cached; null when it cannot be loaded.
-    static SxImageAlphaByte* chalkTexture(const juce::String& name, const LayerRenderContext* context);
+    SxImageAlphaByte* chalkTexture(const juce::String& name, const LayerRenderContext* context);
 
     // Sizes of the fits (exposed for the application and tests).
     static SxStrokePoint fitPhotoSize(int w, int h);
@@ -117,16 +123,8 @@ public:
     static constexpr const char* smudgesGroup = "Chalkboard-Smudges";
     static constexpr const char* funStuffGroup = "Chalkboard-Fun Stuff";
 
-    // Settings (packed colours: alpha in the lowest byte, then red, green, blue).
-    juce::uint32 chalkboardColor = 0;
-    float chalkboardColorStrength = 0.0f;
-    juce::uint32 borderColor = 0xFFFFFFFFu;
-    float borderColorStrength = 0.4f;
-    float borderWidth = 0.25f;
-    float borderInset = 0.25f;
-    float borderRadius = 0.25f;
-    juce::String smudgeFileName;
-    float smudgeStrength = 0.25f;
+    // Reset, save and load of the board settings.
+    static const stylesettings::Table<ChalkboardSettings>& settingsTable();
 
     juce::uint32 paintColor = 0;
     juce::uint32 paintStrokeColor = 0;
@@ -151,23 +149,43 @@ public:
     SxSlider* brushOffOpacitySlider = nullptr;
     SxComponent* itemEditorContainer = nullptr;
 
-    // Process-wide state shared by every chalkboard object.
-    static std::vector<SxFunItem*> chalkItems;
-    static float paintBrushSize;
-    static float eraseBrushSize;
-    static float paintBrushStrength;
-    static float eraseBrushStrength;
-    static SxGrayImageCache chalkTextureCache;
-    static int chosenFunStuffIndex;
+    // The placed items in drawing order, owned by the effect (the placement
+    // tool adds its duplicates to the list).
+    std::vector<SxFunItem*> chalkItems;
+    float paintBrushSize = 100.0f;
+    float eraseBrushSize = 100.0f;
+    float paintBrushStrength = 0.5f;
+    float eraseBrushStrength = 0.5f;
+    // Chalk textures scaled for the render scale, by entry name (render thread).
+    SxGrayImageCache chalkTextureCache;
+    int chosenFunStuffIndex = 0;
     // Processors the item drawing counts on (0: the machine's).
-    static int processorCount;
-    static int processors();
+    int processorCount = 0;
+    int processors() const;
 
     // Waits for (ends) a preview render in progress before the message thread
     // changes the item list or an item; renders never see a change half done.
     static void holdRenders();
 
 private:
+    // The settings of the running render.
+    const ChalkboardSettings& rendered() const { return settingsSnapshot.rendering(); }
+    // Every item rescaled (stretched) from one frame to another for a
+    // resolution switch, to be prepared again; the texture cache emptied.
+    void rescaleItems(const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
+    // Deletes the item (taken out of the list by the caller).
+    static void destroyItem(SxFunItem* item);
+
+    // At the start of a render: the settings it reads.
+    void takeSettings();
+
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<ChalkboardSettings> settingsSnapshot;
+    // A render (or a step called outside one, which takes the settings itself) is running.
+    bool insideRender = false;
+    // The thread that edits the settings.
+    const juce::Thread::ThreadID ownerThread = juce::Thread::getCurrentThreadId();
+
     void dropSmudgeImage();
     void dropBoardImage();
     void deleteAllItems();

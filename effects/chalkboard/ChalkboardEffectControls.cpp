@@ -30,6 +30,9 @@
 #include "ui/lists/SxCallOutBox.h"
 #include "ui/lists/SxToolLayoutController.h"
 
+#include <memory>
+#include <utility>
+
 namespace
 {
 const juce::Colour none = juce::Colours::transparentBlack;
@@ -311,12 +314,12 @@ void ChalkboardEffect::releaseControls()
         if (*tool != nullptr)
         {
             tools.forgetTool(*tool);
-            delete *tool;
-            *tool = nullptr;
+            const std::unique_ptr<SxTool> owned(std::exchange(*tool, nullptr));
         }
-    if (funStuffList != nullptr && funStuffList->getParentComponent() == nullptr)
-        delete funStuffList;
-    funStuffList = nullptr;
+    // The list is the effect's while no pop-over holds it.
+    GenericImageList* list = std::exchange(funStuffList, nullptr);
+    const std::unique_ptr<GenericImageList> owned(list != nullptr && list->getParentComponent() == nullptr ? list
+                                                                                                         : nullptr);
     smudgePicker = nullptr;
     mainColorChip = nullptr;
     toolLayout = nullptr;
@@ -425,6 +428,7 @@ void ChalkboardEffect::controlChanged(juce::Component* control)
     }
     else
     {
+        settingsSnapshot.publish();
         syncControls();
         reportChange();
     }
@@ -448,10 +452,12 @@ void ChalkboardEffect::imageListItemChosen(GenericImageList* list, int index)
     }
     if (smudgePicker != nullptr && list == smudgePicker->imageList)
     {
+        holdRenders();
         dropSmudgeImage();
         const juce::StringArray names = resourceEntryNames(smudgesGroup, false);
         if (index >= 0 && index < names.size())
             smudgeFileName = names[index];
+        settingsSnapshot.publish();
         reportChange();
     }
 }

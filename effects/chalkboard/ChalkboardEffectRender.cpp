@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-int ChalkboardEffect::processorCount = 0;
-
 namespace
 {
 inline int mul255(int a, int b)
@@ -89,7 +87,7 @@ bool usable(const SxImageAlphaByte* mask)
 }
 }
 
-int ChalkboardEffect::processors()
+int ChalkboardEffect::processors() const
 {
     return processorCount > 0 ? processorCount : getCpuCount();
 }
@@ -110,13 +108,27 @@ SxImageAlphaByte* ChalkboardEffect::chalkTexture(const juce::String& name, const
     return chalkTextureCache.findImage(name);
 }
 
+void ChalkboardEffect::takeSettings()
+{
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    settingsSnapshot.takeLocked();
+}
+
 void ChalkboardEffect::loadSmudgeImage()
 {
-    if (smudgeFileName.isEmpty() || smudgeImage != nullptr)
+    if (! insideRender)
+        takeSettings();
+    const juce::String& name = rendered().smudgeFileName;
+    if (name.isEmpty() || smudgeImage != nullptr)
         return;
-    smudgeImage = loadResourceRgbaImage(smudgesGroup, smudgeFileName);
-    if (smudgeImage == nullptr)
+    smudgeImage = loadResourceRgbaImage(smudgesGroup, name);
+    // A name that loads nothing is dropped (not saved again) by the thread
+    // that edits the settings; a render elsewhere only goes without smudges.
+    if (smudgeImage == nullptr && juce::Thread::getCurrentThreadId() == ownerThread)
+    {
         smudgeFileName = juce::String();
+        settingsSnapshot.publish();
+    }
 }
 
 void ChalkboardEffect::addBorderMask(SxImageAlphaByte& mask, float scale)
@@ -124,6 +136,11 @@ void ChalkboardEffect::addBorderMask(SxImageAlphaByte& mask, float scale)
     const int W = mask.width, H = mask.height;
     if (W <= 0 || H <= 0)
         return;
+    if (! insideRender)
+        takeSettings();
+    const ChalkboardSettings& settings = rendered();
+    const float borderWidth = settings.borderWidth, borderInset = settings.borderInset;
+    const float borderRadius = settings.borderRadius;
     SxImageAlphaByte ring(W, H);
     const float bw = borderWidth * 35.0f * scale;
     const int inset = (int) (borderInset * 60.0f * scale);
@@ -142,9 +159,15 @@ void ChalkboardEffect::addBorderMask(SxImageAlphaByte& mask, float scale)
 
 void ChalkboardEffect::render(LayerRenderContext* context)
 {
+    if (! insideRender)
+        takeSettings();
+    const juce::ScopedValueSetter<bool> rendering(insideRender, true);
     Layer::render(context);
     if (context == nullptr || outputImage == nullptr)
         return;
+    const ChalkboardSettings& settings = rendered();
+    const uint32_t chalkboardColor = settings.chalkboardColor, borderColor = settings.borderColor;
+    const float borderColorStrength = settings.borderColorStrength;
     loadSmudgeImage();
     const int W = outputImage->width, H = outputImage->height;
     if (boardImage == nullptr || boardImage->width != W || boardImage->height != H)
@@ -163,7 +186,7 @@ void ChalkboardEffect::render(LayerRenderContext* context)
         }
 
     uint8_t pixel[4] = { (uint8_t) (int) ((float) (chalkboardColor & 0xFF) / 255.0f * 255.0f), 63, 63, 63 };
-    tonePixelWithColor(pixel, chalkboardColor, chalkboardColorStrength);
+    tonePixelWithColor(pixel, chalkboardColor, settings.chalkboardColorStrength);
     boardImage->fill(SxImageRgbaBytes::packPixel(pixel[0], pixel[1], pixel[2], pixel[3]));
 
     if (smudgeImage != nullptr && W > 0 && H > 0)
@@ -171,7 +194,7 @@ void ChalkboardEffect::render(LayerRenderContext* context)
         SxImageAlphaByte grey;
         copyGrayFromRgba(grey, *smudgeImage);
         grey.resize(W, H, 4);
-        const int alpha = (int) ((0.5f * smudgeStrength + 0.1f) * 255.0f);
+        const int alpha = (int) ((0.5f * settings.smudgeStrength + 0.1f) * 255.0f);
         if (grey.width == W && grey.height == H)
             boardImage->fillColorThroughMask(SxImageRgbaBytes::packPixel((uint32_t) std::clamp(alpha, 0, 255), 255, 255, 255),
                                              grey);
@@ -215,6 +238,8 @@ void ChalkboardEffect::render(LayerRenderContext* context)
 
 SxImageRgbaBytes* ChalkboardEffect::getRenderedImage(LayerRenderContext* context)
 {
+    takeSettings();
+    const juce::ScopedValueSetter<bool> rendering(insideRender, true);
     const bool stale = needsRender() || outputImage == nullptr || context == nullptr || context->inputImage == nullptr
                        || outputImage->width != context->inputImage->width
                        || outputImage->height != context->inputImage->height;

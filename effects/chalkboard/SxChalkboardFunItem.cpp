@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -90,12 +91,11 @@ void SxChalkboardFunItem::deleteItemPanel()
 {
     if (itemPanel == nullptr)
         return;
-    auto* panel = itemPanel;
+    const std::unique_ptr<juce::Component> panel(itemPanel);
     forgetItemPanel();
     if (auto* parent = panel->getParentComponent())
-        parent->removeChildComponent(panel);
+        parent->removeChildComponent(panel.get());
     panel->deleteAllChildren();
-    delete panel;
 }
 
 void SxChalkboardFunItem::forgetItemPanel()

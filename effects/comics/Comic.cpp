@@ -1,7 +1,9 @@
 #include "effects/comics/Comic.h"
 
 #include "core/ResourceArchive.h"
+#include "effects/shared/CacheSlots.h"
 #include "effects/shared/StyleColours.h"
+#include "ui/lists/SxCallOutBox.h"
 #include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -77,11 +79,40 @@ static juce::String loadedTextureName(const juce::String& stored)
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
 
-Comic::Comic()
+const stylesettings::Table<ComicSettings>& Comic::settingsTable()
 {
-    textureFileName = {};
-    borderColor = 0;
-    textureColor = 0;
+    using namespace stylesettings;
+    using S = ComicSettings;
+    const float turn = 2.0f * juce::MathConstants<float>::pi;
+    const auto tint = [](const char* key, uint32_t S::*field, uint32_t value)
+    { return colour(key, field, value, saveDottedColourKeys, loadDottedColourKeys); };
+    // Table order is the saved order. The random draws interleave colours and
+    // two-draw rules, so randomizeParameters makes them itself.
+    static const Table<S> table {
+        text("textureFileName", &S::textureFileName, "03").writtenWhenNotEmpty(),
+        real("numColors", &S::numColors, 0.5f)
+            .slider("numColorsSlider", "Colors", "Adjust the amount of colors in your image."),
+        real("outlineSize", &S::outlineSize, 0.5f),
+        real("blackThreshold", &S::blackThreshold, 0.25f),
+        real("hueShift", &S::hueShift, 0.0f, -1.0f, 1.0f),
+        integer("dotStyle", &S::dotStyle, 0, 0, 2),
+        integer("dotSize", &S::dotSize, 2, 0, 4),
+        real("lineAngle", &S::lineAngle, 0.083f, -turn, turn).whenMissing(0.25),
+        tint("borderColor", &S::borderColor, packedFromChannels(0, 0, 0, 255)),
+        real("borderInset", &S::borderInset, 0.25f),
+        real("borderWidth", &S::borderWidth, 0.25f),
+        real("borderRadius", &S::borderRadius, 0.25f),
+        tint("textureColor", &S::textureColor, packedFromChannels(255, 255, 255, 255)),
+        real("textureTintStrength", &S::textureTintStrength, 0.0f),
+        real("contrast", &S::contrast, 0.25f)
+            .slider("contrastSlider", "Contrast", "Adjust the amount of contrast for a deeper, darker image."),
+    };
+    return table;
+}
+
+Comic::Comic() : ComicSettings(), settingsSnapshot(*this, settingsLock)
+{
+    addSnapshot(settingsSnapshot);
     resetParameters();
 }
 
@@ -96,43 +127,43 @@ Layer* Comic::newInstance()
     return new Comic();
 }
 
+void Comic::addSnapshot(stylesettings::SnapshotSource& snapshot)
+{
+    snapshots.add(snapshot);
+}
+
+void Comic::publishSettings()
+{
+    snapshots.publish();
+}
+
+void Comic::takeSettings()
+{
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    snapshots.takeLocked();
+    paperTakenAt = paperGeneration;
+    renderTakenAt = renderGeneration;
+}
+
 void Comic::releasePaperTexture()
 {
-    delete paperTexture;
-    paperTexture = nullptr;
+    cacheslots::drop(settingsLock, paperTexture, paperGeneration);
 }
 
 void Comic::releaseCachedRender()
 {
-    delete cachedRender;
-    cachedRender = nullptr;
+    cacheslots::drop(settingsLock, cachedRender, renderGeneration);
 }
 
 void Comic::resetParameters()
 {
-    releasePaperTexture();
-    clearComicFunItems();
-    textureFileName = "03";
-    numColors = 0.5f;
-    outlineSize = 0.5f;
-    blackThreshold = 0.25f;
-    hueShift = 0.0f;
-    dotStyle = 0;
-    dotSize = 2;
-    lineAngle = 0.083f;
-    borderColor = packedFromChannels(0, 0, 0, 255);
-    borderInset = 0.25f;
-    borderWidth = 0.25f;
-    borderRadius = 0.25f;
-    textureColor = packedFromChannels(255, 255, 255, 255);
-    textureTintStrength = 0.0f;
-    contrast = 0.25f;
+    funItems.clear();
+    settingsTable().reset(*this);
     randomizeParameters();
 }
 
 void Comic::randomizeParameters()
 {
-    releasePaperTexture();
     randomizeTexture();
     numColors = 0.25f + 0.35f * randomFloat();
     outlineSize = 0.25f + 0.35f * randomFloat();
@@ -152,6 +183,8 @@ void Comic::randomizeParameters()
     textureColor = packedFromChannels(red, green, blue, packedAlpha(textureColor));
     textureTintStrength = 0.45f + 0.35f * randomFloat();
     contrast = 0.45f * randomFloat();
+    publishSettings();
+    releasePaperTexture();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -185,7 +218,7 @@ void Comic::installFactoryPresets()
 
 std::vector<SxFunItem*>& Comic::getFunItemList()
 {
-    return comicFunItems;
+    return funItems.order();
 }
 
 SxImageRgbaBytes* Comic::getOutputImage()
@@ -249,16 +282,8 @@ void Comic::buildControls()
     angleHolder = holder;
     page->addControl(holder);
 
-    const auto addSlider = [this, page](const char* name, const char* text, float& value, const char* tooltip)
-    {
-        auto* row = new SxLabelSlider(name, nullptr, text, 0);
-        row->setValuePointer(&value);
-        row->addLayerListener(this);
-        row->slider->setTooltip(tooltip);
-        page->addControl(row);
-    };
-    addSlider("numColorsSlider", "Colors", numColors, "Adjust the amount of colors in your image.");
-    addSlider("contrastSlider", "Contrast", contrast, "Adjust the amount of contrast for a deeper, darker image.");
+    for (const char* key : { "numColors", "contrast" })
+        page->addControl(stylesettings::sliderRow(*this, settingsTable(), key, static_cast<ComicSettings&>(*this)));
 
     outlineSizeAndBlackThreasholdSliders = makeTwoSliders(
         *this, "outlineSizeAndBlackThreasholdSliders", "Outline Size", "Black Threshold", outlineSize, blackThreshold,
@@ -298,7 +323,7 @@ void Comic::buildControls()
 
     const auto makeChooser = [this](const char* group, const char* title)
     {
-        auto* list = new GenericImageList(false, false, "0, 0, left + parent.width, top + parent.height");
+        auto list = std::make_unique<GenericImageList>(false, false, "0, 0, left + parent.width, top + parent.height");
         list->listener = this;
         list->setSource(group);
         list->title = title;
@@ -333,7 +358,7 @@ void Comic::removeAdjustControl(const juce::String& name)
     if (auto* control = page->getController()->findControlByName(name))
     {
         page->removeControl(control);
-        delete control;
+        std::unique_ptr<juce::Component> removed(control);
     }
     page->layoutControls();
     syncControls();
@@ -341,6 +366,7 @@ void Comic::removeAdjustControl(const juce::String& name)
 
 void Comic::commonTail()
 {
+    publishSettings();
     syncControls();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -353,18 +379,19 @@ void Comic::controlChanged(juce::Component* control)
     if (paper != nullptr && control != nullptr
         && (control == paper || control == paper->slider || control == paper->colourPicker))
     {
+        publishSettings();
         releasePaperTexture();
         commonTail();
         return;
     }
     if (control != nullptr && control == addFunStuffButton)
     {
-        openChooser(funStuffList, control);
+        openChooser(funStuffList.get(), control);
         return;
     }
     if (control != nullptr && control == addFunBubbleButton)
     {
-        openChooser(bubbleList, control);
+        openChooser(bubbleList.get(), control);
         return;
     }
     commonTail();
@@ -372,15 +399,14 @@ void Comic::controlChanged(juce::Component* control)
 
 void Comic::imageListItemChosen(GenericImageList* list, int index)
 {
-    if (list != nullptr && (list == funStuffList || list == bubbleList))
+    if (list != nullptr && (list == funStuffList.get() || list == bubbleList.get()))
     {
         if (funStuffCallOut != nullptr)
         {
-            SxMainComponentServices::get().dismissModalOverlay(funStuffCallOut);
-            delete funStuffCallOut;
-            funStuffCallOut = nullptr;
+            SxMainComponentServices::get().dismissModalOverlay(funStuffCallOut.get());
+            funStuffCallOut.reset();
         }
-        if (list == funStuffList)
+        if (list == funStuffList.get())
         {
             const juce::String name = resourceEntryNames("Thumbnail_Fun Stuff", false)[index];
             addFunItem(loadResourceRgbaImage("Fun Stuff", name), name);
@@ -392,10 +418,11 @@ void Comic::imageListItemChosen(GenericImageList* list, int index)
         }
         return;
     }
-    releasePaperTexture();
     textureFileName = resourceEntryNames(kTextureThumbnails, false)[index];
     if (textureFileName == "00_Gray")
         textureTintStrength = 1.0f;
+    publishSettings();
+    releasePaperTexture();
     commonTail();
 }
 
@@ -418,9 +445,8 @@ void Comic::releaseControls()
     if (placementTool != nullptr)
     {
         SxToolServices::get().setActiveTool(nullptr);
-        SxToolServices::get().forgetTool(placementTool);
-        delete placementTool;
-        placementTool = nullptr;
+        SxToolServices::get().forgetTool(placementTool.get());
+        placementTool.reset();
     }
     angleControl = nullptr;
     angleHolder = nullptr;
@@ -429,12 +455,9 @@ void Comic::releaseControls()
     outlineSizeAndBlackThreasholdSliders = nullptr;
     borderInsetAndRadiusSliders = nullptr;
     textureTintImageListSlider = nullptr;
-    delete funStuffCallOut;
-    funStuffCallOut = nullptr;
-    delete funStuffList;
-    funStuffList = nullptr;
-    delete bubbleList;
-    bubbleList = nullptr;
+    funStuffCallOut.reset();
+    funStuffList.reset();
+    bubbleList.reset();
     addFunStuffButton = nullptr;
     addFunBubbleButton = nullptr;
 }
@@ -445,45 +468,18 @@ void Comic::releaseControls()
 void Comic::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (textureFileName.isNotEmpty())
-        set.setString("textureFileName", textureFileName);
-    set.setFloat("numColors", numColors);
-    set.setFloat("outlineSize", outlineSize);
-    set.setFloat("blackThreshold", blackThreshold);
-    set.setFloat("hueShift", hueShift);
-    set.setInt("dotStyle", dotStyle);
-    set.setInt("dotSize", dotSize);
-    set.setFloat("lineAngle", lineAngle);
-    saveDottedColourKeys(set, "borderColor", borderColor);
-    set.setFloat("borderInset", borderInset);
-    set.setFloat("borderWidth", borderWidth);
-    set.setFloat("borderRadius", borderRadius);
-    saveDottedColourKeys(set, "textureColor", textureColor);
-    set.setFloat("textureTintStrength", textureTintStrength);
-    set.setFloat("contrast", contrast);
+    settingsTable().save(set, *this);
     saveComicFunItems(set);
 }
 
 void Comic::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
+    settingsTable().load(set, *this);
+    textureFileName = loadedTextureName(textureFileName);
+    publishSettings();
     releasePaperTexture();
     releaseCachedRender();
-    textureFileName = loadedTextureName(set.getValue("textureFileName", juce::String()));
-    numColors = (float) set.getDoubleValue("numColors", 0.0);
-    outlineSize = (float) set.getDoubleValue("outlineSize", 0.0);
-    blackThreshold = (float) set.getDoubleValue("blackThreshold", 0.0);
-    hueShift = (float) set.getDoubleValue("hueShift", 0.0);
-    dotSize = set.getIntValue("dotSize", 0);
-    dotStyle = set.getIntValue("dotStyle", 0);
-    lineAngle = (float) set.getDoubleValue("lineAngle", 0.25);
-    borderColor = loadDottedColourKeys(set, "borderColor");
-    borderInset = (float) set.getDoubleValue("borderInset", 0.0);
-    borderWidth = (float) set.getDoubleValue("borderWidth", 0.0);
-    borderRadius = (float) set.getDoubleValue("borderRadius", 0.0);
-    textureTintStrength = (float) set.getDoubleValue("textureTintStrength", 0.0);
-    textureColor = loadDottedColourKeys(set, "textureColor");
-    contrast = (float) set.getDoubleValue("contrast", 0.0);
-    // A preset-thumbnail copy renders the settings only; the shared items stay.
+    // A preset-thumbnail copy renders the settings only; the placed items stay.
     if (LayerSaveOptions::of(options).flag1 == 0)
         loadComicFunItems(set);
     syncControls();

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "effects/comics/ComicFunItemList.h"
+#include "effects/comics/ComicSettings.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/FunStuffDelegate.h"
 #include "tools/SxFunStuffPlacementToolCallback.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GenericImageList;
@@ -23,11 +27,16 @@ class SxThreeImageButton;
 // A printed comic: a reduced palette, ink outlines and solid blacks, a dot,
 // line or halftone screen, a rounded border on a white margin and a paper
 // texture, with clip-art and speech bubbles placed on top. Base of the comics
-// family, which shares its pipeline and its placed items.
+// family, which shares its pipeline.
+//
+// The settings are the fields of ComicSettings (and of each style's own
+// settings struct), edited on the message thread; a render reads the copies
+// it took when it started (rendered()). The layer owns its placed items.
 class Comic : public Layer,
               public SxBrushToolCallback,
               public FunStuffDelegate,
-              public SxFunStuffPlacementToolCallback
+              public SxFunStuffPlacementToolCallback,
+              public ComicSettings
 {
 public:
     Comic();
@@ -100,24 +109,16 @@ public:
     void renderComicFunItem(SxImageRgbaBytes& out, SxFunItem* item, const LayerRenderContext& context,
                             const float* rect);
 
-    juce::String textureFileName;
-    float numColors = 0.0f;
-    float outlineSize = 0.0f;
-    float blackThreshold = 0.0f;
-    float hueShift = 0.0f;
-    int dotStyle = 0;
-    int dotSize = 0;
-    float lineAngle = 0.0f;
-    uint32_t borderColor = 0;
-    float borderInset = 0.0f;
-    float borderWidth = 0.0f;
-    float borderRadius = 0.0f;
-    uint32_t textureColor = 0;
-    float textureTintStrength = 0.0f;
-    float contrast = 0.0f;
+    // Reset, save and load of the base settings, and their plain slider rows.
+    static const stylesettings::Table<ComicSettings>& settingsTable();
 
+    // The tinted paper at the output's size (null when dropped) and the last
+    // comic without its items; both under the settings lock.
     SxImageRgbaBytes* paperTexture = nullptr;
     SxImageRgbaBytes* cachedRender = nullptr;
+    // The paper of the running render (render thread).
+    SxRef<SxImageRgbaBytes> renderPaper;
+    ComicFunItemList funItems;
 
     SxLabelSegmentController* dotStyleSegment = nullptr;
     SxLabelSegmentController* dotSizeSegment = nullptr;
@@ -126,15 +127,25 @@ public:
     SxLabelTwoSliders* outlineSizeAndBlackThreasholdSliders = nullptr;
     SxLabelTwoSliders* borderInsetAndRadiusSliders = nullptr;
     SxColorChipImageListSlider* textureTintImageListSlider = nullptr;
-    GenericImageList* funStuffList = nullptr;
-    GenericImageList* bubbleList = nullptr;
-    SxCallOutBox* funStuffCallOut = nullptr;
+    std::unique_ptr<GenericImageList> funStuffList;
+    std::unique_ptr<GenericImageList> bubbleList;
+    std::unique_ptr<SxCallOutBox> funStuffCallOut;
 
-    SxFunStuffPlacementTool* placementTool = nullptr;
+    std::unique_ptr<SxFunStuffPlacementTool> placementTool;
     SxThreeImageButton* addFunStuffButton = nullptr;
     SxThreeImageButton* addFunBubbleButton = nullptr;
 
 protected:
+    // Hands the edited settings to later renders (message thread); a setting
+    // is published before the cache it feeds is dropped.
+    void publishSettings();
+    // A style's own settings, taken along with the base's by every render.
+    void addSnapshot(stylesettings::SnapshotSource& snapshot);
+    const ComicSettings& rendered() const { return settingsSnapshot.rendering(); }
+    juce::SpinLock& getSettingsLock() { return settingsLock; }
+    // Takes the settings of a render and the cache generations of that moment.
+    void takeSettings();
+
     void releasePaperTexture();
     void releaseCachedRender();
     // syncControls, the owner's undo step and a new render.
@@ -156,11 +167,13 @@ protected:
     void saveComicFunItems(SxPropertySet& set);
     void loadComicFunItems(const SxPropertySet& set);
     void repaintDocument();
-};
 
-// The placed items of every comics layer of the process, in drawing order; the
-// list owns them. Every change and every render holds comicFunItemsLock().
-extern std::vector<SxFunItem*> comicFunItems;
-juce::CriticalSection& comicFunItemsLock();
-// Destroys every item and empties the list.
-void clearComicFunItems();
+private:
+    // Guards the published settings and the two caches with their generations.
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<ComicSettings> settingsSnapshot;
+    stylesettings::SnapshotGroup snapshots;
+    uint32_t paperGeneration = 0, renderGeneration = 0;
+    // The generations when the running render took its settings (render thread).
+    uint32_t paperTakenAt = 0, renderTakenAt = 0;
+};

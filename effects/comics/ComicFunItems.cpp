@@ -26,25 +26,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::vector<SxFunItem*> comicFunItems;
-
-juce::CriticalSection& comicFunItemsLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-void clearComicFunItems()
-{
-    std::vector<SxFunItem*> doomed;
-    {
-        const juce::ScopedLock hold(comicFunItemsLock());
-        doomed.swap(comicFunItems);
-    }
-    for (auto* item : doomed)
-        delete item;
-}
-
 namespace
 {
 inline int mul255(int a, int b)
@@ -98,8 +79,8 @@ void FunItemRenderThread::run()
 
 void Comic::renderComicFunItems(SxImageRgbaBytes& out, LayerRenderContext* context)
 {
-    const juce::ScopedLock hold(comicFunItemsLock());
-    const std::vector<SxFunItem*> items = comicFunItems;
+    const juce::ScopedLock hold(funItems.lock());
+    const std::vector<SxFunItem*> items = funItems.order();
     for (auto* item : items)
         item->updateCorners();
     const LayerRenderContext copy = context != nullptr ? *context : LayerRenderContext();
@@ -141,7 +122,7 @@ void Comic::renderComicFunItem(SxImageRgbaBytes& out, SxFunItem* item, const Lay
     if (area[2] < area[0] || area[3] < area[1])
         return;
 
-    const SxImageRgbaBytes* paper = paperTexture;
+    const SxImageRgbaBytes* paper = renderPaper.get();
     const int y0 = (int) area[1], x0 = (int) area[0];
     const int rows = (int) (area[3] - area[1] + 1.0f), columns = (int) (area[2] - area[0] + 1.0f);
     for (int y = y0; y < y0 + rows && y < out.height; ++y)
@@ -212,11 +193,11 @@ juce::Component* Comic::buildToolPanel()
                                              BuiltInArtwork::getImage("benzikFunToolDown"));
     tool->setBounds(43, 0, 60, 27);
     tool->callback = this;
-    tool->itemsLock = &comicFunItemsLock();
+    tool->itemsLock = &funItems.lock();
     tool->setTooltip("Show or hide the transform tool around the Fun Stuff and Chat Bubbles which can be used to "
                      "change the size and rotate.");
     panel->addAndMakeVisible(tool);
-    placementTool = tool;
+    placementTool.reset(tool);
 
     addPanelLabel(*panel, "Add", "Add :", 98, 90);
     const auto addButton = [this, panel](const char* name, const char* text, int x, const char* tooltip)
@@ -252,9 +233,8 @@ void Comic::openChooser(GenericImageList* list, juce::Component* button)
     list->rebuild();
     holder->addAndMakeVisible(list);
     const juce::Rectangle<int> target = window->getLocalArea(button, button->getLocalBounds());
-    delete funStuffCallOut;
-    funStuffCallOut = new SxCallOutBox(*holder, target, window);
-    services.presentModalOverlay(funStuffCallOut, true);
+    funStuffCallOut = std::make_unique<SxCallOutBox>(*holder, target, window);
+    services.presentModalOverlay(funStuffCallOut.get(), true);
     funStuffCallOut->enterModalState(false);
 }
 
@@ -278,11 +258,12 @@ void Comic::funItemChanged(SxFunStuffPlacementTool*, SxFunItem*, const SxPlaceme
 
 std::vector<SxFunItem*>& Comic::getFunItems(SxFunStuffPlacementTool*)
 {
-    return comicFunItems;
+    return funItems.order();
 }
 
 void Comic::funItemAdded(SxFunStuffPlacementTool*, SxFunItem* item)
 {
+    funItems.adopt(item);
     bringFunItemToFront(item);
 }
 
@@ -297,15 +278,7 @@ void Comic::paintFunItemOverlay(SxFunStuffPlacementTool*, juce::Graphics&, SxDoc
 
 void Comic::bringFunItemToFront(SxFunItem* item)
 {
-    if (item == nullptr)
-        return;
-    const juce::ScopedLock hold(comicFunItemsLock());
-    std::vector<SxFunItem*> rebuilt;
-    for (auto* other : comicFunItems)
-        if (other != item)
-            rebuilt.push_back(other);
-    rebuilt.push_back(item);
-    comicFunItems.swap(rebuilt);
+    funItems.bringToFront(item);
 }
 
 void Comic::deleteFunItem(SxFunItem* item)
@@ -313,15 +286,14 @@ void Comic::deleteFunItem(SxFunItem* item)
     std::array<float, 4> bounds {};
     SxFunItem* first = nullptr;
     {
-        const juce::ScopedLock hold(comicFunItemsLock());
-        const auto it = std::find(comicFunItems.begin(), comicFunItems.end(), item);
-        if (item == nullptr || it == comicFunItems.end())
+        const juce::ScopedLock hold(funItems.lock());
+        const auto& order = funItems.order();
+        if (item == nullptr || std::find(order.begin(), order.end(), item) == order.end())
             return;
         bounds = transformBounds(*item);
-        comicFunItems.erase(it);
-        delete item;
-        if (!comicFunItems.empty())
-            first = comicFunItems.front();
+        funItems.destroy(item);
+        if (!order.empty())
+            first = order.front();
     }
     if (placementTool != nullptr)
     {
@@ -370,7 +342,8 @@ void Comic::fitBubbleTextBox(SxFunItem* item)
 
 void Comic::addFunItem(SxImageRgbaBytes* image, const juce::String& entryName)
 {
-    auto* item = new SxFunItem();
+    auto owned = std::make_unique<SxFunItem>();
+    auto* item = owned.get();
     item->owner = this;
     if (placementTool != nullptr && placementTool->document != nullptr)
         item->documentView = dynamic_cast<juce::Component*>(placementTool->document);
@@ -383,10 +356,7 @@ void Comic::addFunItem(SxImageRgbaBytes* image, const juce::String& entryName)
     item->center = SxStrokePoint((float) (int) (r1 * size.x / 1.2f), (float) (int) (r2 * size.y / 1.2f));
     item->orientation = 0.0;
     item->updateCorners();
-    {
-        const juce::ScopedLock hold(comicFunItemsLock());
-        comicFunItems.push_back(item);
-    }
+    funItems.add(std::move(owned));
     if (placementTool != nullptr)
         placementTool->selectFunItem(item);
     renderRegionOf(transformBounds(*item));
@@ -395,9 +365,10 @@ void Comic::addFunItem(SxImageRgbaBytes* image, const juce::String& entryName)
 
 void Comic::addBubbleItem(SxImageRgbaBytes* image, int entryIndex)
 {
-    auto* item = new SxBubbleItem();
+    auto owned = std::make_unique<SxBubbleItem>();
+    auto* item = owned.get();
     item->owner = this;
-    item->imageLock = &comicFunItemsLock();
+    item->imageLock = &funItems.lock();
     item->image = image;
     item->renderedImage = image != nullptr ? image->clone() : nullptr;
     item->buildEditPanel();
@@ -412,10 +383,7 @@ void Comic::addBubbleItem(SxImageRgbaBytes* image, int entryIndex)
     item->updateCorners();
     item->placementImageFileName = resourceEntryNames("Thumbnail_Bubbles", false)[entryIndex];
     fitBubbleTextBox(item);
-    {
-        const juce::ScopedLock hold(comicFunItemsLock());
-        comicFunItems.push_back(item);
-    }
+    funItems.add(std::move(owned));
     if (placementTool != nullptr)
         placementTool->selectFunItem(item);
     renderRegionOf(transformBounds(*item));
@@ -427,11 +395,12 @@ void Comic::addBubbleItem(SxImageRgbaBytes* image, int entryIndex)
 
 void Comic::saveComicFunItems(SxPropertySet& set)
 {
-    const juce::ScopedLock hold(comicFunItemsLock());
-    set.setInt("placementPointSize", (int) comicFunItems.size());
-    for (size_t i = 0; i < comicFunItems.size(); ++i)
+    const juce::ScopedLock hold(funItems.lock());
+    const auto& order = funItems.order();
+    set.setInt("placementPointSize", (int) order.size());
+    for (size_t i = 0; i < order.size(); ++i)
     {
-        SxFunItem* item = comicFunItems[i];
+        SxFunItem* item = order[i];
         const juce::String index(i);
         set.setString("placementPointClass" + index, item->getTypeName());
         set.setString("placementPointImageName" + index, item->placementImageFileName);
@@ -443,8 +412,7 @@ void Comic::saveComicFunItems(SxPropertySet& set)
 
 void Comic::loadComicFunItems(const SxPropertySet& set)
 {
-    clearComicFunItems();
-    std::vector<SxFunItem*> loaded;
+    std::vector<std::unique_ptr<SxFunItem>> loaded;
     // Only as many entries as the set really holds.
     int count = juce::jmax(0, set.getIntValue("placementPointSize", 0));
     int present = 0;
@@ -457,10 +425,10 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
         const juce::String type = set.getValue("placementPointClass" + index, juce::String());
         const juce::String name = set.getValue("placementPointImageName" + index, juce::String());
         const SxPropertySet child = SxPropertySet::fromXmlValue(set, "placementDict" + index);
-        SxFunItem* item = nullptr;
+        std::unique_ptr<SxFunItem> item;
         if (type == "FunItem")
         {
-            item = new SxFunItem();
+            item = std::make_unique<SxFunItem>();
             item->image = loadResourceRgbaImage("Fun Stuff", name);
             item->owner = this;
             item->placementImageFileName = name;
@@ -469,38 +437,38 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
         }
         else if (type == "BubbleItem")
         {
-            auto* bubble = new SxBubbleItem();
+            auto made = std::make_unique<SxBubbleItem>();
+            auto* bubble = made.get();
             bubble->image = loadResourceRgbaImage("Bubbles", name);
             bubble->owner = this;
-            bubble->imageLock = &comicFunItemsLock();
+            bubble->imageLock = &funItems.lock();
             bubble->placementImageFileName = name;
             bubble->load(child);
             fitBubbleTextBox(bubble);
             bubble->buildEditPanel();
             bubble->renderBubbleText();
-            item = bubble;
+            item = std::move(made);
         }
         if (item != nullptr)
         {
             item->placementImageFileName = name;
-            loaded.push_back(item);
+            loaded.push_back(std::move(item));
         }
     }
-    const juce::ScopedLock hold(comicFunItemsLock());
-    comicFunItems.swap(loaded);
+    funItems.replace(std::move(loaded));
 }
 
 namespace
 {
 // Every placed item from one image size to another, each axis on its own.
-void rescaleComicFunItems(const SxImageRgbaBytes* from, const SxImageRgbaBytes* to)
+void rescaleComicFunItems(ComicFunItemList& items, const SxImageRgbaBytes* from, const SxImageRgbaBytes* to)
 {
     if (from == nullptr || to == nullptr)
         return;
     const SxStrokePoint oldSize((float) from->width, (float) from->height);
     const SxStrokePoint newSize((float) to->width, (float) to->height);
-    const juce::ScopedLock hold(comicFunItemsLock());
-    for (auto* item : comicFunItems)
+    const juce::ScopedLock hold(items.lock());
+    for (auto* item : items.order())
         item->rescale(newSize, oldSize, 1);
 }
 }
@@ -509,12 +477,12 @@ void Comic::beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* setti
 {
     Layer::beginFullResolution(image, settings);
     releasePaperTexture();
-    rescaleComicFunItems(image, settings);
+    rescaleComicFunItems(funItems, image, settings);
 }
 
 void Comic::endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
 {
     Layer::endFullResolution(image, settings);
     releasePaperTexture();
-    rescaleComicFunItems(settings, image);
+    rescaleComicFunItems(funItems, settings, image);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
+#include "effects/shared/CacheSlots.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
@@ -40,13 +41,15 @@ void Comic::greyOf(const SxImageRgbaBytes& image, SxImageAlphaByte& grey)
 void Comic::borderGeometry(const SxImageRgbaBytes& out, float scale, float* rect, float& radius,
                            float& lineWidth) const
 {
-    const float inset = (float) (int) (60.0f * borderInset * scale);
+    const ComicSettings& settings = rendered();
+    const float inset = (float) (int) (60.0f * settings.borderInset * scale);
     rect[0] = inset;
     rect[1] = inset;
     rect[2] = (float) (out.width - 2);
     rect[3] = (float) (out.height - 2);
-    lineWidth = 35.0f * borderWidth * scale;
-    radius = (float) juce::jmin((int) (0.45f * (float) out.width), (int) (0.45f * (float) out.height)) * borderRadius;
+    lineWidth = 35.0f * settings.borderWidth * scale;
+    radius = (float) juce::jmin((int) (0.45f * (float) out.width), (int) (0.45f * (float) out.height))
+             * settings.borderRadius;
 }
 
 void Comic::render(LayerRenderContext* context)
@@ -55,18 +58,16 @@ void Comic::render(LayerRenderContext* context)
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
         return;
     const SxImageRgbaBytes& source = *context->inputImage;
+    takeSettings();
     ensureTexture();
-    if (cachedRender != nullptr && (cachedRender->width != source.width || cachedRender->height != source.height))
-        releaseCachedRender();
-    if (cachedRender == nullptr)
-        cachedRender = new SxImageRgbaBytes(source.width, source.height);
     SxImageRgbaBytes& out = *outputImage;
     out.copyPixelsFrom(source);
     renderOutline(out, context);
     renderInkAndScreen(out, context);
     renderPaperAndFrame(out, context);
-    cachedRender->copyPixelsFrom(out);
-    cachedRender->multiplyAlphaByImage(source);
+    SxRef<SxImageRgbaBytes> comic(out.clone());
+    comic->multiplyAlphaByImage(source);
+    cacheslots::publish(settingsLock, cachedRender, renderGeneration, renderTakenAt, comic.get());
 }
 
 SxImageRgbaBytes* Comic::getRenderedImage(LayerRenderContext* context)
@@ -74,24 +75,33 @@ SxImageRgbaBytes* Comic::getRenderedImage(LayerRenderContext* context)
     SxImageRgbaBytes* out = Layer::getRenderedImage(context);
     if (out == nullptr || context == nullptr)
         return out;
+    // A clean layer takes the settings here (a render took them already).
+    takeSettings();
     float rect[4] = { context->dirtyRect[0], context->dirtyRect[1], context->dirtyRect[2], context->dirtyRect[3] };
     const float bounds[4] = { 0.0f, 0.0f, (float) (out->width - 1), (float) (out->height - 1) };
     clipRectToBounds(rect, bounds);
-    if (cachedRender != nullptr && cachedRender->width == out->width && cachedRender->height == out->height)
+    uint32_t takenAt = 0;
+    SxRef<SxImageRgbaBytes> comic(cacheslots::retain(settingsLock, cachedRender, renderGeneration, takenAt));
+    if (comic && comic->width == out->width && comic->height == out->height)
     {
         const float at[2] = { rect[0], rect[1] };
-        out->copyRegion(*cachedRender, rect, at);
+        out->copyRegion(*comic, rect, at);
     }
     ensureTexture();
     renderComicFunItems(*out, context);
     return out;
 }
 
+// The kept paper, or one loaded, sized and tinted from the running render's
+// settings (kept unless a change dropped it meanwhile).
 void Comic::ensureTexture()
 {
-    if (paperTexture != nullptr || textureFileName.isEmpty())
+    uint32_t retainedAt = 0;
+    renderPaper.reset(cacheslots::retain(settingsLock, paperTexture, paperGeneration, retainedAt));
+    const ComicSettings& settings = rendered();
+    if (renderPaper || settings.textureFileName.isEmpty())
         return;
-    SxImageRgbaBytes* texture = loadResourceRgbaImage("Benzik_Textures", textureFileName);
+    SxImageRgbaBytes* texture = loadResourceRgbaImage("Benzik_Textures", settings.textureFileName);
     if (texture == nullptr)
     {
         const juce::StringArray names = resourceEntryNames("Benzik_Textures", false);
@@ -102,17 +112,18 @@ void Comic::ensureTexture()
         return;
     if (outputImage != nullptr && outputImage->width > 0 && outputImage->height > 0)
         texture->resize(outputImage->width, outputImage->height, 1);
-    toneWithColor(*texture, textureColor, nullptr, textureTintStrength);
-    paperTexture = texture;
+    toneWithColor(*texture, settings.textureColor, nullptr, settings.textureTintStrength);
+    renderPaper.reset(texture);
+    cacheslots::publish(settingsLock, paperTexture, paperGeneration, paperTakenAt, texture);
 }
 
 void Comic::reduceColors(SxImageRgbaBytes& out, LayerRenderContext* context)
 {
     const float scale = context->scale;
-    sharpenRgba(out, *context->inputImage, (double) (80.0f * scale), (double) contrast);
+    sharpenRgba(out, *context->inputImage, (double) (80.0f * scale), (double) rendered().contrast);
     blurRgba(out, out, 8.0f * scale);
     std::vector<uint32_t> palette;
-    extractPalette(palette, out, (int) (30.0f * numColors + 10.0f), false, 3);
+    extractPalette(palette, out, (int) (30.0f * rendered().numColors + 10.0f), false, 3);
     mapToNearestPaletteColor(out, palette, true);
     adjustSaturation(out, out, 0.5f);
 }
@@ -123,7 +134,7 @@ void Comic::renderOutline(SxImageRgbaBytes& out, LayerRenderContext* context)
     const float scale = context->scale;
     SxImageAlphaByte grey;
     greyOf(*context->inputImage, grey);
-    inkLinesFromAlpha(grey, grey, (10.0f * outlineSize + 2.0f) * scale + 1.0f, 1.0f, 0.15f, 1.0f);
+    inkLinesFromAlpha(grey, grey, (10.0f * rendered().outlineSize + 2.0f) * scale + 1.0f, 1.0f, 0.15f, 1.0f);
     {
         const SxImageAlphaByte copy(grey);
         sharpenAlpha(grey, copy, (double) (80.0f * scale), 1.0);
@@ -138,10 +149,12 @@ void Comic::renderOutline(SxImageRgbaBytes& out, LayerRenderContext* context)
 void Comic::renderInkAndScreen(SxImageRgbaBytes& out, LayerRenderContext* context)
 {
     const float scale = context->scale;
+    const ComicSettings& settings = rendered();
+    const int dotStyle = settings.dotStyle;
     {
         SxImageAlphaByte grey;
         greyOf(*context->inputImage, grey);
-        thresholdMaskBand(grey, 0, (int) (40.0f * blackThreshold), 255);
+        thresholdMaskBand(grey, 0, (int) (40.0f * settings.blackThreshold), 255);
         blurAlpha(grey, grey, 1.75f * scale);
         out.fillColorThroughMask(kOpaqueBlack, grey);
     }
@@ -149,17 +162,17 @@ void Comic::renderInkAndScreen(SxImageRgbaBytes& out, LayerRenderContext* contex
     float box[4];
     float radius = 0.0f, lineWidth = 0.0f;
     borderGeometry(out, scale, box, radius, lineWidth);
-    out.drawRoundedBox(box, 0u, borderColor, radius, lineWidth);
+    out.drawRoundedBox(box, 0u, settings.borderColor, radius, lineWidth);
 
     const double k = (double) juce::jmax(out.width, out.height) / 1600.0;
     const double f = dotStyle == 1 ? 2.0 : 1.75;
-    int n = (int) ((double) dotSize * f + 5.0);
+    int n = (int) ((double) settings.dotSize * f + 5.0);
     if (getCpuCount() <= 1 && !context->fullResolution)
         ++n;
     const float cell = (float) std::round(k * (double) n);
     if (dotStyle == 1)
-        halftoneScreen(out, out, 2, 0, kSpotLine, (int) (lineAngle / (2.0f * juce::MathConstants<float>::pi) * 360.0f),
-                       cell);
+        halftoneScreen(out, out, 2, 0, kSpotLine,
+                       (int) (settings.lineAngle / (2.0f * juce::MathConstants<float>::pi) * 360.0f), cell);
     else if (dotStyle == 0)
         halftoneScreen(out, out, 2, 0, kSpotRound, 15, cell);
     else
@@ -176,16 +189,23 @@ void Comic::renderPaperAndFrame(SxImageRgbaBytes& out, LayerRenderContext* conte
     borderGeometry(out, context->scale, box, radius, lineWidth);
     margin.drawRoundedBox(box, 0, 0, radius, lineWidth);
     out.fillColorThroughMask(kOpaqueWhite, margin);
-    const bool grayPaper = textureFileName.equalsIgnoreCase("00_gray");
-    if (grayPaper && paperTexture != nullptr)
-        paperTexture->multiplyAlphaByMask(margin);
-    if (paperTexture != nullptr)
+    // The grey paper shows inside the margin only; the kept paper stays whole.
+    SxRef<SxImageRgbaBytes> paper;
+    if (renderPaper && rendered().textureFileName.equalsIgnoreCase("00_gray"))
     {
-        blendMultiply(out, out, *paperTexture);
-        blendOverlay(out, out, *paperTexture);
+        paper.reset(renderPaper->clone());
+        paper->multiplyAlphaByMask(margin);
     }
-    if (grayPaper)
-        releasePaperTexture();
+    else if (renderPaper)
+    {
+        renderPaper->retain();
+        paper.reset(renderPaper.get());
+    }
+    if (paper)
+    {
+        blendMultiply(out, out, *paper);
+        blendOverlay(out, out, *paper);
+    }
 }
 
 SxImageRgbaBytes* Comic::prepareSourceImage(SxImageRgbaBytes* image)

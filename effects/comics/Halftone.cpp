@@ -30,5 +30,5 @@ void Halftone::installFactoryPresets()
 
 void Halftone::reduceColors(SxImageRgbaBytes& out, LayerRenderContext* context)
 {
-    sharpenRgba(out, *context->inputImage, (double) (80.0f * context->scale), (double) contrast);
+    sharpenRgba(out, *context->inputImage, (double) (80.0f * context->scale), (double) rendered().contrast);
 }

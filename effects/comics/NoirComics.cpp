@@ -28,8 +28,28 @@ const int kTones[10][3] = { { 225, 175, 55 },  { 215, 186, 186 }, { 200, 215, 18
                             { 215, 155, 86 },  { 185, 215, 185 } };
 }
 
-NoirComics::NoirComics()
+const stylesettings::Table<NoirComics>& NoirComics::noirTable()
 {
+    using namespace stylesettings;
+    using S = NoirComics;
+    // The numbers after the random rules order the draws that follow the base's.
+    static const Table<S> table {
+        real<S>("colorHue", &S::colorHue, 0.0f),
+        real<S>("colorVariance", &S::colorVariance, 0.4f)
+            .slider("colorVarianceSlider", "Color Variance",
+                    "Moving the slider right brings out more colors close to the selected color in your photo. If "
+                    "you notice areas of color you do not want move the slider left to reduce these areas."),
+        real<S>("contrast", &S::contrast, 0.25f).randomUniform(0.25f, 0.75f, 1),
+        colour<S>("sepiaColor", &S::sepiaColor, packedFromChannels(173, 155, 175, 255), saveDottedColourKeys,
+                  loadDottedColourKeys),
+        real<S>("sepiaStrength", &S::sepiaStrength, 1.0f).randomUniform(0.75f, 0.25f, 0),
+    };
+    return table;
+}
+
+NoirComics::NoirComics() : NoirComicsSettings(), noirSnapshot(*this, getSettingsLock())
+{
+    addSnapshot(noirSnapshot);
     // The base constructor ran the base reset; run this style's own.
     resetParameters();
 }
@@ -47,22 +67,18 @@ juce::String NoirComics::getStyleName() const
 void NoirComics::resetParameters()
 {
     Comic::resetParameters();
-    colorHue = 0.0f;
-    colorVariance = 0.4f;
-    sepiaColor = packedFromChannels(173, 155, 175, 255);
-    sepiaStrength = 1.0f;
-    contrast = 0.25f;
+    noirTable().reset(*this);
     randomizeParameters();
 }
 
 void NoirComics::randomizeParameters()
 {
     Comic::randomizeParameters();
-    sepiaStrength = 0.75f + 0.25f * randomFloat();
-    contrast = 0.25f + 0.75f * randomFloat();
+    noirTable().randomize(*this);
     pickKeptHue();
     const int* tone = kTones[juce::jlimit(0, 9, (int) (10.0f * randomFloat()))];
     sepiaColor = packedFromChannels(tone[0], tone[1], tone[2], 255);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -88,6 +104,7 @@ void NoirComics::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
     Comic::releaseRenderCaches(image, flag);
     if (colorHue == 0.0f)
         pickKeptHue();
+    publishSettings();
 }
 
 void NoirComics::buildControls()
@@ -105,12 +122,7 @@ void NoirComics::buildControls()
         "Choose a color to stand out in your image. The rest of the image will become black and white.");
     page->insertControlAfter(hue, dotSizeSegment, false);
 
-    auto* variance = new SxLabelSlider("colorVarianceSlider", nullptr, "Color Variance", 0);
-    variance->setValuePointer(&colorVariance);
-    variance->addLayerListener(this);
-    variance->slider->setTooltip("Moving the slider right brings out more colors close to the selected color in your "
-                                 "photo. If you notice areas of color you do not want move the slider left to reduce "
-                                 "these areas.");
+    auto* variance = stylesettings::sliderRow(*this, noirTable(), "colorVariance", *this);
     page->addControl(variance);
 
     auto* tone = new SxColorChipDualSelectionSlider("contrastAndSepiaStrengthSliders", nullptr, "Contrast", "Tone",
@@ -135,21 +147,13 @@ void NoirComics::installFactoryPresets()
 
 void NoirComics::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    set.setFloat("colorHue", colorHue);
-    set.setFloat("colorVariance", colorVariance);
-    set.setFloat("contrast", contrast);
-    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
-    set.setFloat("sepiaStrength", sepiaStrength);
+    noirTable().save(set, *this);
     Comic::saveParameters(set, options);
 }
 
 void NoirComics::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    colorHue = (float) set.getDoubleValue("colorHue", 0.0);
-    colorVariance = (float) set.getDoubleValue("colorVariance", 0.0);
-    contrast = (float) set.getDoubleValue("contrast", 0.0);
-    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
-    sepiaStrength = (float) set.getDoubleValue("sepiaStrength", 0.0);
+    noirTable().load(set, *this);
     Comic::loadParameters(set, options);
 }
 
@@ -157,6 +161,11 @@ void NoirComics::reduceColors(SxImageRgbaBytes& out, LayerRenderContext* context
 {
     const SxImageRgbaBytes& source = *context->inputImage;
     const float scale = context->scale;
+    const float contrast = rendered().contrast;
+    const NoirComicsSettings& settings = noirSnapshot.rendering();
+    const float colorHue = settings.colorHue, colorVariance = settings.colorVariance;
+    const uint32_t sepiaColor = settings.sepiaColor;
+    const float sepiaStrength = settings.sepiaStrength;
     sharpenRgba(out, source, (double) (80.0f * scale), (double) contrast);
     adjustSaturation(out, out, 1.0f);
     SxImageAlphaByte kept(out.width, out.height);

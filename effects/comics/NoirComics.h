@@ -6,7 +6,7 @@
 
 // A toned black-and-white comic in which only the colours near one kept hue
 // stay coloured.
-class NoirComics : public Comic
+class NoirComics : public Comic, public NoirComicsSettings
 {
 public:
     NoirComics();
@@ -25,9 +25,12 @@ public:
     // A new colour variance, and a kept hue from the source palette.
     virtual void pickKeptHue();
 
-    float colorHue = 0.0f;
-    float colorVariance = 0.0f;
-    uint32_t sepiaColor = 0;
-    float sepiaStrength = 0.0f;
+    // Reset, save and load of this style's keys ("contrast", the base's
+    // field, among them) and the variance row.
+    static const stylesettings::Table<NoirComics>& noirTable();
+
     std::vector<uint32_t> sourcePalette;
+
+private:
+    stylesettings::Snapshot<NoirComicsSettings> noirSnapshot;
 };

@@ -21,8 +21,9 @@ const uint32_t PopComics::defaultColors[6] = {
     packedFromChannels(0, 157, 220, 255),  packedFromChannels(17, 32, 145, 255), packedFromChannels(46, 146, 110, 255),
 };
 
-PopComics::PopComics()
+PopComics::PopComics() : PopComicsSettings(), colourSnapshot(*this, getSettingsLock())
 {
+    addSnapshot(colourSnapshot);
     colorList.reserve(64);
     resetParameters();
 }
@@ -54,6 +55,7 @@ void PopComics::randomizeParameters()
 {
     Comic::randomizeParameters();
     randomizeColors();
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -72,6 +74,7 @@ void PopComics::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
 {
     Comic::releaseRenderCaches(image, flag);
     randomizeColors();
+    publishSettings();
 }
 
 void PopComics::controlChanged(juce::Component* control)
@@ -149,7 +152,9 @@ void PopComics::loadParameters(const SxPropertySet& set, const LayerSaveOptions*
 void PopComics::reduceColors(SxImageRgbaBytes& out, LayerRenderContext* context)
 {
     const float scale = context->scale;
-    const int steps = (int) (6.0f * numColors);
+    const int steps = (int) (6.0f * rendered().numColors);
+    const float contrast = rendered().contrast;
+    const std::vector<uint32_t>& colorList = colourSnapshot.rendering().colorList;
     std::vector<uint32_t> palette;
     for (size_t i = 0; i + 1 < colorList.size(); ++i)
     {

@@ -9,7 +9,7 @@ class SxThreeImageButton;
 
 // A comic printed with six user colours and the smooth steps between
 // neighbouring ones.
-class PopComics : public Comic
+class PopComics : public Comic, public PopComicsSettings
 {
 public:
     PopComics();
@@ -31,12 +31,13 @@ public:
     virtual void randomizeColors();
 
     static const uint32_t defaultColors[6];
-    // Filled and emptied in place; the pickers point into its first six entries.
-    std::vector<uint32_t> colorList;
     SxThreeImageButton* randomButton = nullptr;
     SxLabelSixColorPickers* colorPickersComponent = nullptr;
 
 protected:
     // Replaces the list's contents in place.
     void setColors(const std::vector<uint32_t>& colours);
+
+private:
+    stylesettings::Snapshot<PopComicsSettings> colourSnapshot;
 };

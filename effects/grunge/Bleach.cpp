@@ -1,15 +1,28 @@
 #include "effects/grunge/Bleach.h"
 
 #include "effects/grunge/GrungeOperations.h"
-#include "imaging/RandomNumbers.h"
+#include "ui/controls/SxLabelSlider.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 #include "ui/SxMainTabComponent.h"
 
 VARN_REGISTER_EFFECT_STYLE(Bleach);
 
-Bleach::Bleach()
+const stylesettings::Table<BleachSettings>& Bleach::bleachTable()
 {
+    using S = BleachSettings;
+    // No reset value: it keeps the reset's draw.
+    static const stylesettings::Table<S> table {
+        stylesettings::real("bleach", &S::bleach, 0.0f)
+            .randomUniform(0.65f, 0.35f, 0)
+            .slider("bleachSlider", "Bleach", "Wash the color out of the image."),
+    };
+    return table;
+}
+
+Bleach::Bleach() : BleachSettings(), bleachSnapshot(*this, getSettingsLock())
+{
+    addSnapshot(bleachSnapshot);
     Grunge::resetParameters();
 }
 
@@ -20,7 +33,7 @@ Layer* Bleach::newInstance()
 
 void Bleach::randomizeParameters()
 {
-    bleach = randomFloat() * 0.35f + 0.65f;
+    bleachTable().randomize(*this);
     Grunge::randomizeParameters();
 }
 
@@ -43,8 +56,8 @@ void Bleach::buildControls()
 {
     auto* page = setUpAdjustPage();
     addToneRow(page, "Move slider right to increase tone strength.", "Choose a color to tone the image.");
-    addSliderRow(page, "imageFadeOutSlider", "Black Threshold", &imageFadeOut, "Darken the shadows in the image.");
-    addSliderRow(page, "bleachSlider", "Bleach", &bleach, "Wash the color out of the image.");
+    addTableRow(page, "imageFadeOut");
+    page->addControl(stylesettings::sliderRow(*this, bleachTable(), "bleach", static_cast<BleachSettings&>(*this)));
     addGrungeRows(page);
     addBorderRow(page);
     finishAdjustPage(page);
@@ -52,13 +65,13 @@ void Bleach::buildControls()
 
 void Bleach::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    set.setFloat("bleach", bleach);
+    bleachTable().save(set, *this);
     Grunge::saveParameters(set, options);
 }
 
 void Bleach::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    bleach = (float) set.getDoubleValue("bleach", 0.0);
+    bleachTable().load(set, *this);
     Grunge::loadParameters(set, options);
 }
 
@@ -76,7 +89,7 @@ void Bleach::render(LayerRenderContext* context)
     SxImageRgbaBytes& out = *outputImage;
     renderHook();
     out.copyPixelsFrom(source);
-    washTowardsHardLightGrey(out, 0.35f + 0.45f * bleach);
+    washTowardsHardLightGrey(out, 0.35f + 0.45f * bleachSnapshot.rendering().bleach);
     pushShadowsToBlack(out);
     toneOutput(out);
     applyTextures(context);

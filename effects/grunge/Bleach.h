@@ -5,7 +5,7 @@
 // The grunge style with a bleach wash in place of the local contrast: the
 // colour is pulled towards the grey of a hard-light blend of each pixel with
 // its own grey.
-class Bleach : public Grunge
+class Bleach : public Grunge, public BleachSettings
 {
 public:
     Bleach();
@@ -21,5 +21,8 @@ public:
     void loadLegacyParameters(const juce::StringArray& tokens) override;
     void render(LayerRenderContext* context) override;
 
-    float bleach = 0.0f;
+    static const stylesettings::Table<BleachSettings>& bleachTable();
+
+private:
+    stylesettings::Snapshot<BleachSettings> bleachSnapshot;
 };

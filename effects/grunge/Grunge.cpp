@@ -109,54 +109,125 @@ juce::String loadGrungeName(const SxPropertySet& set, const juce::String& key)
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
 
-Grunge::Grunge()
+namespace
 {
-    toneColor = 0;
-    grungeFileName = {};
-    grunge2FileName = {};
-    borderFileName = {};
+void saveCapitalisedColour(SxPropertySet& set, const juce::String& key, uint32_t colour)
+{
+    saveColourKeys(set, key, colour);
+}
+
+uint32_t loadCapitalisedColour(const SxPropertySet& set, const juce::String& key)
+{
+    return loadColourKeys(set, key);
+}
+}
+
+const stylesettings::Table<GrungeSettings>& Grunge::settingsTable()
+{
+    using namespace stylesettings;
+    using S = GrungeSettings;
+    const auto tint = [](const char* key, uint32_t S::*field, uint32_t value)
+    { return colour(key, field, value, saveCapitalisedColour, loadCapitalisedColour); };
+    // Table order is the saved order. The random draws interleave names and
+    // colours, so randomizeParameters makes them itself.
+    static const Table<S> table {
+        real("imageFadeOut", &S::imageFadeOut, 0.5f).slider("imageFadeOutSlider", "Black Threshold",
+                                                             "Darken the shadows in the image."),
+        real("enhance", &S::enhance, 0.5f)
+            .slider("contrastSlider", "Enhance Contrast",
+                    "Increase the ambient light and brightness in the image. Move slider right to increase strength."),
+        tint("toneColor", &S::toneColor, packedFromChannels(70, 30, 0, 255)),
+        real("toneColorStrength", &S::toneColorStrength, 0.45f),
+        tint("agedColor", &S::agedColor, packedFromChannels(170, 130, 0, 255)),
+        real("strength", &S::strength, 0.75f),
+        tint("grunge2Color", &S::grunge2Color, packedFromChannels(70, 30, 0, 255)),
+        real("grunge2Strength", &S::grunge2Strength, 0.75f),
+        tint("paperColor", &S::paperColor, packedFromChannels(0, 0, 0, 255)),
+        real("borderStrength", &S::borderStrength, 1.0f).whenMissing(1.0),
+        text("grungeFileName", &S::grungeFileName, "Overlay_01").writtenWhenNotEmpty(),
+        text("grunge2FileName", &S::grunge2FileName, "Overlay_63").writtenWhenNotEmpty(),
+        text("borderFileName", &S::borderFileName, "Border_01").writtenWhenNotEmpty(),
+    };
+    return table;
+}
+
+Grunge::Grunge()
+    : GrungeSettings(), settingsSnapshot(*this, settingsLock), ownerThread(juce::Thread::getCurrentThreadId())
+{
+    addSnapshot(settingsSnapshot);
     resetParameters();
 }
 
-Grunge::~Grunge()
-{
-    dropTextures();
-}
+Grunge::~Grunge() = default;
 
 Layer* Grunge::newInstance()
 {
     return new Grunge();
 }
 
+void Grunge::addSnapshot(stylesettings::SnapshotSource& snapshot)
+{
+    snapshots.add(snapshot);
+}
+
+void Grunge::publishSettings()
+{
+    snapshots.publish();
+}
+
+void Grunge::keepResolvedName(juce::String& edited, const juce::String& seen, const juce::String& resolved)
+{
+    if (seen == resolved)
+        return;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        resolvedNames.push_back({ &edited, seen, resolved });
+    }
+    adoptResolvedNames();
+}
+
+void Grunge::adoptResolvedNames()
+{
+    if (juce::Thread::getCurrentThreadId() != ownerThread)
+        return;
+    std::vector<ResolvedName> names;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        names.swap(resolvedNames);
+    }
+    bool changed = false;
+    for (const auto& name : names)
+        if (*name.edited == name.seen)
+        {
+            *name.edited = name.resolved;
+            changed = true;
+        }
+    if (changed)
+        publishSettings();
+}
+
+SxRef<SxImageAlphaByte> Grunge::renderMask(const juce::String& group, const juce::String& renderName,
+                                           juce::String& editedName, int width, int height)
+{
+    juce::String name = renderName;
+    SxRef<SxImageAlphaByte> mask = textures.mask(group, name, width, height);
+    keepResolvedName(editedName, renderName, name);
+    return mask;
+}
+
 void Grunge::dropTextures()
 {
-    dropGrungeTexture(grungeTexture);
-    dropGrungeTexture(grunge2Texture);
-    dropGrungeTexture(borderTexture);
+    textures.clear();
 }
 
 void Grunge::resetParameters()
 {
-    dropTextures();
-    toneColor = packedFromChannels(70, 30, 0, 255);
-    toneColorStrength = 0.45f;
-    imageFadeOut = 0.5f;
-    enhance = 0.5f;
-    grungeFileName = "Overlay_01";
-    agedColor = packedFromChannels(170, 130, 0, 255);
-    strength = 0.75f;
-    grunge2FileName = "Overlay_63";
-    grunge2Color = packedFromChannels(70, 30, 0, 255);
-    grunge2Strength = 0.75f;
-    borderFileName = "Border_01";
-    paperColor = packedFromChannels(0, 0, 0, 255);
-    borderStrength = 1.0f;
+    settingsTable().reset(*this);
     randomizeParameters();
 }
 
 void Grunge::randomizeParameters()
 {
-    dropTextures();
     pickFromTable(grungeFileName, GrungeGroups::overlays, kOverlayTable, randomFloat());
     pickFromTable(grunge2FileName, GrungeGroups::overlays, kOverlayTable, randomFloat());
     randomizeBorder();
@@ -168,6 +239,7 @@ void Grunge::randomizeParameters()
     grunge2Color = randomStyleColour(grunge2Color, 125.0f, 0.0f);
     toneColorStrength = randomFloat() * 0.45f + 0.1f;
     toneColor = randomStyleColour(toneColor, 85.0f, 30.0f);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -221,46 +293,27 @@ void Grunge::sourceImageChanged()
 
 void Grunge::beginFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 
-void Grunge::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
+// The full-size textures go; the preview's are made again once.
+void Grunge::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*)
+{
+    dropTextures();
+}
 
 // ---------------------------------------------------------------------------
 // Keys.
 
 void Grunge::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
+    adoptResolvedNames();
     Layer::saveParameters(set, options);
-    set.setFloat("imageFadeOut", imageFadeOut);
-    set.setFloat("enhance", enhance);
-    saveColourKeys(set, "toneColor", toneColor);
-    set.setFloat("toneColorStrength", toneColorStrength);
-    saveColourKeys(set, "agedColor", agedColor);
-    set.setFloat("strength", strength);
-    saveColourKeys(set, "grunge2Color", grunge2Color);
-    set.setFloat("grunge2Strength", grunge2Strength);
-    saveColourKeys(set, "paperColor", paperColor);
-    set.setFloat("borderStrength", borderStrength);
-    saveGrungeName(set, "grungeFileName", grungeFileName);
-    saveGrungeName(set, "grunge2FileName", grunge2FileName);
-    saveGrungeName(set, "borderFileName", borderFileName);
+    settingsTable().save(set, *this);
 }
 
 void Grunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    dropTextures();
-    imageFadeOut = (float) set.getDoubleValue("imageFadeOut", 0.0);
-    enhance = (float) set.getDoubleValue("enhance", 0.0);
-    toneColor = loadColourKeys(set, "toneColor");
-    toneColorStrength = (float) set.getDoubleValue("toneColorStrength", 0.0);
-    agedColor = loadColourKeys(set, "agedColor");
-    strength = (float) set.getDoubleValue("strength", 0.0);
-    grunge2Color = loadColourKeys(set, "grunge2Color");
-    grunge2Strength = (float) set.getDoubleValue("grunge2Strength", 0.0);
-    paperColor = loadColourKeys(set, "paperColor");
-    borderStrength = (float) set.getDoubleValue("borderStrength", 1.0);
-    grungeFileName = loadGrungeName(set, "grungeFileName");
-    grunge2FileName = loadGrungeName(set, "grunge2FileName");
-    borderFileName = loadGrungeName(set, "borderFileName");
+    settingsTable().load(set, *this);
     applyNoTextureNames();
+    publishSettings();
     syncControls();
     Layer::loadParameters(set, options);
 }
@@ -280,7 +333,6 @@ void Grunge::applyNoTextureNames()
 
 void Grunge::loadLegacyFields(const juce::StringArray& tokens, std::initializer_list<LegacyField> fields)
 {
-    dropTextures();
     const auto has = [&tokens](int position) { return position >= 0 && position < tokens.size(); };
     for (const auto& field : fields)
     {
@@ -299,6 +351,7 @@ void Grunge::loadLegacyFields(const juce::StringArray& tokens, std::initializer_
         }
     }
     applyNoTextureNames();
+    publishSettings();
     Layer::loadLegacyParameters(tokens);
 }
 
@@ -337,27 +390,23 @@ bool Grunge::isListOf(const GenericImageList* list, const SxLabelImageListSlider
 
 void Grunge::imageListItemChosen(GenericImageList* list, int index)
 {
+    const auto choose = [index](const juce::String& group, juce::String& name)
+    {
+        if (const auto entry = grungeEntryAt(group, index); entry.isNotEmpty())
+            name = entry;
+    };
     if (isListOf(list, grungePicker))
-    {
-        dropGrungeTexture(grungeTexture);
-        if (const auto name = grungeEntryAt(GrungeGroups::overlays, index); name.isNotEmpty())
-            grungeFileName = name;
-    }
+        choose(GrungeGroups::overlays, grungeFileName);
     else if (isListOf(list, grunge2Picker))
-    {
-        dropGrungeTexture(grunge2Texture);
-        if (const auto name = grungeEntryAt(GrungeGroups::overlays, index); name.isNotEmpty())
-            grunge2FileName = name;
-    }
+        choose(GrungeGroups::overlays, grunge2FileName);
     else if (isListOf(list, borderPicker))
     {
-        dropGrungeTexture(borderTexture);
-        if (const auto name = grungeEntryAt(GrungeGroups::borders, index); name.isNotEmpty())
-            borderFileName = name;
+        choose(GrungeGroups::borders, borderFileName);
         if (borderStrength == 0.0f)
             borderStrength = 1.0f;
         syncControls();
     }
+    publishSettings();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
     parametersChanged(nullptr);
@@ -382,15 +431,9 @@ void Grunge::chooseWornTexture(GenericImageList* list, int index, SxLabelImageLi
     if (isListOf(list, paperRow))
         pickPaper(index, paperName, paperSlot);
     else if (isListOf(list, grungeRow))
-    {
-        dropGrungeTexture(grungeTexture);
         choose(GrungeGroups::overlays, grungeFileName);
-    }
     else if (isListOf(list, grunge2Row))
-    {
-        dropGrungeTexture(grunge2Texture);
         choose(GrungeGroups::overlays, grunge2FileName);
-    }
 }
 
 void Grunge::showWornTextures(SxLabelImageListSlider* grungeRow, SxLabelImageListSlider* grunge2Row,
@@ -406,6 +449,7 @@ void Grunge::showWornTextures(SxLabelImageListSlider* grungeRow, SxLabelImageLis
 
 void Grunge::controlChanged(juce::Component*)
 {
+    publishSettings();
     syncControls();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -414,6 +458,7 @@ void Grunge::controlChanged(juce::Component*)
 
 void Grunge::syncControls()
 {
+    adoptResolvedNames();
     Layer::syncControls();
     if (grungePicker != nullptr)
         grungePicker->selectImageByName(grungeFileName);
@@ -458,6 +503,11 @@ void Grunge::addToneRow(SxMainTabComponent* page, const juce::String& sliderTool
     row->slider->setTooltip(sliderTooltip);
     row->colourPicker->setTooltip(chipTooltip);
     page->addControl(row);
+}
+
+void Grunge::addTableRow(SxMainTabComponent* page, const char* key)
+{
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), key, static_cast<GrungeSettings&>(*this)));
 }
 
 SxSlider* Grunge::addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
@@ -570,9 +620,8 @@ void Grunge::buildControls()
 {
     auto* page = setUpAdjustPage();
     addToneRow(page, "Choose a color to tone the image. Move slider right to increase tone strength.", "");
-    addSliderRow(page, "imageFadeOutSlider", "Black Threshold", &imageFadeOut, "Darken the shadows in the image.");
-    addSliderRow(page, "contrastSlider", "Enhance Contrast", &enhance,
-                 "Increase the ambient light and brightness in the image. Move slider right to increase strength.");
+    addTableRow(page, "imageFadeOut");
+    addTableRow(page, "enhance");
     addGrungeRows(page);
     addBorderRow(page);
     finishAdjustPage(page);
@@ -586,19 +635,23 @@ const SxImageRgbaBytes* Grunge::startRender(LayerRenderContext* context)
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
         return nullptr;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        snapshots.takeLocked();
+    }
     return context->inputImage;
 }
 
 void Grunge::pushShadowsToBlack(SxImageRgbaBytes& out)
 {
     SxImageAlphaByte mask;
-    buildGrungeShadowMask(mask, out, imageFadeOut);
+    buildGrungeShadowMask(mask, out, rendered().imageFadeOut);
     out.fillColorThroughMask(packedFromChannels(0, 0, 0, 255), mask);
 }
 
 void Grunge::toneOutput(SxImageRgbaBytes& out)
 {
-    toneWithColor(out, toneColor, nullptr, toneColorStrength * 0.875f + 0.125f);
+    toneWithColor(out, rendered().toneColor, nullptr, rendered().toneColorStrength * 0.875f + 0.125f);
 }
 
 void Grunge::render(LayerRenderContext* context)
@@ -607,7 +660,7 @@ void Grunge::render(LayerRenderContext* context)
     if (source == nullptr)
         return;
     SxImageRgbaBytes& out = *outputImage;
-    sharpenRgba(out, *source, (double) (80.0f * context->scale), (double) (0.95f * enhance));
+    sharpenRgba(out, *source, (double) (80.0f * context->scale), (double) (0.95f * rendered().enhance));
     pushShadowsToBlack(out);
     toneOutput(out);
     renderHook();
@@ -624,17 +677,14 @@ void Grunge::applyTextures(LayerRenderContext*)
 void Grunge::layGrungeTextures(SxImageRgbaBytes& out,
                                void (*lay)(SxImageRgbaBytes& out, const SxImageAlphaByte& mask, uint32_t colour))
 {
-    SxImageAlphaByte mask(out.width, out.height);
-    const auto layOne = [&](juce::String& name, SxImageAlphaByte*& slot, uint32_t colour, float amount)
+    const GrungeSettings& settings = rendered();
+    const auto layOne = [&](const juce::String& name, juce::String& edited, uint32_t colour, float amount)
     {
-        if (!fetchGrungeTexture(name, GrungeGroups::overlays, slot))
-            return;
-        stretchTextureOver(mask, *slot);
-        dropGrungeTexture(slot);
-        lay(out, mask, withStrengthAlpha(colour, amount));
+        if (const auto mask = renderMask(GrungeGroups::overlays, name, edited, out.width, out.height))
+            lay(out, *mask, withStrengthAlpha(colour, amount));
     };
-    layOne(grungeFileName, grungeTexture, agedColor, strength);
-    layOne(grunge2FileName, grunge2Texture, grunge2Color, grunge2Strength);
+    layOne(settings.grungeFileName, grungeFileName, settings.agedColor, settings.strength);
+    layOne(settings.grunge2FileName, grunge2FileName, settings.grunge2Color, settings.grunge2Strength);
 }
 
 void Grunge::paintGrungeColours(SxImageRgbaBytes& out)
@@ -646,44 +696,29 @@ void Grunge::paintGrungeColours(SxImageRgbaBytes& out)
 void Grunge::softLightGrungeColours(SxImageRgbaBytes& out)
 {
     layGrungeTextures(out, [](SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
-                      { softLightColorThroughMask(image, image, &mask, colour); });
+                      { softLightColourInBands(image, mask, colour); });
 }
 
 void Grunge::applyEdge(SxImageRgbaBytes& out)
 {
-    if (!fetchGrungeTexture(borderFileName, GrungeGroups::borders, borderTexture))
-        return;
-    SxImageAlphaByte edge(out.width, out.height);
-    stretchTextureOver(edge, *borderTexture);
-    dropGrungeTexture(borderTexture);
-    compositeEdgeTexture(out, edge, paperColor, borderStrength);
+    const GrungeSettings& settings = rendered();
+    if (const auto edge = renderMask(GrungeGroups::borders, settings.borderFileName, borderFileName, out.width,
+                                     out.height))
+        compositeEdgeTexture(out, *edge, settings.paperColor, settings.borderStrength);
 }
 
 void Grunge::wearAway(SxImageRgbaBytes& picture)
 {
-    SxImageAlphaByte mask(picture.width, picture.height);
-    const auto wear = [&](juce::String& name, SxImageAlphaByte*& slot, float amount)
+    const GrungeSettings& settings = rendered();
+    const auto wear = [&](const juce::String& name, juce::String& edited, float amount)
     {
-        if (!fetchGrungeTexture(name, GrungeGroups::overlays, slot))
+        const auto texture = renderMask(GrungeGroups::overlays, name, edited, picture.width, picture.height);
+        if (!texture)
             return;
-        stretchTextureOver(mask, *slot);
-        dropGrungeTexture(slot);
+        SxImageAlphaByte mask(*texture);
         invertWearMask(mask, amount);
         picture.multiplyAlphaByMask(mask);
     };
-    wear(grungeFileName, grungeTexture, strength);
-    wear(grunge2FileName, grunge2Texture, grunge2Strength);
-}
-
-void Grunge::overlayAgedPaper(SxImageRgbaBytes& out, juce::String& paperName, SxImageRgbaBytes*& paperSlot,
-                              uint32_t tint, float tintStrength, float paperStrength)
-{
-    if (!fetchGrungeTexture(paperName, GrungeGroups::backgrounds, paperSlot))
-        return;
-    SxRef<SxImageRgbaBytes> paper(new SxImageRgbaBytes(out.width, out.height));
-    stretchTextureOver(*paper, *paperSlot);
-    dropGrungeTexture(paperSlot);
-    toneWithColor(*paper, tint, nullptr, tintStrength * 0.75f + 0.25f);
-    paper->fadeAlpha(nullptr, (1.0f - paperStrength) * 0.5f + 0.5f);
-    blendOverlay(out, *paper, out);
+    wear(settings.grungeFileName, grungeFileName, settings.strength);
+    wear(settings.grunge2FileName, grunge2FileName, settings.grunge2Strength);
 }

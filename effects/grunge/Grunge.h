@@ -1,11 +1,15 @@
 #pragma once
 
+#include "effects/grunge/GrungeSettings.h"
+#include "effects/grunge/GrungeTextureCache.h"
 #include "effects/shared/StyleColours.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class SxColorChipImageListSlider;
 class SxLabelImageListSlider;
@@ -15,7 +19,12 @@ class SxSlider;
 // A worn print: strong local contrast, shadows pushed to black, a one-colour
 // tone, two coloured grunge textures and a coloured edge. Base of the whole
 // grunge family, which keeps its fields, keys, texture rows and edge.
-class Grunge : public Layer, public SxBrushToolCallback
+//
+// The settings are the fields of GrungeSettings (and of each member's own
+// settings struct), edited on the message thread; a render reads the copies it
+// took when it started (rendered()). The textures, stretched over the
+// picture, are kept across renders in `textures`.
+class Grunge : public Layer, public SxBrushToolCallback, public GrungeSettings
 {
 public:
     Grunge();
@@ -52,27 +61,34 @@ public:
     // Lays the two coloured grunge textures and the edge over the output.
     virtual void applyTextures(LayerRenderContext* context);
 
-    uint32_t toneColor = 0;
-    float toneColorStrength = 0.0f;
-    float imageFadeOut = 0.0f;
-    float enhance = 0.0f;
-    juce::String grungeFileName;
-    SxImageAlphaByte* grungeTexture = nullptr;
-    uint32_t agedColor = 0;
-    float strength = 0.0f;
-    juce::String grunge2FileName;
-    SxImageAlphaByte* grunge2Texture = nullptr;
-    uint32_t grunge2Color = 0;
-    float grunge2Strength = 0.0f;
-    juce::String borderFileName;
-    SxImageAlphaByte* borderTexture = nullptr;
-    uint32_t paperColor = 0;
-    float borderStrength = 0.0f;
+    // Reset, save and load of the base settings, and their slider rows.
+    static const stylesettings::Table<GrungeSettings>& settingsTable();
+
     SxColorChipImageListSlider* grungePicker = nullptr;
     SxColorChipImageListSlider* grunge2Picker = nullptr;
     SxColorChipImageListSlider* borderPicker = nullptr;
 
 protected:
+    // Hands the edited settings to later renders (message thread).
+    void publishSettings();
+    // A member's own settings, taken along with the base's by every render.
+    void addSnapshot(stylesettings::SnapshotSource& snapshot);
+    // The base settings of the running render.
+    const GrungeSettings& rendered() const { return settingsSnapshot.rendering(); }
+    // The lock of every snapshot's published copy.
+    juce::SpinLock& getSettingsLock() { return settingsLock; }
+    // A texture name that the running render had to replace (rule of
+    // GrungeTextureCache) is kept in the edited settings too, so a later
+    // save stores the entry shown: at once on the layer's own thread, else
+    // when that thread next syncs or saves.
+    void keepResolvedName(juce::String& edited, const juce::String& seen, const juce::String& resolved);
+    void adoptResolvedNames();
+    // The cached texture of a group for the running render's name field (a
+    // copy in the snapshot) at the picture's size; the edited name follows a
+    // replaced one.
+    SxRef<SxImageAlphaByte> renderMask(const juce::String& group, const juce::String& renderName,
+                                       juce::String& editedName, int width, int height);
+
     void dropTextures();
     // One position of an old positional preset: a number, a colour (four
     // positions from here: R, G, B, A, each keeping its low 8 bits) or a name.
@@ -115,14 +131,13 @@ protected:
     void applyEdge(SxImageRgbaBytes& out);
     // Wears the picture away through both grunge textures (its alpha).
     void wearAway(SxImageRgbaBytes& picture);
-    // The tinted paper overlaid on the picture, at most half opaque.
-    void overlayAgedPaper(SxImageRgbaBytes& out, juce::String& paperName, SxImageRgbaBytes*& paperSlot,
-                          uint32_t tint, float tintStrength, float paperStrength);
 
     // Control rows shared by the family.
     SxMainTabComponent* setUpAdjustPage();
     void finishAdjustPage(SxMainTabComponent* page);
     void addToneRow(SxMainTabComponent* page, const juce::String& sliderTooltip, const juce::String& chipTooltip);
+    // The slider row of a base setting of the table.
+    void addTableRow(SxMainTabComponent* page, const char* key);
     SxSlider* addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
                            float* value, const juce::String& tooltip);
     void addGrungeRows(SxMainTabComponent* page);
@@ -157,6 +172,22 @@ protected:
     // Whether the list belongs to the picker.
     static bool isListOf(const GenericImageList* list, const SxColorChipImageListSlider* picker);
     static bool isListOf(const GenericImageList* list, const SxLabelImageListSlider* picker);
+
+    GrungeTextureCache textures;
+
+private:
+    struct ResolvedName
+    {
+        juce::String* edited;
+        juce::String seen, resolved;
+    };
+
+    // Guards the published settings and the resolved names.
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<GrungeSettings> settingsSnapshot;
+    stylesettings::SnapshotGroup snapshots;
+    std::vector<ResolvedName> resolvedNames;
+    const juce::Thread::ThreadID ownerThread;
 };
 
 // A random paper of the backgrounds group: one draw, entry trunc(r x count);

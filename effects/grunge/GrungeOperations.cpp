@@ -4,6 +4,8 @@
 #include "core/PixelMath.h"
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
+#include "imaging/Toning.h"
 #include "imaging/RandomNumbers.h"
 
 #include <cmath>
@@ -120,24 +122,25 @@ void washTowardsHardLightGrey(SxImageRgbaBytes& image, float weight)
     if (image.data == nullptr)
         return;
     const float keep = 1.0f - weight;
-    const size_t n = image.byteCount() / 4;
-    uint8_t* p = image.data;
-    for (size_t i = 0; i < n; ++i, p += 4)
-    {
-        const int g = (p[1] + p[2] + p[3]) / 3;
-        int h[3];
-        for (int c = 0; c < 3; ++c)
+    parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
+        uint8_t* p = image.data + 4 * begin;
+        for (size_t i = begin; i < end; ++i, p += 4)
         {
-            const int v = p[c + 1];
-            if ((float) v / 255.0f < 0.5f)
-                h[c] = minInt(255, (v * g) >> 7);
-            else
-                h[c] = clamp255(255 - (((255 - v) * (255 - g)) >> 7));
+            const int g = (p[1] + p[2] + p[3]) / 3;
+            int h[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                const int v = p[c + 1];
+                if ((float) v / 255.0f < 0.5f)
+                    h[c] = minInt(255, (v * g) >> 7);
+                else
+                    h[c] = clamp255(255 - (((255 - v) * (255 - g)) >> 7));
+            }
+            const int o = (h[0] + h[1] + h[2]) / 3;
+            for (int c = 1; c < 4; ++c)
+                p[c] = (uint8_t) clampedTrunc((float) o * weight + (float) p[c] * keep, 0, 255);
         }
-        const int o = (h[0] + h[1] + h[2]) / 3;
-        for (int c = 1; c < 4; ++c)
-            p[c] = (uint8_t) clampedTrunc((float) o * weight + (float) p[c] * keep, 0, 255);
-    }
+    });
 }
 
 void compositeEdgeTexture(SxImageRgbaBytes& image, const SxImageAlphaByte& edge, uint32_t edgeColour, float strength)
@@ -147,15 +150,43 @@ void compositeEdgeTexture(SxImageRgbaBytes& image, const SxImageAlphaByte& edge,
     int coverage[256];
     for (int e = 0; e < 256; ++e)
         coverage[e] = clampedTrunc((1.0f - strength) * 255.0f + (float) e * strength, 0, 255);
-    const size_t n = image.byteCount() / 4;
-    uint8_t* p = image.data;
-    const uint8_t* e = edge.data;
-    for (size_t i = 0; i < n; ++i, p += 4)
+    parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
+        uint8_t* p = image.data + 4 * begin;
+        const uint8_t* e = edge.data;
+        for (size_t i = begin; i < end; ++i, p += 4)
+        {
+            const int r = p[1], g = p[2], b = p[3];
+            std::memcpy(p, &edgeColour, 4);
+            overWithCoverage(p, coverage[e[i]], r, g, b);
+        }
+    });
+}
+
+void softLightColourInBands(SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)
+{
+    if (image.data == nullptr || mask.data == nullptr || mask.width != image.width || mask.height != image.height)
+        return;
+    // Each channel's result depends only on its own value and the mask value:
+    // the blend of every value (columns) through every mask value (rows).
+    SxImageRgbaBytes table(256, 256);
+    SxImageAlphaByte levels(256, 256);
+    for (int m = 0; m < 256; ++m)
     {
-        const int r = p[1], g = p[2], b = p[3];
-        std::memcpy(p, &edgeColour, 4);
-        overWithCoverage(p, coverage[e[i]], r, g, b);
+        uint8_t* row = table.rowPointer(m);
+        for (int v = 0; v < 256; ++v)
+            row[4 * v] = row[4 * v + 1] = row[4 * v + 2] = row[4 * v + 3] = (uint8_t) v;
+        std::memset(levels.rowPointer(m), m, 256);
     }
+    softLightColorThroughMask(table, table, &levels, colour);
+    parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
+        uint8_t* p = image.data + 4 * begin;
+        for (size_t i = begin; i < end; ++i, p += 4)
+        {
+            const uint8_t* blended = table.rowPointer(mask.data[i]);
+            for (int c = 1; c < 4; ++c)
+                p[c] = blended[4 * p[c] + c];
+        }
+    });
 }
 
 void invertWearMask(SxImageAlphaByte& mask, float strength)

@@ -68,6 +68,11 @@ void washTowardsHardLightGrey(SxImageRgbaBytes& image, float weight);
 // colour is laid with coverage k over the edge colour.
 void compositeEdgeTexture(SxImageRgbaBytes& image, const SxImageAlphaByte& edge, uint32_t edgeColour, float strength);
 
+// softLightColorThroughMask of the image over itself through an image-sized
+// mask (same bytes), from a table of its results over every value and mask
+// value, on row bands.
+void softLightColourInBands(SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour);
+
 // The wear of a worn style: every byte becomes 255 - trunc(m x (1 - (1 - strength))),
 // limited to 0..255, so a light texel at full strength wears the picture away.
 void invertWearMask(SxImageAlphaByte& mask, float strength);

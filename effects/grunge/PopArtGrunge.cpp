@@ -9,6 +9,7 @@
 #include "layers/FactoryPresets.h"
 #include "ui/PackedColour.h"
 #include "ui/SxMainTabComponent.h"
+#include "ui/controls/SxLabelSlider.h"
 #include "ui/controls/SxSliderBase.h"
 #include "ui/controls/SxTwoColorChipSelectionSlider.h"
 
@@ -16,9 +17,21 @@
 
 VARN_REGISTER_EFFECT_STYLE(PopArtGrunge);
 
-PopArtGrunge::PopArtGrunge()
+const stylesettings::Table<PopGrungeSettings>& PopArtGrunge::popTable()
 {
-    toneLightColor = 0;
+    using namespace stylesettings;
+    using S = PopGrungeSettings;
+    static const Table<S> table {
+        real("posterizeColors", &S::posterizeColors, 0.5f)
+            .randomUniform(0.25f, 0.75f, 0)
+            .slider("imageFadeSlider", "Total Colors", "Controls how many colors are in your image."),
+    };
+    return table;
+}
+
+PopArtGrunge::PopArtGrunge() : PopGrungeSettings(), popSnapshot(*this, getSettingsLock())
+{
+    addSnapshot(popSnapshot);
     resetParameters();
 }
 
@@ -30,13 +43,15 @@ Layer* PopArtGrunge::newInstance()
 void PopArtGrunge::resetParameters()
 {
     Grunge::resetParameters();
-    posterizeColors = 0.5f;
+    // The colour detail keeps the value just drawn.
+    popTable().reset(*this);
     toneLightColor = packedFromChannels(170, 130, 100, 255);
+    publishSettings();
 }
 
 void PopArtGrunge::randomizeParameters()
 {
-    posterizeColors = randomFloat() * 0.75f + 0.25f;
+    popTable().randomize(*this);
     toneLightColor = randomStyleColour(toneLightColor, 155.0f, 50.0f);
     colorDetail = randomFloat() * 0.55f + 0.125f;
     Grunge::randomizeParameters();
@@ -80,10 +95,10 @@ void PopArtGrunge::addColourRow(SxMainTabComponent* page)
     page->addControl(twoColorSlider);
 }
 
-SxSlider* PopArtGrunge::addTotalColoursRow(SxMainTabComponent* page)
+void PopArtGrunge::addTotalColoursRow(SxMainTabComponent* page)
 {
-    return addSliderRow(page, "imageFadeSlider", "Total Colors", &posterizeColors,
-                        "Controls how many colors are in your image.");
+    page->addControl(stylesettings::sliderRow(*this, popTable(), "posterizeColors",
+                                              static_cast<PopGrungeSettings&>(*this)));
 }
 
 void PopArtGrunge::buildControls()
@@ -102,7 +117,7 @@ void PopArtGrunge::buildControls()
 
 void PopArtGrunge::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    set.setFloat("posterizeColors", posterizeColors);
+    popTable().save(set, *this);
     set.setFloat("textureStrength", 1.0f - colorDetail);
     saveColourKeys(set, "toneLightColor", toneLightColor);
     Grunge::saveParameters(set, options);
@@ -110,8 +125,8 @@ void PopArtGrunge::saveParameters(SxPropertySet& set, const LayerSaveOptions* op
 
 void PopArtGrunge::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    posterizeColors = (float) set.getDoubleValue("posterizeColors", 0.0);
-    colorDetail = 1.0f - (float) set.getDoubleValue("textureStrength", 0.0);
+    popTable().load(set, *this);
+    colorDetail = 1.0f - (float) stylesettings::checkedNumber(set.getDoubleValue("textureStrength", 0.0), 0.0, 0.0, 1.0);
     toneLightColor = loadColourKeys(set, "toneLightColor");
     Grunge::loadParameters(set, options);
 }
@@ -131,9 +146,9 @@ void PopArtGrunge::reduceColours(SxImageRgbaBytes& out, float scale)
 {
     const SxImageRgbaBytes* documentSource = ownerCallback != nullptr ? ownerCallback->getSourceImage() : nullptr;
     std::vector<uint32_t> palette;
-    extractPaletteRefined(palette, out, clampedTrunc(posterizeColors * 9.0f + 3.0f, 1, 256), false,
+    extractPaletteRefined(palette, out, clampedTrunc(renderedPop().posterizeColors * 9.0f + 3.0f, 1, 256), false,
                           documentSource != nullptr ? *documentSource : out);
-    const int radius = clampedTrunc(scale * ((1.0f - colorDetail) * 7.0f), 0, juce::jmax(out.width, out.height));
+    const int radius = clampedTrunc(scale * ((1.0f - renderedPop().colorDetail) * 7.0f), 0, juce::jmax(out.width, out.height));
     medianFilterRgba(out, out, radius);
 }
 
@@ -146,10 +161,11 @@ void PopArtGrunge::render(LayerRenderContext* context)
     SxImageRgbaBytes& out = *outputImage;
     out.copyPixelsFrom(source);
     SxImageAlphaByte shadows;
-    buildGrungeShadowMask(shadows, out, imageFadeOut);
+    buildGrungeShadowMask(shadows, out, rendered().imageFadeOut);
     reduceColours(out, context->scale);
     out.fillColorThroughMask(packedFromChannels(0, 0, 0, 255), shadows);
-    popTwoColorMap(out, toneColor, toneLightColor, toneColorStrength * 0.875f + 0.125f);
+    popTwoColorMap(out, rendered().toneColor, renderedPop().toneLightColor,
+                   rendered().toneColorStrength * 0.875f + 0.125f);
     renderHook();
     applyTextures(context);
     out.multiplyAlphaByImage(source);

@@ -8,7 +8,7 @@ class SxTwoColorChipSelectionSlider;
 // Pop grunge: the photo reduced to a few flat colours, its shadows pushed to
 // black and recoloured with a dark and a light colour, under the grunge
 // textures and the edge.
-class PopArtGrunge : public Grunge
+class PopArtGrunge : public Grunge, public PopGrungeSettings
 {
 public:
     PopArtGrunge();
@@ -28,9 +28,10 @@ public:
 
     void spareHook() override;
 
-    float posterizeColors = 0.0f;
-    float colorDetail = 0.0f;
-    uint32_t toneLightColor = 0;
+    // Reset, save and load of "posterizeColors" and the light colour; the
+    // colour detail is stored as its complement beside them.
+    static const stylesettings::Table<PopGrungeSettings>& popTable();
+
     SxTwoColorChipSelectionSlider* twoColorSlider = nullptr;
 
 protected:
@@ -38,5 +39,10 @@ protected:
     // image), then the median of the colour detail.
     void reduceColours(SxImageRgbaBytes& out, float scale);
     void addColourRow(SxMainTabComponent* page);
-    SxSlider* addTotalColoursRow(SxMainTabComponent* page);
+    void addTotalColoursRow(SxMainTabComponent* page);
+    // The settings of the running render.
+    const PopGrungeSettings& renderedPop() const { return popSnapshot.rendering(); }
+
+private:
+    stylesettings::Snapshot<PopGrungeSettings> popSnapshot;
 };

@@ -8,12 +8,6 @@ class Infrared : public NIR
 {
 public:
     Infrared();
-    ~Infrared() override;
 
     Layer* newInstance() override;
-    juce::String getStyleName() const override;
-    void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
-    void render(LayerRenderContext* context) override;
-    void spareHook() override;
 };

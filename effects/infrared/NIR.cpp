@@ -1,8 +1,9 @@
 #include "effects/infrared/NIR.h"
 
+#include "effects/infrared/Infrared.h"
+
 #include "core/ResourceArchive.h"
 #include "effects/shared/StyleColours.h"
-#include "effects/shared/StyleControlRows.h"
 #include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 
 VARN_REGISTER_EFFECT_STYLE(NIR);
+VARN_REGISTER_EFFECT_STYLE(Infrared);
 
 const char* const NIR::grainGroup = "Glowchrome_Grains";
 const char* const NIR::grainThumbnailGroup = "Glowchrome_Thumbnail_Grains";
@@ -82,6 +84,42 @@ void randomizeMix(float& red, float& green, float& blue, bool positive, bool sec
     *others[1] = (1.0f - d) * (1.0f - g);
 }
 
+stylesettings::Table<NIRSettings> makeTable()
+{
+    using namespace stylesettings;
+    using S = NIRSettings;
+    // The random channel mixes lie in -1 .. 2.
+    const auto weight = [](const char* key, float S::*field, float value) { return real(key, field, value, -1.0f, 2.0f); };
+    // Table order is the saved order. The draws are explicit (NIR::randomizeParameters):
+    // the mixes and the colour pairs depend on each other.
+    return Table<S> {
+        real("grainStrength", &S::grainStrength, 0.0f),
+        real("preSaturateStrength", &S::preSaturateStrength, 0.35f)
+            .slider("preSaturateSlider", "Blowout",
+                    "Use this to blow out infrared highlights for a stunning and bright effect."),
+        weight("redColorOutsideStrength", &S::redColorOutsideStrength, 0.2f),
+        weight("greenColorOutsideStrength", &S::greenColorOutsideStrength, 0.2f),
+        weight("blueColorOutsideStrength", &S::blueColorOutsideStrength, 0.6f),
+        weight("red2", &S::red2, 0.2f),
+        weight("green2", &S::green2, 0.2f),
+        weight("blue2", &S::blue2, 0.6f),
+        real("contrastOutsideStrength", &S::contrastOutsideStrength, 0.25f)
+            .slider("contrastOutsideSlider", "Contrast",
+                    "Brighten highlights and darken shadows in the image. Move slider right to increase contrast "
+                    "strength."),
+        real("brightnessStrength", &S::brightnessStrength, 0.0f, -1.0f, 1.0f),
+        real("details", &S::details, 0.8f)
+            .slider("detailsSlider", "Detail", "Move slider right to bring out more detail in the image."),
+        real("dreamy", &S::dreamy, 0.0f).slider("dreamySlider", "Dreamy", "Gives the image a soft dreamy effect."),
+        real("toneColorStrength", &S::toneColorStrength, 1.0f),
+        real("tone2ColorStrength", &S::tone2ColorStrength, 1.0f),
+        colour("toneColor", &S::toneColor, packedFromChannels(225, 85, 65, 255),
+               saveCapitalisedColourKeys, loadCapitalisedColourKeys),
+        colour("toneColor2", &S::toneColor2, packedFromChannels(55, 155, 25, 255),
+               saveCapitalisedColourKeys, loadCapitalisedColourKeys),
+    };
+}
+
 // A stored grain name without a ".jpg" or ".png" ending, in any letter case.
 juce::String grainEntryName(const juce::String& stored)
 {
@@ -94,14 +132,29 @@ juce::String grainEntryName(const juce::String& stored)
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
 
-NIR::NIR()
+const stylesettings::Table<NIRSettings>& NIR::settingsTable()
 {
-    grainFileName = {};
-    grainImage = nullptr;
+    static const auto table = makeTable();
+    return table;
+}
+
+// Saved after "infraredStyle", which keeps its own number form.
+const stylesettings::Table<NIRSettings>& NIR::trailingTable()
+{
+    using S = NIRSettings;
+    static const stylesettings::Table<S> table { stylesettings::real("vignetteStrength", &S::vignetteStrength, 0.25f) };
+    return table;
+}
+
+// The extreme kind resets once more after the plain one, as a style built on
+// it always has; a new object's values depend on it.
+NIR::NIR(NIRKind styleKind) : NIRSettings(), kind(styleKind), settingsSnapshot(*this, settingsLock)
+{
     toneColor = 0;
     toneColor2 = 0;
-    grainList = nullptr;
     resetParameters();
+    if (kind == NIRKind::extreme)
+        resetParameters();
 }
 
 NIR::~NIR()
@@ -111,38 +164,30 @@ NIR::~NIR()
 
 Layer* NIR::newInstance()
 {
-    return new NIR();
+    return new NIR(kind);
 }
 
 void NIR::releaseGrainImage()
 {
-    if (grainImage != nullptr)
-        grainImage->release();
-    grainImage = nullptr;
+    const juce::ScopedLock lock(grainLock);
+    grainImage.reset();
+}
+
+void NIR::publishSettings()
+{
+    settingsSnapshot.publish();
 }
 
 void NIR::resetParameters()
 {
     releaseGrainImage();
-    grainFileName = "Grain-01";
-    grainStrength = 0.0f;
-    preSaturateStrength = 0.35f;
-    redColorOutsideStrength = 0.2f;
-    greenColorOutsideStrength = 0.2f;
-    blueColorOutsideStrength = 0.6f;
-    red2 = 0.2f;
-    green2 = 0.2f;
-    blue2 = 0.6f;
-    contrastOutsideStrength = 0.25f;
-    brightnessStrength = 0.0f;
-    details = 0.8f;
-    dreamy = 0.0f;
-    toneColorStrength = 1.0f;
-    tone2ColorStrength = 1.0f;
-    toneColor = packedFromChannels(225, 85, 65, 255);
-    toneColor2 = packedFromChannels(55, 155, 25, 255);
+    {
+        const juce::ScopedLock lock(grainLock);
+        grainFileName = "Grain-01";
+    }
+    settingsTable().reset(*this);
+    trailingTable().reset(*this);
     infraredStyle = 1;
-    vignetteStrength = 0.25f;
     randomizeParameters();
 }
 
@@ -153,7 +198,10 @@ void NIR::randomizeParameters()
     const juce::StringArray names = resourceEntryNames(grainGroup, false);
     const int count = resourceEntryCount(grainGroup);
     if (count > 0 && !names.isEmpty())
+    {
+        const juce::ScopedLock lock(grainLock);
         grainFileName = names[juce::jlimit(0, names.size() - 1, (int) (r * (float) count))];
+    }
     contrastOutsideStrength = randomFloat() * 0.35f;
     brightnessStrength = 0.0f;
     grainStrength = randomFloat() * 0.35f;
@@ -161,6 +209,7 @@ void NIR::randomizeParameters()
     dreamy = randomFloat() * 0.75f;
     randomizeChannelMix();
     randomizeColors();
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -188,7 +237,7 @@ void NIR::randomizeColors()
 
 juce::String NIR::getStyleName() const
 {
-    return "Glowchrome";
+    return kind == NIRKind::extreme ? "Extreme NIR" : "Glowchrome";
 }
 
 bool NIR::usesScrollingTabPages() const
@@ -205,6 +254,9 @@ juce::Component* NIR::buildToolPanel()
 {
     return nullptr;
 }
+
+Infrared::Infrared() : NIR(NIRKind::extreme) {}
+Layer* Infrared::newInstance() { return new Infrared(); }
 
 void NIR::installFactoryPresets()
 {
@@ -256,8 +308,9 @@ void NIR::buildControls()
     page->setTabImages(BuiltInArtwork::getImage("glowchromeTabNormal"), selected, selected);
     page->reset(5, 5);
 
-    const auto addSlider = [this, page](const char* name, const char* label, float* value, const char* tooltip)
-    { page->addControl(makeLabelSlider(*this, name, label, value, tooltip)); };
+    const auto addSlider = [this, page](const char* key) {
+        page->addControl(stylesettings::sliderRow(*this, settingsTable(), key, static_cast<NIRSettings&>(*this)));
+    };
     const auto addColourSlider = [this, page](const char* name, const char* label, uint32_t* colour, float* value,
                                               const char* tooltip)
     {
@@ -274,9 +327,8 @@ void NIR::buildControls()
         addRandomButton(page, "Randomize Filter",
                         "Randomizes the Blowout and Detail sliders for quick light changes. Use this filter to vary "
                         "light reflecting from textures, plants, skin and other objects in your image.");
-    addSlider("preSaturateSlider", "Blowout", &preSaturateStrength,
-              "Use this to blow out infrared highlights for a stunning and bright effect.");
-    addSlider("detailsSlider", "Detail", &details, "Move slider right to bring out more detail in the image.");
+    addSlider("preSaturateStrength");
+    addSlider("details");
     randomizeColorsButton =
         addRandomButton(page, "Randomize Colors",
                         "This automatically creates a duel color palette by choosing a Main and Secondary Color then "
@@ -287,10 +339,8 @@ void NIR::buildControls()
     addColourSlider("tone2StrengthColorSlider", "Secondary Color", &toneColor2, &tone2ColorStrength,
                     "Second color in the duel color palette. Move slider right to increase the strength of this "
                     "color.");
-    addSlider("dreamySlider", "Dreamy", &dreamy, "Gives the image a soft dreamy effect.");
-    addSlider("contrastOutsideSlider", "Contrast", &contrastOutsideStrength,
-              "Brighten highlights and darken shadows in the image. Move slider right to increase contrast "
-              "strength.");
+    addSlider("dreamy");
+    addSlider("contrastOutsideStrength");
 
     grainList = new SxLabelImageListSlider("grainSlider", page, "Grain Strength", grainThumbnailGroup, "Grain", false,
                                            false, "0, 0, left + parent.width, top + parent.height", true, true, false);
@@ -321,6 +371,7 @@ void NIR::controlChanged(juce::Component* control)
         randomizeChannelMix();
     else if (control != nullptr && control == randomizeColorsButton)
         randomizeColors();
+    publishSettings();
     syncControls();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -331,7 +382,10 @@ void NIR::syncControls()
 {
     Layer::syncControls();
     if (grainList != nullptr)
+    {
+        const juce::ScopedLock lock(grainLock);
         grainList->selectImageByName(grainFileName);
+    }
 }
 
 void NIR::imageListItemChosen(GenericImageList*, int index)
@@ -341,7 +395,10 @@ void NIR::imageListItemChosen(GenericImageList*, int index)
     releaseGrainImage();
     const juce::StringArray names = resourceEntryNames(grainGroup, false);
     if (index >= 0 && index < names.size())
+    {
+        const juce::ScopedLock lock(grainLock);
         grainFileName = names[index];
+    }
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
     parametersChanged(nullptr);
@@ -353,60 +410,36 @@ void NIR::imageListItemChosen(GenericImageList*, int index)
 void NIR::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (grainFileName.isNotEmpty())
-        set.setString("grainFileName", grainFileName);
-    set.setFloat("grainStrength", grainStrength);
-    set.setFloat("preSaturateStrength", preSaturateStrength);
-    set.setFloat("redColorOutsideStrength", redColorOutsideStrength);
-    set.setFloat("greenColorOutsideStrength", greenColorOutsideStrength);
-    set.setFloat("blueColorOutsideStrength", blueColorOutsideStrength);
-    set.setFloat("red2", red2);
-    set.setFloat("green2", green2);
-    set.setFloat("blue2", blue2);
-    set.setFloat("contrastOutsideStrength", contrastOutsideStrength);
-    set.setFloat("brightnessStrength", brightnessStrength);
-    set.setFloat("details", details);
-    set.setFloat("dreamy", dreamy);
-    set.setFloat("toneColorStrength", toneColorStrength);
-    set.setFloat("tone2ColorStrength", tone2ColorStrength);
-    saveColourKeys(set, "toneColor", toneColor);
-    saveColourKeys(set, "toneColor2", toneColor2);
+    {
+        const juce::ScopedLock lock(grainLock);
+        if (grainFileName.isNotEmpty())
+            set.setString("grainFileName", grainFileName);
+    }
+    settingsTable().save(set, *this);
     set.setFloat("infraredStyle", (float) infraredStyle);
-    set.setFloat("vignetteStrength", vignetteStrength);
+    trailingTable().save(set, *this);
+    if (kind == NIRKind::extreme)
+        syncControls();
 }
 
 void NIR::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     releaseGrainImage();
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    grainStrength = number("grainStrength");
-    grainFileName = grainEntryName(set.getValue("grainFileName", juce::String()));
-    if (grainFileName.isEmpty() || grainFileName == "a-none")
-    {
-        const juce::StringArray names = resourceEntryNames(grainGroup, false);
-        grainFileName = names.isEmpty() ? juce::String() : names[0];
-        grainStrength = 0.0f;
-    }
-    preSaturateStrength = number("preSaturateStrength");
-    redColorOutsideStrength = number("redColorOutsideStrength");
-    greenColorOutsideStrength = number("greenColorOutsideStrength");
-    blueColorOutsideStrength = number("blueColorOutsideStrength");
-    red2 = number("red2");
-    green2 = number("green2");
-    blue2 = number("blue2");
-    contrastOutsideStrength = number("contrastOutsideStrength");
-    brightnessStrength = number("brightnessStrength");
-    details = number("details");
-    dreamy = number("dreamy");
-    toneColorStrength = number("toneColorStrength");
-    tone2ColorStrength = number("tone2ColorStrength");
-    toneColor = loadColourKeys(set, "toneColor");
-    toneColor2 = loadColourKeys(set, "toneColor2");
+    settingsTable().load(set, *this);
+    trailingTable().load(set, *this);
     const double style = set.getDoubleValue("infraredStyle", 0.0);
     infraredStyle = std::isfinite(style) ? (int) juce::jlimit(-1.0e9, 1.0e9, style) : 0;
-    vignetteStrength = number("vignetteStrength");
-    if (grainList != nullptr)
-        grainList->selectImageByName(grainFileName);
+    {
+        const juce::ScopedLock lock(grainLock);
+        grainFileName = grainEntryName(set.getValue("grainFileName", juce::String()));
+        if (grainFileName.isEmpty() || grainFileName == "a-none")
+        {
+            const juce::StringArray names = resourceEntryNames(grainGroup, false);
+            grainFileName = names.isEmpty() ? juce::String() : names[0];
+            grainStrength = 0.0f;
+        }
+    }
+    publishSettings();
     syncControls();
     Layer::loadParameters(set, options);
 }

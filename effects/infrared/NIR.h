@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "effects/infrared/NIRSettings.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <cstdint>
@@ -12,9 +15,13 @@ class SxThreeImageButton;
 // Near-infrared false colour: the photo reduced to two differently mixed
 // greys, each equalised locally and toned with its own colour (a main and a
 // secondary one), combined through the picture's darkness, with a blown-out
-// highlight, detail, dreaminess, contrast and a darkroom grain. Base of the
-// extreme style.
-class NIR : public Layer, public SxBrushToolCallback
+// highlight, detail, dreaminess, contrast and a darkroom grain. One
+// implementation of the family: the extreme kind saturates twice, screens
+// twice at full strength and always sharpens for contrast.
+//
+// The settings are the fields of NIRSettings, edited on the message thread; a
+// render reads the copy it took when it started.
+class NIR : public Layer, public SxBrushToolCallback, public NIRSettings
 {
 public:
     static const char* const grainGroup;
@@ -28,7 +35,7 @@ public:
     };
     static const TonePair toneColorPairs[11];
 
-    NIR();
+    explicit NIR(NIRKind kind = NIRKind::nir);
     ~NIR() override;
 
     Layer* newInstance() override;
@@ -69,38 +76,34 @@ public:
     // A random colour pair of the table, perhaps swapped, and new strengths.
     void randomizeColors();
 
+    // Reset, save and load of the settings saved before "infraredStyle" and
+    // of the one after it, and their plain slider rows.
+    static const stylesettings::Table<NIRSettings>& settingsTable();
+    static const stylesettings::Table<NIRSettings>& trailingTable();
+
+    const NIRKind kind;
+
+    // Under the grain lock: a render that cannot load it empties it.
     juce::String grainFileName;
-    float grainStrength = 0.0f;
-    float preSaturateStrength = 0.35f;
-    float redColorOutsideStrength = 0.2f;
-    float greenColorOutsideStrength = 0.2f;
-    float blueColorOutsideStrength = 0.6f;
-    float red2 = 0.2f;
-    float green2 = 0.2f;
-    float blue2 = 0.6f;
-    float contrastOutsideStrength = 0.25f;
-    float brightnessStrength = 0.0f;
-    float details = 0.8f;
-    float dreamy = 0.0f;
-    float toneColorStrength = 1.0f;
-    float tone2ColorStrength = 1.0f;
-    uint32_t toneColor = 0;
-    uint32_t toneColor2 = 0;
-    int infraredStyle = 1;
-    float vignetteStrength = 0.25f;
-    SxImageAlphaByte* grainImage = nullptr;
+    SxRef<SxImageAlphaByte> grainImage;
     SxThreeImageButton* randomizeFilterButton = nullptr;
     SxThreeImageButton* randomizeColorsButton = nullptr;
     SxLabelImageListSlider* grainList = nullptr;
 
 protected:
     void releaseGrainImage();
-    // The render of the family; the extreme style saturates twice in place of
-    // the channel-weighted saturation, screens twice at full strength and
-    // always sharpens for contrast.
-    void renderNearInfrared(LayerRenderContext* context, bool extreme);
 
 private:
+    void publishSettings();
+    // The grain of a render (null when none loads).
+    SxRef<SxImageAlphaByte> takeGrain();
+
     SxThreeImageButton* addRandomButton(SxMainTabComponent* page, const juce::String& caption,
                                         const juce::String& tooltip);
+
+    // Guards grainImage and grainFileName between the render and the message thread.
+    juce::CriticalSection grainLock;
+    // Guards the published settings.
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<NIRSettings> settingsSnapshot;
 };

@@ -33,11 +33,21 @@ void equalizeGrey(SxImageRgbaBytes& image, float details)
 
 void NIR::loadGrainTexture()
 {
-    if (grainFileName.isEmpty() || grainImage != nullptr)
+    const juce::ScopedLock lock(grainLock);
+    if (grainFileName.isEmpty() || grainImage)
         return;
-    grainImage = loadResourceAlphaImage(grainGroup, grainFileName);
-    if (grainImage == nullptr)
+    grainImage.reset(loadResourceAlphaImage(grainGroup, grainFileName));
+    if (!grainImage)
         grainFileName = {};
+}
+
+SxRef<SxImageAlphaByte> NIR::takeGrain()
+{
+    const juce::ScopedLock lock(grainLock);
+    loadGrainTexture();
+    if (grainImage)
+        grainImage->retain();
+    return SxRef<SxImageAlphaByte>(grainImage.get());
 }
 
 void NIR::screenMix(SxImageRgbaBytes& destination, const SxImageRgbaBytes& first, const SxImageRgbaBytes& second,
@@ -89,16 +99,24 @@ void NIR::applyVignette(SxImageRgbaBytes& image)
     image.fillColorThroughMask(packedFromChannels(0, 0, 0, opacity), mask);
 }
 
-void NIR::renderNearInfrared(LayerRenderContext* context, bool extreme)
+// The extreme kind saturates twice in place of the channel-weighted
+// saturation, screens twice at full strength and always sharpens for contrast.
+void NIR::render(LayerRenderContext* context)
 {
     Layer::render(context);
-    loadGrainTexture();
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        settingsSnapshot.takeLocked();
+    }
+    const NIRSettings& s = settingsSnapshot.rendering();
+    const bool extreme = kind == NIRKind::extreme;
+    const SxRef<SxImageAlphaByte> texture = takeGrain();
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
         || outputImage->height <= 0)
         return;
     const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
-    const float s = context->scale;
+    const float scale = context->scale;
     out.copyPixelsFrom(source);
 
     // Saturation, then the first grey, equalised and blown out.
@@ -111,15 +129,15 @@ void NIR::renderNearInfrared(LayerRenderContext* context, bool extreme)
     {
         HueSaturationParams params;
         clearHueSaturationParams(params);
-        params.masterSaturation = (double) std::max(68.0f * redColorOutsideStrength, 0.0f);
-        params.sectorSaturation[0] = (double) std::max(68.0f * greenColorOutsideStrength, 0.0f);
-        params.sectorSaturation[1] = (double) std::max(68.0f * blueColorOutsideStrength, 0.0f);
+        params.masterSaturation = (double) std::max(68.0f * s.redColorOutsideStrength, 0.0f);
+        params.sectorSaturation[0] = (double) std::max(68.0f * s.greenColorOutsideStrength, 0.0f);
+        params.sectorSaturation[1] = (double) std::max(68.0f * s.blueColorOutsideStrength, 0.0f);
         applyHueSaturation(params, out, out);
     }
-    mixToGrey(out, out, nullptr, redColorOutsideStrength, greenColorOutsideStrength, blueColorOutsideStrength, 1.0f);
-    equalizeGrey(out, details);
-    screenMix(out, out, out, preSaturateStrength);
-    screenMix(out, out, out, extreme ? preSaturateStrength : 0.5f * preSaturateStrength);
+    mixToGrey(out, out, nullptr, s.redColorOutsideStrength, s.greenColorOutsideStrength, s.blueColorOutsideStrength, 1.0f);
+    equalizeGrey(out, s.details);
+    screenMix(out, out, out, s.preSaturateStrength);
+    screenMix(out, out, out, extreme ? s.preSaturateStrength : 0.5f * s.preSaturateStrength);
 
     // The darkness that lets the secondary colour in.
     SxImageAlphaByte darkness(out.width, out.height);
@@ -131,38 +149,33 @@ void NIR::renderNearInfrared(LayerRenderContext* context, bool extreme)
     }
 
     SxRef<SxImageRgbaBytes> second(out.clone());
-    sharpenRgba(out, *second, (double) (80.0f * s), 0.75);
-    toneWithColor(out, toneColor, nullptr, toneColorStrength * 0.875f);
+    sharpenRgba(out, *second, (double) (80.0f * scale), 0.75);
+    toneWithColor(out, s.toneColor, nullptr, s.toneColorStrength * 0.875f);
 
     second->copyPixelsFrom(source);
-    mixToGrey(*second, *second, nullptr, red2, green2, blue2, 1.0f);
-    equalizeGrey(*second, details);
-    toneWithColor(*second, toneColor2, nullptr, tone2ColorStrength * 0.875f);
+    mixToGrey(*second, *second, nullptr, s.red2, s.green2, s.blue2, 1.0f);
+    equalizeGrey(*second, s.details);
+    toneWithColor(*second, s.toneColor2, nullptr, s.tone2ColorStrength * 0.875f);
     out.compositeOverThroughMask(*second, darkness);
 
-    if (extreme || contrastOutsideStrength > 0.0f)
+    if (extreme || s.contrastOutsideStrength > 0.0f)
     {
         second->copyPixelsFrom(out);
-        sharpenRgba(out, *second, (double) (80.0f * s), (double) (0.995f * contrastOutsideStrength));
+        sharpenRgba(out, *second, (double) (80.0f * scale), (double) (0.995f * s.contrastOutsideStrength));
     }
-    if (dreamy > 0.0f)
+    if (s.dreamy > 0.0f)
     {
-        blurRgba(out, *second, 12.0f * s);
-        out.mixWith(*second, nullptr, 0.45f * dreamy);
+        blurRgba(out, *second, 12.0f * scale);
+        out.mixWith(*second, nullptr, 0.45f * s.dreamy);
     }
     second.reset();
 
-    if (grainImage != nullptr)
+    if (texture)
     {
         SxImageAlphaByte grain(out.width, out.height);
-        float from[4] = { 0.0f, 0.0f, (float) grainImage->width, (float) grainImage->height };
+        float from[4] = { 0.0f, 0.0f, (float) texture->width, (float) texture->height };
         float to[4] = { 0.0f, 0.0f, (float) out.width, (float) out.height };
-        resampleAlphaImage(grain, *grainImage, from, to, context->fullResolution ? 1 : 3);
-        addFilmGrain(out, &grain, 0, nullptr, 0.0f, 0.0f, grainStrength * 0.75f);
+        resampleAlphaImage(grain, *texture, from, to, context->fullResolution ? 1 : 3);
+        addFilmGrain(out, &grain, 0, nullptr, 0.0f, 0.0f, s.grainStrength * 0.75f);
     }
-}
-
-void NIR::render(LayerRenderContext* context)
-{
-    renderNearInfrared(context, false);
 }

@@ -1,6 +1,7 @@
 #include "effects/inkwash/AbstractWaterColor.h"
 
 #include "core/Helpers.h"
+#include "effects/shared/SameImageBytes.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
@@ -58,8 +59,9 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
     const float scale = context->scale;
-    gaussianBlurAlpha(area, (mWetEdge * 14.0f + 2.0f) * scale);
-    applyFiberTexture(area, generalGroup, mStrength + 0.5f);
+    const InkWashSettings& settings = rendered();
+    gaussianBlurAlpha(area, (settings.mWetEdge * 14.0f + 2.0f) * scale);
+    applyFiberTexture(area, generalGroup, settings.mStrength + 0.5f);
 
     paintMarks(scale, false);
     SxImageAlphaByte stencil(out.width, out.height);
@@ -69,9 +71,19 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
     paintLayer->fill(0xFFFFFFFFu);
 
-    const float boost = saturation * 0.8f + 0.2f;
-    for (int pass = 0; pass < 3; ++pass)
-        adjustSaturation(out, out, boost);
+    // out still holds the photo here.
+    const float boost = settings.saturation * 0.8f + 0.2f;
+    if (boosted.get() != nullptr && boost == boostedBy && ! context->fullResolution
+        && sameImageBytes(*boostedFrom, source))
+        out.copyPixelsFrom(*boosted);
+    else
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            adjustSaturation(out, out, boost);
+        boostedFrom.reset(context->fullResolution ? nullptr : source.clone());
+        boosted.reset(context->fullResolution ? nullptr : out.clone());
+        boostedBy = boost;
+    }
     multiplyThroughMask(*paintLayer, out, stencil, 1.0f);
 
     paintBackground(out, source);
@@ -81,5 +93,6 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     multiplyThroughMask(out, *paintLayer, area, 1.0f);
 
     applyInk(out, *context);
-    out.mixWith(source, nullptr, 1.0f - overallStrength);
+    out.mixWith(source, nullptr, 1.0f - settings.overallStrength);
+    endRender();
 }

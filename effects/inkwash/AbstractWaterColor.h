@@ -17,4 +17,10 @@ public:
     void installFactoryPresets() override;
     void render(LayerRenderContext* context) override;
     void reservedHook2() override;
+
+private:
+    // The photo with its vibrancy boost, kept for previews with the photo it
+    // was made from (render thread).
+    SxRef<SxImageRgbaBytes> boostedFrom, boosted;
+    float boostedBy = 0.0f;
 };

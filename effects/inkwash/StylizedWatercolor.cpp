@@ -2,6 +2,7 @@
 
 #include "core/ResourceArchive.h"
 #include "effects/inkwash/PaperChoiceUI.h"
+#include "effects/shared/CacheSlots.h"
 #include "effects/shared/ResourceEntryNames.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/Brushes.h"
@@ -28,13 +29,6 @@ std::mutex StylizedWatercolor::renderLock;
 
 namespace
 {
-template <typename Image>
-void dropImage(Image*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
-}
 
 // A name of the group (or the current one when the group has none).
 juce::String orCurrent(const juce::String& name, const juce::String& current)
@@ -50,9 +44,84 @@ uint32_t colourOrWhite(const SxPropertySet& set, const juce::String& name)
 }
 }
 
-StylizedWatercolor::StylizedWatercolor()
+const stylesettings::Table<InkWashSettings>& StylizedWatercolor::settingsTable()
+{
+    using namespace stylesettings;
+    using S = InkWashSettings;
+    const uint32_t white = packedFromChannels(255, 255, 255, 255);
+    // Table order is the saved order, then "hueShift" (stored with an offset),
+    // then inkSettingsTable(), then the selective mask. Random draws: the
+    // names, this table's in the order of their numbers, then the rest beside
+    // it.
+    static const Table<S> table {
+        real("overallStrength", &S::overallStrength, 1.0f)
+            .whenMissing(1.0)
+            .slider("overallStrengthSlider", "Overall Strength",
+                    "Controls how strong the effect is. A 0 value will be the original image and a value of 100 will "
+                    "be the effect. Anything in between will be partial."),
+        integer("backgroundStyleMode", &S::backgroundStyleMode, 1, 0, 1).whenMissing(1.0),
+        colour("backgroundColor", &S::backgroundColor, white, saveDottedColourKeys, colourOrWhite),
+        colour("backgroundPaperColor", &S::backgroundPaperColor, white, saveDottedColourKeys, colourOrWhite),
+        real("backgroundPaperTintStrength", &S::backgroundPaperTintStrength, 0.0f),
+        real("edgeCanvasTexture", &S::edgeCanvasTexture, 0.125f),
+        text("edgeFileName", &S::edgeFileName, "Pictora-01").writtenWhenNotEmpty(),
+        text("borderFileName", &S::borderFileName, "border-01").writtenWhenNotEmpty(),
+        integer("mInsideColor", &S::mInsideColor, 0, 0, 4),
+        real("mWetEdge", &S::mWetEdge, 0.0f)
+            .slider("wetEdgeSizeSlider", "Wet Edges",
+                    "Change the size of the area around the watercolor effect creating a 'wet' look."),
+        real("mEdge", &S::mEdge, 0.25f)
+            .randomUniform(0.25f, 0.25f, 3)
+            .slider("edgeSizeSlider", "Area Fill", "Change how much of the image is covered in watercolor."),
+        real("paintFill", &S::paintFill, 0.25f)
+            .randomUniform(0.25f, 0.25f, 1)
+            .slider("paintFillSlider", "Paint Fill", "Change how much of the image is covered in watercolor."),
+        real("paintSize", &S::paintSize, 0.5f)
+            .randomUniform(0.25f, 0.5f, 2)
+            .slider("paintSizeSlider", "Paint Size", "How large are the watercolor droplets."),
+        real("mVariation", &S::mVariation, 0.125f)
+            .randomUniform(0.0f, 1.0f, 4)
+            .slider("variationSlider", "Paint Variation", "Change how the paint looks in the selected area."),
+        real("mStrength", &S::mStrength, 0.75f)
+            .randomUniform(0.75f, 0.25f, 0)
+            .slider("strengthSlider", "Paint Strength", "Change the opacity of the watercolor effect."),
+        real("mOutline", &S::mOutline, 0.45f)
+            .randomUniform(0.125f, 0.5f, 5)
+            .slider("outlineSlider", "Ink Outline", "Move slider right to increase outlined areas."),
+        real("mOutlineDetail", &S::mOutlineDetail, 0.5f)
+            .randomUniform(0.125f, 0.5f, 6)
+            .slider("outlineDetailSlider", "Ink Outline Detail", "Use this to increase detail in outlined areas."),
+        real("mOutlineThreshold", &S::mOutlineThreshold, 0.5f)
+            .randomUniform(0.25f, 0.25f, 7)
+            .slider("outlineThresholdSlider", "Ink Fill", "Increases ink amount in darker areas of the image."),
+    };
+    return table;
+}
+
+const stylesettings::Table<InkWashSettings>& StylizedWatercolor::inkSettingsTable()
+{
+    using namespace stylesettings;
+    using S = InkWashSettings;
+    const uint32_t white = packedFromChannels(255, 255, 255, 255);
+    static const Table<S> table {
+        colour("sepiaColor", &S::sepiaColor, packedFromChannels(55, 15, 0, 255), saveDottedColourKeys,
+               loadDottedColourKeys),
+        real("sepiaStrength", &S::sepiaStrength, 0.9f),
+        colour("canvasColor", &S::canvasColor, white, saveDottedColourKeys, loadDottedColourKeys),
+        real("saturation", &S::saturation, 0.25f)
+            .slider("paintVibrancy", "Paint Vibrancy", "Vibrancy of the watercolor."),
+    };
+    return table;
+}
+
+StylizedWatercolor::StylizedWatercolor() : settingsSnapshot(*this, settingsLock)
 {
     resetParameters();
+}
+
+void StylizedWatercolor::publishSettings()
+{
+    settingsSnapshot.publish();
 }
 
 StylizedWatercolor::~StylizedWatercolor()
@@ -72,67 +141,41 @@ Layer* StylizedWatercolor::newInstance()
 
 void StylizedWatercolor::releaseTextures()
 {
-    dropImage(paperImage);
-    dropImage(borderImage);
+    cacheslots::drop(settingsLock, paperImage, paperGeneration);
+    cacheslots::drop(settingsLock, borderImage, borderGeneration);
 }
 
 void StylizedWatercolor::releaseInkMask()
 {
-    dropImage(inkMask);
+    cacheslots::drop(settingsLock, inkMask, inkGeneration);
 }
 
+// The paint layer belongs to the render that draws it.
 void StylizedWatercolor::releasePaintLayer()
 {
-    dropImage(paintLayer);
+    if (paintLayer != nullptr)
+        paintLayer->release();
+    paintLayer = nullptr;
 }
 
 void StylizedWatercolor::resetParameters()
 {
     releaseTextures();
-    overallStrength = 1.0f;
-    backgroundStyleMode = 1;
-    backgroundColor = packedFromChannels(255, 255, 255, 255);
-    backgroundPaperColor = packedFromChannels(255, 255, 255, 255);
-    backgroundPaperTintStrength = 0.0f;
-    edgeCanvasTexture = 0.125f;
-    canvasColor = packedFromChannels(255, 255, 255, 255);
-    edgeFileName = "Pictora-01";
-    borderFileName = "border-01";
-    mInsideColor = 0;
-    mWetEdge = 0.0f;
-    paintFill = 0.25f;
-    paintSize = 0.5f;
-    mVariation = 0.125f;
-    mStrength = 0.75f;
-    mOutline = 0.45f;
-    mOutlineDetail = 0.5f;
-    mOutlineThreshold = 0.5f;
+    settingsTable().reset(*this);
+    inkSettingsTable().reset(*this);
     hueShift = 0.5f;
-    sepiaColor = packedFromChannels(55, 15, 0, 255);
-    sepiaStrength = 0.9f;
-    saturation = 0.25f;
     randomizeParameters();
 }
 
 void StylizedWatercolor::randomizeParameters()
 {
     LayerAppServices::get().waitForPreviewRender();
-    releaseInkMask();
-    releasePaintLayer();
-    releaseTextures();
     edgeFileName = orCurrent(resourcenames::randomEntry(backgroundsGroup), edgeFileName);
     if (randomFloat() > 0.875f)
         borderFileName = orCurrent(resourcenames::randomEntry(bordersGroup), borderFileName);
     else
         borderFileName = "0a-none";
-    mStrength = randomFloat() * 0.25f + 0.75f;
-    paintFill = randomFloat() * 0.25f + 0.25f;
-    paintSize = randomFloat() * 0.5f + 0.25f;
-    mEdge = randomFloat() * 0.25f + 0.25f;
-    mVariation = randomFloat();
-    mOutline = randomFloat() * 0.5f + 0.125f;
-    mOutlineDetail = randomFloat() * 0.5f + 0.125f;
-    mOutlineThreshold = randomFloat() * 0.25f + 0.25f;
+    settingsTable().randomize(*this);
     hueShift = randomFloat() * 0.25f + 0.75f;
     saturation = randomFloat() * 0.25f + 0.75f;
     edgeCanvasTexture = randomFloat() * 0.25f + 0.125f;
@@ -143,6 +186,10 @@ void StylizedWatercolor::randomizeParameters()
     mInsideColor = truncToInt(randomFloat() * 5.0f);
     if (selectiveMask.curves.empty())
         mInsideColor = truncToInt(randomFloat() * 4.0f);
+    publishSettings();
+    releaseInkMask();
+    releasePaintLayer();
+    releaseTextures();
     if (! mainTabs.isEmpty())
         syncControls();
 }
@@ -191,11 +238,9 @@ void StylizedWatercolor::controlChanged(juce::Component* control)
         openMaskWizard();
         return;
     }
+    publishSettings();
     if (name == "outlineSlider" || name == "outlineDetailSlider" || name == "outlineThresholdSlider")
-    {
-        LayerAppServices::get().waitForPreviewRender();
         releaseInkMask();
-    }
     if (name == "insideColorSegmentControl" && mInsideColor == 4 && selectiveMask.curves.empty())
     {
         openMaskWizard();
@@ -212,17 +257,17 @@ void StylizedWatercolor::controlChanged(juce::Component* control)
 
 void StylizedWatercolor::imageListItemChosen(GenericImageList* list, int index)
 {
-    LayerAppServices::get().waitForPreviewRender();
-    if (list != nullptr && borderList != nullptr && list == borderList->imageList)
-    {
-        dropImage(borderImage);
+    const bool border = list != nullptr && borderList != nullptr && list == borderList->imageList;
+    const bool paper = list != nullptr && paperChoicePanel != nullptr && list == paperChoicePanel->paperList;
+    if (border)
         borderFileName = orCurrent(resourcenames::entryAt(bordersGroup, index), borderFileName);
-    }
-    if (list != nullptr && paperChoicePanel != nullptr && list == paperChoicePanel->paperList)
-    {
-        dropImage(paperImage);
+    if (paper)
         edgeFileName = orCurrent(resourcenames::entryAt(backgroundsGroup, index), edgeFileName);
-    }
+    publishSettings();
+    if (border)
+        cacheslots::drop(settingsLock, borderImage, borderGeneration);
+    if (paper)
+        cacheslots::drop(settingsLock, paperImage, paperGeneration);
     releaseInkMask();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -264,6 +309,7 @@ void StylizedWatercolor::selectiveMaskApplied(const SelectMaskData& data)
         selectiveMask.strokes = data.strokes;
         selectiveMask.curves = data.curves;
     }
+    publishSettings();
     parametersChanged(nullptr);
 }
 
@@ -296,77 +342,38 @@ void StylizedWatercolor::closeSelectiveMask()
 void StylizedWatercolor::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    set.setFloat("overallStrength", overallStrength);
-    set.setInt("backgroundStyleMode", backgroundStyleMode);
-    saveDottedColourKeys(set, "backgroundColor", backgroundColor);
-    saveDottedColourKeys(set, "backgroundPaperColor", backgroundPaperColor);
-    set.setFloat("backgroundPaperTintStrength", backgroundPaperTintStrength);
-    set.setFloat("edgeCanvasTexture", edgeCanvasTexture);
-    if (edgeFileName.isNotEmpty())
-        set.setString("edgeFileName", edgeFileName);
-    if (borderFileName.isNotEmpty())
-        set.setString("borderFileName", borderFileName);
-    set.setFloat("mInsideColor", (float) mInsideColor);
-    set.setFloat("mWetEdge", mWetEdge);
-    set.setFloat("mEdge", mEdge);
-    set.setFloat("paintFill", paintFill);
-    set.setFloat("paintSize", paintSize);
-    set.setFloat("mVariation", mVariation);
-    set.setFloat("mStrength", mStrength);
-    set.setFloat("mOutline", mOutline);
-    set.setFloat("mOutlineDetail", mOutlineDetail);
-    set.setFloat("mOutlineThreshold", mOutlineThreshold);
+    settingsTable().save(set, *this);
     set.setFloat("hueShift", hueShift + 0.5f);
-    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
-    set.setFloat("sepiaStrength", sepiaStrength);
-    saveDottedColourKeys(set, "canvasColor", canvasColor);
-    set.setFloat("saturation", saturation);
+    inkSettingsTable().save(set, *this);
     selectiveMask.save(set, "SelectiveMaskData");
 }
 
 void StylizedWatercolor::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    LayerAppServices::get().waitForPreviewRender();
-    const auto number = [&set](const char* key, double fallback = 0.0)
-    { return (float) set.getDoubleValue(key, fallback); };
-    overallStrength = number("overallStrength", 1.0);
-    backgroundStyleMode = truncToInt(set.getDoubleValue("backgroundStyleMode", 1.0));
-    backgroundColor = colourOrWhite(set, "backgroundColor");
-    backgroundPaperColor = colourOrWhite(set, "backgroundPaperColor");
-    backgroundPaperTintStrength = number("backgroundPaperTintStrength");
+    // A key that is missing keeps the paint fill and size as they are.
+    const float fill = paintFill, size = paintSize;
+    settingsTable().load(set, *this);
+    inkSettingsTable().load(set, *this);
+    if (! set.containsKey("paintFill"))
+        paintFill = fill;
+    if (! set.containsKey("paintSize"))
+        paintSize = size;
+    edgeFileName = resourcenames::withoutImageExtension(edgeFileName);
+    borderFileName = resourcenames::withoutImageExtension(borderFileName);
+    // The slider's range -50 .. 50, stored 0.5 higher; a missing key gives -0.5.
+    hueShift = (float) stylesettings::checkedNumber(set.getDoubleValue("hueShift", 0.0), 1.0, -49.5, 50.5) - 0.5f;
+    selectiveMask.load(set, "SelectiveMaskData");
+    publishSettings();
     releaseTextures();
-    edgeCanvasTexture = number("edgeCanvasTexture");
-    edgeFileName = resourcenames::withoutImageExtension(set.getValue("edgeFileName", juce::String()));
-    borderFileName = resourcenames::withoutImageExtension(set.getValue("borderFileName", juce::String()));
-    mInsideColor = truncToInt(set.getDoubleValue("mInsideColor", 0.0));
-    mWetEdge = number("mWetEdge");
-    mEdge = number("mEdge");
-    if (set.containsKey("paintFill"))
-        paintFill = number("paintFill");
-    if (set.containsKey("paintSize"))
-        paintSize = number("paintSize");
-    mVariation = number("mVariation");
-    mStrength = number("mStrength");
-    mOutline = number("mOutline");
-    mOutlineDetail = number("mOutlineDetail");
-    mOutlineThreshold = number("mOutlineThreshold");
-    hueShift = number("hueShift") - 0.5f;
-    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
-    canvasColor = loadDottedColourKeys(set, "canvasColor");
-    sepiaStrength = number("sepiaStrength");
-    saturation = number("saturation");
+    releaseInkMask();
     if (borderList != nullptr)
         borderList->setSelectedName(borderFileName);
-    releaseInkMask();
-    selectiveMask.load(set, "SelectiveMaskData");
     syncControls();
     Layer::loadParameters(set, options);
 }
 
 void StylizedWatercolor::loadLegacyParameters(const juce::StringArray& lines)
 {
-    LayerAppServices::get().waitForPreviewRender();
-    releaseTextures();
     borderFileName = {};
     const auto text = [&lines](int i) { return i < lines.size() ? lines[i].trim() : juce::String(); };
     const auto value = [&text](int i) { return text(i).getDoubleValue(); };
@@ -395,9 +402,11 @@ void StylizedWatercolor::loadLegacyParameters(const juce::StringArray& lines)
         borderFileName = resourcenames::withoutImageExtension(text(22));
     if (lines.size() >= 24)
         edgeCanvasTexture = number(23);
+    publishSettings();
+    releaseTextures();
+    releaseInkMask();
     if (borderList != nullptr)
         borderList->setSelectedName(borderFileName);
-    releaseInkMask();
     syncControls();
     Layer::loadLegacyParameters(lines);
 }
@@ -416,6 +425,7 @@ void StylizedWatercolor::releaseRenderCaches(SxImageRgbaBytes*, bool)
 {
     sourceImageChanged();
     selectiveMask.clear();
+    publishSettings();
 }
 
 void StylizedWatercolor::beginFullResolution(SxImageRgbaBytes* preview, SxImageRgbaBytes* full)
@@ -424,6 +434,7 @@ void StylizedWatercolor::beginFullResolution(SxImageRgbaBytes* preview, SxImageR
     if (preview != nullptr && full != nullptr && preview->width > 0 && preview->height > 0)
         selectiveMask.scaleToSize({ (float) full->width, (float) full->height },
                                   { (float) preview->width, (float) preview->height });
+    publishSettings();
 }
 
 void StylizedWatercolor::endFullResolution(SxImageRgbaBytes* preview, SxImageRgbaBytes* full)
@@ -432,4 +443,5 @@ void StylizedWatercolor::endFullResolution(SxImageRgbaBytes* preview, SxImageRgb
     if (preview != nullptr && full != nullptr && full->width > 0 && full->height > 0)
         selectiveMask.scaleToSize({ (float) preview->width, (float) preview->height },
                                   { (float) full->width, (float) full->height });
+    publishSettings();
 }

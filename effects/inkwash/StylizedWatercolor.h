@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
+#include "effects/inkwash/InkWashSettings.h"
 #include "imaging/SelectMaskData.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/SelectiveMaskDelegate.h"
 #include "ui/SxBrushToolCallback.h"
 #include "ui/SxUIComponentCallback.h"
@@ -20,10 +23,16 @@ class SxMainTabComponent;
 // paper or a plain colour, let through only in a tonal band of the photo (or
 // the whole picture, or the user's selective mask), with ink outlines and
 // dark-area ink in an ink colour, mixed with the photo by the overall strength.
+//
+// The settings are the fields of InkWashSettings, edited on the message
+// thread; a render reads the copy it took when it started (rendered()). The
+// ink mask, paper and border slots change under the settings lock only; a
+// render holds its own references to what it uses.
 class StylizedWatercolor : public Layer,
                            public SxBrushToolCallback,
                            public SxUIComponentCallback,
-                           public SelectiveMaskDelegate
+                           public SelectiveMaskDelegate,
+                           public InkWashSettings
 {
 public:
     static const char* const backgroundsGroup;
@@ -79,31 +88,6 @@ public:
     // Replaces the photo's grey in mask by the paint area of mInsideColor.
     virtual void buildAreaMask(SxImageAlphaByte& mask, const LayerRenderContext& context);
 
-    float overallStrength = 1.0f;
-    int backgroundStyleMode = 1;
-    uint32_t backgroundColor = 0xFFFFFFFFu;
-    uint32_t backgroundPaperColor = 0xFFFFFFFFu;
-    float backgroundPaperTintStrength = 0.0f;
-    float edgeCanvasTexture = 0.125f;
-    uint32_t canvasColor = 0xFFFFFFFFu;
-    juce::String edgeFileName;
-    juce::String borderFileName;
-    int mInsideColor = 0;
-    float mWetEdge = 0.0f;
-    float mEdge = 0.25f;
-    float paintFill = 0.25f;
-    float paintSize = 0.5f;
-    float mVariation = 0.125f;
-    float mStrength = 0.75f;
-    float mOutline = 0.45f;
-    float mOutlineDetail = 0.5f;
-    float mOutlineThreshold = 0.5f;
-    float hueShift = 0.5f;
-    uint32_t sepiaColor = 0;
-    float sepiaStrength = 0.9f;
-    float saturation = 0.25f;
-    SelectMaskData selectiveMask;
-
     // The wizard last opened while it is alive; it belongs to its slide-in panel.
     juce::Component::SafePointer<SelectiveMaskWizard> maskWizard;
     PaperChoiceUI* paperChoicePanel = nullptr;
@@ -113,7 +97,17 @@ public:
     SxImageRgbaBytes* paperImage = nullptr;
     SxImageRgbaBytes* borderImage = nullptr;
 
+    // Reset, randomise, save and load of the settings, and their slider rows.
+    static const stylesettings::Table<InkWashSettings>& settingsTable();
+    // The ink colour and strength, the canvas colour and the vibrancy, saved
+    // after "hueShift".
+    static const stylesettings::Table<InkWashSettings>& inkSettingsTable();
+
 protected:
+    // The settings of the running render; outside a render the edited ones.
+    const InkWashSettings& rendered() const { return insideRender ? renderSettings : *this; }
+    // Hands the edited settings to later renders.
+    void publishSettings();
     // The "Adjust" page; row 9 is the colour shift here and the vibrancy in
     // the abstract style.
     void buildAdjustPage(bool vibrancyRow);
@@ -133,10 +127,40 @@ protected:
     void releaseTextures();
     void releaseInkMask();
     void releasePaintLayer();
+    // The render's references released.
+    void endRender();
     SxMainTabComponent* adjustPage() const;
 
     // Serialises the renders of this style (not of the abstract one).
     static std::mutex renderLock;
+
+private:
+    // Takes the settings and the slots' images for a render.
+    void takeSettings();
+    // buildInkMask inside a render.
+    void makeInkMask(const LayerRenderContext& context);
+
+    // Guards the published settings, the slots and their generations.
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<InkWashSettings> settingsSnapshot;
+    uint32_t inkGeneration = 0, paperGeneration = 0, borderGeneration = 0;
+    // Render thread: the settings, references and generations it took, and
+    // the marks of the last layout (drawn onto white) with what they depend on.
+    InkWashSettings renderSettings;
+    SxRef<SxImageAlphaByte> heldInk;
+    SxRef<SxImageRgbaBytes> heldPaper, heldBorder;
+    uint32_t inkTakenAt = 0, paperTakenAt = 0, borderTakenAt = 0;
+    bool insideRender = false;
+    struct MarksKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f, paintSize = 0.0f, paintFill = 0.0f, variation = 0.0f, hueShift = 0.0f;
+        bool hueStep = false;
+        bool operator==(const MarksKey& other) const;
+    };
+    MarksKey marksKey;
+    SxRef<SxImageRgbaBytes> keptMarks;
+    int64_t randomStateAfterMarks = 0;
 };
 
 // The marks of the ink-wash styles on a W x H picture at the given scale,

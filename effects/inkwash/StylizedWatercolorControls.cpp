@@ -37,12 +37,15 @@ void StylizedWatercolor::buildAdjustPage(bool vibrancyRow)
     page->setTabImages(BuiltInArtwork::getImage("inkWashTabNormal"), selected, selected);
     const int width = juce::jmax(page->getController()->getWidth(), 230);
 
-    const auto slider = [this](const char* name, const char* label, float* value, const char* tooltip)
-    { return makeLabelSlider(*this, name, label, value, tooltip); };
+    const auto slider = [this](const char* key)
+    {
+        const auto& table = settingsTable();
+        return stylesettings::sliderRow<InkWashSettings>(*this, juce::String(key) == "saturation" ? inkSettingsTable()
+                                                                                                   : table,
+                                                         key, *this);
+    };
 
-    page->addControl(slider("overallStrengthSlider", "Overall Strength", &overallStrength,
-                            "Controls how strong the effect is. A 0 value will be the original image and a value of "
-                            "100 will be the effect. Anything in between will be partial."));
+    page->addControl(slider("overallStrength"));
 
     auto* area = new SxLabelSegmentController("insideColorSegmentControl", "Color Area", &mInsideColor, 0, false);
     area->callback = this;
@@ -67,34 +70,22 @@ void StylizedWatercolor::buildAdjustPage(bool vibrancyRow)
     maskButton->addListener(this);
     page->addControl(holder);
 
-    page->addControl(slider("edgeSizeSlider", "Area Fill", &mEdge,
-                            "Change how much of the image is covered in watercolor."));
-    page->addControl(slider("strengthSlider", "Paint Strength", &mStrength,
-                            "Change the opacity of the watercolor effect."));
-    page->addControlPair(slider("paintFillSlider", "Paint Fill", &paintFill,
-                                "Change how much of the image is covered in watercolor."),
-                         slider("paintSizeSlider", "Paint Size", &paintSize, "How large are the watercolor droplets."),
-                         false);
+    page->addControl(slider("mEdge"));
+    page->addControl(slider("mStrength"));
+    page->addControlPair(slider("paintFill"), slider("paintSize"), false);
     SxLabelSlider* ninth = nullptr;
     if (vibrancyRow)
-        ninth = slider("paintVibrancy", "Paint Vibrancy", &saturation, "Vibrancy of the watercolor.");
+        ninth = slider("saturation");
     else
     {
-        ninth = slider("hueShiftSlider", "Paint Color Shift", &hueShift, "Change the color of the watercolor.");
+        ninth = makeLabelSlider(*this, "hueShiftSlider", "Paint Color Shift", &hueShift,
+                                "Change the color of the watercolor.");
         ninth->slider->setRange(-50.0, 50.0, 0.0);
     }
-    page->addControlPair(slider("variationSlider", "Paint Variation", &mVariation,
-                                "Change how the paint looks in the selected area."),
-                         ninth, false);
-    page->addControl(slider("wetEdgeSizeSlider", "Wet Edges", &mWetEdge,
-                            "Change the size of the area around the watercolor effect creating a 'wet' look."));
-    page->addControlPair(slider("outlineSlider", "Ink Outline", &mOutline,
-                                "Move slider right to increase outlined areas."),
-                         slider("outlineDetailSlider", "Ink Outline Detail", &mOutlineDetail,
-                                "Use this to increase detail in outlined areas."),
-                         false);
-    page->addControl(slider("outlineThresholdSlider", "Ink Fill", &mOutlineThreshold,
-                            "Increases ink amount in darker areas of the image."));
+    page->addControlPair(slider("mVariation"), ninth, false);
+    page->addControl(slider("mWetEdge"));
+    page->addControlPair(slider("mOutline"), slider("mOutlineDetail"), false);
+    page->addControl(slider("mOutlineThreshold"));
 
     auto* ink = new SxColorChipSelectionSlider("sepiaStrengthSlider", nullptr, "Ink Color", &sepiaColor, false, false);
     ink->setValuePointer(&sepiaStrength);

@@ -6,6 +6,7 @@
 #include "core/Geometry.h"
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
+#include "effects/shared/CacheSlots.h"
 #include "imaging/Blurs.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Brushes.h"
@@ -92,27 +93,71 @@ std::vector<Sprite*> layOutInkWashMarks(const SpriteSheet& sheet, int width, int
     return marks;
 }
 
+bool StylizedWatercolor::MarksKey::operator==(const MarksKey& other) const
+{
+    return width == other.width && height == other.height && scale == other.scale && paintSize == other.paintSize
+        && paintFill == other.paintFill && variation == other.variation && hueShift == other.hueShift
+        && hueStep == other.hueStep;
+}
+
+void StylizedWatercolor::takeSettings()
+{
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    settingsSnapshot.takeLocked();
+    renderSettings = settingsSnapshot.rendering();
+    inkTakenAt = inkGeneration;
+    paperTakenAt = paperGeneration;
+    borderTakenAt = borderGeneration;
+    for (SxSmartPtr* image : { (SxSmartPtr*) inkMask, (SxSmartPtr*) paperImage, (SxSmartPtr*) borderImage })
+        if (image != nullptr)
+            image->retain();
+    heldInk.reset(inkMask);
+    heldPaper.reset(paperImage);
+    heldBorder.reset(borderImage);
+}
+
+void StylizedWatercolor::endRender()
+{
+    heldInk.reset();
+    heldPaper.reset();
+    heldBorder.reset();
+    insideRender = false;
+}
+
 void StylizedWatercolor::loadTextures()
 {
-    const auto load = [](SxImageRgbaBytes*& image, const char* group, const juce::String& name)
+    const bool ownSettings = ! insideRender;
+    if (ownSettings)
     {
-        if (name.isEmpty() || image != nullptr)
+        takeSettings();
+        insideRender = true;
+    }
+    const auto load = [this](SxRef<SxImageRgbaBytes>& held, SxImageRgbaBytes*& slot, const uint32_t& generation,
+                             uint32_t takenAt, const char* group, const juce::String& name)
+    {
+        if (name.isEmpty() || held.get() != nullptr)
             return;
-        image = loadResourceRgbaImage(group, name);
+        SxImageRgbaBytes* image = loadResourceRgbaImage(group, name);
         if (image == nullptr)
         {
             const juce::StringArray names = resourceEntryNames(group, false);
             if (! names.isEmpty())
                 image = loadResourceRgbaImage(group, names[0]);
         }
+        cacheslots::publish(settingsLock, slot, generation, takenAt, image);
+        held.reset(image);
     };
-    load(paperImage, backgroundsGroup, edgeFileName);
-    load(borderImage, bordersGroup, borderFileName);
+    load(heldPaper, paperImage, paperGeneration, paperTakenAt, backgroundsGroup, rendered().edgeFileName);
+    load(heldBorder, borderImage, borderGeneration, borderTakenAt, bordersGroup, rendered().borderFileName);
+    if (ownSettings)
+        endRender();
 }
 
 void StylizedWatercolor::buildAreaMask(SxImageAlphaByte& mask, const LayerRenderContext& context)
 {
-    switch (mInsideColor)
+    const InkWashSettings& settings = rendered();
+    const float mEdge = settings.mEdge;
+    switch (settings.mInsideColor)
     {
         case 0:
             thresholdMaskBand(mask, 0, truncToInt(mEdge * 201.0f + 35.0f), 255);
@@ -130,7 +175,7 @@ void StylizedWatercolor::buildAreaMask(SxImageAlphaByte& mask, const LayerRender
         {
             std::fill(mask.data, mask.data + mask.byteCount(), (uint8_t) 0);
             std::vector<SxStrokePoint> points;
-            for (const SxBezierCurve& curve : selectiveMask.curves)
+            for (const SxBezierCurve& curve : settings.selectiveMask.curves)
             {
                 points.clear();
                 flattenBezierCurve(curve, points, 100);
@@ -142,13 +187,29 @@ void StylizedWatercolor::buildAreaMask(SxImageAlphaByte& mask, const LayerRender
         default:
             break;
     }
-    blurAlphaFractional(mask, mask, context.scale * mWetEdge * 14.0f);
-    applyFiberTexture(mask, generalGroup, mStrength + 0.5f);
+    blurAlphaFractional(mask, mask, context.scale * settings.mWetEdge * 14.0f);
+    applyFiberTexture(mask, generalGroup, settings.mStrength + 0.5f);
 }
 
 void StylizedWatercolor::buildInkMask(const LayerRenderContext& context)
 {
-    releaseInkMask();
+    if (insideRender)
+    {
+        makeInkMask(context);
+        return;
+    }
+    takeSettings();
+    insideRender = true;
+    makeInkMask(context);
+    endRender();
+}
+
+void StylizedWatercolor::makeInkMask(const LayerRenderContext& context)
+{
+    const InkWashSettings& settings = rendered();
+    const float mOutline = settings.mOutline;
+    heldInk.reset();
+    cacheslots::publish(settingsLock, inkMask, inkGeneration, inkTakenAt, (SxImageAlphaByte*) nullptr);
     const SxImageRgbaBytes* source = context.inputImage;
     if (source == nullptr || source->width <= 0 || source->height <= 0)
         return;
@@ -166,11 +227,12 @@ void StylizedWatercolor::buildInkMask(const LayerRenderContext& context)
         const int workH = std::max(1, truncToInt((double) ((float) grey->height * f)));
         grey->resize(workW, workH, 1);
     }
-    inkMask = new SxImageAlphaByte(*grey);
+    SxRef<SxImageAlphaByte> ink(new SxImageAlphaByte(*grey));
     const float s = (float) std::max(grey->width, grey->height) / 3000.0f;
-    const float d = 1.0f - ((1.0f - mOutline) * 0.275f + 0.65f) * mOutlineDetail;
-    buildOutlineMask(*grey, *inkMask, true, mOutline, d, 0.0f, s);
+    const float d = 1.0f - ((1.0f - mOutline) * 0.275f + 0.65f) * settings.mOutlineDetail;
+    buildOutlineMask(*grey, *ink, true, mOutline, d, 0.0f, s);
 
+    const SxImageRgbaBytes* borderImage = heldBorder.get();
     if (borderImage != nullptr && borderImage->width > 0 && borderImage->height > 0)
     {
         SxImageAlphaByte border(grey->width, grey->height);
@@ -179,43 +241,68 @@ void StylizedWatercolor::buildInkMask(const LayerRenderContext& context)
         wholeRect(to, border.width, border.height);
         resampleRgbaToAlphaImage(border, *borderImage, from, to, 1);
         buildOutlineMask(border, *grey, true, mOutline, 2.0f * d, 0.0f, s);
-        screenInto(*inkMask, *grey);
+        screenInto(*ink, *grey);
     }
     grey.reset();
-    inkMask->resize(source->width, source->height, 1);
+    ink->resize(source->width, source->height, 1);
 
     SxImageAlphaByte fill;
     copyGrayFromRgba(fill, *source);
-    thresholdMaskBand(fill, 0, truncToInt(mOutlineThreshold * 75.0f), 255);
+    thresholdMaskBand(fill, 0, truncToInt(settings.mOutlineThreshold * 75.0f), 255);
     blurAlphaFractional(fill, fill, context.scale * 0.25f);
-    screenInto(*inkMask, fill);
+    screenInto(*ink, fill);
+    cacheslots::publish(settingsLock, inkMask, inkGeneration, inkTakenAt, ink.get());
+    heldInk.reset(ink.detach());
 }
 
 void StylizedWatercolor::paintBackground(SxImageRgbaBytes& out, const SxImageRgbaBytes& source)
 {
+    const InkWashSettings& settings = rendered();
+    const SxImageRgbaBytes* paperImage = heldPaper.get();
     // Paper mode without a paper (no name, an empty group) shows the plain colour.
-    if (backgroundStyleMode != 0 && paperImage != nullptr && paperImage->width > 0 && paperImage->height > 0)
+    if (settings.backgroundStyleMode != 0 && paperImage != nullptr && paperImage->width > 0
+        && paperImage->height > 0)
     {
         float from[4], to[4];
         wholeRect(from, paperImage->width, paperImage->height);
         wholeRect(to, out.width, out.height);
         out.copyScaledRegion(*paperImage, from, to, 4);
-        toneWithColor(out, backgroundPaperColor, nullptr, backgroundPaperTintStrength * 0.75f);
+        toneWithColor(out, settings.backgroundPaperColor, nullptr, settings.backgroundPaperTintStrength * 0.75f);
     }
     else
-        out.fill(backgroundColor);
+        out.fill(settings.backgroundColor);
     out.multiplyAlphaByImage(source, nullptr);
-    toneWithColor(out, canvasColor, nullptr, edgeCanvasTexture);
+    toneWithColor(out, settings.canvasColor, nullptr, settings.edgeCanvasTexture);
 }
 
 void StylizedWatercolor::paintMarks(float scale, bool hueStep)
 {
+    const InkWashSettings& settings = rendered();
     const int width = outputImage->width;
     const int height = outputImage->height;
     releasePaintLayer();
+    // The marks of the last layout are kept with the state the seeded
+    // generator reached after it, so that a hit leaves the generator as
+    // drawing them would.
+    MarksKey key;
+    key.width = width;
+    key.height = height;
+    key.scale = scale;
+    key.paintSize = settings.paintSize;
+    key.paintFill = settings.paintFill;
+    key.variation = settings.mVariation;
+    key.hueStep = hueStep;
+    key.hueShift = hueStep ? settings.hueShift : 0.0f;
+    if (keptMarks.get() != nullptr && key == marksKey)
+    {
+        paintLayer = keptMarks->clone();
+        setToolkitRandomState(randomStateAfterMarks);
+        return;
+    }
+    keptMarks.reset();
     paintLayer = new SxImageRgbaBytes(width, height);
     paintLayer->fill(0xFFFFFFFFu);
-    seedToolkitRandom(truncToInt((double) (mVariation * 1000.0f)));
+    seedToolkitRandom(truncToInt((double) (settings.mVariation * 1000.0f)));
 
     auto sheet = std::make_unique<SpriteSheet>();
     if (SxImageRgbaBytes* atlas = loadResourceRgbaImage(atlasGroup, "Sumiko_Brush_Atlas"))
@@ -225,33 +312,42 @@ void StylizedWatercolor::paintMarks(float scale, bool hueStep)
         const juce::String description = juce::String::fromUTF8((const char*) block.getData(), (int) block.getSize());
         sheet->loadSpriteSheetDescription(atlas, description, 1.0f);
     }
-    std::vector<Sprite*> marks = layOutInkWashMarks(*sheet, width, height, scale, paintSize, paintFill, mVariation);
+    std::vector<std::unique_ptr<Sprite>> marks;
+    for (Sprite* mark : layOutInkWashMarks(*sheet, width, height, scale, settings.paintSize, settings.paintFill,
+                                           settings.mVariation))
+        marks.emplace_back(mark);
     if (! marks.empty())
     {
+        std::vector<Sprite*> drawn;
+        for (const auto& mark : marks)
+            drawn.push_back(mark.get());
         SpriteSheetList sheets;
         sheets.push_back(sheet.get());
         sheets.equalizeAtlasSizes();
         SpriteRendererMultiplyBrush renderer(sheets);
-        renderer.render(*paintLayer, marks, true, paintLayer, true, true, false);
+        renderer.render(*paintLayer, drawn, true, paintLayer, true, true, false);
     }
-    if (hueStep && hueShift != 0.0f)
-        shiftHue(*paintLayer, *paintLayer, hueShift * 0.01f);
-    for (Sprite* mark : marks)
-        delete mark;
+    if (hueStep && settings.hueShift != 0.0f)
+        shiftHue(*paintLayer, *paintLayer, settings.hueShift * 0.01f);
+    marksKey = key;
+    keptMarks.reset(paintLayer->clone());
+    randomStateAfterMarks = toolkitRandomState();
 }
 
 void StylizedWatercolor::applyInk(SxImageRgbaBytes& out, const LayerRenderContext& context)
 {
     const SxImageRgbaBytes& source = *context.inputImage;
     // A mask left from a source of another size is stale.
-    if (inkMask == nullptr || inkMask->width != source.width || inkMask->height != source.height)
-        buildInkMask(context);
-    if (inkMask == nullptr)
+    const SxImageAlphaByte* ink = heldInk.get();
+    if (ink == nullptr || ink->width != source.width || ink->height != source.height)
+        makeInkMask(context);
+    ink = heldInk.get();
+    if (ink == nullptr)
         return;
-    const int inkAlpha = juce::jlimit(0, 255, truncToInt(sepiaStrength * 255.0f));
-    multiplyColorThroughMask(out, inkMask,
-                             packedFromChannels(packedRed(sepiaColor), packedGreen(sepiaColor), packedBlue(sepiaColor),
-                                                inkAlpha));
+    const uint32_t sepia = rendered().sepiaColor;
+    const int inkAlpha = juce::jlimit(0, 255, truncToInt(rendered().sepiaStrength * 255.0f));
+    multiplyColorThroughMask(out, ink, packedFromChannels(packedRed(sepia), packedGreen(sepia), packedBlue(sepia),
+                                                          inkAlpha));
 }
 
 bool StylizedWatercolor::beginRender(LayerRenderContext* context, SxImageAlphaByte& area)
@@ -260,6 +356,8 @@ bool StylizedWatercolor::beginRender(LayerRenderContext* context, SxImageAlphaBy
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
         || outputImage->height <= 0)
         return false;
+    takeSettings();
+    insideRender = true;
     loadTextures();
     outputImage->copyPixelsFrom(*context->inputImage);
     copyGrayFromRgba(area, *outputImage);
@@ -279,5 +377,6 @@ void StylizedWatercolor::render(LayerRenderContext* context)
     paintMarks(context->scale, true);
     multiplyThroughMask(out, *paintLayer, area, 1.0f);
     applyInk(out, *context);
-    out.mixWith(source, nullptr, 1.0f - overallStrength);
+    out.mixWith(source, nullptr, 1.0f - rendered().overallStrength);
+    endRender();
 }

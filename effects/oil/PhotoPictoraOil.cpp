@@ -3,6 +3,7 @@
 #include "core/ResourceArchive.h"
 #include "effects/shared/SharedOilStrokes.h"
 #include "effects/shared/StyleColours.h"
+#include "effects/shared/StyleEntryNames.h"
 #include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -10,6 +11,7 @@
 #include "ui/PackedColour.h"
 #include "ui/controls/SxColorChipImageListSlider.h"
 
+#include <atomic>
 #include <cmath>
 
 VARN_REGISTER_EFFECT_STYLE(PhotoPictoraOil);
@@ -18,19 +20,31 @@ const char* const PhotoPictoraOil::edgesGroup = "Oil_Edges";
 const char* const PhotoPictoraOil::edgeThumbnailsGroup = "Oil_Thumbnail_Edges";
 const char* const PhotoPictoraOil::generalGroup = "Oil_Effect_General";
 
-int lastStrokeVariation = 0;
-SxImageAlphaByte* oilCanvasTexture = nullptr;
-
-void loadOilCanvasTexture()
+namespace
 {
-    if (oilCanvasTexture != nullptr)
+std::atomic<int> strokeVariation { 0 };
+}
+
+int lastStrokeVariation()
+{
+    return strokeVariation.load();
+}
+
+void setLastStrokeVariation(int variation)
+{
+    strokeVariation.store(variation);
+}
+
+void PhotoPictoraOil::loadCanvasTexture()
+{
+    if (canvasTexture)
         return;
-    oilCanvasTexture = loadResourceAlphaImage(PhotoPictoraOil::generalGroup, "Canvas");
-    if (oilCanvasTexture == nullptr)
+    canvasTexture.reset(loadResourceAlphaImage(generalGroup, "Canvas"));
+    if (! canvasTexture)
         return;
-    const size_t n = oilCanvasTexture->byteCount();
+    const size_t n = canvasTexture->byteCount();
     for (size_t i = 0; i < n; ++i)
-        oilCanvasTexture->data[i] = (uint8_t) (255 - oilCanvasTexture->data[i]);
+        canvasTexture->data[i] = (uint8_t) (255 - canvasTexture->data[i]);
 }
 
 juce::String oilEdgeName(const juce::String& storedName)
@@ -40,33 +54,58 @@ juce::String oilEdgeName(const juce::String& storedName)
     return storedName;
 }
 
-namespace
+PhotoPictoraOil::PhotoPictoraOil() : OilSettings(), settingsSnapshot(*this, settingsLock)
 {
-template <typename Image>
-void dropImage(Image*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
-}
-}
-
-PhotoPictoraOil::PhotoPictoraOil()
-{
-    edgeFileName = {};
-    edgeTexture = nullptr;
-    canvasCache = nullptr;
-    strokeCache = nullptr;
-    canvasTextureControl = nullptr;
-    canvasColor = 0;
-    sepiaColor = 0;
     resetParameters();
 }
 
-PhotoPictoraOil::~PhotoPictoraOil()
+PhotoPictoraOil::~PhotoPictoraOil() = default;
+
+const stylesettings::Table<OilSettings>& PhotoPictoraOil::settingsTable()
 {
-    dropEdgeTexture();
-    releaseStrokeCaches();
+    using namespace stylesettings;
+    using S = OilSettings;
+    // Table order is the saved order ("hueShift" is stored as the value plus
+    // 0.5, beside the table); the numbers after the random rules are the
+    // order of the random draws, the two colours and the tone strength after
+    // them.
+    static const Table<S> table {
+        real("edgeCanvasTexture", &S::edgeCanvasTexture, 0.5f).randomUniform(0.25f, 0.35f, 9),
+        text("edgeFileName", &S::edgeFileName, "Pictora-01").writtenWhenNotEmpty().randomEntry(randomEntryName, edgesGroup, 0),
+        real("mBrushSize", &S::mBrushSize, 0.5f)
+            .randomUniform(0.25f, 0.35f, 1)
+            .slider("brushSizeSlider", "Brush Size", "Move slider left for small brush details or right for larger ones."),
+        real("mDepth", &S::mDepth, 0.5f)
+            .randomUniform(0.25f, 0.35f, 2)
+            .slider("depthSlider", "Bristle Depth", "Control the amount of bristle pattern seen in the painting."),
+        real("mVariation", &S::mVariation, 0.125f)
+            .randomUniform(0.25f, 0.35f, 3)
+            .slider("variationSlider", "Stroke Variation", "Change where the brush strokes are applied to your painting."),
+        real("contrast", &S::contrast, 0.25f)
+            .randomUniform(0.25f, 0.35f, 4)
+            .slider("contrastSlider", "Color Enhance", "Enriches color in the image making them more vibrant."),
+        real("mCanvas", &S::mCanvas, 0.25f)
+            .randomUniform(0.25f, 0.35f, 5)
+            .slider("canvasSlider", "Canvas", "Move slider right to control how much canvas is seen through the paint."),
+        real("hueShift", &S::hueShift, 0.0f, -0.5f, 0.5f)
+            .randomUniform(-0.075f, 0.15f, 6)
+            .slider("hueShiftSlider", "Paint Color Shift", "Change the color of the oil paint."),
+        real("mEdgeZoom", &S::mEdgeZoom, 0.0f)
+            .randomUniform(0.0f, 0.35f, 7)
+            .slider("edgeZoomSlider", "Edge Zoom", "Adjust the edge to be farther out on the image or in close."),
+        integer("brushStyle", &S::brushStyle, 0, 0, 2).randomAtMost(0.5f, 8),
+        colour("sepiaColor", &S::sepiaColor, packedFromChannels(40, 15, 0, 255), saveDottedColourKeys,
+               loadDottedColourKeys),
+        real("sepiaStrength", &S::sepiaStrength, 0.75f),
+        colour("canvasColor", &S::canvasColor, packedFromChannels(255, 255, 255, 255), saveDottedColourKeys,
+               loadDottedColourKeys),
+    };
+    return table;
+}
+
+void PhotoPictoraOil::publishSettings()
+{
+    settingsSnapshot.publish();
 }
 
 Layer* PhotoPictoraOil::newInstance()
@@ -76,22 +115,28 @@ Layer* PhotoPictoraOil::newInstance()
 
 void PhotoPictoraOil::dropEdgeTexture()
 {
-    dropImage(edgeTexture);
+    edgeTexture.reset();
 }
 
 void PhotoPictoraOil::releaseStrokeCaches()
 {
-    dropImage(canvasCache);
-    dropImage(strokeCache);
+    canvasCache.reset();
+    strokeCache.reset();
 }
 
 void PhotoPictoraOil::loadEdgeTexture()
 {
-    if (edgeFileName.isEmpty() || edgeTexture != nullptr)
+    const juce::String& name = rendered().edgeFileName;
+    if (name.isEmpty() || edgeTexture)
         return;
-    edgeTexture = loadResourceAlphaImage(edgesGroup, edgeFileName);
-    if (edgeTexture == nullptr)
+    edgeTexture.reset(loadResourceAlphaImage(edgesGroup, name));
+    // A name the archive cannot give means no edge; the message thread
+    // forgets it (a render elsewhere only paints none).
+    if (! edgeTexture && juce::MessageManager::existsAndIsCurrentThread() && edgeFileName == name)
+    {
         edgeFileName = {};
+        publishSettings();
+    }
 }
 
 void PhotoPictoraOil::reservedOilOperation1() {}
@@ -101,43 +146,18 @@ void PhotoPictoraOil::reservedOilOperation2() {}
 void PhotoPictoraOil::resetParameters()
 {
     dropEdgeTexture();
-    brushStyle = 0;
-    sepiaColor = packedFromChannels(40, 15, 0, 255);
-    canvasColor = packedFromChannels(255, 255, 255, 255);
-    sepiaStrength = 0.75f;
-    mBrushSize = 0.5f;
-    mDepth = 0.5f;
-    mVariation = 0.125f;
-    mCanvas = 0.25f;
-    contrast = 0.25f;
-    hueShift = 0.0f;
-    mEdgeZoom = 0.0f;
-    edgeCanvasTexture = 0.5f;
-    edgeFileName = "Pictora-01";
+    settingsTable().reset(*this);
     randomizeParameters();
 }
 
 void PhotoPictoraOil::randomizeParameters()
 {
     dropEdgeTexture();
-    {
-        const float r = randomFloat();
-        const juce::StringArray entries = resourceEntryNames(edgesGroup, false);
-        if (!entries.isEmpty())
-            edgeFileName = entries[juce::jlimit(0, entries.size() - 1, (int) (r * (float) entries.size()))];
-    }
-    mBrushSize = randomFloat() * 0.35f + 0.25f;
-    mDepth = randomFloat() * 0.35f + 0.25f;
-    mVariation = randomFloat() * 0.35f + 0.25f;
-    contrast = randomFloat() * 0.35f + 0.25f;
-    mCanvas = randomFloat() * 0.35f + 0.25f;
-    hueShift = randomFloat() * 0.15f - 0.075f;
-    mEdgeZoom = randomFloat() * 0.35f;
-    brushStyle = randomFloat() <= 0.5f ? 1 : 0;
-    edgeCanvasTexture = randomFloat() * 0.35f + 0.25f;
+    settingsTable().randomize(*this);
     canvasColor = randomStyleColour(canvasColor, 25.0f, 200.0f);
     sepiaStrength = randomFloat() * 0.15f + 0.05f;
     sepiaColor = randomStyleColour(packedFromChannels(0, 0, 0, 255), 75.0f, 0.0f);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -179,6 +199,7 @@ void PhotoPictoraOil::controlChanged(juce::Component* control)
         LayerAppServices::get().waitForPreviewRender();
         releaseStrokeCaches();
     }
+    publishSettings();
     syncControls();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -192,6 +213,7 @@ void PhotoPictoraOil::imageListItemChosen(GenericImageList*, int index)
     const juce::StringArray entries = resourceEntryNames(edgeThumbnailsGroup, false);
     if (index >= 0 && index < entries.size())
         edgeFileName = entries[index];
+    publishSettings();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
     parametersChanged(nullptr);
@@ -213,27 +235,9 @@ void PhotoPictoraOil::releaseControls()
 void PhotoPictoraOil::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    set.setFloat("edgeCanvasTexture", edgeCanvasTexture);
-    if (edgeFileName.isNotEmpty())
-        set.setString("edgeFileName", edgeFileName);
-    set.setFloat("mBrushSize", mBrushSize);
-    set.setFloat("mDepth", mDepth);
-    set.setFloat("mVariation", mVariation);
-    set.setFloat("contrast", contrast);
-    set.setFloat("mCanvas", mCanvas);
+    settingsTable().save(set, *this);
+    // In its place among the keys.
     set.setFloat("hueShift", hueShift + 0.5f);
-    set.setFloat("mEdgeZoom", mEdgeZoom);
-    set.setInt("brushStyle", brushStyle);
-    const auto saveColour = [&set](const juce::String& name, uint32_t colour)
-    {
-        set.setInt(name + ".red", packedRed(colour));
-        set.setInt(name + ".green", packedGreen(colour));
-        set.setInt(name + ".blue", packedBlue(colour));
-        set.setInt(name + ".alpha", packedAlpha(colour));
-    };
-    saveColour("sepiaColor", sepiaColor);
-    set.setFloat("sepiaStrength", sepiaStrength);
-    saveColour("canvasColor", canvasColor);
 }
 
 void PhotoPictoraOil::finishLoad(float previousBrushSize)
@@ -246,6 +250,7 @@ void PhotoPictoraOil::finishLoad(float previousBrushSize)
         LayerAppServices::get().waitForPreviewRender();
         releaseStrokeCaches();
     }
+    publishSettings();
     syncControls();
 }
 
@@ -253,20 +258,9 @@ void PhotoPictoraOil::loadParameters(const SxPropertySet& set, const LayerSaveOp
 {
     const float previousBrushSize = mBrushSize;
     dropEdgeTexture();
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    edgeCanvasTexture = number("edgeCanvasTexture");
-    edgeFileName = set.getValue("edgeFileName", juce::String());
-    mBrushSize = number("mBrushSize");
-    mDepth = number("mDepth");
-    mVariation = number("mVariation");
-    contrast = number("contrast");
-    mCanvas = number("mCanvas");
-    hueShift = number("hueShift") - 0.5f;
-    mEdgeZoom = number("mEdgeZoom");
-    brushStyle = set.getIntValue("brushStyle", 0);
-    sepiaColor = loadColourKeys(set, "sepiaColor", ColourKeyForm::dotted);
-    sepiaStrength = number("sepiaStrength");
-    canvasColor = loadColourKeys(set, "canvasColor", ColourKeyForm::dotted);
+    settingsTable().load(set, *this);
+    // Stored as the value plus 0.5: a missing key gives -0.5.
+    hueShift = (float) stylesettings::checkedNumber(set.getDoubleValue("hueShift", 0.0), 0.5, 0.0, 1.0) - 0.5f;
     finishLoad(previousBrushSize);
     Layer::loadParameters(set, options);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
+#include "effects/oil/OilSettings.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <cstdint>
@@ -14,7 +18,10 @@ class SxMainTabComponent;
 // strokes stamped with an oil brush, toned and enhanced, bristle texture
 // strokes lit as relief, and an optional painted edge. Base of the
 // impressionist style.
-class PhotoPictoraOil : public Layer, public SxBrushToolCallback
+//
+// The settings are the fields of OilSettings, edited on the message thread;
+// a render reads the copy it took when it started (rendered()).
+class PhotoPictoraOil : public Layer, public SxBrushToolCallback, public OilSettings
 {
 public:
     static const char* const edgesGroup;
@@ -54,23 +61,19 @@ public:
     virtual void reservedOilOperation1();
     virtual void reservedOilOperation2();
 
-    juce::String edgeFileName;
-    SxImageAlphaByte* edgeTexture = nullptr;
-    float edgeCanvasTexture = 0.5f;
-    uint32_t canvasColor = 0;
-    SxImageRgbaBytes* canvasCache = nullptr;
-    SxImageRgbaBytes* strokeCache = nullptr;
+    // Reset, randomise, save and load of the settings, and their slider rows.
+    static const stylesettings::Table<OilSettings>& settingsTable();
+
+    // The loaded edge mask (null until a render loads it), the source with
+    // the canvas relief and the painted strokes (render caches).
+    SxRef<SxImageAlphaByte> edgeTexture;
+    SxRef<SxImageRgbaBytes> canvasCache;
+    SxRef<SxImageRgbaBytes> strokeCache;
+    // The size of the image the shared strokes were traced for.
     SxStrokePoint strokeSize;
-    uint32_t sepiaColor = 0;
-    float sepiaStrength = 0.75f;
-    float mBrushSize = 0.5f;
-    float mDepth = 0.5f;
-    float mVariation = 0.125f;
-    float mCanvas = 0.25f;
-    float contrast = 0.25f;
-    float hueShift = 0.0f;
-    float mEdgeZoom = 0.0f;
-    int brushStyle = 0;
+    // The archive's "Canvas" of "Oil_Effect_General" inverted into a height
+    // map; null until loaded or when the archive has none.
+    SxRef<SxImageAlphaByte> canvasTexture;
     SxColorChipImageListSlider* canvasTextureControl = nullptr;
 
 protected:
@@ -91,15 +94,23 @@ protected:
     // Reads the keys; shared by both loads.
     void finishLoad(float previousBrushSize);
     void dropEdgeTexture();
+    // Loads canvasTexture when it is still null.
+    void loadCanvasTexture();
+    // Hands the edited settings to later renders.
+    void publishSettings();
+    // The settings of the running render.
+    const OilSettings& rendered() const { return settingsSnapshot.rendering(); }
+    OilSettings& settings() { return *this; }
+
+private:
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<OilSettings> settingsSnapshot;
 };
 
 // The stored edge name without a trailing ".jpg" or ".png" (any letter case).
 juce::String oilEdgeName(const juce::String& storedName);
 
 // int(mVariation x 100) of the last render of the oil style; 0 at start.
-extern int lastStrokeVariation;
-// The archive's "Canvas" of "Oil_Effect_General" inverted into a height map,
-// kept for the life of the process; null until loaded or when missing.
-extern SxImageAlphaByte* oilCanvasTexture;
-// Loads oilCanvasTexture when it is still null.
-void loadOilCanvasTexture();
+// Shared by the oil layers, like the strokes it belongs to.
+int lastStrokeVariation();
+void setLastStrokeVariation(int variation);

@@ -2,7 +2,6 @@
 
 #include "effects/oil/PhotoPictoraOil.h"
 
-#include "effects/shared/StyleControlRows.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxLayoutController.h"
@@ -28,8 +27,8 @@ void PhotoPictoraOil::buildAdjustPage(bool brushStyleAndCanvasRows)
     const juce::Image selected = BuiltInArtwork::getImage("oilTabSelected");
     page->setTabImages(BuiltInArtwork::getImage("oilTabNormal"), selected, selected);
 
-    const auto addSlider = [this, page](const char* name, const char* label, float* value, const char* tooltip)
-    { page->addControl(makeLabelSlider(*this, name, label, value, tooltip)); };
+    const auto addSlider = [this, page](const char* key)
+    { page->addControl(stylesettings::sliderRow(*this, settingsTable(), key, settings())); };
 
     if (brushStyleAndCanvasRows)
     {
@@ -44,14 +43,11 @@ void PhotoPictoraOil::buildAdjustPage(bool brushStyleAndCanvasRows)
                       "depth slider.");
         page->addControl(row);
     }
-    addSlider("brushSizeSlider", "Brush Size", &mBrushSize,
-              "Move slider left for small brush details or right for larger ones.");
-    addSlider("depthSlider", "Bristle Depth", &mDepth, "Control the amount of bristle pattern seen in the painting.");
+    addSlider("mBrushSize");
+    addSlider("mDepth");
     if (brushStyleAndCanvasRows)
-        addSlider("canvasSlider", "Canvas", &mCanvas,
-                  "Move slider right to control how much canvas is seen through the paint.");
-    addSlider("variationSlider", "Stroke Variation", &mVariation,
-              "Change where the brush strokes are applied to your painting.");
+        addSlider("mCanvas");
+    addSlider("mVariation");
 
     auto* tone = new SxColorChipSelectionSlider("toneStrengthColorSlider", nullptr, "Tone", &sepiaColor, false, false);
     tone->setValuePointer(&sepiaStrength);
@@ -61,14 +57,12 @@ void PhotoPictoraOil::buildAdjustPage(bool brushStyleAndCanvasRows)
     tone->colourPicker->setTooltip("Select a tone color.");
     page->addControl(tone);
 
-    addSlider("contrastSlider", "Color Enhance", &contrast, "Enriches color in the image making them more vibrant.");
-    auto* hue = makeLabelSlider(*this, "hueShiftSlider", "Paint Color Shift", &hueShift,
-                                "Change the color of the oil paint.");
+    addSlider("contrast");
+    auto* hue = stylesettings::sliderRow(*this, settingsTable(), "hueShift", settings());
     // Random settings and presets shift the paint colour both ways.
     hue->slider->setRange(-0.5, 0.5, 0.01);
     page->addControl(hue);
-    addSlider("edgeZoomSlider", "Edge Zoom", &mEdgeZoom,
-              "Adjust the edge to be farther out on the image or in close.");
+    addSlider("mEdgeZoom");
 
     canvasTextureControl = new SxColorChipImageListSlider("canvasTextureImageSlider", page, "Canvas Texture",
                                                           &canvasColor, edgeThumbnailsGroup, "Edge", false);

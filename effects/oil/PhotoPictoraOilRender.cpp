@@ -76,24 +76,29 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     SxImageRgbaBytes& out = *outputImage;
     const bool fullSize = context->fullResolution;
     const float s = context->scale;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        settingsSnapshot.takeLocked();
+    }
+    const OilSettings& p = rendered();
     loadEdgeTexture();
     out.copyPixelsFrom(source);
     if (recipe.loadCanvasUpFront)
-        loadOilCanvasTexture();
+        loadCanvasTexture();
     if (fullSize)
         releaseStrokeCaches();
 
-    const int v = (int) (mVariation * 100.0f);
+    const int v = (int) (p.mVariation * 100.0f);
     if (recipe.retraceOnVariation)
     {
-        if (v != lastStrokeVariation)
+        if (v != lastStrokeVariation())
         {
             releaseStrokeCaches();
             sharedOilStrokes.clear();
         }
-        lastStrokeVariation = v;
+        setLastStrokeVariation(v);
     }
-    const int b = (int) ((mBrushSize * 11.0f + 6.0f) * s);
+    const int b = (int) ((p.mBrushSize * 11.0f + 6.0f) * s);
     const int c = std::max((int) ((float) b * 0.45f), 1);
 
     // Strokes: a full-size render scales those of the last preview; when
@@ -125,9 +130,9 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
             traceStrokes(out, s, v, sharedOilStrokes);
     }
 
-    if (canvasCache == nullptr)
+    if (! canvasCache)
     {
-        canvasCache = source.clone();
+        canvasCache.reset(source.clone());
         applyCanvasTexture(source, *canvasCache, (float) c);
     }
     out.compositeOver(*canvasCache);
@@ -135,12 +140,12 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         releaseStrokeCaches();
 
     colorStrokesFromImage(out, sharedOilStrokes);
-    if (recipe.canvasLighting && mCanvas != 0.0f && oilCanvasTexture != nullptr)
-        applyLighting(out, *oilCanvasTexture, nullptr, nullptr, s, -45.0f, 55.0f, mCanvas * 4.0f * 0.75f, 0.0f, 0.0f);
+    if (recipe.canvasLighting && p.mCanvas != 0.0f && canvasTexture)
+        applyLighting(out, *canvasTexture, nullptr, nullptr, s, -45.0f, 55.0f, p.mCanvas * 4.0f * 0.75f, 0.0f, 0.0f);
 
-    if (strokeCache == nullptr)
+    if (! strokeCache)
     {
-        strokeCache = new SxImageRgbaBytes(source.width, source.height);
+        strokeCache.reset(new SxImageRgbaBytes(source.width, source.height));
         strokeCache->fill(0);
         SxOilBrush brush(b, 1.0f, 1.0f);
         brush.buildDab();
@@ -151,36 +156,36 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     if (fullSize)
         releaseStrokeCaches();
 
-    applyContrastAndTone(out, out, sepiaColor, 0.0f, 0.0f, sepiaStrength * 0.6f, hueShift);
-    if (contrast != 0.0f)
+    applyContrastAndTone(out, out, p.sepiaColor, 0.0f, 0.0f, p.sepiaStrength * 0.6f, p.hueShift);
+    if (p.contrast != 0.0f)
     {
-        adjustSaturation(out, out, contrast * recipe.enhance);
+        adjustSaturation(out, out, p.contrast * recipe.enhance);
         SxRef<SxImageRgbaBytes> scratch(out.clone());
-        sharpenRgba(out, *scratch, (double) (120.0f * s), (double) (recipe.enhance * contrast));
+        sharpenRgba(out, *scratch, (double) (120.0f * s), (double) (recipe.enhance * p.contrast));
     }
     if (recipe.gouachePass)
-        paintGoucheTexturePass(out, v, generalGroup, fullSize, mDepth * 0.5f, 1.0f, 1.0f);
+        paintGoucheTexturePass(out, v, generalGroup, fullSize, p.mDepth * 0.5f, 1.0f, 1.0f);
     else
-        paintOilTexturePass(out, v, generalGroup, tipName(brushStyle), mDepth, 1.0f - 0.35f * mBrushSize);
+        paintOilTexturePass(out, v, generalGroup, tipName(p.brushStyle), p.mDepth, 1.0f - 0.35f * p.mBrushSize);
 
     if (scaledUp)
         scaleStrokes(sharedOilStrokes, strokeSize, sourceSize);
 
-    if (edgeTexture != nullptr)
+    if (edgeTexture)
     {
         const int w = out.width, h = out.height;
         SxImageAlphaByte edge(w, h); // cleared to 0
-        const float z = mEdgeZoom * 0.125f;
+        const float z = p.mEdgeZoom * 0.125f;
         float from[4] = { 0.0f, 0.0f, (float) (edgeTexture->width - 1), (float) (edgeTexture->height - 1) };
         float to[4] = { -z * (float) w / 2.0f, -z * (float) h / 2.0f, (float) w + z * (float) w / 2.0f - 1.0f,
                         (float) h + z * (float) h / 2.0f - 1.0f };
         resampleAlphaImage(edge, *edgeTexture, from, to, 4);
-        out.fillColorThroughInvertedMask(canvasColor, edge);
-        if (edgeCanvasTexture != 0.0f)
+        out.fillColorThroughInvertedMask(p.canvasColor, edge);
+        if (p.edgeCanvasTexture != 0.0f)
         {
-            loadOilCanvasTexture();
-            if (oilCanvasTexture != nullptr)
-                applyLighting(out, *oilCanvasTexture, &edge, nullptr, s, -45.0f, 45.0f, edgeCanvasTexture * 5.0f, 0.0f,
+            loadCanvasTexture();
+            if (canvasTexture)
+                applyLighting(out, *canvasTexture, &edge, nullptr, s, -45.0f, 45.0f, p.edgeCanvasTexture * 5.0f, 0.0f,
                               0.0f);
         }
     }

@@ -13,6 +13,7 @@ TexturedOil::TexturedOil()
     const float edgeZoom = mEdgeZoom;
     resetParameters();
     mEdgeZoom = edgeZoom;
+    publishSettings();
 }
 
 Layer* TexturedOil::newInstance()

@@ -1,5 +1,6 @@
 #include "effects/portrait/ColorfulPortrait.h"
 
+#include "core/RowBands.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/Palette.h"
 #include "imaging/RandomNumbers.h"
@@ -120,6 +121,7 @@ void ColorfulPortrait::pickPortraitPalette()
         colorList.push_back(candidates[(size_t) index]);
         candidates.erase(candidates.begin() + index);
     }
+    publishSettings();
 }
 
 void ColorfulPortrait::recolourWithPalette(SxImageRgbaBytes& image, const std::vector<uint32_t>& palette)
@@ -130,8 +132,9 @@ void ColorfulPortrait::recolourWithPalette(SxImageRgbaBytes& image, const std::v
     std::vector<Hsl> hues;
     for (const uint32_t c : palette)
         hues.push_back(hslOf(packedRed(c), packedGreen(c), packedBlue(c)));
-    for (int y = 0; y < image.height; ++y)
-    {
+    parallelRows(0, image.height, (int64_t) image.width * (int64_t) palette.size() * 4, [&](int firstRow, int endRow) {
+      for (int y = firstRow; y < endRow; ++y)
+      {
         uint8_t* p = image.rowPointer(y);
         for (int x = 0; x < image.width; ++x, p += 4)
         {
@@ -156,7 +159,8 @@ void ColorfulPortrait::recolourWithPalette(SxImageRgbaBytes& image, const std::v
             p[2] = (uint8_t) s;
             p[3] = (uint8_t) l;
         }
-    }
+      }
+    });
 }
 
 void ColorfulPortrait::applyPaletteColors(SxImageRgbaBytes& image)

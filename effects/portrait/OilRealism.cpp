@@ -1,6 +1,7 @@
 // The portrait style's parameters, detail ellipses and keys.
 
 #include "effects/portrait/OilRealism.h"
+#include "effects/portrait/PortraitRenderStages.h"
 
 #include "core/Geometry.h"
 #include "core/SxPropertySet.h"
@@ -60,12 +61,67 @@ std::vector<EllipseMask>& OilRealism::detailEllipses()
     return sharedEllipses;
 }
 
-OilRealism::OilRealism()
+OilRealism::OilRealism() : PortraitSettings(), settingsSnapshot(*this, settingsLock)
 {
     resetParameters();
 }
 
-OilRealism::~OilRealism() = default;
+const stylesettings::Table<PortraitSettings>& OilRealism::settingsTable()
+{
+    using namespace stylesettings;
+    using S = PortraitSettings;
+    // Table order is the saved order; the numbers after the random rules are
+    // the order of the random draws (the first is detailStrength's).
+    static const Table<S> table {
+        real("mBrushSize", &S::mBrushSize, 0.25f)
+            .randomUniform(0.25f, 0.35f, 2)
+            .slider("brushSizeSlider", "Brush Size", "Changes the thickness of the brush strokes."),
+        real("mVariation", &S::mVariation, 0.125f).randomUniform(0.25f, 0.35f, 3),
+        real("mCanvas", &S::mCanvas, 0.25f)
+            .randomUniform(0.25f, 0.35f, 5)
+            .slider("canvasSlider", "Canvas Strength", "Change the opacity of the canvas texture."),
+        real("contrast", &S::contrast, 0.25f)
+            .randomUniform(0.25f, 0.35f, 4)
+            .slider("contrastSlider", "Vibrancy",
+                    "Increases the blacks and whites in your image to create shadows and highlights."),
+        real("hueShift", &S::hueShift, 0.0f, -0.5f, 0.5f).randomUniform(-0.075f, 0.15f, 6),
+        real("strokeLength", &S::strokeLength, 0.35f)
+            .randomUniform(0.15f, 0.55f, 7)
+            .slider("strokeLenghtSlider", "Stroke Length",
+                    "Change the length of the paint strokes. Move left to smooth some areas of color together or "
+                    "move right to increase some of the small details."),
+        real("smoothing", &S::smoothing, 0.25f)
+            .randomUniform(0.25f, 0.65f, 10)
+            .slider("smoothingSlider", "Smooth Skin", "Used to get rid of color banding and other unwanted noise."),
+        real("saturation", &S::saturation, 0.0f)
+            .randomUniform(0.0f, 0.35f, 8)
+            .slider("saturationSlider", "Color Enhance",
+                    "Increase the Saturation of the image making the image more bright and colorful."),
+        real("bristleDepth", &S::bristleDepth, 0.35f)
+            .randomUniform(0.25f, 0.5f, 9)
+            .slider("bristleDepthSlider", "Bristle Strength", "Change the opacity of the bristle texture on your image."),
+        integer("canvasStyle", &S::canvasStyle, 0, 0, 1).randomAtMost(0.5f, 11),
+    };
+    return table;
+}
+
+const stylesettings::Table<PortraitSettings>& OilRealism::detailTable()
+{
+    using namespace stylesettings;
+    using S = PortraitSettings;
+    static const Table<S> table {
+        real("detailStrength", &S::detailStrength, 0.0f)
+            .whenMissing(0.75)
+            .randomUniform(0.65f, 0.25f, 1)
+            .slider("detailEllipseSlider", "Detail Strength:", "Change the brush size on the area inside the ellipse."),
+    };
+    return table;
+}
+
+void OilRealism::publishSettings()
+{
+    settingsSnapshot.publish();
+}
 
 Layer* OilRealism::newInstance()
 {
@@ -108,33 +164,16 @@ void OilRealism::resetParameters()
         const juce::ScopedLock lock(ellipseLock);
         sharedEllipses.clear();
     }
-    detailStrength = 0.0f;
-    mBrushSize = 0.25f;
-    mVariation = 0.125f;
-    contrast = 0.25f;
-    mCanvas = 0.25f;
-    hueShift = 0.0f;
-    strokeLength = 0.35f;
-    saturation = 0.0f;
-    bristleDepth = 0.35f;
-    smoothing = 0.25f;
-    canvasStyle = 0;
+    detailTable().reset(*this);
+    settingsTable().reset(*this);
     randomizeParameters();
 }
 
 void OilRealism::randomizeParameters()
 {
-    detailStrength = 0.65f + 0.25f * randomFloat();
-    mBrushSize = 0.25f + 0.35f * randomFloat();
-    mVariation = 0.25f + 0.35f * randomFloat();
-    contrast = 0.25f + 0.35f * randomFloat();
-    mCanvas = 0.25f + 0.35f * randomFloat();
-    hueShift = -0.075f + 0.15f * randomFloat();
-    strokeLength = 0.15f + 0.55f * randomFloat();
-    saturation = 0.35f * randomFloat();
-    bristleDepth = 0.25f + 0.5f * randomFloat();
-    smoothing = 0.25f + 0.65f * randomFloat();
-    canvasStyle = randomFloat() <= 0.5f ? 1 : 0;
+    detailTable().randomize(*this);
+    settingsTable().randomize(*this);
+    publishSettings();
     if (! mainTabs.isEmpty())
         syncControls();
 }
@@ -242,6 +281,7 @@ void OilRealism::sourceImageChanged()
 {
     Layer::sourceImageChanged();
     releasePortraitTensorCache();
+    releaseRenderStages();
 }
 
 // ---------------------------------------------------------------------------
@@ -250,16 +290,7 @@ void OilRealism::sourceImageChanged()
 void OilRealism::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    set.setFloat("mBrushSize", mBrushSize);
-    set.setFloat("mVariation", mVariation);
-    set.setFloat("mCanvas", mCanvas);
-    set.setFloat("contrast", contrast);
-    set.setFloat("hueShift", hueShift);
-    set.setFloat("strokeLength", strokeLength);
-    set.setFloat("smoothing", smoothing);
-    set.setFloat("saturation", saturation);
-    set.setFloat("bristleDepth", bristleDepth);
-    set.setInt("canvasStyle", canvasStyle);
+    settingsTable().save(set, *this);
     set.setInt("ColorListSize", (int) colorList.size());
     for (int i = 0; i < (int) colorList.size(); ++i)
     {
@@ -269,7 +300,7 @@ void OilRealism::saveParameters(SxPropertySet& set, const LayerSaveOptions* opti
         set.setInt(colourKey(i, "blue"), packedBlue(c));
         set.setInt(colourKey(i, "alpha"), packedAlpha(c));
     }
-    set.setFloat("detailStrength", detailStrength);
+    detailTable().save(set, *this);
 
     std::vector<EllipseMask> list;
     {
@@ -296,17 +327,7 @@ void OilRealism::saveParameters(SxPropertySet& set, const LayerSaveOptions* opti
 
 void OilRealism::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    const auto number = [&set](const char* key) { return (float) finiteValue(set, key, 0.0); };
-    mBrushSize = number("mBrushSize");
-    mVariation = number("mVariation");
-    mCanvas = number("mCanvas");
-    contrast = number("contrast");
-    hueShift = number("hueShift");
-    strokeLength = number("strokeLength");
-    smoothing = number("smoothing");
-    saturation = number("saturation");
-    bristleDepth = number("bristleDepth");
-    canvasStyle = (int) finiteValue(set, "canvasStyle", 0.0);
+    settingsTable().load(set, *this);
 
     // Only the colours whose keys are there.
     colorList.clear();
@@ -317,7 +338,8 @@ void OilRealism::loadParameters(const SxPropertySet& set, const LayerSaveOptions
         const auto channel = [&](const char* name) { return lowByteOfTruncated(set.getDoubleValue(colourKey(i, name), 0.0)); };
         colorList.push_back(packedFromChannels(channel("red"), channel("green"), channel("blue"), channel("alpha")));
     }
-    detailStrength = (float) finiteValue(set, "detailStrength", 0.75);
+    detailTable().load(set, *this);
+    publishSettings();
 
     SxStrokePoint size;
     const bool hasImage = workingImageSize(size);

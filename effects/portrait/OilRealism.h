@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/EllipseMask.h"
+#include "effects/portrait/PortraitSettings.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/SxEllipseToolCallback.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class SxEllipseTool;
@@ -17,10 +20,16 @@ class SxMainTabComponent;
 // and a bristle texture. Detail ellipses keep more of the photograph where
 // the user places them. Base of the portrait family.
 //
+// The settings are the fields of PortraitSettings, edited on the message
+// thread; a render reads the copy it took when it started (rendered()).
+//
 // The detail ellipses and the tensor field are shared by every object of the
 // family; every render of the family holds one process-wide lock
 // (renderLock) from start to end.
-class OilRealism : public Layer, public SxBrushToolCallback, public SxEllipseToolCallback
+class OilRealism : public Layer,
+                   public SxBrushToolCallback,
+                   public SxEllipseToolCallback,
+                   public PortraitSettings
 {
 public:
     OilRealism();
@@ -67,6 +76,8 @@ public:
     static EllipseMask makeDefaultDetailEllipse();
     // The lock every render of the family holds (also over ellipse edits).
     static juce::CriticalSection& renderLock();
+    // Frees the pictures this layer kept of its last preview.
+    void releaseRenderStages();
     // Frees the shared tensor field.
     static void releasePortraitTensorCache();
     // How many tensor fields the family has computed (diagnostics).
@@ -76,20 +87,10 @@ public:
     // The most ellipses a settings block may give.
     static constexpr int maxEllipses = 4;
 
-    float detailStrength = 0.0f;
-    float mBrushSize = 0.25f;
-    float mVariation = 0.125f;
-    float contrast = 0.25f;
-    float mCanvas = 0.25f;
-    // Stored and restored only.
-    float hueShift = 0.0f;
-    float strokeLength = 0.35f;
-    float saturation = 0.0f;
-    float bristleDepth = 0.35f;
-    float smoothing = 0.25f;
-    int canvasStyle = 0;
-    // Colours A, R, G, B (the palette of the colourful style).
-    std::vector<uint32_t> colorList;
+    // Reset, randomise, save and load of the settings and their slider rows:
+    // the ten keys stored before the colour list, and "detailStrength" after it.
+    static const stylesettings::Table<PortraitSettings>& settingsTable();
+    static const stylesettings::Table<PortraitSettings>& detailTable();
 
     // Tool panel references (null while it does not exist).
     juce::Component::SafePointer<SxEllipseTool> ellipseTool;
@@ -103,4 +104,18 @@ protected:
     void commonTail();
     // Maps every detail ellipse from one image size to another (stretch).
     static void mapEllipses(const SxStrokePoint& to, const SxStrokePoint& from);
+    // The edited settings (message thread).
+    PortraitSettings& settings() { return *this; }
+    // Hands the edited settings to later renders.
+    void publishSettings();
+    // The settings of the running render.
+    const PortraitSettings& rendered() const { return settingsSnapshot.rendering(); }
+
+private:
+    // The pictures of the last preview after its costly steps, with the
+    // inputs each was made from (render thread, under renderLock).
+    struct RenderStages;
+    std::unique_ptr<RenderStages> renderStages;
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<PortraitSettings> settingsSnapshot;
 };

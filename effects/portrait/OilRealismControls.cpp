@@ -19,6 +19,8 @@
 #include "ui/controls/SxSliderBase.h"
 #include "ui/lists/SxLabelSegmentController.h"
 
+#include <memory>
+
 namespace
 {
 juce::Image artwork(const juce::String& name)
@@ -49,15 +51,6 @@ SxImageButton* addPanelButton(juce::Component& panel, Layer& layer, const juce::
     return button;
 }
 
-SxLabelSlider* sliderRow(Layer& layer, const juce::String& name, const juce::String& label, float& value,
-                         const juce::String& tooltip)
-{
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(&layer);
-    row->slider->setTooltip(tooltip);
-    return row;
-}
 }
 
 juce::Component* OilRealism::buildToolPanel()
@@ -85,8 +78,7 @@ juce::Component* OilRealism::buildToolPanel()
     removeEllipseButton = addPanelButton(*panel, *this, "removeEllipseTool", "likenistaDeleteDetail", 275,
                                          "Use this to delete the detail tool ellipse(s).");
 
-    auto* strength = sliderRow(*this, "detailEllipseSlider", "Detail Strength:", detailStrength,
-                               "Change the brush size on the area inside the ellipse.");
+    auto* strength = stylesettings::sliderRow(*this, detailTable(), "detailStrength", settings());
     sxSetBounds(*strength, "320, -2, left + 190, top + 50");
     panel->addAndMakeVisible(strength);
 
@@ -119,10 +111,8 @@ SxMainTabComponent* OilRealism::buildAdjustPage()
     const juce::Image pressed = artwork("likenistaAdjustTabSelected");
     page->setTabImages(artwork("likenistaAdjustTab"), pressed, pressed);
 
-    page->addControl(sliderRow(*this, "brushSizeSlider", "Brush Size", mBrushSize,
-                               "Changes the thickness of the brush strokes."));
-    page->addControl(sliderRow(*this, "canvasSlider", "Canvas Strength", mCanvas,
-                               "Change the opacity of the canvas texture."));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "mBrushSize", settings()));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "mCanvas", settings()));
     auto* segment = new SxLabelSegmentController("canvasStyleSegment", "", &canvasStyle, 0, false);
     segment->callback = this;
     sxSetSize(*segment, page->getWidth() > 0 ? page->getWidth() : 256, 53);
@@ -132,17 +122,11 @@ SxMainTabComponent* OilRealism::buildAdjustPage()
     if (auto* title = segment->getTitleLabel())
         title->setText("Choose between Canvas or Linen for the Canvas Texture.", juce::dontSendNotification);
     page->addControl(segment);
-    page->addControl(sliderRow(*this, "contrastSlider", "Vibrancy", contrast,
-                               "Increases the blacks and whites in your image to create shadows and highlights."));
-    page->addControl(sliderRow(*this, "saturationSlider", "Color Enhance", saturation,
-                               "Increase the Saturation of the image making the image more bright and colorful."));
-    page->addControl(sliderRow(*this, "strokeLenghtSlider", "Stroke Length", strokeLength,
-                               "Change the length of the paint strokes. Move left to smooth some areas of color "
-                               "together or move right to increase some of the small details."));
-    page->addControl(sliderRow(*this, "smoothingSlider", "Smooth Skin", smoothing,
-                               "Used to get rid of color banding and other unwanted noise."));
-    page->addControl(sliderRow(*this, "bristleDepthSlider", "Bristle Strength", bristleDepth,
-                               "Change the opacity of the bristle texture on your image."));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "contrast", settings()));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "saturation", settings()));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "strokeLength", settings()));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "smoothing", settings()));
+    page->addControl(stylesettings::sliderRow(*this, settingsTable(), "bristleDepth", settings()));
     return page;
 }
 
@@ -165,7 +149,8 @@ void OilRealism::releaseControls()
         tools.setActiveTool(nullptr);
         tools.forgetTool(tool);
         ellipseTool = nullptr;
-        delete tool;
+        // Taken back from the panel, which would delete it with itself.
+        std::unique_ptr<SxEllipseTool> owned(tool);
     }
     addEllipseButton = nullptr;
     removeEllipseButton = nullptr;
@@ -185,6 +170,7 @@ void OilRealism::syncControls()
 
 void OilRealism::commonTail()
 {
+    publishSettings();
     syncControls();
     notifyOwnerComponent();
     parametersChanged(nullptr);

@@ -1,8 +1,10 @@
 // The render of the portrait family.
 
 #include "effects/portrait/OilRealism.h"
+#include "effects/portrait/PortraitRenderStages.h"
 
 #include "core/Geometry.h"
+#include "core/RandomSteps.h"
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
@@ -13,12 +15,14 @@
 #include "imaging/Relief.h"
 #include "imaging/TensorSmoothing.h"
 #include "layers/LayerRenderContext.h"
+#include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUPipelines.h"
 
 #include <CImg.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -68,9 +72,25 @@ void screenInto(SxImageAlphaByte& mask, const SxImageAlphaByte& other)
 }
 }
 
+namespace
+{
+void copyInto(SxImageRgbaBytes& to, const SxImageRgbaBytes& from)
+{
+    std::memcpy(to.data, from.data, to.byteCount());
+}
+}
+
+OilRealism::~OilRealism() = default;
+
 juce::CriticalSection& OilRealism::renderLock()
 {
     return portraitRenderLock;
+}
+
+void OilRealism::releaseRenderStages()
+{
+    const juce::ScopedLock lock(portraitRenderLock);
+    renderStages.reset();
 }
 
 void OilRealism::releasePortraitTensorCache()
@@ -100,6 +120,11 @@ void OilRealism::render(LayerRenderContext* context)
     if (source == nullptr || source->data == nullptr || outputImage == nullptr || outputImage->width != source->width
         || outputImage->height != source->height || source->width <= 0 || source->height <= 0)
         return;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        settingsSnapshot.takeLocked();
+    }
+    const PortraitSettings& p = rendered();
     const float s = context->scale;
     SxImageRgbaBytes& out = *outputImage;
     const int32_t usesBefore = GPUImageOpenGLESContext::getUseCount();
@@ -120,61 +145,109 @@ void OilRealism::render(LayerRenderContext* context)
         ++cache.computations;
     }
 
-    if (smoothing > 0.0f)
-        runBilateralFilter(out, 1, 12.5f, smoothing * 0.85f, s);
-    applyPaletteColors(out);
-    equalizeLocalHistogram(out, out, 0.45f, 1.0f, 3.0f, 0.3f, 0.45f);
-    out.mixWith(*source, nullptr, (1.0f - contrast) * 0.4f);
-
-    // Detail mask: 255 inside the ellipses, a screen union where they overlap.
-    SxImageAlphaByte detail(out.width, out.height);
-    std::fill(detail.data, detail.data + detail.byteCount(), (uint8_t) 0);
     std::vector<EllipseMask> ellipses;
     {
         const juce::ScopedLock ellipseLock(*getEllipsesLock());
         ellipses = *getDetailEllipses();
     }
-    if (ellipses.size() == 1)
-        renderEllipseMask(ellipses[0], detail, true, false);
-    else if (ellipses.size() > 1)
+
+    const bool keeps = ! context->fullResolution && ! context->presetPreview;
+    RenderStages* stages = nullptr;
+    if (keeps)
     {
-        SxImageAlphaByte one(out.width, out.height);
-        for (auto& ellipse : ellipses)
+        if (! renderStages)
+            renderStages = std::make_unique<RenderStages>();
+        stages = renderStages.get();
+        if (! stages->hasSource(*source))
+            stages->keepSource(*source);
+    }
+    portraitstages::EqualisedInputs equalisedInputs { s, p.smoothing, isPaletteStyle(), p.colorList,
+                                      GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) };
+    portraitstages::SmoothedInputs smoothedInputs { p.contrast,     p.saturation, p.mBrushSize, p.strokeLength, p.detailStrength,
+                                    ellipses,       cache.computations,
+                                    GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline) };
+    const bool equalisedKept = stages != nullptr && stages->equalised && stages->equalisedInputs == equalisedInputs;
+    const bool smoothedKept = equalisedKept && stages->smoothed && stages->smoothedInputs == smoothedInputs;
+
+    if (smoothedKept)
+    {
+        copyInto(out, *stages->smoothed);
+        // The detail masks draw one number per pixel each from the shared generator.
+        juce::Random& shared = juce::Random::getSystemRandom();
+        if (! ellipses.empty())
+            shared = juce::Random(advanceRandomState(shared.getSeed(), (uint64_t) ellipses.size()
+                                                                           * (uint64_t) out.width
+                                                                           * (uint64_t) out.height));
+    }
+    else
+    {
+        if (equalisedKept)
+            copyInto(out, *stages->equalised);
+        else
         {
-            std::fill(one.data, one.data + one.byteCount(), (uint8_t) 0);
-            renderEllipseMask(ellipse, one, true, false);
-            screenInto(detail, one);
+            if (p.smoothing > 0.0f)
+                runBilateralFilter(out, 1, 12.5f, p.smoothing * 0.85f, s);
+            applyPaletteColors(out);
+            equalizeLocalHistogram(out, out, 0.45f, 1.0f, 3.0f, 0.3f, 0.45f);
+            if (stages != nullptr)
+            {
+                stages->equalised.reset(out.clone());
+                stages->equalisedInputs = equalisedInputs;
+                stages->smoothed.reset();
+            }
+        }
+        out.mixWith(*source, nullptr, (1.0f - p.contrast) * 0.4f);
+
+        // Detail mask: 255 inside the ellipses, a screen union where they overlap.
+        SxImageAlphaByte detail(out.width, out.height);
+        std::fill(detail.data, detail.data + detail.byteCount(), (uint8_t) 0);
+        if (ellipses.size() == 1)
+            renderEllipseMask(ellipses[0], detail, true, false);
+        else if (ellipses.size() > 1)
+        {
+            SxImageAlphaByte one(out.width, out.height);
+            for (auto& ellipse : ellipses)
+            {
+                std::fill(one.data, one.data + one.byteCount(), (uint8_t) 0);
+                renderEllipseMask(ellipse, one, true, false);
+                screenInto(detail, one);
+            }
+        }
+        const float keep = 1.0f - ((1.0f - p.detailStrength) * 0.55f + 0.1f);
+        mapBytes(detail, [keep](int m) { return (int) ((float) m * keep); });
+
+        runUnsharpMask(out, 5.0f * s, 0.5f);
+        const float strokeSize = (p.mBrushSize * 0.9f + 0.1f) * 8.0f * s;
+        SxRef<SxImageRgbaBytes> unstroked(out.clone());
+        paintRealismStrokes(out, nullptr, (int) strokeSize, 0, 0.0f, false);
+        if (strokeSize <= 4.0f)
+            out.mixWith(*unstroked, nullptr, 1.0f - (strokeSize + 2.0f) / 6.0f);
+        {
+            SxImageAlphaByte through(detail);
+            mapBytes(through, [](int m) { return (int) ((float) m * 0.7f); });
+            out.compositeOverThroughMask(*unstroked, through);
+        }
+        unstroked.reset();
+
+        adjustSaturation(out, out, p.saturation);
+        runContrastFilter(out, 100.0f * s, p.contrast * 0.75f + 0.25f);
+
+        mapBytes(detail, [](int m) { return 255 - m; });
+        const float amplitude =
+            (float) (((double) p.strokeLength * 1.15 + 0.2) * (((double) p.mBrushSize * 0.7 + 0.2) * 100.0));
+        runAnisotropicFilter(out, *cache.field, &detail, amplitude, 1.1f, 60.0f, std::sqrt(2.0f * amplitude) * s);
+        if (stages != nullptr)
+        {
+            stages->smoothed.reset(out.clone());
+            stages->smoothedInputs = std::move(smoothedInputs);
         }
     }
-    const float keep = 1.0f - ((1.0f - detailStrength) * 0.55f + 0.1f);
-    mapBytes(detail, [keep](int m) { return (int) ((float) m * keep); });
-
-    runUnsharpMask(out, 5.0f * s, 0.5f);
-    const float strokeSize = (mBrushSize * 0.9f + 0.1f) * 8.0f * s;
-    SxRef<SxImageRgbaBytes> unstroked(out.clone());
-    paintRealismStrokes(out, nullptr, (int) strokeSize, 0, 0.0f, false);
-    if (strokeSize <= 4.0f)
-        out.mixWith(*unstroked, nullptr, 1.0f - (strokeSize + 2.0f) / 6.0f);
-    {
-        SxImageAlphaByte through(detail);
-        mapBytes(through, [](int m) { return (int) ((float) m * 0.7f); });
-        out.compositeOverThroughMask(*unstroked, through);
-    }
-    unstroked.reset();
-
-    adjustSaturation(out, out, saturation);
-    runContrastFilter(out, 100.0f * s, contrast * 0.75f + 0.25f);
-
-    mapBytes(detail, [](int m) { return 255 - m; });
-    const float amplitude =
-        (float) (((double) strokeLength * 1.15 + 0.2) * (((double) mBrushSize * 0.7 + 0.2) * 100.0));
-    runAnisotropicFilter(out, *cache.field, &detail, amplitude, 1.1f, 60.0f, std::sqrt(2.0f * amplitude) * s);
 
     // Canvas relief.
-    SxRef<SxImageAlphaByte> canvas(loadResourceAlphaImage(texturesGroup, canvasStyle != 0 ? "Canvas_3" : "Canvas_2"));
+    SxRef<SxImageAlphaByte> canvas(loadResourceAlphaImage(texturesGroup, p.canvasStyle != 0 ? "Canvas_3" : "Canvas_2"));
     if (canvas && canvas->width > 0 && canvas->height > 0)
     {
-        const float k = mCanvas * 0.65f + 0.35f;
+        const float k = p.mCanvas * 0.65f + 0.35f;
         mapBytes(*canvas, [k](int b) { return juce::jlimit(0, 255, (int) ((float) b * k + (1.0f - k) * 255.0f)); });
         SxImageAlphaByte tiled(out.width, out.height);
         std::fill(tiled.data, tiled.data + tiled.byteCount(), (uint8_t) 0);
@@ -184,7 +257,7 @@ void OilRealism::render(LayerRenderContext* context)
         applyLighting(out, tiled, nullptr, nullptr, 1.0f, -45.0f, 45.0f, 3.0f * k, 0.0f, 0.0f);
     }
 
-    paintRealismTexturePass(out, (int) mVariation, texturesGroup, bristleDepth * 0.75f, 1.0f);
+    paintRealismTexturePass(out, (int) p.mVariation, texturesGroup, p.bristleDepth * 0.75f, 1.0f);
     out.multiplyAlphaByImage(*source);
 
     // The shared GPU context exists afterwards, and the uses the runners

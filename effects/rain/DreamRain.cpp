@@ -2,25 +2,32 @@
 
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
-#include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 #include "layers/LayerRenderContext.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/controls/SxLabelSlider.h"
-#include "ui/controls/SxSliderBase.h"
-
-#include <cmath>
 
 VARN_REGISTER_EFFECT_STYLE(DreamRain);
 
-DreamRain::DreamRain()
+DreamRain::DreamRain() : RomanticSettings(), romanticSnapshot(*this, getSettingsLock())
 {
+    addSnapshot(romanticSnapshot);
     // The base constructor ran the base reset while this object was still a
     // RainScreen; the glow share and its draw come now.
-    RainScreen::resetParameters();
-    romanticStrength = 0.75f;
-    randomizeParameters();
+    DreamRain::resetParameters();
+}
+
+const stylesettings::Table<RomanticSettings>& DreamRain::romanticTable()
+{
+    using S = RomanticSettings;
+    // Drawn after every draw of the base style.
+    static const stylesettings::Table<S> table {
+        stylesettings::real("romanticStrength", &S::romanticStrength, 0.75f)
+            .randomUniform(0.4f, 0.6f, 0)
+            .slider("romanticStrengthSlider", "Romantic Strength", "Adds a soft romantic feel to your picture."),
+    };
+    return table;
 }
 
 Layer* DreamRain::newInstance()
@@ -31,14 +38,15 @@ Layer* DreamRain::newInstance()
 void DreamRain::resetParameters()
 {
     RainScreen::resetParameters();
-    romanticStrength = 0.75f;
+    romanticTable().reset(*this);
     randomizeParameters();
 }
 
 void DreamRain::randomizeParameters()
 {
     RainScreen::randomizeParameters();
-    romanticStrength = 0.4f + 0.6f * randomFloat();
+    romanticTable().randomize(*this);
+    publishSettings();
     if (! mainTabs.isEmpty())
         syncControls();
 }
@@ -56,42 +64,40 @@ void DreamRain::installFactoryPresets()
 void DreamRain::buildControls()
 {
     buildAdjustPage([this](SxMainTabComponent& page) {
-        auto* row = new SxLabelSlider("romanticStrengthSlider", nullptr, "Romantic Strength", 0);
-        row->setValuePointer(&romanticStrength);
-        row->addLayerListener(this);
-        row->slider->setTooltip("Adds a soft romantic feel to your picture.");
-        page.addControl(row);
+        const auto& row = precipitation::rowOf(romanticTable(), &RomanticSettings::romanticStrength);
+        page.addControl(stylesettings::makeSliderRow(*this, row.name, row.label, &romanticStrength, row.tooltip));
     });
 }
 
 void DreamRain::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    set.setFloat("romanticStrength", romanticStrength);
+    romanticTable().save(set, *this);
     RainScreen::saveParameters(set, options);
 }
 
 void DreamRain::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    const double v = set.getDoubleValue("romanticStrength", 0.0);
-    romanticStrength = std::isfinite(v) ? (float) v : 0.0f;
+    romanticTable().load(set, *this);
     RainScreen::loadParameters(set, options);
 }
 
 void DreamRain::render(LayerRenderContext* context)
 {
+    const RenderScope rendering(*this);
     if (! beginRender(context))
         return;
     const SxImageRgbaBytes& source = *context->inputImage;
     rainResult->copyPixelsFrom(source);
     blurRgba(source, *rainResult, 20.0f * context->scale + 10.0f);
     blendOverlay(*rainResult, *rainResult, source);
-    rainResult->mixWith(source, nullptr, 1.0f - (romanticStrength * 0.75f + 0.25f));
+    rainResult->mixWith(source, nullptr, 1.0f - (romanticSnapshot.rendering().romanticStrength * 0.75f + 0.25f));
     toneDown();
-    sharpenRgba(*rainResult, *rainResult, 120.0 * context->scale, contrastStrength * 0.65f + 0.35f);
+    sharpenRain(context, 120.0);
     finishRender(context);
 }
 
 void DreamRain::applyVignette(SxImageRgbaBytes& image, LayerRenderContext*)
 {
-    shadeEdges(image, image.width, image.height, 0.0, (int) ((spotlightStrength * 0.75f + 0.25f) * 255.0f));
+    shadeEdges(image, image.width, image.height, 0.0,
+               (int) ((stepSettings().spotlightStrength * 0.75f + 0.25f) * 255.0f));
 }

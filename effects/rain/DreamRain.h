@@ -5,7 +5,7 @@
 // The rain look over a soft glow: the photograph blurred and laid over itself
 // in Overlay mode, mixed back with the sharp photograph, before the rain
 // steps. Local contrast at three times the base radius and a softer vignette.
-class DreamRain : public RainScreen
+class DreamRain : public RainScreen, public RomanticSettings
 {
 public:
     DreamRain();
@@ -21,5 +21,9 @@ public:
     void render(LayerRenderContext* context) override;
     void applyVignette(SxImageRgbaBytes& image, LayerRenderContext* context) override;
 
-    float romanticStrength = 0.75f;
+    // The glow share's key, default, random rule and slider row.
+    static const stylesettings::Table<RomanticSettings>& romanticTable();
+
+private:
+    stylesettings::Snapshot<RomanticSettings> romanticSnapshot;
 };

@@ -1,39 +1,21 @@
-// The rain style's parameters, life cycle and keys.
+// The rain style's settings, life cycle and keys.
 
 #include "effects/rain/RainScreen.h"
 
-#include "core/ResourceArchive.h"
 #include "core/SxImageAlphaByte.h"
-#include "effects/shared/StyleColours.h"
 #include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 #include "ui/PackedColour.h"
 #include "ui/controls/SxLabelImageListSlider.h"
 
-#include <cmath>
-
 VARN_REGISTER_EFFECT_STYLE(RainScreen);
 
-namespace
-{
-template <typename Image>
-void freeImage(Image*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
-}
-
-juce::String firstCloudName()
-{
-    const juce::StringArray names = resourceEntryNames(RainScreen::cloudGroup, false);
-    return names.isEmpty() ? juce::String() : names[0];
-}
-}
-
 RainScreen::RainScreen()
+    : PrecipitationStyle(EffectBrushState::Family::rain), RainSettings(), settingsSnapshot(*this, getSettingsLock())
 {
+    usePictures(rainResult, dryResult);
+    addSnapshot(settingsSnapshot);
     brushPanel.state.brushSize = 40.0f;
     brushPanel.state.brushStrength = 0.5f;
     resetParameters();
@@ -41,10 +23,9 @@ RainScreen::RainScreen()
 
 RainScreen::~RainScreen()
 {
-    freeImage(cloudTexture);
-    freeImage(rainStreakImage);
-    freeImage(dryResult);
-    freeImage(rainResult);
+    freeCloudTexture();
+    freeStreaks();
+    freePictures();
 }
 
 Layer* RainScreen::newInstance()
@@ -57,78 +38,81 @@ juce::String RainScreen::getStyleName() const
     return "Rain Showers";
 }
 
-int RainScreen::getMainTabCount() const
-{
-    return 0;
-}
-
 void RainScreen::installFactoryPresets()
 {
     FactoryPresets::install(*this);
 }
 
+const stylesettings::Table<RainSettings>& RainScreen::settingsTable()
+{
+    using namespace stylesettings;
+    using namespace precipitation;
+    using S = RainSettings;
+    // Table order is the saved order; the numbers after the random rules are
+    // the order of the draws, which follow the cloud's. The tone and rain
+    // colours and the vignette strength are drawn after the table's.
+    static const Table<S> table {
+        cloudNameSetting<S>(),
+        strengthSetting<S>().randomUniform(0.4f, 0.45f, 1),
+        real("rainThickness", &S::rainThickness, 0.5f)
+            .randomUniform(0.0f, 1.0f, 2)
+            .slider("thicknessSlider", "Rain Thickness", "Move this slider right to add more rain drops to the image."),
+        real("rainLength", &S::rainLength, 0.5f).randomUniform(0.0f, 1.0f, 3),
+        real("rainAngle", &S::rainAngle, 0.0f, -0.5f, 0.5f).randomUniform(-0.25f, 0.5f, 4),
+        fadeSetting<S>()
+            .randomUniform(0.35f, 0.45f, 5)
+            .slider("fadeStrengthSlider", "Fade",
+                    "Choose how much of your image is covered by rain. Move the slider right to bring the rain closer "
+                    "to the ground."),
+        cloudStrengthSetting<S>().randomUniform(0.2f, 0.45f, 6),
+        saturationSetting<S>()
+            .randomUniform(0.4f, 0.6f, 7)
+            .slider("saturationSlider", "Saturation",
+                    "Move this slider right to add more of the original color back into the image."),
+        brightnessSetting<S>().randomUniform(0.25f, 0.5f, 8),
+        contrastSetting<S>().randomUniform(0.2f, 0.8f, 9),
+        spotlightSetting<S>().randomUniform(0.55f, 0.45f, 10),
+        colourSetting("toneColor", &S::toneColor, packedFromChannels(70, 30, 0, 255)),
+        real("toneColorStrength", &S::toneColorStrength, 0.25f).randomUniform(0.25f, 0.5f, 11),
+        colourSetting("rainColor", &S::rainColor, packedFromChannels(127, 127, 127, 255)),
+        vignetteColourSetting<S>(),
+        vignetteStrengthSetting<S>(),
+    };
+    return table;
+}
+
 void RainScreen::freeCloudTexture()
 {
-    freeImage(cloudTexture);
+    freeUnderRenderLock(cloudTexture);
 }
 
 void RainScreen::freeResults()
 {
-    freeImage(dryResult);
-    freeImage(rainResult);
+    freePictures();
 }
 
 void RainScreen::freeStreaks()
 {
-    freeImage(rainStreakImage);
+    freeUnderRenderLock(rainStreakImage);
 }
 
 void RainScreen::resetParameters()
 {
     freeCloudTexture();
-    grungeFileName = "cloud-01";
-    strength = 0.75f;
-    rainThickness = 0.5f;
-    rainLength = 0.5f;
-    rainAngle = 0.0f;
-    rainFade = 0.5f;
-    textureStrength = 0.5f;
-    saturationStrength = 0.73f;
-    brightnessStrength = 0.5f;
-    contrastStrength = 0.5f;
-    spotlightStrength = 0.7f;
-    toneColor = packedFromChannels(70, 30, 0, 255);
-    toneColorStrength = 0.25f;
-    rainColor = packedFromChannels(127, 127, 127, 255);
-    vingetteColor = packedFromChannels(0, 0, 0, 255);
-    vingetteColorStrength = 0.25f;
+    settingsTable().reset(*this);
     randomizeParameters();
 }
 
 void RainScreen::randomizeParameters()
 {
     freeCloudTexture();
-    {
-        const float r = randomFloat();
-        const juce::StringArray names = resourceEntryNames(cloudGroup, false);
-        if (! names.isEmpty())
-            grungeFileName = names[juce::jlimit(0, names.size() - 1, (int) (r * (float) names.size()))];
-    }
-    strength = 0.4f + 0.45f * randomFloat();
-    rainThickness = randomFloat();
-    rainLength = randomFloat();
-    rainAngle = -0.25f + 0.5f * randomFloat();
-    rainFade = 0.35f + 0.45f * randomFloat();
-    textureStrength = 0.2f + 0.45f * randomFloat();
-    saturationStrength = 0.4f + 0.6f * randomFloat();
-    brightnessStrength = 0.25f + 0.5f * randomFloat();
-    contrastStrength = 0.2f + 0.8f * randomFloat();
-    spotlightStrength = 0.55f + 0.45f * randomFloat();
-    toneColorStrength = 0.25f + 0.5f * randomFloat();
+    precipitation::drawEntry(grungeFileName, cloudGroup);
+    settingsTable().randomize(*this);
     toneColor = randomStyleColour(toneColor, 85.0f, 30.0f);
     rainColor = randomStyleColour(rainColor, 15.0f, 120.0f);
     vingetteColor = packedFromChannels(0, 0, 0, 255);
     vingetteColorStrength = 0.25f + 0.5f * randomFloat();
+    publishSettings();
     freeStreaks();
     if (! mainTabs.isEmpty())
         syncControls();
@@ -139,36 +123,13 @@ void RainScreen::randomizeParameters()
 
 juce::String RainScreen::normalisedCloudName(const juce::String& stored)
 {
-    juce::String name = stored;
-    if (name.isNotEmpty() && (name.endsWithIgnoreCase(".jpg") || name.endsWithIgnoreCase(".png")))
-        name = name.dropLastCharacters(4);
-    if (name.contains("RainBackground/"))
-        name = name.replace("RainBackground/", "");
-    if (name == "a-none" || name.isEmpty())
-        name = firstCloudName();
-    return name;
+    return precipitation::storedTextureName(stored, juce::String(cloudGroup) + "/", cloudGroup, true);
 }
 
 void RainScreen::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (grungeFileName.isNotEmpty())
-        set.setString("grungeFileName", grungeFileName);
-    set.setFloat("strength", strength);
-    set.setFloat("rainThickness", rainThickness);
-    set.setFloat("rainLength", rainLength);
-    set.setFloat("rainAngle", rainAngle);
-    set.setFloat("rainFade", rainFade);
-    set.setFloat("textureStrength", textureStrength);
-    set.setFloat("saturationStrength", saturationStrength);
-    set.setFloat("brightnessStrength", brightnessStrength);
-    set.setFloat("contrastStrength", contrastStrength);
-    set.setFloat("spotlightStrength", spotlightStrength);
-    saveColourKeys(set, "toneColor", toneColor);
-    set.setFloat("toneColorStrength", toneColorStrength);
-    saveColourKeys(set, "rainColor", rainColor);
-    saveColourKeys(set, "vingetteColor", vingetteColor);
-    set.setFloat("vingetteColorStrength", vingetteColorStrength);
+    settingsTable().save(set, *this);
 }
 
 void RainScreen::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
@@ -176,26 +137,9 @@ void RainScreen::loadParameters(const SxPropertySet& set, const LayerSaveOptions
     freeStreaks();
     freeCloudTexture();
     freeResults();
-    grungeFileName = normalisedCloudName(set.getValue("grungeFileName", juce::String()));
-    const auto number = [&set](const char* key) {
-        const double v = set.getDoubleValue(key, 0.0);
-        return std::isfinite(v) ? (float) v : 0.0f;
-    };
-    strength = number("strength");
-    rainThickness = number("rainThickness");
-    rainLength = number("rainLength");
-    rainAngle = number("rainAngle");
-    rainFade = number("rainFade");
-    textureStrength = number("textureStrength");
-    saturationStrength = number("saturationStrength");
-    brightnessStrength = number("brightnessStrength");
-    contrastStrength = number("contrastStrength");
-    spotlightStrength = number("spotlightStrength");
-    toneColor = loadColourKeys(set, "toneColor");
-    toneColorStrength = number("toneColorStrength");
-    rainColor = loadColourKeys(set, "rainColor");
-    vingetteColor = loadColourKeys(set, "vingetteColor");
-    vingetteColorStrength = number("vingetteColorStrength");
+    settingsTable().load(set, *this);
+    grungeFileName = normalisedCloudName(grungeFileName);
+    publishSettings();
     if (cloudImageListSlider != nullptr)
         cloudImageListSlider->selectImageByName(grungeFileName);
     syncControls();
@@ -203,44 +147,26 @@ void RainScreen::loadParameters(const SxPropertySet& set, const LayerSaveOptions
 }
 
 // ---------------------------------------------------------------------------
-// Caches and the brush mask.
+// Caches.
 
 void RainScreen::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
 {
-    Layer::releaseRenderCaches(image, flag);
+    {
+        const juce::ScopedLock held(getRenderLock());
+        Layer::releaseRenderCaches(image, flag);
+    }
     freeResults();
-    brushPanel.state.replaceMask(image != nullptr ? image->width : 0, image != nullptr ? image->height : 0);
+    replaceBrushMask(image);
     freeStreaks();
 }
 
 void RainScreen::sourceImageChanged()
 {
-    Layer::sourceImageChanged();
+    {
+        const juce::ScopedLock held(getRenderLock());
+        Layer::sourceImageChanged();
+    }
     freeCloudTexture();
     freeResults();
     freeStreaks();
-}
-
-void RainScreen::beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
-{
-    Layer::beginFullResolution(image, settings);
-    if (settings != nullptr)
-        brushPanel.state.resizeMask(settings->width, settings->height);
-}
-
-void RainScreen::endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
-{
-    Layer::endFullResolution(image, settings);
-    if (image != nullptr)
-        brushPanel.state.resizeMask(image->width, image->height);
-}
-
-SxImageAlphaByte* RainScreen::getBrushMask()
-{
-    return brushMask();
-}
-
-SxImageAlphaByte* RainScreen::brushMask()
-{
-    return brushPanel.state.brushMask;
 }

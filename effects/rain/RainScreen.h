@@ -1,8 +1,7 @@
 #pragma once
 
-#include "effects/shared/EffectBrushPanel.h"
-#include "layers/Layer.h"
-#include "ui/SxBrushToolCallback.h"
+#include "effects/precipitation/PrecipitationStyle.h"
+#include "effects/rain/RainSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +15,10 @@ class SxMainTabComponent;
 // fades out toward the ground, falling rain streaks that fade out likewise and
 // a vignette. Base of the rain family. Brushing takes the rain away and keeps
 // toning, clouds and vignette.
-class RainScreen : public Layer, public SxBrushToolCallback
+//
+// The settings are the fields of RainSettings, edited on the message thread;
+// a render reads the copy it took when it started (rendered()).
+class RainScreen : public PrecipitationStyle, public RainSettings
 {
 public:
     RainScreen();
@@ -28,27 +30,16 @@ public:
     void resetParameters() override;
     void randomizeParameters() override;
     juce::String getStyleName() const override;
-    juce::Component* buildToolPanel() override;
     void buildControls() override;
     bool usesScrollingTabPages() const override { return true; }
-    int getMainTabCount() const override;
-    void controlChanged(juce::Component* control) override;
     void syncControls() override;
     void installFactoryPresets() override;
     void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
     void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
     void releaseRenderCaches(SxImageRgbaBytes* image, bool flag) override;
     void sourceImageChanged() override;
-    void beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
-    void endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
     void render(LayerRenderContext* context) override;
-    SxImageRgbaBytes* getRenderedImage(LayerRenderContext* context) override;
-    bool handleKeyPress(const juce::KeyPress& key) override;
 
-    SxImageAlphaByte* getBrushMask() override;
-
-    // The family brush mask.
-    virtual SxImageAlphaByte* brushMask();
     // Loads cloudTexture when a name is set and it is not loaded (scale unused).
     virtual void loadCloudTexture(float scale);
     // Paints the rain streaks onto the image.
@@ -69,28 +60,14 @@ public:
     // A stored cloud name in its current form.
     static juce::String normalisedCloudName(const juce::String& stored);
 
+    // Reset, randomise, save and load of the rain settings, and their slider rows.
+    static const stylesettings::Table<RainSettings>& settingsTable();
+
     static constexpr const char* cloudGroup = "RainBackground";
     static constexpr const char* cloudThumbnailsGroup = "Thumbnail_RainBackground";
     static constexpr const char* rainGroup = "Rain";
 
-    juce::String grungeFileName;
-    float strength = 0.75f;
-    float rainThickness = 0.5f;
-    float rainLength = 0.5f;
-    float rainAngle = 0.0f;
-    float rainFade = 0.5f;
-    float textureStrength = 0.5f;
-    float saturationStrength = 0.73f;
-    float brightnessStrength = 0.5f;
-    float contrastStrength = 0.5f;
-    float spotlightStrength = 0.7f;
-    uint32_t toneColor = 0;
-    float toneColorStrength = 0.25f;
-    uint32_t rainColor = 0;
-    uint32_t vingetteColor = 0;
-    // Stored, restored and randomised only.
-    float vingetteColorStrength = 0.25f;
-
+    // Render caches (used under the render lock).
     SxImageAlphaByte* cloudTexture = nullptr;
     SxImageRgbaBytes* rainStreakImage = nullptr;
     SxImageRgbaBytes* dryResult = nullptr;
@@ -99,16 +76,20 @@ public:
     // Controls (null while the page is not built).
     SxLabelSlider* fadeSlider = nullptr;
     SxLabelImageListSlider* cloudImageListSlider = nullptr;
-    EffectBrushPanel brushPanel { EffectBrushState::Family::rain };
 
 protected:
-    // The fade distance d as a fraction of the picture height.
-    float fadeDistance() const;
+    // The settings of the running render.
+    const RainSettings& rendered() const { return settingsSnapshot.rendering(); }
+    // For a step: the running render's settings, or the settings taken now.
+    const RainSettings& stepSettings();
+
     // Steps 1-3 of a render: base render, result images of the source's size,
     // the cloud texture. False without a source.
     bool beginRender(LayerRenderContext* context);
     // Grey mix, tone (unless left out) and brightness of rainResult in place.
     void toneDown(bool withToneColour = true);
+    // Local contrast of rainResult at the radius (times the scale).
+    void sharpenRain(LayerRenderContext* context, double radius);
     // dryResult from rainResult, clouds and vignette on both, rain on
     // rainResult, then finish on both, the source's alpha on both, the
     // streaks freed.
@@ -121,14 +102,15 @@ protected:
     void buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& extraRow,
                          bool vignetteBesideTone = false,
                          const std::function<void(SxMainTabComponent& page)>& lastRows = {});
-    void addSliderRow(SxMainTabComponent& page, SxLabelSlider* row, float& value, const juce::String& tooltip,
-                      bool pairLeft);
 
     // The vignette ellipse (radii 1.35 x the half sizes) rendered into a mask
     // of the given size and the vignette colour laid through it at alpha.
-    void shadeEdges(SxImageRgbaBytes& image, int maskWidth, int maskHeight, double innerFraction, int alpha) const;
+    void shadeEdges(SxImageRgbaBytes& image, int maskWidth, int maskHeight, double innerFraction, int alpha);
 
     void freeCloudTexture();
     void freeResults();
     void freeStreaks();
+
+private:
+    stylesettings::Snapshot<RainSettings> settingsSnapshot;
 };

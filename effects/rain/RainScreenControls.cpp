@@ -1,11 +1,8 @@
-// The rain style's "Adjust" page, its brush strip and what their controls change.
+// The rain style's "Adjust" page and what its controls change.
 
 #include "effects/rain/RainScreen.h"
 
-#include "core/ResourceArchive.h"
-#include "core/SxImageAlphaByte.h"
-#include "ui/BuiltInArtwork.h"
-#include "ui/SxMainComponentServices.h"
+#include "effects/shared/ResourceEntryNames.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/controls/SxColorChipSelectionSlider.h"
 #include "ui/controls/SxLabelImageListSlider.h"
@@ -43,50 +40,38 @@ SxLabelTwoSliders* twoSliderRow(Layer& layer, const juce::String& name, const ju
     return row;
 }
 
-SxLabelSlider* sliderRow(Layer& layer, const juce::String& name, const juce::String& label, float& value,
-                         const juce::String& tooltip)
+// The table's slider row of a rain setting.
+template <typename Owner>
+SxLabelSlider* tableRow(RainScreen& style, float Owner::*field)
 {
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(&layer);
-    row->slider->setTooltip(tooltip);
-    return row;
+    const stylesettings::Row& row = precipitation::rowOf(RainScreen::settingsTable(), field);
+    return stylesettings::makeSliderRow(style, row.name, row.label, &(style.*field), row.tooltip);
 }
-
-constexpr const char* saturationTooltip =
-    "Move this slider right to add more of the original color back into the image.";
 }
 
 void RainScreen::buildAdjustPage(const std::function<void(SxMainTabComponent& page)>& extraRow,
                                  bool vignetteBesideTone,
                                  const std::function<void(SxMainTabComponent& page)>& lastRows)
 {
-    Layer::buildControls();
-    auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
+    SxMainTabComponent* page = beginAdjustPage("drizzlonAdjustTab", "drizzlonAdjustTabSelected");
     if (page == nullptr)
         return;
-    page->setName("Adjust");
-    page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
-    const juce::Image pressed = BuiltInArtwork::getImage("drizzlonAdjustTabSelected");
-    page->setTabImages(BuiltInArtwork::getImage("drizzlonAdjustTab"), pressed, pressed);
-    page->reset(5, 3);
-
     const auto vignetteRow = [this] {
         return chipRow(*this, "spotlightStrengthSlider", "Vignette", vingetteColor, spotlightStrength,
                        "Shades off the edges of your image with the chosen color. Use the color box to choose a "
                        "custom color.",
                        "Choose a color to use for the Vignette.");
     };
+    const stylesettings::Row& saturationRow = precipitation::rowOf(settingsTable(), &RainSettings::saturationStrength);
     page->addControlPair(
         chipRow(*this, "toneStrengthSlider", "Tone", toneColor, toneColorStrength,
                 "Add a color tone to your image by moving the slider right. Use the color box to choose a custom "
                 "color.",
                 "Choose a color tone to add to your image."),
-        vignetteBesideTone ? (juce::Component*) vignetteRow()
-                           : sliderRow(*this, "saturationSlider", "Saturation", saturationStrength, saturationTooltip),
+        vignetteBesideTone ? (juce::Component*) vignetteRow() : tableRow(*this, &RainSettings::saturationStrength),
         false);
     page->addControl(twoSliderRow(*this, "contrastAndBrightnessSliders", "Contrast", "Darken Scene",
-                                  contrastStrength, brightnessStrength, saturationTooltip,
+                                  contrastStrength, brightnessStrength, saturationRow.tooltip,
                                   "Adds a dark rainy day feel to your picture."));
     if (extraRow)
         extraRow(*page);
@@ -100,28 +85,18 @@ void RainScreen::buildAdjustPage(const std::function<void(SxMainTabComponent& pa
         *this, "lengthAndAngleSliders", "Rain Length", "Rain Direction", rainLength, rainAngle,
         "Move the slider right to make the drops long and streaky.",
         "Use this slider to rotate the rain drops right, left or straight down with several variations in between.");
-    lengthAndAngle->secondSlider->setRange(-0.5, 0.5, 0.01);
+    const auto& angle = precipitation::settingOf(settingsTable(), &RainSettings::rainAngle);
+    lengthAndAngle->secondSlider->setRange(angle.low, angle.high, 0.01);
     lengthAndAngle->secondSlider->setScrollWheelEnabled(false);
     lengthAndAngle->secondSlider->setValue(0.0, juce::dontSendNotification);
     page->addControl(lengthAndAngle);
 
-    fadeSlider = sliderRow(*this, "fadeStrengthSlider", "Fade", rainFade,
-                           "Choose how much of your image is covered by rain. Move the slider right to bring the "
-                           "rain closer to the ground.");
-    page->addControlPair(sliderRow(*this, "thicknessSlider", "Rain Thickness", rainThickness,
-                                   "Move this slider right to add more rain drops to the image."),
-                         fadeSlider, false);
+    fadeSlider = tableRow(*this, &RainSettings::rainFade);
+    page->addControlPair(tableRow(*this, &RainSettings::rainThickness), fadeSlider, false);
 
-    cloudImageListSlider = new SxLabelImageListSlider("canvasStrengthColorImageList", nullptr, "Cloud Strength",
-                                                      cloudThumbnailsGroup, "Rain", false, false,
-                                                      "0, 0, left + parent.width, top + parent.height", true, true,
-                                                      false);
-    cloudImageListSlider->setValuePointer(&textureStrength);
-    cloudImageListSlider->addLayerListener(this);
-    cloudImageListSlider->imageList->listener = this;
-    cloudImageListSlider->slider->setTooltip("Adjusts the opacity of the clouds.");
-    if (auto* toggle = cloudImageListSlider->imageList->getToggleButton())
-        toggle->setTooltip("Choose a cloud style to use on your image.");
+    cloudImageListSlider = textureRow("canvasStrengthColorImageList", "Cloud Strength", textureStrength,
+                                      cloudThumbnailsGroup, "Rain", "Adjusts the opacity of the clouds.",
+                                      "Choose a cloud style to use on your image.");
     page->addControl(cloudImageListSlider);
     if (lastRows)
         lastRows(*page);
@@ -135,17 +110,9 @@ void RainScreen::buildControls()
     buildAdjustPage({});
 }
 
-juce::Component* RainScreen::buildToolPanel()
-{
-    return brushPanel.build(*this, *this);
-}
-
 void RainScreen::releaseControls()
 {
-    brushPanel.rememberCurrentTool();
-    brushPanel.destroyTools();
-    Layer::releaseControls();
-    brushPanel.forget();
+    PrecipitationStyle::releaseControls();
     fadeSlider = nullptr;
     cloudImageListSlider = nullptr;
 }
@@ -157,29 +124,17 @@ void RainScreen::syncControls()
         cloudImageListSlider->selectImageByName(grungeFileName);
 }
 
-void RainScreen::controlChanged(juce::Component* control)
-{
-    if (brushPanel.handleControl(control))
-        return;
-    syncControls();
-    notifyOwnerComponent();
-    parametersChanged(nullptr);
-}
-
-bool RainScreen::handleKeyPress(const juce::KeyPress& key)
-{
-    return brushPanel.handleKey(key, *this);
-}
-
 void RainScreen::imageListItemChosen(GenericImageList* list, int index)
 {
     if (list != nullptr && cloudImageListSlider != nullptr && list == cloudImageListSlider->imageList)
     {
-        const juce::StringArray names = resourceEntryNames(cloudGroup, false);
-        if (index < 0 || index >= names.size())
+        const juce::String name = resourcenames::entryAt(cloudGroup, index);
+        // A pick outside the group is ignored.
+        if (name.isEmpty())
             return;
+        grungeFileName = name;
+        publishSettings();
         freeCloudTexture();
-        grungeFileName = names[index];
     }
     notifyOwnerComponent();
     parametersChanged(nullptr);

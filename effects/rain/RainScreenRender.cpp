@@ -9,7 +9,6 @@
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
-#include "effects/shared/EffectBrushComposite.h"
 #include "effects/shared/ImageRowBands.h"
 #include "imaging/Blurs.h"
 #include "imaging/Tone.h"
@@ -22,25 +21,23 @@
 
 namespace
 {
-void remake(SxImageRgbaBytes*& image, int width, int height)
-{
-    if (image != nullptr && image->width == width && image->height == height)
-        return;
-    if (image != nullptr)
-        image->release();
-    image = new SxImageRgbaBytes(width, height);
-}
-
 int cappedIndex(float value, int cap)
 {
     const int i = (int) value;
     return i < 1 ? 0 : std::min(i, cap);
 }
+
+// The fade distance d as a fraction of the picture height.
+float fadeDistance(const RainSettings& settings)
+{
+    return settings.rainFade * 1.25f + 0.15f;
+}
 }
 
-float RainScreen::fadeDistance() const
+const RainSettings& RainScreen::stepSettings()
 {
-    return rainFade * 1.25f + 0.15f;
+    takeSettingsOutsideRender();
+    return rendered();
 }
 
 void RainScreen::rainIndices(float thickness, float length, float angle, int& t, int& l, int& a)
@@ -57,9 +54,10 @@ juce::String RainScreen::rainMaskName(int t, int l, int a)
 
 void RainScreen::loadCloudTexture(float)
 {
-    if (grungeFileName.isEmpty() || cloudTexture != nullptr)
+    const juce::String& name = stepSettings().grungeFileName;
+    if (name.isEmpty() || cloudTexture != nullptr)
         return;
-    cloudTexture = loadResourceAlphaImage(cloudGroup, grungeFileName);
+    cloudTexture = loadResourceAlphaImage(cloudGroup, name);
     if (cloudTexture == nullptr)
     {
         const juce::StringArray names = resourceEntryNames(cloudGroup, false);
@@ -74,19 +72,26 @@ bool RainScreen::beginRender(LayerRenderContext* context)
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr || source->data == nullptr || source->width <= 0 || source->height <= 0)
         return false;
-    remake(dryResult, source->width, source->height);
-    remake(rainResult, source->width, source->height);
+    remakePictures(source->width, source->height);
     loadCloudTexture(context->scale);
     return true;
 }
 
 void RainScreen::toneDown(bool withToneColour)
 {
+    const RainSettings& settings = rendered();
+    const float saturationStrength = settings.saturationStrength, brightnessStrength = settings.brightnessStrength;
     mixToGrey(*rainResult, *rainResult, nullptr, 0.33f, 0.34f, 0.33f, (1.0f - saturationStrength) * 0.875f + 0.125f);
     if (withToneColour)
-        toneWithColor(*rainResult, toneColor, nullptr, (float) ((double) toneColorStrength * 0.85));
+        toneWithColor(*rainResult, settings.toneColor, nullptr, (float) ((double) settings.toneColorStrength * 0.85));
     const float c = -0.25f * brightnessStrength;
-    adjustBrightnessContrast(*rainResult, *rainResult, nullptr, c * 0.55f + 0.95f * c * contrastStrength, 0.0f);
+    adjustBrightnessContrast(*rainResult, *rainResult, nullptr, c * 0.55f + 0.95f * c * settings.contrastStrength,
+                             0.0f);
+}
+
+void RainScreen::sharpenRain(LayerRenderContext* context, double radius)
+{
+    sharpenRgba(*rainResult, *rainResult, radius * context->scale, rendered().contrastStrength * 0.65f + 0.35f);
 }
 
 void RainScreen::finishRender(LayerRenderContext* context, const std::function<void(SxImageRgbaBytes& image)>& finish)
@@ -111,11 +116,12 @@ void RainScreen::finishRender(LayerRenderContext* context, const std::function<v
 
 void RainScreen::render(LayerRenderContext* context)
 {
+    const RenderScope rendering(*this);
     if (! beginRender(context))
         return;
     rainResult->copyPixelsFrom(*context->inputImage);
     toneDown();
-    sharpenRgba(*rainResult, *rainResult, 40.0 * context->scale, contrastStrength * 0.65f + 0.35f);
+    sharpenRain(context, 40.0);
     finishRender(context);
 }
 
@@ -124,12 +130,13 @@ void RainScreen::applyRain(SxImageRgbaBytes& image, LayerRenderContext* context)
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr || image.width <= 0 || image.height <= 0)
         return;
+    const RainSettings& settings = stepSettings();
     if (rainStreakImage == nullptr || rainStreakImage->width != source->width
         || rainStreakImage->height != source->height)
     {
         freeStreaks();
         int t, l, a;
-        rainIndices(rainThickness, rainLength, rainAngle, t, l, a);
+        rainIndices(settings.rainThickness, settings.rainLength, settings.rainAngle, t, l, a);
         SxRef<SxImageAlphaByte> light(loadResourceAlphaImage(rainGroup, rainMaskName(t, l, a)));
         SxRef<SxImageAlphaByte> dark(loadResourceAlphaImage(rainGroup, rainMaskName(t, l + 2, a)));
         // A missing or unequal pair has no streaks to paint.
@@ -150,7 +157,8 @@ void RainScreen::applyRain(SxImageRgbaBytes& image, LayerRenderContext* context)
         rainStreakImage->clear();
         rainStreakImage->copyScaledRegion(tile, from, to, 1);
     }
-    paintRainStreaks(image, *rainStreakImage, rainColor, strength * 0.875f + 0.125f, fadeDistance());
+    paintRainStreaks(image, *rainStreakImage, settings.rainColor, settings.strength * 0.875f + 0.125f,
+                     fadeDistance(settings));
 }
 
 void RainScreen::paintRainStreaks(SxImageRgbaBytes& image, const SxImageRgbaBytes& streaks, uint32_t rainColour,
@@ -200,6 +208,8 @@ void RainScreen::applyClouds(SxImageRgbaBytes& image, LayerRenderContext*)
 {
     if (cloudTexture == nullptr || image.width <= 0 || image.height <= 0)
         return;
+    const RainSettings& settings = stepSettings();
+    const float textureStrength = settings.textureStrength;
     SxImageAlphaByte mask(image.width, image.height);
     float from[4] = { 0.0f, 0.0f, (float) cloudTexture->width, (float) cloudTexture->height };
     float to[4] = { 0.0f, 0.0f, (float) image.width, (float) image.height };
@@ -208,7 +218,7 @@ void RainScreen::applyClouds(SxImageRgbaBytes& image, LayerRenderContext*)
     for (int v = 0; v < 256; ++v)
         level[v] = (uint8_t) clamp255((int) ((float) v * textureStrength + (1.0f - textureStrength) * 255.0f));
     const int h = image.height;
-    const float d = fadeDistance();
+    const float d = fadeDistance(settings);
     parallelRows(0, h, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
         {
@@ -229,8 +239,9 @@ void RainScreen::applyClouds(SxImageRgbaBytes& image, LayerRenderContext*)
 }
 
 void RainScreen::shadeEdges(SxImageRgbaBytes& image, int maskWidth, int maskHeight, double innerFraction,
-                            int alpha) const
+                            int alpha)
 {
+    const uint32_t vingetteColor = stepSettings().vingetteColor;
     if (image.width <= 0 || image.height <= 0 || maskWidth <= 0 || maskHeight <= 0)
         return;
     EllipseMask ellipse;
@@ -258,15 +269,5 @@ void RainScreen::applyVignette(SxImageRgbaBytes& image, LayerRenderContext* cont
 {
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source != nullptr)
-        shadeEdges(image, source->width, source->height, 0.45, (int) (spotlightStrength * 255.0f));
-}
-
-SxImageRgbaBytes* RainScreen::getRenderedImage(LayerRenderContext* context)
-{
-    SxRef<SxImageAlphaByte> mask(brushPanel.state.copyForRender(context));
-    SxImageRgbaBytes* output = Layer::getRenderedImage(context);
-    if (output == nullptr || output->data == nullptr)
-        return output;
-    EffectBrushComposite::recomposite(*output, context, rainResult, dryResult, mask.get());
-    return output;
+        shadeEdges(image, source->width, source->height, 0.45, (int) (stepSettings().spotlightStrength * 255.0f));
 }

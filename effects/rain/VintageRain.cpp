@@ -22,18 +22,14 @@ namespace
 constexpr const char* vintageFolder = "Yesterview";
 }
 
-VintageRain::VintageRain()
+VintageRain::VintageRain() : vintageLayer(std::make_unique<Vintage>())
 {
-    vintageLayer = new Vintage();
     // A style under construction has no owner yet.
-    setOwnerComponentRecursive(vintageLayer, ownerCallback);
+    setOwnerComponentRecursive(vintageLayer.get(), ownerCallback);
     resetParameters();
 }
 
-VintageRain::~VintageRain()
-{
-    delete vintageLayer;
-}
+VintageRain::~VintageRain() = default;
 
 Layer* VintageRain::newInstance()
 {
@@ -67,10 +63,25 @@ void VintageRain::settleVintageLayer()
     if (vintageLayer == nullptr)
         return;
     vintageLayer->textureStrength = 1.0f;
-    vintageLayer->strength = 1.0f;
     vintageLayer->imageFadeOut = 1.0f;
     vintageLayer->imageFade = 1.0f;
+    // Age colour and strength: the tone's.
+    publishSettings();
+}
+
+// The tone is the vintage layer's age colour and strength: every publish of
+// the rain's settings hands it on and publishes the vintage layer's settings,
+// which its renders on other threads read.
+void VintageRain::publishSettings()
+{
+    RainScreen::publishSettings();
+    if (vintageLayer == nullptr)
+        return;
     vintageLayer->ageColor = toneColor;
+    vintageLayer->strength = toneColorStrength;
+    // The private layer has neither owner nor page: its reaction to a changed
+    // control only publishes its settings and marks it for a render.
+    vintageLayer->controlChanged(nullptr);
 }
 
 void VintageRain::resetParameters()
@@ -114,6 +125,7 @@ void VintageRain::applyVintagePreset(const juce::String& path)
     vintageLayer->textureStrength = 1.0f;
     toneColor = vintageLayer->ageColor;
     toneColorStrength = vintageLayer->strength;
+    publishSettings();
     if (! mainTabs.isEmpty())
     {
         syncControls();
@@ -133,9 +145,13 @@ void VintageRain::applyVintage(SxImageRgbaBytes& image, LayerRenderContext* cont
     LayerRenderContext vintageContext = *context;
     vintageContext.inputImage = copy.get();
     vintageContext.sourceImage = copy.get();
+    if (juce::Thread::getCurrentThreadId() == ownerThread)
+    {
+        const RainSettings& settings = stepSettings();
+        vintageLayer->ageColor = settings.toneColor;
+        vintageLayer->strength = settings.toneColorStrength;
+    }
     vintageLayer->setNeedsRender(true);
-    vintageLayer->ageColor = toneColor;
-    vintageLayer->strength = toneColorStrength;
     const SxImageRgbaBytes* rendered = vintageLayer->getRenderedImage(&vintageContext);
     if (rendered != nullptr && rendered->width == image.width && rendered->height == image.height)
         image.copyPixelsFrom(*rendered);
@@ -143,11 +159,12 @@ void VintageRain::applyVintage(SxImageRgbaBytes& image, LayerRenderContext* cont
 
 void VintageRain::render(LayerRenderContext* context)
 {
+    const RenderScope rendering(*this);
     if (! beginRender(context))
         return;
     rainResult->copyPixelsFrom(*context->inputImage);
     toneDown(false);
-    sharpenRgba(*rainResult, *rainResult, 120.0 * context->scale, contrastStrength * 0.65f + 0.35f);
+    sharpenRain(context, 120.0);
     finishRender(context, [this, context](SxImageRgbaBytes& image) { applyVintage(image, context); });
 }
 
@@ -179,7 +196,16 @@ void VintageRain::loadParameters(const SxPropertySet& set, const LayerSaveOption
         return;
     SxPropertySet vintage = SxPropertySet::fromXmlValue(set, "vintagePreset");
     if (! vintage.getAllProperties().getAllKeys().isEmpty())
+    {
         vintageLayer->loadParameters(vintage, nullptr);
+        // Renders take the tone; the layer's own fields keep the stored age
+        // colour and strength until the tone is edited or rendered here.
+        const uint32_t storedAge = vintageLayer->ageColor;
+        const float storedStrength = vintageLayer->strength;
+        publishSettings();
+        vintageLayer->ageColor = storedAge;
+        vintageLayer->strength = storedStrength;
+    }
     else
         applyRandomVintagePreset();
 }
@@ -193,6 +219,7 @@ void VintageRain::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
 void VintageRain::sourceImageChanged()
 {
     RainScreen::sourceImageChanged();
+    const juce::ScopedLock held(getRenderLock());
     if (vintageLayer != nullptr)
         vintageLayer->sourceImageChanged();
 }

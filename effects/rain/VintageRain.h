@@ -3,6 +3,8 @@
 #include "effects/rain/RainScreen.h"
 #include "ui/PresetImageListCallback.h"
 
+#include <memory>
+
 class Vintage;
 
 // The rain look finished as an old print: a private vintage layer renders
@@ -41,13 +43,22 @@ public:
     // in the order the search finds them.
     juce::Array<juce::File> listVintagePresetFiles() const;
 
-    Vintage* vintageLayer = nullptr;
+    // The private vintage layer (owned).
+    std::unique_ptr<Vintage> vintageLayer;
     // The page's thumbnail list (owned by the page's panel), or null.
     juce::Component* vintagePresetList = nullptr;
+
+protected:
+    // Also hands the tone to the vintage layer as its age colour and
+    // strength and publishes the vintage layer's settings.
+    void publishSettings() override;
 
 private:
     // File int(r x n) of the vintage presets, or an empty path past the end.
     void applyRandomVintagePreset();
     // The vintage layer at full image age and texture, tinted with the tone.
     void settleVintageLayer();
+
+    // The thread that edits the settings (the vintage layer's too).
+    const juce::Thread::ThreadID ownerThread = juce::Thread::getCurrentThreadId();
 };

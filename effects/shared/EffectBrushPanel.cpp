@@ -40,6 +40,7 @@ StripLook lookOf(EffectBrushState::Family family)
             return { 700, "brushSizeSlider", 160.0, 200, "Changes the diameter of the brush curser.",
                      "444, 3, left + 190, top + 23", 494, 200 };
         case EffectBrushState::Family::snow:
+        case EffectBrushState::Family::cartoon:
             return { 700, "testStrengthSlider", 160.0, 200, "Changes the diameter of the brush curser.",
                      "444, 3, left + 190, top + 23", 494, 200 };
         case EffectBrushState::Family::softGlow:

@@ -10,7 +10,7 @@
 
 namespace
 {
-EffectBrushState states[4];
+EffectBrushState states[5];
 
 // Guards the mask pointers against replacement or resizing while a render
 // copies a mask (the brush tools write the bytes on the message thread).

@@ -14,7 +14,8 @@ struct EffectBrushState
         hdr,
         rain,
         snow,
-        softGlow
+        softGlow,
+        cartoon
     };
 
     // The family's process-wide state.

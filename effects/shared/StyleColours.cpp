@@ -63,3 +63,13 @@ uint32_t randomStyleColour(uint32_t colour, float scale, float offset)
     const int blue = (int) (randomFloat() * scale + offset);
     return packedFromChannels(red, green, blue, packedAlpha(colour));
 }
+
+void saveCapitalisedColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour)
+{
+    saveColourKeys(set, name, colour, ColourKeyForm::capitalised);
+}
+
+uint32_t loadCapitalisedColourKeys(const SxPropertySet& set, const juce::String& name)
+{
+    return loadColourKeys(set, name, ColourKeyForm::capitalised);
+}

@@ -31,3 +31,8 @@ int lowByteOfTruncated(double v);
 // The colour with R, G, B each trunc(r x scale + offset), one randomFloat draw
 // per channel in that order; the colour's alpha is kept.
 uint32_t randomStyleColour(uint32_t colour, float scale, float offset);
+
+// The capitalised colour keys in the form a setting table takes
+// (stylesettings::ColourSaver and ColourLoader).
+void saveCapitalisedColourKeys(SxPropertySet& set, const juce::String& name, uint32_t colour);
+uint32_t loadCapitalisedColourKeys(const SxPropertySet& set, const juce::String& name);

@@ -54,7 +54,62 @@ bool sameSetting(float a, float b)
 }
 }
 
-PictraSketch::PictraSketch()
+const stylesettings::Table<PictraSketchSettings>& PictraSketch::settingsTable()
+{
+    using namespace stylesettings;
+    using S = PictraSketchSettings;
+    // Table order is the saved order and the order of the random draws.
+    static const Table<S> table {
+        text("edgeFileName", &S::edgeFileName, "Pictora-01").writtenWhenNotEmpty(),
+        text("paperFileName", &S::paperFileName, "sketch01").writtenWhenNotEmpty(),
+        text("strokeFileName", &S::strokeFileName, "Cross_Small").writtenWhenNotEmpty(),
+        real("mOutline", &S::mOutline, 0.35969388f)
+            .randomUniform(0.25f, 0.65f, 0)
+            .slider("brushSizeSlider", "Pencil Outline", "Use this to outline more edges in the photo."),
+        real("mOutlineDetail", &S::mOutlineDetail, 0.7f)
+            .randomUniform(0.25f, 0.5f, 1)
+            .slider("depthSlider", "Outline Accuracy", "Move right to pencil in more detail in the image."),
+        real("mOutlineStrength", &S::mOutlineStrength, 0.5f)
+            .randomUniform(0.5f, 0.35f, 2)
+            .slider("outlineStrengthSlider", "Outline Strength",
+                    "Move right to darken outline. Move left for a light and delicate one."),
+        real("contrast", &S::contrast, 0.25f).randomUniform(0.25f, 0.75f, 3),
+        real("mShadeVariation", &S::mShadeVariation, 0.42091837f)
+            .randomUniform(0.25f, 0.5f, 4)
+            .slider("shadeVariationSlider", "Shade Variation", "Move slider to shift shading to other shadow areas."),
+        real("mShadows", &S::mShadows, 0.8f)
+            .randomUniform(0.125f, 0.55f, 5)
+            .slider("hueShiftSlider", "Shadow Strength", "Move slider to lighten or darken shadow areas."),
+        integer("brushStyle", &S::brushStyle, 0, 0, 1).randomAtMost(0.5f, 6),
+    };
+    return table;
+}
+
+const stylesettings::Table<PictraSketchSettings>& PictraSketch::sepiaSettingsTable()
+{
+    using namespace stylesettings;
+    using S = PictraSketchSettings;
+    static const Table<S> table {
+        colour("sepiaColor", &S::sepiaColor, packedFromChannels(40, 15, 0, 255), &saveDottedColourKeys,
+               &loadDottedColourKeys),
+        real("sepiaStrength", &S::sepiaStrength, 0.75f).randomUniform(0.4f, 0.6f, 0),
+    };
+    return table;
+}
+
+const stylesettings::Table<PictraSketchSettings>& PictraSketch::canvasSettingsTable()
+{
+    using namespace stylesettings;
+    using S = PictraSketchSettings;
+    static const Table<S> table {
+        colour("canvasColor", &S::canvasColor, packedFromChannels(255, 255, 255, 255), &saveDottedColourKeys,
+               &loadDottedColourKeys),
+        real("canvasColorStrength", &S::canvasColorStrength, 0.0f).randomUniform(0.35f, 0.55f, 0),
+    };
+    return table;
+}
+
+PictraSketch::PictraSketch() : PictraSketchSettings(), settingsSnapshot(*this, cacheLock)
 {
     resetParameters();
 }
@@ -116,6 +171,11 @@ void PictraSketch::dropTextures()
 
 void PictraSketch::loadTextures()
 {
+    {
+        const juce::SpinLock::ScopedLockType held(cacheLock);
+        settingsSnapshot.takeLocked();
+    }
+    const PictraSketchSettings& v = rendered();
     uint32_t takenAt = 0;
     const auto load = [this, &takenAt](auto*& slot, const juce::String& name, const char* group, auto loader)
     {
@@ -130,8 +190,8 @@ void PictraSketch::loadTextures()
         if (held)
             publishSlot(slot, takenAt, held.get());
     };
-    load(edgeTexture, edgeFileName, edgesGroup, &loadResourceAlphaImage);
-    load(paperTexture, paperFileName, papersGroup, &loadResourceRgbaImage);
+    load(edgeTexture, v.edgeFileName, edgesGroup, &loadResourceAlphaImage);
+    load(paperTexture, v.paperFileName, papersGroup, &loadResourceRgbaImage);
 }
 
 void PictraSketch::releaseRenderCaches(SxImageRgbaBytes*, bool)
@@ -165,28 +225,14 @@ void PictraSketch::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*)
 void PictraSketch::resetParameters()
 {
     dropTextures();
-    edgeFileName = "Pictora-01";
-    paperFileName = "sketch01";
-    strokeFileName = "Cross_Small";
-    sepiaColor = packedFromChannels(40, 15, 0, 255);
-    sepiaStrength = 0.75f;
-    canvasColorStrength = 0.0f;
-    canvasColor = packedFromChannels(255, 255, 255, 255);
-    mOutline = 0.35969388f;
-    mOutlineDetail = 0.7f;
-    mOutlineStrength = 0.5f;
-    mShadeVariation = 0.42091837f;
-    contrast = 0.25f;
-    mShadows = 0.8f;
-    brushStyle = 0;
+    settingsTable().reset(*this);
+    sepiaSettingsTable().reset(*this);
+    canvasSettingsTable().reset(*this);
     randomizeParameters();
 }
 
-void PictraSketch::randomizeParameters()
+void PictraSketch::drawNames()
 {
-    dropTextures();
-    sourceImageChanged();
-
     pickFromTable(paperFileName, papersGroup, kPaperTable, randomFloat());
     if (randomFloat() > 0.5f)
     {
@@ -198,16 +244,17 @@ void PictraSketch::randomizeParameters()
     else
         edgeFileName = "0a-none";
     pickFromTable(strokeFileName, strokesGroup, kStrokeTable, randomFloat());
+}
 
-    mOutline = randomFloat() * 0.65f + 0.25f;
-    mOutlineDetail = randomFloat() * 0.5f + 0.25f;
-    mOutlineStrength = randomFloat() * 0.35f + 0.5f;
-    contrast = randomFloat() * 0.75f + 0.25f;
-    mShadeVariation = randomFloat() * 0.5f + 0.25f;
-    mShadows = randomFloat() * 0.55f + 0.125f;
-    brushStyle = randomFloat() <= 0.5f ? 1 : 0;
+void PictraSketch::randomizeParameters()
+{
+    dropTextures();
+    sourceImageChanged();
+
+    drawNames();
+    settingsTable().randomize(*this);
     (void) randomFloat();
-    canvasColorStrength = randomFloat() * 0.55f + 0.35f;
+    canvasSettingsTable().randomize(*this);
 
     (void) randomFloat();
     const int red = (int) (randomFloat() * 100.0f + 155.0f);
@@ -217,8 +264,9 @@ void PictraSketch::randomizeParameters()
     canvasColor = packedFromChannels(mixTowards(red, 140, t), mixTowards(green, 140, t), mixTowards(blue, 140, t),
                                      mixTowards(packedAlpha(canvasColor), 255, t));
 
-    sepiaStrength = randomFloat() * 0.6f + 0.4f;
+    sepiaSettingsTable().randomize(*this);
     sepiaColor = randomStyleColour(sepiaColor, 75.0f, 0.0f);
+    publishSettings();
 
     if (!mainTabs.isEmpty())
         syncControls();
@@ -227,23 +275,9 @@ void PictraSketch::randomizeParameters()
 void PictraSketch::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (edgeFileName.isNotEmpty())
-        set.setString("edgeFileName", edgeFileName);
-    if (paperFileName.isNotEmpty())
-        set.setString("paperFileName", paperFileName);
-    if (strokeFileName.isNotEmpty())
-        set.setString("strokeFileName", strokeFileName);
-    set.setFloat("mOutline", mOutline);
-    set.setFloat("mOutlineDetail", mOutlineDetail);
-    set.setFloat("mOutlineStrength", mOutlineStrength);
-    set.setFloat("contrast", contrast);
-    set.setFloat("mShadeVariation", mShadeVariation);
-    set.setFloat("mShadows", mShadows);
-    set.setInt("brushStyle", brushStyle);
-    saveDottedColourKeys(set, "sepiaColor", sepiaColor);
-    set.setFloat("sepiaStrength", sepiaStrength);
-    saveDottedColourKeys(set, "canvasColor", canvasColor);
-    set.setFloat("canvasColorStrength", canvasColorStrength);
+    settingsTable().save(set, *this);
+    sepiaSettingsTable().save(set, *this);
+    canvasSettingsTable().save(set, *this);
 }
 
 void PictraSketch::finishLoad(float previousOutline, float previousDetail, int previousStyle)
@@ -263,6 +297,7 @@ void PictraSketch::finishLoad(float previousOutline, float previousDetail, int p
         dropOutlineCache();
         dropRealismImage();
     }
+    publishSettings();
     syncControls();
 }
 
@@ -271,24 +306,12 @@ void PictraSketch::loadParameters(const SxPropertySet& set, const LayerSaveOptio
     const float previousOutline = mOutline, previousDetail = mOutlineDetail;
     const int previousStyle = brushStyle;
     dropTextures();
-    const auto name = [&set](const char* key, const char* group)
-    { return normaliseEntryName(set.getValue(key, juce::String()), group); };
-    edgeFileName = name("edgeFileName", edgesGroup);
-    paperFileName = name("paperFileName", papersGroup);
-    strokeFileName = name("strokeFileName", strokesGroup);
-
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    mOutline = number("mOutline");
-    mOutlineDetail = number("mOutlineDetail");
-    mOutlineStrength = number("mOutlineStrength");
-    contrast = number("contrast");
-    mShadeVariation = number("mShadeVariation");
-    mShadows = number("mShadows");
-    brushStyle = storedInt(set.getDoubleValue("brushStyle", 0.0));
-    sepiaColor = loadDottedColourKeys(set, "sepiaColor");
-    sepiaStrength = number("sepiaStrength");
-    canvasColor = loadDottedColourKeys(set, "canvasColor");
-    canvasColorStrength = number("canvasColorStrength");
+    settingsTable().load(set, *this);
+    sepiaSettingsTable().load(set, *this);
+    canvasSettingsTable().load(set, *this);
+    edgeFileName = normaliseEntryName(edgeFileName, edgesGroup);
+    paperFileName = normaliseEntryName(paperFileName, papersGroup);
+    strokeFileName = normaliseEntryName(strokeFileName, strokesGroup);
 
     finishLoad(previousOutline, previousDetail, previousStyle);
     Layer::loadParameters(set, options);

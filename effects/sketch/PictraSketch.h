@@ -3,14 +3,17 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "effects/shared/CacheSlots.h"
+#include "effects/sketch/PictraSketchSettings.h"
 #include "imaging/TensorSmoothing.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <juce_core/juce_core.h>
 
 #include <CImg.h>
 
+#include <atomic>
 #include <cstdint>
 
 class SxColorChipImageListSlider;
@@ -23,11 +26,14 @@ class SxLabelDualImageList;
 // photo's grey brings back its tones. "Loose" draws from a painterly version
 // of the photo (realismImage, made on two threads) instead of the photo.
 //
+// The settings are the fields of PictraSketchSettings, edited on the message
+// thread; a render reads the copy it took when it started (rendered()).
+//
 // The caches (outlineCache, realismImage) and the loaded textures are built on
 // the render thread and dropped by control changes on the message thread: both
 // sides change the pointers under cacheLock, and a render holds its own
 // reference to every image it uses.
-class PictraSketch : public Layer, public SxBrushToolCallback
+class PictraSketch : public Layer, public SxBrushToolCallback, public PictraSketchSettings
 {
 public:
     PictraSketch();
@@ -55,9 +61,9 @@ public:
     void endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings) override;
     void render(LayerRenderContext* context) override;
 
-    // Loads the edge mask and the paper when their names are set and they are
-    // not loaded; a name the archive cannot give loads the group's first entry
-    // (the name stays).
+    // Takes the settings a render reads, then loads the edge mask and the
+    // paper when their names are set and they are not loaded; a name the
+    // archive cannot give loads the group's first entry (the name stays).
     virtual void loadTextures();
 
     static constexpr const char* edgesGroup = "Sketch_SketchEdges";
@@ -68,30 +74,30 @@ public:
     static constexpr const char* strokeThumbnailsGroup = "Sketch_Thumbnail_Strokes";
     static constexpr const char* generalGroup = "PhotoPictora_Sketch_General";
 
-    // Fields in declaration order.
+    // Keys, defaults, ranges, random rules and slider rows in saved order:
+    // the names, the outline and shading numbers and brushStyle, then the
+    // pencil colour (sepiaSettingsTable), then the paper tint
+    // (canvasSettingsTable). The names and the two colours are drawn by code
+    // beside the tables.
+    static const stylesettings::Table<PictraSketchSettings>& settingsTable();
+    static const stylesettings::Table<PictraSketchSettings>& sepiaSettingsTable();
+    static const stylesettings::Table<PictraSketchSettings>& canvasSettingsTable();
+
+    // Render caches (null when dropped).
     SxImageAlphaByte* outlineCache = nullptr;
-    juce::String edgeFileName;
     SxImageAlphaByte* edgeTexture = nullptr;
-    juce::String paperFileName;
     SxImageRgbaBytes* paperTexture = nullptr;
-    juce::String strokeFileName;
-    // Packed A + 256 R + 65536 G + 16777216 B.
-    uint32_t sepiaColor = 0;
-    float sepiaStrength = 0.0f;
-    float canvasColorStrength = 0.0f;
-    uint32_t canvasColor = 0;
-    float mOutline = 0.0f;
-    float mOutlineDetail = 0.0f;
-    float mOutlineStrength = 0.0f;
-    float mShadeVariation = 0.0f;
-    // Stored only.
-    float contrast = 0.0f;
-    float mShadows = 0.0f;
-    // 0 "Accurate", 1 "Loose".
-    int brushStyle = 0;
     SxImageRgbaBytes* realismImage = nullptr;
     SxColorChipImageListSlider* paperControl = nullptr;
     SxLabelDualImageList* shadeEdgeControl = nullptr;
+
+    // The diffusion-tensor fields of the upper and lower halves of the
+    // "Loose" pre-pass; empty until a pre-pass makes them.
+    SxTensorField sketchTensorsTop;
+    SxTensorField sketchTensorsBottom;
+    // Frees both tensor fields; while a pre-pass works with them they are
+    // freed when it ends.
+    void freeSketchTensors();
 
 protected:
     // Releases the image in the slot and clears it (under cacheLock).
@@ -118,9 +124,20 @@ private:
     // Selects the names in the lists, drops the outline when the outline
     // settings changed, and refreshes the controls: the common end of the loads.
     void finishLoad(float previousOutline, float previousDetail, int previousStyle);
+    // The names drawn at random: paper, edge, shade pattern.
+    void drawNames();
+    // The settings of the running render.
+    const PictraSketchSettings& rendered() const { return settingsSnapshot.rendering(); }
+    void publishSettings() { settingsSnapshot.publish(); }
+    void freeTensorsNow();
 
     mutable juce::SpinLock cacheLock;
     uint32_t cacheGeneration = 0;
+    stylesettings::Snapshot<PictraSketchSettings> settingsSnapshot;
+
+    // Held by a pre-pass while its threads use the tensor fields.
+    juce::CriticalSection tensorLock;
+    std::atomic<bool> tensorFreePending { false };
 };
 
 template <typename Image>
@@ -140,13 +157,3 @@ inline void PictraSketch::publishSlot(Image*& slot, uint32_t takenAt, Image* ima
 {
     cacheslots::publish(cacheLock, slot, cacheGeneration, takenAt, image);
 }
-
-// The diffusion-tensor fields of the upper and lower halves of the "Loose"
-// pre-pass, shared by every sketch layer of the process; empty until a
-// pre-pass makes them.
-extern SxTensorField sketchTensorsTop;
-extern SxTensorField sketchTensorsBottom;
-
-// Frees both tensor fields. While a pre-pass works with them they are freed
-// when it ends.
-void freeSketchTensors();

@@ -18,16 +18,6 @@ namespace
 {
 constexpr int kRowWidth = 230;
 
-void addSlider(Layer& layer, SxMainTabComponent& page, const char* name, const char* label, float& value,
-               const char* tooltip)
-{
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(&layer);
-    row->slider->setTooltip(tooltip);
-    page.addControl(row);
-}
-
 void setListTooltip(GenericImageList* list, const char* tooltip)
 {
     if (list != nullptr)
@@ -61,16 +51,9 @@ void PictraSketch::buildControls()
             button->setTooltip(segmentTooltips[i]);
     page->addControl(style);
 
-    addSlider(*this, *page, "brushSizeSlider", "Pencil Outline", mOutline,
-              "Use this to outline more edges in the photo.");
-    addSlider(*this, *page, "depthSlider", "Outline Accuracy", mOutlineDetail,
-              "Move right to pencil in more detail in the image.");
-    addSlider(*this, *page, "outlineStrengthSlider", "Outline Strength", mOutlineStrength,
-              "Move right to darken outline. Move left for a light and delicate one.");
-    addSlider(*this, *page, "shadeVariationSlider", "Shade Variation", mShadeVariation,
-              "Move slider to shift shading to other shadow areas.");
-    addSlider(*this, *page, "hueShiftSlider", "Shadow Strength", mShadows,
-              "Move slider to lighten or darken shadow areas.");
+    PictraSketchSettings& settings = *this;
+    for (const char* key : { "mOutline", "mOutlineDetail", "mOutlineStrength", "mShadeVariation", "mShadows" })
+        page->addControl(stylesettings::sliderRow(*this, settingsTable(), key, settings));
 
     auto* pencil = new SxColorChipSelectionSlider("sepiaStrengthSlider", nullptr, "Pencil Color", &sepiaColor, false,
                                                   false);
@@ -134,6 +117,7 @@ void PictraSketch::controlChanged(juce::Component* control)
         if (name == "brushSizeSlider" || name == "depthSlider" || name == "brushStyleSegmentControl")
             dropOutlineCache();
     }
+    publishSettings();
     syncControls();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -163,6 +147,7 @@ void PictraSketch::imageListItemChosen(GenericImageList* list, int index)
     }
     else
         return;
+    publishSettings();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
     parametersChanged(nullptr);

@@ -19,34 +19,8 @@
 #include <memory>
 #include <type_traits>
 
-SxTensorField sketchTensorsTop;
-SxTensorField sketchTensorsBottom;
-
 namespace
 {
-// Held by a pre-pass while its threads use the tensor fields. A free asked for
-// meanwhile is done when the pre-pass ends.
-juce::CriticalSection& tensorLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-std::atomic<bool> tensorFreePending { false };
-
-void freeTensorsNow()
-{
-    sketchTensorsTop.assign();
-    sketchTensorsBottom.assign();
-    tensorFreePending = false;
-}
-
-void freePendingTensors()
-{
-    if (tensorFreePending)
-        freeTensorsNow();
-}
-
 // trunc(v x 255) held inside 0..255 (settings come from stored presets).
 int strengthByte(float v)
 {
@@ -96,12 +70,19 @@ void multiplyWhenPresent(SxImageAlphaByte& mask, const SxImageAlphaByte* other)
 }
 }
 
-void freeSketchTensors()
+void PictraSketch::freeTensorsNow()
 {
-    if (tensorLock().tryEnter())
+    sketchTensorsTop.assign();
+    sketchTensorsBottom.assign();
+    tensorFreePending = false;
+}
+
+void PictraSketch::freeSketchTensors()
+{
+    if (tensorLock.tryEnter())
     {
         freeTensorsNow();
-        tensorLock().exit();
+        tensorLock.exit();
     }
     else
         tensorFreePending = true;
@@ -115,8 +96,9 @@ SxImageRgbaBytes* PictraSketch::realismFor(LayerRenderContext& context)
     if (cached && cached->width == source.width && cached->height == source.height)
         return cached.detach();
 
-    const juce::ScopedLock holdTensors(tensorLock());
-    freePendingTensors();
+    const juce::ScopedLock holdTensors(tensorLock);
+    if (tensorFreePending)
+        freeTensorsNow();
     SxRef<SxImageRgbaBytes> realism(source.clone());
     const int w = source.width, h = source.height;
     const int half = h / 2;
@@ -154,7 +136,8 @@ SxImageRgbaBytes* PictraSketch::realismFor(LayerRenderContext& context)
     const float lowerRows[4] = { 0.0f, (float) overlap, (float) (w - 1), (float) (lowerHeight - 1) };
     const float seam[2] = { 0.0f, (float) half };
     realism->copyRegion(*lower, lowerRows, seam);
-    freePendingTensors();
+    if (tensorFreePending)
+        freeTensorsNow();
 
     publishSlot(realismImage, takenAt, realism.get());
     return realism.detach();
@@ -171,8 +154,9 @@ SxImageAlphaByte* PictraSketch::outlineFor(const SxImageRgbaBytes& base, int wid
     const float factor = (float) pencilOutlineWorkingWidth(width, height) / (float) grey->width;
     grey->resize((int) ((float) grey->width * factor), (int) ((float) grey->height * factor), 1);
     SxRef<SxImageAlphaByte> outline(new SxImageAlphaByte(*grey));
-    const float strength = brushStyle == 1 ? mOutline * 0.4f + 0.1f : mOutline * 0.7f + 0.3f;
-    buildPencilOutline(*grey, *outline, true, strength, 1.0f - mOutlineDetail);
+    const PictraSketchSettings& v = rendered();
+    const float strength = v.brushStyle == 1 ? v.mOutline * 0.4f + 0.1f : v.mOutline * 0.7f + 0.3f;
+    buildPencilOutline(*grey, *outline, true, strength, 1.0f - v.mOutlineDetail);
     grey.reset();
     outline->resize(width, height, 1);
     publishSlot(outlineCache, takenAt, outline.get());
@@ -191,8 +175,9 @@ void PictraSketch::render(LayerRenderContext* context)
     if (w <= 0 || h <= 0 || source.width != w || source.height != h)
         return;
     const float s = context->scale;
+    const PictraSketchSettings& v = rendered();
 
-    SxRef<SxImageRgbaBytes> realism(brushStyle == 1 ? realismFor(*context) : nullptr);
+    SxRef<SxImageRgbaBytes> realism(v.brushStyle == 1 ? realismFor(*context) : nullptr);
     const SxImageRgbaBytes& base = realism ? *realism : source;
     output.copyPixelsFrom(base);
     if (context->fullResolution)
@@ -210,22 +195,22 @@ void PictraSketch::render(LayerRenderContext* context)
     else
         output.fill(0xFFFFFFFFu);
     paper.reset();
-    toneWithColor(output, canvasColor, nullptr, canvasColorStrength);
+    toneWithColor(output, v.canvasColor, nullptr, v.canvasColorStrength);
 
     SxRef<SxImageAlphaByte> edge(retainSlot(edgeTexture, takenAt));
     if (edge && (edge->data == nullptr || edge->width <= 0 || edge->height <= 0))
         edge.reset();
     if (edge)
         edge->resize(w, h, 1);
-    SxRef<SxImageAlphaByte> pattern(loadMaskAt(strokesGroup, strokeFileName, w, h));
+    SxRef<SxImageAlphaByte> pattern(loadMaskAt(strokesGroup, v.strokeFileName, w, h));
 
     SxRef<SxImageAlphaByte> grey(sketchGreyOf(base));
 
     // Soft shading in the tent band lo .. hi.
     {
         uint8_t tent[256] = {};
-        const int lo = (int) (mShadeVariation * 255.0f);
-        const int hi = (int) (std::min(mShadeVariation + 0.4f, 1.0f) * 255.0f);
+        const int lo = (int) (v.mShadeVariation * 255.0f);
+        const int hi = (int) (std::min(v.mShadeVariation + 0.4f, 1.0f) * 255.0f);
         const float halfBand = (float) (hi - lo) * 0.5f;
         for (int i = std::max(lo, 0); i < std::min(hi, 256); ++i)
         {
@@ -238,14 +223,14 @@ void PictraSketch::render(LayerRenderContext* context)
             gaussianBlurAlpha(*shading, 20.0 * (double) s);
             multiplyWhenPresent(*shading, edge.get());
             multiplyWhenPresent(*shading, pattern.get());
-            multiplyColorThroughMask(output, shading.get(), withAlpha(sepiaColor, strengthByte(sepiaStrength * 0.85f)));
+            multiplyColorThroughMask(output, shading.get(), withAlpha(v.sepiaColor, strengthByte(v.sepiaStrength * 0.85f)));
         }
     }
 
     // Shadows: a ramp from 255 at black to 0 at grey level p, through the cross-hatch.
     {
         uint8_t ramp[256] = {};
-        const int p = (int) (mShadows * 155.0f);
+        const int p = (int) (v.mShadows * 155.0f);
         for (int i = 0; i < std::min(p, 256); ++i)
             ramp[i] = (uint8_t) (int) ((1.0f - (float) i / (float) p) * 255.0f);
         SxRef<SxImageAlphaByte> shadows(new SxImageAlphaByte(*grey));
@@ -256,7 +241,7 @@ void PictraSketch::render(LayerRenderContext* context)
             multiplyWhenPresent(*shadows, hatch.get());
             multiplyWhenPresent(*shadows, edge.get());
             multiplyWhenPresent(*shadows, pattern.get());
-            multiplyColorThroughMask(output, shadows.get(), withAlpha(sepiaColor, strengthByte(sepiaStrength)));
+            multiplyColorThroughMask(output, shadows.get(), withAlpha(v.sepiaColor, strengthByte(v.sepiaStrength)));
         }
     }
     grey.reset();
@@ -279,7 +264,7 @@ void PictraSketch::render(LayerRenderContext* context)
         }
         multiplyWhenPresent(*line, edge.get());
         multiplyColorThroughMask(output, line.get(),
-                                 withAlpha(sepiaColor, strengthByte(mOutlineStrength * 0.5f + 0.25f)));
+                                 withAlpha(v.sepiaColor, strengthByte(v.mOutlineStrength * 0.5f + 0.25f)));
     }
 
     // The photo's tones through soft light.

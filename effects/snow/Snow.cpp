@@ -1,49 +1,23 @@
-// The snow style's parameters, life cycle, page and keys.
+// The snow style's settings, life cycle, page and keys.
 
 #include "effects/snow/Snow.h"
 
-#include "core/ResourceArchive.h"
 #include "core/SxImageAlphaByte.h"
 #include "effects/shared/ResourceEntryNames.h"
-#include "effects/shared/StyleColours.h"
-#include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
-#include "ui/BuiltInArtwork.h"
-#include "ui/SxMainComponentServices.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/controls/SxLabelImageListSlider.h"
 #include "ui/controls/SxLabelSlider.h"
-#include "ui/controls/SxSliderBase.h"
 #include "ui/lists/GenericImageList.h"
 
 VARN_REGISTER_EFFECT_STYLE(Snow);
 
-namespace
-{
-template <typename Image>
-void freeImage(Image*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
-}
-
-// A stored texture name: without its extension and group folder; an
-// unreadable one becomes the group's first entry.
-juce::String storedTextureName(const juce::String& stored, const char* folder, const char* group)
-{
-    juce::String name = resourcenames::withoutImageExtension(stored);
-    if (name.startsWith(folder))
-        name = name.substring((int) strlen(folder));
-    if (name == "a-none" || name.isEmpty())
-        name = resourcenames::firstEntry(group);
-    return name;
-}
-}
-
 Snow::Snow()
+    : PrecipitationStyle(EffectBrushState::Family::snow), SnowSettings(), settingsSnapshot(*this, getSettingsLock())
 {
+    usePictures(snowResult, snowFreeResult);
+    addSnapshot(settingsSnapshot);
     resetParameters();
 }
 
@@ -51,24 +25,53 @@ Snow::~Snow()
 {
     freeMist();
     freeSnow();
-    freeResults();
+    freePictures();
+}
+
+const stylesettings::Table<SnowSettings>& Snow::settingsTable()
+{
+    using namespace stylesettings;
+    using namespace precipitation;
+    using S = SnowSettings;
+    // Table order is the saved order; the numbers after the random rules are
+    // the order of the draws, which follow the two texture entries'.
+    static const Table<S> table {
+        cloudNameSetting<S>(),
+        text("snowFileName", &S::snowFileName, "1").writtenWhenNotEmpty(),
+        strengthSetting<S>().randomUniform(0.55f, 0.45f, 0),
+        fadeSetting<S>()
+            .randomUniform(0.45f, 0.45f, 1)
+            .slider("fadeStrengthSlider", "Snow Fade",
+                    "Choose how much of your image is covered by snow. Move the slider right to bring falling snow "
+                    "closer to the ground."),
+        cloudStrengthSetting<S>().randomUniform(0.2f, 0.4f, 2),
+        saturationSetting<S>()
+            .randomUniform(0.4f, 0.6f, 3)
+            .slider("saturationSlider", "Image Color",
+                    "Move this slider right to add more of the original color back into the image."),
+        brightnessSetting<S>()
+            .randomUniform(0.5f, 0.4f, 4)
+            .slider("brightnessSlider", "Whiten Scene",
+                    "Adjust how frosty the picture appears by moving this slider right."),
+        contrastSetting<S>()
+            .randomUniform(0.2f, 0.5f, 5)
+            .slider("contrastSlider", "Contrast", "Deepens the dark areas in the image."),
+        spotlightSetting<S>().randomUniform(0.2f, 0.8f, 6),
+        vignetteColourSetting<S>(),
+        vignetteStrengthSetting<S>().randomUniform(0.25f, 0.5f, 7),
+    };
+    return table;
 }
 
 void Snow::freeMist()
 {
-    freeImage(mistTexture);
+    freeUnderRenderLock(mistTexture);
 }
 
 void Snow::freeSnow()
 {
-    freeImage(snowTexture);
-    freeImage(fittedSnow);
-}
-
-void Snow::freeResults()
-{
-    freeImage(snowResult);
-    freeImage(snowFreeResult);
+    freeUnderRenderLock(snowTexture);
+    freeUnderRenderLock(fittedSnow);
 }
 
 Layer* Snow::newInstance()
@@ -81,11 +84,6 @@ juce::String Snow::getStyleName() const
     return "Flurrion";
 }
 
-int Snow::getMainTabCount() const
-{
-    return 0;
-}
-
 void Snow::installFactoryPresets()
 {
     FactoryPresets::install(*this);
@@ -94,17 +92,7 @@ void Snow::installFactoryPresets()
 void Snow::resetParameters()
 {
     freeMist();
-    grungeFileName = "cloud-01";
-    snowFileName = "1";
-    strength = 0.75f;
-    rainFade = 0.5f;
-    textureStrength = 0.5f;
-    saturationStrength = 0.73f;
-    brightnessStrength = 0.5f;
-    contrastStrength = 0.5f;
-    spotlightStrength = 0.7f;
-    vingetteColorStrength = 0.25f;
-    vingetteColor = 0x000000ffu;
+    settingsTable().reset(*this);
     randomizeParameters();
 }
 
@@ -112,92 +100,44 @@ void Snow::randomizeParameters()
 {
     freeMist();
     freeSnow();
-    // A group without entries leaves its name as it is.
-    const auto pick = [](juce::String& name, const char* group) {
-        if (const juce::String picked = resourcenames::randomEntry(group); picked.isNotEmpty())
-            name = picked;
-    };
-    pick(grungeFileName, mistGroup);
-    pick(snowFileName, snowGroup);
-    strength = 0.55f + 0.45f * randomFloat();
-    rainFade = 0.45f + 0.45f * randomFloat();
-    textureStrength = 0.2f + 0.4f * randomFloat();
-    saturationStrength = 0.4f + 0.6f * randomFloat();
-    brightnessStrength = 0.5f + 0.4f * randomFloat();
-    contrastStrength = 0.2f + 0.5f * randomFloat();
-    spotlightStrength = 0.2f + 0.8f * randomFloat();
-    vingetteColorStrength = 0.25f + 0.5f * randomFloat();
+    precipitation::drawEntry(grungeFileName, mistGroup);
+    precipitation::drawEntry(snowFileName, snowGroup);
+    settingsTable().randomize(*this);
+    publishSettings();
     if (! mainTabs.isEmpty())
         syncControls();
 }
 
 // ---------------------------------------------------------------------------
-// Page and tool strip.
-
-SxLabelImageListSlider* Snow::addTextureRow(SxMainTabComponent& page, const char* name, const char* label,
-                                            float& value, const char* thumbnails, const char* title,
-                                            const char* sliderTooltip, const char* listTooltip)
-{
-    auto* row = new SxLabelImageListSlider(name, nullptr, label, thumbnails, title, false, false,
-                                           "0, 0, left + parent.width, top + parent.height", true, true, false);
-    row->setValuePointer(&value);
-    row->addLayerListener(this);
-    row->imageList->listener = this;
-    row->slider->setTooltip(sliderTooltip);
-    if (auto* toggle = row->imageList->getToggleButton())
-        toggle->setTooltip(listTooltip);
-    page.addControl(row);
-    return row;
-}
+// Page.
 
 void Snow::buildControls()
 {
-    Layer::buildControls();
-    auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
+    SxMainTabComponent* page = beginAdjustPage("flurrionAdjustTab", "flurrionAdjustTabSelected");
     if (page == nullptr)
         return;
-    page->reset(5, 3);
-    page->setName("Adjust");
-    page->ownerCallback = dynamic_cast<SxMainTabComponentCallback*>(SxMainComponentServices::get().getMainComponent());
-    const juce::Image pressed = BuiltInArtwork::getImage("flurrionAdjustTabSelected");
-    page->setTabImages(BuiltInArtwork::getImage("flurrionAdjustTab"), pressed, pressed);
-
-    const auto addSlider = [this, page](const char* name, const char* label, float& value, const char* tooltip) {
-        auto* row = new SxLabelSlider(name, nullptr, label, 0);
-        row->setValuePointer(&value);
-        row->addLayerListener(this);
-        row->slider->setTooltip(tooltip);
-        page->addControl(row);
+    const auto addSlider = [this, page](float SnowSettings::*field) {
+        const stylesettings::Row& row = precipitation::rowOf(settingsTable(), field);
+        page->addControl(stylesettings::makeSliderRow(*this, row.name, row.label, &(this->*field), row.tooltip));
     };
-    addSlider("saturationSlider", "Image Color", saturationStrength,
-              "Move this slider right to add more of the original color back into the image.");
-    addSlider("brightnessSlider", "Whiten Scene", brightnessStrength,
-              "Adjust how frosty the picture appears by moving this slider right.");
-    addSlider("contrastSlider", "Contrast", contrastStrength, "Deepens the dark areas in the image.");
-    snowList = addTextureRow(*page, "snowStrengthImageListSlider", "Snow Strength", strength, "Thumbnail_Snow", "Snow",
-                             "Adjusts the opacity of the snow.",
-                             "Choose a snow style varying from light to heavy snow fall.");
-    addSlider("fadeStrengthSlider", "Snow Fade", rainFade,
-              "Choose how much of your image is covered by snow. Move the slider right to bring falling snow closer "
-              "to the ground.");
-    cloudList = addTextureRow(*page, "cloudStrengthImageListSlider", "Cloud Strength", textureStrength,
-                              "Thumbnail_Mist", "Cloud", "Adjusts the opacity of the clouds.",
-                              "Choose a cloud style to use on your image.");
+    addSlider(&SnowSettings::saturationStrength);
+    addSlider(&SnowSettings::brightnessStrength);
+    addSlider(&SnowSettings::contrastStrength);
+    snowList = textureRow("snowStrengthImageListSlider", "Snow Strength", strength, "Thumbnail_Snow", "Snow",
+                          "Adjusts the opacity of the snow.",
+                          "Choose a snow style varying from light to heavy snow fall.");
+    page->addControl(snowList);
+    addSlider(&SnowSettings::rainFade);
+    cloudList = textureRow("cloudStrengthImageListSlider", "Cloud Strength", textureStrength, "Thumbnail_Mist",
+                           "Cloud", "Adjusts the opacity of the clouds.", "Choose a cloud style to use on your image.");
+    page->addControl(cloudList);
     page->layoutControls();
     syncControls();
 }
 
-juce::Component* Snow::buildToolPanel()
-{
-    return brushPanel.build(*this, *this);
-}
-
 void Snow::releaseControls()
 {
-    Layer::releaseControls();
-    brushPanel.rememberCurrentTool();
-    brushPanel.destroyTools();
-    brushPanel.forget();
+    PrecipitationStyle::releaseControls();
     snowList = nullptr;
     cloudList = nullptr;
 }
@@ -211,20 +151,6 @@ void Snow::syncControls()
         cloudList->selectImageByName(grungeFileName);
 }
 
-void Snow::controlChanged(juce::Component* control)
-{
-    if (brushPanel.handleControl(control))
-        return;
-    syncControls();
-    notifyOwnerComponent();
-    parametersChanged(nullptr);
-}
-
-bool Snow::handleKeyPress(const juce::KeyPress& key)
-{
-    return brushPanel.handleKey(key, *this);
-}
-
 void Snow::imageListItemChosen(GenericImageList* list, int index)
 {
     if (list == nullptr)
@@ -235,16 +161,12 @@ void Snow::imageListItemChosen(GenericImageList* list, int index)
     // A pick outside its group is ignored.
     if ((! snow && ! cloud) || name.isEmpty())
         return;
+    (snow ? snowFileName : grungeFileName) = name;
+    publishSettings();
     if (snow)
-    {
         freeSnow();
-        snowFileName = name;
-    }
     else
-    {
         freeMist();
-        grungeFileName = name;
-    }
     notifyOwnerComponent();
     parametersChanged(nullptr);
 }
@@ -255,79 +177,35 @@ void Snow::imageListItemChosen(GenericImageList* list, int index)
 void Snow::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (grungeFileName.isNotEmpty())
-        set.setString("grungeFileName", grungeFileName);
-    if (snowFileName.isNotEmpty())
-        set.setString("snowFileName", snowFileName);
-    set.setFloat("strength", strength);
-    set.setFloat("rainFade", rainFade);
-    set.setFloat("textureStrength", textureStrength);
-    set.setFloat("saturationStrength", saturationStrength);
-    set.setFloat("brightnessStrength", brightnessStrength);
-    set.setFloat("contrastStrength", contrastStrength);
-    set.setFloat("spotlightStrength", spotlightStrength);
-    saveColourKeys(set, "vingetteColor", vingetteColor);
-    set.setFloat("vingetteColorStrength", vingetteColorStrength);
+    settingsTable().save(set, *this);
 }
 
 void Snow::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
     freeMist();
     freeSnow();
-    grungeFileName = storedTextureName(set.getValue("grungeFileName", {}), "Mist/", mistGroup);
-    snowFileName = storedTextureName(set.getValue("snowFileName", {}), "Snow/", snowGroup);
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    strength = number("strength");
-    rainFade = number("rainFade");
-    textureStrength = number("textureStrength");
-    saturationStrength = number("saturationStrength");
-    brightnessStrength = number("brightnessStrength");
-    contrastStrength = number("contrastStrength");
-    spotlightStrength = number("spotlightStrength");
-    vingetteColor = loadColourKeys(set, "vingetteColor");
-    vingetteColorStrength = number("vingetteColorStrength");
+    settingsTable().load(set, *this);
+    grungeFileName = precipitation::storedTextureName(grungeFileName, "Mist/", mistGroup, false);
+    snowFileName = precipitation::storedTextureName(snowFileName, "Snow/", snowGroup, false);
+    publishSettings();
     syncControls();
     Layer::loadParameters(set, options);
 }
 
 // ---------------------------------------------------------------------------
-// Caches and the brush mask.
+// Caches.
 
 void Snow::releaseRenderCaches(SxImageRgbaBytes* image, bool)
 {
-    freeResults();
+    freePictures();
     freeMist();
     freeSnow();
-    brushPanel.state.replaceMask(image != nullptr ? image->width : 0, image != nullptr ? image->height : 0);
+    replaceBrushMask(image);
 }
 
 void Snow::sourceImageChanged()
 {
     freeMist();
     freeSnow();
-    freeResults();
-}
-
-void Snow::beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
-{
-    Layer::beginFullResolution(image, settings);
-    if (settings != nullptr)
-        brushPanel.state.resizeMask(settings->width, settings->height);
-}
-
-void Snow::endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
-{
-    Layer::endFullResolution(image, settings);
-    if (image != nullptr)
-        brushPanel.state.resizeMask(image->width, image->height);
-}
-
-SxImageAlphaByte* Snow::brushMask()
-{
-    return brushPanel.state.brushMask;
-}
-
-SxImageAlphaByte* Snow::getBrushMask()
-{
-    return brushMask();
+    freePictures();
 }

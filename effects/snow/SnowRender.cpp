@@ -6,7 +6,6 @@
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
 #include "core/SxImageAlphaByte.h"
-#include "effects/shared/EffectBrushComposite.h"
 #include "effects/shared/ResourceEntryNames.h"
 #include "imaging/Blurs.h"
 #include "imaging/Tone.h"
@@ -35,31 +34,41 @@ float rowFade(int y, int h, float d)
     const float q = (float) y / ((float) h * d);
     return q < 0.0f ? 1.0f : 1.0f - std::min(1.0f, q);
 }
+
+// The fade distance d as a fraction of the picture height.
+float fadeDistance(const SnowSettings& settings)
+{
+    return settings.rainFade * 1.65f + 0.15f;
+}
+}
+
+const SnowSettings& Snow::stepSettings()
+{
+    takeSettingsOutsideRender();
+    return settingsSnapshot.rendering();
 }
 
 void Snow::loadSnowTextures(float)
 {
-    if (grungeFileName.isNotEmpty() && mistTexture == nullptr)
-        mistTexture = loadOrFirst(mistGroup, grungeFileName);
-    if (snowFileName.isNotEmpty() && snowTexture == nullptr)
-        snowTexture = loadOrFirst(snowGroup, snowFileName);
+    const SnowSettings& settings = stepSettings();
+    if (settings.grungeFileName.isNotEmpty() && mistTexture == nullptr)
+        mistTexture = loadOrFirst(mistGroup, settings.grungeFileName);
+    if (settings.snowFileName.isNotEmpty() && snowTexture == nullptr)
+        snowTexture = loadOrFirst(snowGroup, settings.snowFileName);
 }
 
 void Snow::render(LayerRenderContext* context)
 {
+    const RenderScope rendering(*this);
     Layer::render(context);
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr || source->data == nullptr)
         return;
-    const int w = source->width, h = source->height;
-    for (auto** picture : { &snowFreeResult, &snowResult })
-        if (*picture == nullptr || (*picture)->width != w || (*picture)->height != h)
-        {
-            if (*picture != nullptr)
-                (*picture)->release();
-            *picture = new SxImageRgbaBytes(w, h);
-        }
+    remakePictures(source->width, source->height);
     loadSnowTextures(context->scale);
+    const SnowSettings& settings = settingsSnapshot.rendering();
+    const float saturationStrength = settings.saturationStrength, brightnessStrength = settings.brightnessStrength;
+    const float contrastStrength = settings.contrastStrength;
 
     snowResult->copyPixelsFrom(*source);
     mixToGrey(*snowResult, *snowResult, nullptr, 0.33f, 0.34f, 0.33f, 1.0f - saturationStrength);
@@ -77,6 +86,8 @@ void Snow::render(LayerRenderContext* context)
 
 void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
 {
+    const SnowSettings& settings = stepSettings();
+    const float strength = settings.strength;
     if (snowTexture == nullptr || snowTexture->width <= 0 || snowTexture->height <= 0)
         return;
     const int w = image.width, h = image.height;
@@ -99,7 +110,7 @@ void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
         resampleAlphaImage(*fittedSnow, *snowTexture, from, to, 1);
     }
 
-    const float d = rainFade * 1.65f + 0.15f;
+    const float d = fadeDistance(settings);
     for (int y = 0; y < h; ++y)
     {
         const float e = strength * rowFade(y, h, d);
@@ -127,6 +138,8 @@ void Snow::applyMist(SxImageRgbaBytes& image, LayerRenderContext*)
 {
     if (mistTexture == nullptr)
         return;
+    const SnowSettings& settings = stepSettings();
+    const float textureStrength = settings.textureStrength;
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0)
         return;
@@ -135,7 +148,7 @@ void Snow::applyMist(SxImageRgbaBytes& image, LayerRenderContext*)
     float to[4] = { 0.0f, 0.0f, (float) w, (float) h };
     resampleAlphaImage(mist, *mistTexture, from, to, 1);
 
-    const float d = rainFade * 1.65f + 0.15f;
+    const float d = fadeDistance(settings);
     for (int y = 0; y < h; ++y)
     {
         const float k = rowFade(y, h, d) * textureStrength;
@@ -155,14 +168,4 @@ void Snow::applyMist(SxImageRgbaBytes& image, LayerRenderContext*)
             overWithCoverage(p, mixed[0], mixed[1], mixed[2], mixed[3]);
         }
     }
-}
-
-SxImageRgbaBytes* Snow::getRenderedImage(LayerRenderContext* context)
-{
-    SxRef<SxImageAlphaByte> mask(brushPanel.state.copyForRender(context));
-    SxImageRgbaBytes* output = Layer::getRenderedImage(context);
-    if (output == nullptr || output->data == nullptr)
-        return output;
-    EffectBrushComposite::recomposite(*output, context, snowResult, snowFreeResult, mask.get());
-    return output;
 }

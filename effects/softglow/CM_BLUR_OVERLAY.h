@@ -9,10 +9,4 @@ public:
     CM_BLUR_OVERLAY();
 
     Layer* newInstance() override;
-    juce::String getStyleName() const override;
-    void buildControls() override;
-    int getMainTabCount() const override;
-    void installFactoryPresets() override;
-    bool hasSaturationControl() const override;
-    void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context) override;
 };

@@ -9,16 +9,4 @@ public:
     HDR_Tint();
 
     Layer* newInstance() override;
-    void resetParameters() override;
-    void randomizeParameters() override;
-    juce::String getStyleName() const override;
-    void buildControls() override;
-    int getMainTabCount() const override;
-    void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
-    bool hasSaturationControl() const override;
-    void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context) override;
-
-    uint32_t sepiaColor = SxImageRgbaBytes::packPixel(255, 170, 130, 0);
 };

@@ -14,18 +14,18 @@
 #include "ui/controls/SxColorButton.h"
 #include "ui/controls/SxColorChipSelectionSlider.h"
 #include "ui/controls/SxColorPicker.h"
+#include "ui/controls/SxHueSelectionSlider.h"
 #include "ui/controls/SxLabelSlider.h"
 #include "ui/controls/SxLabelSliderDualColorPickerRoundSlider.h"
 #include "ui/controls/SxOffsetControl.h"
 #include "ui/controls/SxSliderBase.h"
 
-SxSlider* Sepia_Overlay::addSliderRow(SxMainTabComponent& page, const juce::String& name, const juce::String& label,
-                                      float& value, const juce::String& tooltip)
+SxSlider* Sepia_Overlay::addTableRow(SxMainTabComponent& page, const stylesettings::Table<SoftGlowSettings>& table,
+                                     const char* key, const juce::String& tooltip)
 {
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(this);
-    row->slider->setTooltip(tooltip);
+    const auto& s = table[key];
+    SxSlider* row = stylesettings::makeSliderRow(*this, s.row.name, s.row.label, &(this->*(s.real)),
+                                                 tooltip.isNotEmpty() ? tooltip : juce::String(s.row.tooltip));
     page.addControl(row);
     return row;
 }
@@ -74,56 +74,58 @@ void Sepia_Overlay::addVignetteRow(SxMainTabComponent& page)
     vignetteSlider = row;
 }
 
-void Sepia_Overlay::finishAdjustPage(SxMainTabComponent& page)
+void Sepia_Overlay::addHueRow(SxMainTabComponent& page)
 {
-    buildExtraControls();
-    page.layoutControls();
-    syncControls();
+    auto* hue = new SxHueSelectionSlider("hueColorSlider", nullptr, "Select Color");
+    hue->setValuePointer(&hueColor);
+    hue->addLayerListener(this);
+    hue->controlCallback = this;
+    hue->slider->setTooltip("Use this for selective colorization in the image. To select a color move the slider along "
+                            "the color picker and release. If you stopped under red then only the red areas in the "
+                            "image will be seen.");
+    page.addControl(hue);
 }
 
+// The kind's first rows, the vignette row, then the shared rows.
 void Sepia_Overlay::buildControls()
 {
     auto* page = beginAdjustPage();
     if (page == nullptr)
         return;
-    strengthSlider = addSliderRow(*page, "strengthSlider", "Strength", strength, "Adjust the opacity of the HDR effect.");
+    const auto& frame = frameTable(kind);
+    const auto& own = ownTable(kind);
+    const juce::String strengthTooltip = frame["strength"].row.tooltip;
+    switch (kind)
+    {
+        case SoftGlowKind::colorFilter:
+            addHueRow(*page);
+            addTableRow(*page, own, "hueVariance");
+            strengthSlider = addChipRow(*page, "strengthSlider", "Tone", sepiaColor, strength, strengthTooltip,
+                                        "Select a tone color");
+            addTableRow(*page, own, "softness");
+            break;
+        case SoftGlowKind::hdrTint:
+        case SoftGlowKind::shadowMediumHardlight:
+        case SoftGlowKind::shadowMediumSoftLight:
+            strengthSlider = addChipRow(*page, "strengthSlider", "Strength", sepiaColor, strength, strengthTooltip,
+                                        "Select a tone color");
+            break;
+        case SoftGlowKind::hardGlow:
+            strengthSlider = addTableRow(*page, frame, "strength");
+            addTableRow(*page, own, "softness");
+            break;
+        default:
+            strengthSlider = addTableRow(*page, frame, "strength");
+            break;
+    }
     addVignetteRow(*page);
-    finishAdjustPage(*page);
+    buildExtraControls();
+    page->layoutControls();
+    syncControls();
 }
 
-void Sepia_Overlay::buildSimplePage(const juce::String& strengthTooltip)
+void Sepia_Overlay::addShadowRow(SxMainTabComponent& page)
 {
-    Sepia_Overlay::buildControls();
-    if (strengthSlider == nullptr || mainTabs.isEmpty())
-        return;
-    strengthSlider->slider->setTooltip(strengthTooltip);
-    if (auto* page = dynamic_cast<SxMainTabComponent*>(mainTabs[0]))
-        page->layoutControls();
-}
-
-void Sepia_Overlay::buildToneLookPage(uint32_t& sepiaColor, const juce::String& strengthTooltip)
-{
-    auto* page = beginAdjustPage();
-    if (page == nullptr)
-        return;
-    strengthSlider = addChipRow(*page, "strengthSlider", "Strength", sepiaColor, strength, strengthTooltip,
-                                "Select a tone color");
-    addVignetteRow(*page);
-    finishAdjustPage(*page);
-}
-
-void Sepia_Overlay::buildExtraControls()
-{
-    auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
-    if (page == nullptr)
-        return;
-    if (hasSaturationControl())
-        addSliderRow(*page, "saturationSlider", "Enhance Colors", saturation,
-                     "Move right to enhance the colors in your image and left to turn off enhancing of the colors.");
-
-    addChipRow(*page, "borderWidthStrengthSlider", "Photo Border", borderColor, borderStrength,
-               "Add a border around the image. Move right to increase the border width.", "Change the border color");
-
     auto* shadow = new SxLabelSliderDualColorPickerRoundSlider("shadowDirectionSlider", nullptr, "Shadow", &shadowColor,
                                                                &backColor, false);
     shadow->setValuePointer(&shadowStrength);
@@ -147,12 +149,22 @@ void Sepia_Overlay::buildExtraControls()
                                "a transparent background 'save' as .png");
     if (shadow->colourPicker != nullptr)
         shadow->colourPicker->setTooltip("Change shadow color");
-    page->addControl(shadow);
+    page.addControl(shadow);
     shadowControl = shadow;
+}
 
-    addSliderRow(*page, "focusSlider", "Soft Focus", focusStrength,
-                 "Move right to de-focused around the ellipse tool placed on the image. To view the ellipse, select "
-                 "the 'Soft Focus' icon found on the grey bar above the image.");
+void Sepia_Overlay::buildExtraControls()
+{
+    auto* page = mainTabs.isEmpty() ? nullptr : dynamic_cast<SxMainTabComponent*>(mainTabs[0]);
+    if (page == nullptr)
+        return;
+    const auto& frame = frameTable(kind);
+    if (hasSaturationControl())
+        addTableRow(*page, frame, "saturation");
+    addChipRow(*page, "borderWidthStrengthSlider", "Photo Border", borderColor, borderStrength,
+               "Add a border around the image. Move right to increase the border width.", "Change the border color");
+    addShadowRow(*page);
+    addTableRow(*page, frame, "focusStrength");
 }
 
 void Sepia_Overlay::controlChanged(juce::Component* control)
@@ -170,6 +182,7 @@ void Sepia_Overlay::controlChanged(juce::Component* control)
         paperColor = name.endsWith("white") ? white : black;
         notifyOwnerComponent();
     }
+    publishSettings();
     notifyOwnerComponent();
     parametersChanged(nullptr);
     syncControls();
@@ -206,7 +219,8 @@ juce::Component* Sepia_Overlay::buildToolPanel()
         return tool;
     });
     auto& state = brushPanel.state;
-    if (! state.brushOnWasActive && ! state.brushOffWasActive && ellipseToolWasActive && ellipseTool != nullptr)
+    if (! state.brushOnWasActive && ! state.brushOffWasActive && SoftGlowSpotlights::family().ellipseToolWasActive
+        && ellipseTool != nullptr)
         SxToolServices::get().setActiveTool(ellipseTool.getComponent());
     return strip;
 }
@@ -216,20 +230,27 @@ void Sepia_Overlay::releaseControls()
     Layer::releaseControls();
     const bool stripExists = brushPanel.exists();
     brushPanel.rememberCurrentTool();
-    ellipseToolWasActive = stripExists && ellipseTool != nullptr && ellipseTool->isActive();
+    SoftGlowSpotlights::family().ellipseToolWasActive = stripExists && ellipseTool != nullptr && ellipseTool->isActive();
     brushPanel.destroyTools();
-    if (SxEllipseTool* tool = ellipseTool.getComponent())
-    {
-        auto& tools = SxToolServices::get();
-        tools.setActiveTool(nullptr);
-        tools.forgetTool(tool);
-        ellipseTool = nullptr;
-        delete tool;
-    }
+    destroyEllipseTool();
     brushPanel.forget();
     strengthSlider = nullptr;
     vignetteSlider = nullptr;
     shadowControl = nullptr;
+}
+
+// The strip owns the tool until the tool is taken out of it here.
+void Sepia_Overlay::destroyEllipseTool()
+{
+    std::unique_ptr<SxEllipseTool> tool(ellipseTool.getComponent());
+    ellipseTool = nullptr;
+    if (tool == nullptr)
+        return;
+    auto& tools = SxToolServices::get();
+    tools.setActiveTool(nullptr);
+    tools.forgetTool(tool.get());
+    if (auto* strip = tool->getParentComponent())
+        strip->removeChildComponent(tool.get());
 }
 
 bool Sepia_Overlay::handleKeyPress(const juce::KeyPress& key)

@@ -1,15 +1,19 @@
 // The render of the soft-glow photo looks: saturation, soft focus around the
-// spotlights, the look, vignette, border and shadow, and the brush re-composite.
+// spotlights, the kind's look step, vignette, border and shadow, and the brush
+// re-composite.
 
 #include "effects/softglow/Sepia_Overlay.h"
 
 #include "core/Geometry.h"
 #include "core/SxImageAlphaByte.h"
 #include "effects/shared/EffectBrushComposite.h"
+#include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/Relief.h"
+#include "imaging/Tone.h"
+#include "imaging/Toning.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,12 +23,32 @@ void Sepia_Overlay::ensureWorkImages(LayerRenderContext* context)
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr)
         return;
-    for (auto** picture : { &restoreImage, &effectImage })
-        if (*picture == nullptr || (*picture)->width != source->width || (*picture)->height != source->height)
-        {
-            freeImage(*picture);
-            *picture = new SxImageRgbaBytes(source->width, source->height);
-        }
+    for (auto* picture : { &restoreImage, &effectImage })
+        if (! *picture || (*picture)->width != source->width || (*picture)->height != source->height)
+            picture->reset(new SxImageRgbaBytes(source->width, source->height));
+}
+
+void Sepia_Overlay::takeSettings()
+{
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        settingsSnapshot.takeLocked();
+    }
+    renderSpotlights = SoftGlowSpotlights::family().forRender();
+}
+
+const SoftGlowSettings& Sepia_Overlay::stepSettings()
+{
+    if (! insideRender)
+        takeSettings();
+    return settingsSnapshot.rendering();
+}
+
+const std::vector<EllipseMask>& Sepia_Overlay::stepSpotlights()
+{
+    if (! insideRender)
+        takeSettings();
+    return renderSpotlights;
 }
 
 void Sepia_Overlay::render(LayerRenderContext* context)
@@ -33,22 +57,26 @@ void Sepia_Overlay::render(LayerRenderContext* context)
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr || source->data == nullptr)
         return;
+    takeSettings();
+    const juce::ScopedValueSetter<bool> rendering(insideRender, true);
     ensureWorkImages(context);
     renderStarting();
 
+    SxImageRgbaBytes& effect = *effectImage;
+    SxImageRgbaBytes& restore = *restoreImage;
     if (hasSaturationControl())
-        adjustSaturation(*source, *effectImage, saturation);
+        adjustSaturation(*source, effect, stepSettings().saturation);
     else
-        effectImage->copyPixelsFrom(*source);
-    applySoftFocus(*effectImage, context);
-    restoreImage->copyPixelsFrom(*effectImage);
-    applyLook(*effectImage, context);
-    renderVignette(*effectImage, context);
-    renderVignette(*restoreImage, context);
-    applyBorderAndShadow(*effectImage, context);
-    applyBorderAndShadow(*restoreImage, context);
-    effectImage->multiplyAlphaByImage(*source);
-    restoreImage->multiplyAlphaByImage(*source);
+        effect.copyPixelsFrom(*source);
+    applySoftFocus(effect, context);
+    restore.copyPixelsFrom(effect);
+    applyLook(effect, context);
+    renderVignette(effect, context);
+    renderVignette(restore, context);
+    applyBorderAndShadow(effect, context);
+    applyBorderAndShadow(restore, context);
+    effect.multiplyAlphaByImage(*source);
+    restore.multiplyAlphaByImage(*source);
 }
 
 void Sepia_Overlay::renderVignette(SxImageRgbaBytes& image, LayerRenderContext* context)
@@ -58,6 +86,8 @@ void Sepia_Overlay::renderVignette(SxImageRgbaBytes& image, LayerRenderContext* 
 
 void Sepia_Overlay::applyVignette(SxImageRgbaBytes& image, LayerRenderContext*)
 {
+    const SoftGlowSettings& settings = stepSettings();
+    const float vignetteStrength = settings.vignetteStrength;
     if (vignetteStrength == 0.0f || image.width <= 0 || image.height <= 0)
         return;
     const int w = image.width, h = image.height;
@@ -72,11 +102,12 @@ void Sepia_Overlay::applyVignette(SxImageRgbaBytes& image, LayerRenderContext*)
     renderEllipseMask(ellipse, mask, true, false);
     for (size_t i = 0; i < mask.byteCount(); ++i)
         mask.data[i] = (uint8_t) (255 - mask.data[i]);
-    image.fillColorThroughMask(paperColor, mask);
+    image.fillColorThroughMask(settings.paperColor, mask);
 }
 
 void Sepia_Overlay::applySoftFocus(SxImageRgbaBytes& image, LayerRenderContext* context)
 {
+    const float focusStrength = stepSettings().focusStrength;
     if (focusStrength == 0.0f || image.width <= 0 || image.height <= 0)
         return;
     const int w = image.width, h = image.height;
@@ -84,7 +115,7 @@ void Sepia_Overlay::applySoftFocus(SxImageRgbaBytes& image, LayerRenderContext* 
 
     SxImageAlphaByte spotlights(w, h);
     bool first = true;
-    for (const EllipseMask& ellipse : spotlightEllipses())
+    for (const EllipseMask& ellipse : stepSpotlights())
     {
         EllipseMask widened = ellipse;
         widened.innerFraction = 0.35;
@@ -116,6 +147,10 @@ void Sepia_Overlay::applySoftFocus(SxImageRgbaBytes& image, LayerRenderContext* 
 
 void Sepia_Overlay::applyBorderAndShadow(SxImageRgbaBytes& image, LayerRenderContext* context)
 {
+    const SoftGlowSettings& settings = stepSettings();
+    const float borderStrength = settings.borderStrength, shadowStrength = settings.shadowStrength;
+    const float shadowDirection = settings.shadowDirection, shadowOffset = settings.shadowOffset;
+    const uint32_t borderColor = settings.borderColor;
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0)
         return;
@@ -141,7 +176,7 @@ void Sepia_Overlay::applyBorderAndShadow(SxImageRgbaBytes& image, LayerRenderCon
     if (shadowStrength > 0.0f)
     {
         SxImageRgbaBytes picture(image);
-        image.fill(backColor);
+        image.fill(settings.backColor);
         const float sine = std::sin(shadowDirection), cosine = std::cos(shadowDirection);
         const float k = (float) (int) ((double) shadowOffset * 1.2 * 15.0 * (double) s + 0.5);
         const float d = shadowOffset * 15.0f * s;
@@ -150,7 +185,7 @@ void Sepia_Overlay::applyBorderAndShadow(SxImageRgbaBytes& image, LayerRenderCon
         const bool pictureLeft = inset[2] >= inset[0] && inset[3] >= inset[1];
         if (pictureLeft)
             mask.fillRect(inset, 255);
-        const uint32_t colour = (shadowColor & 0xffffff00u) | (uint32_t) ((int) (shadowStrength * 200.0f) & 255);
+        const uint32_t colour = (settings.shadowColor & 0xffffff00u) | (uint32_t) ((int) (shadowStrength * 200.0f) & 255);
         compositeMaskShadow(image, mask, colour, nullptr, 14.0f * s, cosine * d * 0.5f, sine * d * 0.5f);
         if (pictureLeft)
         {
@@ -166,6 +201,128 @@ SxImageRgbaBytes* Sepia_Overlay::getRenderedImage(LayerRenderContext* context)
     SxImageRgbaBytes* output = Layer::getRenderedImage(context);
     if (output == nullptr || output->data == nullptr)
         return output;
-    EffectBrushComposite::recomposite(*output, context, effectImage, restoreImage, mask.get());
+    EffectBrushComposite::recomposite(*output, context, effectImage.get(), restoreImage.get(), mask.get());
     return output;
+}
+
+// ---------------------------------------------------------------------------
+// The look steps, P a copy of the picture W where a step names one.
+
+namespace
+{
+void heavenlyGrey(SxImageRgbaBytes& image, SxImageRgbaBytes& copy, float strength, float s)
+{
+    mixToGrey(copy, image, nullptr, 0.0f, 1.0f, 0.0f, strength * 0.4f + 0.6f);
+    blurRgbaBox(copy, image, s * 20.0f);
+}
+
+void softLightContrast(SxImageRgbaBytes& image)
+{
+    SxImageRgbaBytes copy(image);
+    applySoftLightContrast(image, copy);
+}
+
+// The selected hue kept through a blurred mask, the rest grey and toned.
+void selectiveColour(SxImageRgbaBytes& image, const SoftGlowSettings& settings, float s)
+{
+    SxImageAlphaByte mask(image.width, image.height);
+    SxImageRgbaBytes copy(image);
+    maskPixelsNearHue(image, mask, (int) (settings.hueColor * 360.0f), (int) (settings.hueVariance * 40.0f), 0, 255);
+    blurAlphaFractional(mask, mask, s * 5.0f);
+    mixToGrey(image, image, nullptr, 0.25f, 0.5f, 0.25f, 1.0f - settings.softness * 0.5f);
+    toneWithColor(image, settings.sepiaColor, nullptr, settings.strength * 0.6f);
+    image.compositeOverThroughMask(copy, mask);
+}
+}
+
+void Sepia_Overlay::applyLook(SxImageRgbaBytes& image, LayerRenderContext* context)
+{
+    const SoftGlowSettings& settings = stepSettings();
+    const float s = context != nullptr ? context->scale : 1.0f;
+    const float strength = settings.strength;
+    switch (kind)
+    {
+        case SoftGlowKind::bare:
+            break;
+        case SoftGlowKind::cmBlurOverlay:
+        {
+            SxImageRgbaBytes copy(image.width, image.height);
+            heavenlyGrey(image, copy, strength, s);
+            blendOverlay(image, copy, image);
+            break;
+        }
+        case SoftGlowKind::cmUmBlurOverlay:
+        {
+            SxImageRgbaBytes copy(image.width, image.height);
+            heavenlyGrey(image, copy, strength, s);
+            unsharpMaskFractional(copy, copy, 1.2f, s * 0.8f);
+            blendOverlay(image, copy, image);
+            break;
+        }
+        case SoftGlowKind::colorFilter:
+            selectiveColour(image, settings, s);
+            break;
+        case SoftGlowKind::colorGlow:
+            addBrightGlow(image, image, white, 0.25f, s * 10.5f, strength * 0.75f);
+            break;
+        case SoftGlowKind::hardGlow:
+        {
+            SxImageRgbaBytes copy(image);
+            blurRgba(copy, image, settings.softness * 20.0f * s + 10.0f);
+            adjustBrightnessContrast(image, image, nullptr, 0.0f, strength * 0.35f + 0.1f);
+            mixToGrey(image, image, nullptr, 0.33f, 0.34f, 0.33f, 1.0f);
+            blendOverlay(image, image, copy);
+            break;
+        }
+        case SoftGlowKind::hardLight:
+        {
+            SxImageRgbaBytes copy(image);
+            blendOverlay(image, image, copy);
+            image.mixWith(copy, nullptr, 1.0f - (strength * 0.8f + 0.2f));
+            break;
+        }
+        case SoftGlowKind::hdrTint:
+            softLightContrast(image);
+            toneWithColor(image, settings.sepiaColor, nullptr, strength * 0.45f + 0.05f);
+            break;
+        case SoftGlowKind::shadowMediumHardlight:
+        {
+            softLightContrast(image);
+            SxImageRgbaBytes blurred(image);
+            const bool fullSize = context != nullptr && context->fullResolution;
+            blurRgba(image, blurred, fullSize ? s * 10.0f : s * 14.0f);
+            blendHardLight(image, image, blurred);
+            toneWithColor(image, settings.sepiaColor, nullptr, strength * 0.55f + 0.2f);
+            break;
+        }
+        case SoftGlowKind::shadowMediumSoftLight:
+        {
+            {
+                SxImageRgbaBytes blurred(image.width, image.height);
+                blurRgbaBox(image, blurred, s * 6.0f);
+                blendSoftLight(image, image, blurred);
+            }
+            toneWithColor(image, settings.sepiaColor, nullptr, strength * 0.45f + 0.2f);
+            break;
+        }
+        case SoftGlowKind::softGlow:
+        {
+            SxImageRgbaBytes copy(image);
+            blurRgba(copy, image, ((s + 2.0f) / 3.0f) * (settings.glowSize * 5.0f + 5.0f));
+            adjustBrightnessContrast(image, image, nullptr, 0.0f, 0.6f);
+            blendLighten(image, copy, image, strength);
+            mixToGrey(image, image, nullptr, 0.33f, 0.34f, 0.33f, 1.0f);
+            blendOverlay(image, copy, image);
+            break;
+        }
+        case SoftGlowKind::softVibrancy:
+        {
+            SxImageRgbaBytes copy(image);
+            blurRgbaBox(copy, image, ((s + 2.0f) / 3.0f) * settings.glowSize * 10.0f);
+            mixToGrey(image, image, nullptr, 0.33f, 0.34f, 0.33f, 1.0f);
+            blendSoftLight(image, copy, image);
+            image.mixWith(copy, nullptr, 1.0f - (strength * 0.8f + 0.2f));
+            break;
+        }
+    }
 }

@@ -1,14 +1,21 @@
-// The soft-glow photo base: parameters, life cycle, spotlight ellipses and keys.
+// The soft-glow photo looks: the kinds, their settings tables, life cycle,
+// spotlight ellipses and keys.
 
 #include "effects/softglow/Sepia_Overlay.h"
 
 #include "core/Geometry.h"
 #include "core/SxImageAlphaByte.h"
 #include "effects/shared/StyleColours.h"
+#include "imaging/ColorSpaces.h"
+#include "imaging/Palette.h"
 #include "imaging/RandomNumbers.h"
+#include "layers/FactoryPresets.h"
 #include "layers/LayerAppServices.h"
+#include "ui/PackedColour.h"
 
 #include <cmath>
+
+using Kind = SoftGlowKind;
 
 namespace
 {
@@ -33,49 +40,252 @@ bool hasEllipseKeys(const SxPropertySet& set, int index)
 
 // The largest number of ellipses a preset brings (what the ellipse tool edits).
 constexpr int maxStoredEllipses = 4;
-}
 
-bool Sepia_Overlay::ellipseToolWasActive = true;
+// Tone colours (red, green, blue) drawn by int(r x 10).
+using ToneTable = uint8_t[10][3];
+const ToneTable hdrTintTones = { { 174, 155, 25 }, { 215, 86, 86 },  { 100, 215, 86 },  { 215, 215, 86 },
+                                 { 85, 215, 215 }, { 215, 125, 86 }, { 125, 215, 185 }, { 175, 36, 175 },
+                                 { 215, 155, 86 }, { 35, 215, 125 } };
+const ToneTable hardlightTones = { { 139, 30, 30 }, { 139, 99, 30 }, { 139, 119, 30 }, { 127, 139, 28 },
+                                   { 73, 129, 28 }, { 30, 139, 114 }, { 28, 127, 139 }, { 28, 73, 139 },
+                                   { 83, 28, 139 }, { 139, 28, 91 } };
+const ToneTable softLightTones = { { 139, 30, 30 }, { 139, 99, 30 }, { 139, 119, 30 }, { 129, 25, 25 },
+                                   { 129, 89, 25 }, { 119, 22, 76 }, { 149, 33, 98 },  { 109, 48, 81 },
+                                   { 129, 40, 40 }, { 139, 28, 91 } };
 
-std::vector<EllipseMask>& Sepia_Overlay::spotlightEllipses()
+// What sets the kinds apart besides their look step.
+struct LookTraits
 {
-    static std::vector<EllipseMask> ellipses;
-    return ellipses;
+    const char* styleName;
+    // Null: the style name.
+    const char* longName;
+    bool saturation;
+    const char* strengthTooltip;
+    // The strength after a reset (a negative value keeps the random one) and
+    // its random rule, base + span r after the base draws (span 0: none).
+    float strengthDefault;
+    float strengthBase, strengthSpan;
+    // The look draws and resets glowSize.
+    bool glow;
+    // The tone drawn from a table, or null.
+    const ToneTable* tones;
+};
+
+constexpr const char* plainStrengthTooltip = "Adjust the opacity of the HDR effect.";
+constexpr const char* warmToneTooltip = "Adds a light glow to the image then combines it with warm tones for "
+                                        "atmosphere. Move slider right to increase tone strength.";
+
+const LookTraits& traitsOf(Kind kind)
+{
+    static const LookTraits traits[] = {
+        { "Captured Moments", nullptr, true, plainStrengthTooltip, -1.0f, 0.0f, 0.0f, false, nullptr },
+        { "Heavenly Photo", nullptr, false,
+          "Renders a dark dreamy black and white effect to the image. Move right to increase effect strength and "
+          "left to blend original color with the effect.",
+          -1.0f, 0.0f, 0.0f, false, nullptr },
+        { "Heavenly Detail", nullptr, false,
+          "Renders a soft black and white effect to the image. Move right to increase effect strength and left to "
+          "blend original color with the effect.",
+          -1.0f, 0.0f, 0.0f, false, nullptr },
+        { "Romantic Colors", nullptr, true,
+          "Create a mood or add depth using the tone slider. Select a color then move slider right to tone the image.",
+          0.2f, 0.0f, 1.0f, false, nullptr },
+        { "Dreamy Photo", nullptr, true,
+          "Renders a dreamy-like quality to the image. Move slider right to increase effect strength.", -1.0f, 0.0f,
+          0.0f, false, nullptr },
+        { "Romantic Scene", nullptr, true, plainStrengthTooltip, 0.75f, 0.2f, 0.8f, false, nullptr },
+        { "Morning Light", nullptr, false,
+          "Renders a sunlit effect to your image. Move slider right to increase effect strength.", -1.0f, 0.0f, 0.0f,
+          false, nullptr },
+        { "Captured Moments", nullptr, true, "Overlays your image with a Vintage effect using the selected color.",
+          0.35f, 0.05f, 0.5f, false, &hdrTintTones },
+        { "Golden Memories", nullptr, true, warmToneTooltip, 0.5f, 0.4f, 0.5f, false, &hardlightTones },
+        { "Warm Glow", nullptr, true, warmToneTooltip, 0.5f, 0.4f, 0.5f, false, &softLightTones },
+        { "Day Dream", "Daydream", false,
+          "Enhances softness in light areas and deepens shadows in dark ones for a day lit and dreamy feel.", 0.75f,
+          0.2f, 0.8f, true, nullptr },
+        { "Soft Touch", nullptr, true, "Combines softness and a touch of light for a soft feel.", 0.75f, 0.2f, 0.8f,
+          true, nullptr },
+    };
+    return traits[(int) kind];
 }
 
-Sepia_Overlay::Sepia_Overlay()
+// Shadow angles from the rotary control lie in -pi .. pi; the random ones in 0.1 .. 1.6.
+constexpr float mostAngle = juce::MathConstants<float>::twoPi;
+
+stylesettings::Table<SoftGlowSettings> makeFrameTable(Kind kind)
+{
+    using namespace stylesettings;
+    using S = SoftGlowSettings;
+    const auto colourOf = [](const char* key, uint32_t S::*field, uint32_t value) {
+        return colour(key, field, value, saveDottedColourKeys, loadDottedColourKeys);
+    };
+    // Table order is the saved order. The base draws are explicit
+    // (drawFrame): several depend on a second draw.
+    return Table<S> {
+        real("strength", &S::strength, 0.15f).slider("strengthSlider", "Strength", traitsOf(kind).strengthTooltip),
+        real("saturation", &S::saturation, 0.0f)
+            .slider("saturationSlider", "Enhance Colors",
+                    "Move right to enhance the colors in your image and left to turn off enhancing of the colors."),
+        real("borderStrength", &S::borderStrength, 0.15f),
+        colourOf("borderColor", &S::borderColor, Sepia_Overlay::white),
+        real("vignetteStrength", &S::vignetteStrength, 0.5f),
+        colourOf("backColor", &S::backColor, Sepia_Overlay::white),
+        real("paperColorFade", &S::paperColorFade, 0.0f),
+        colourOf("paperColor", &S::paperColor, Sepia_Overlay::black),
+        real("shadowStrength", &S::shadowStrength, 0.55f),
+        real("shadowDirection", &S::shadowDirection, 0.15f, -mostAngle, mostAngle),
+        // The rotary control keeps the distance at 1; larger factors only
+        // shrink the picture further.
+        real("shadowOffset", &S::shadowOffset, 1.0f, 0.0f, 2.0f),
+        colourOf("shadowColor", &S::shadowColor, Sepia_Overlay::black),
+        real("focusStrength", &S::focusStrength, 0.15f)
+            .slider("focusSlider", "Soft Focus",
+                    "Move right to de-focused around the ellipse tool placed on the image. To view the ellipse, "
+                    "select the 'Soft Focus' icon found on the grey bar above the image."),
+    };
+}
+
+stylesettings::Table<SoftGlowSettings> makeOwnTable(Kind kind)
+{
+    using namespace stylesettings;
+    using S = SoftGlowSettings;
+    const auto tone = colour("sepiaColor", &S::sepiaColor, SxImageRgbaBytes::packPixel(255, 170, 130, 0),
+                             saveDottedColourKeys, loadDottedColourKeys);
+    // The numbers after the random rules order the draws after the look's strength.
+    switch (kind)
+    {
+        case Kind::colorFilter:
+            return Table<S> {
+                real("hueColor", &S::hueColor, 252.0f / 255.0f),
+                real("hueVariance", &S::hueVariance, 0.25f)
+                    .randomUniform(0.5f, 0.5f, 2)
+                    .slider("hueVarianceSlider", "Color Variance",
+                            "Move the slider right to bring out more of the selected color. If you notice too much "
+                            "color, move the slider left to reduce the amount."),
+                real("softness", &S::softness, 0.125f)
+                    .randomUniform(0.0f, 0.5f, 1)
+                    .slider("softnessSlider", "Color Strength",
+                            "Blend the original color with the selective one. Move slider right to increase the "
+                            "original color or left to remove it."),
+                tone,
+            };
+        case Kind::hardGlow:
+            return Table<S> { real("softness", &S::softness, 0.65f)
+                                  .randomUniform(0.2f, 0.8f, 1)
+                                  .slider("softnessSlider", "Softness", "Adds a dreamy softness to the image.") };
+        case Kind::hdrTint:
+        case Kind::shadowMediumHardlight:
+        case Kind::shadowMediumSoftLight:
+            return Table<S> { tone };
+        default:
+            return Table<S>(std::vector<Setting<S>> {});
+    }
+}
+
+constexpr int kindCount = (int) Kind::softVibrancy + 1;
+}
+
+// ---------------------------------------------------------------------------
+// The family's spotlights.
+
+SoftGlowSpotlights::SoftGlowSpotlights() : owner(juce::Thread::getCurrentThreadId()) {}
+
+SoftGlowSpotlights& SoftGlowSpotlights::family()
+{
+    static SoftGlowSpotlights spotlights;
+    return spotlights;
+}
+
+void SoftGlowSpotlights::publish()
+{
+    if (juce::Thread::getCurrentThreadId() != owner)
+        return;
+    const juce::SpinLock::ScopedLockType held(lock);
+    published = list;
+}
+
+std::vector<EllipseMask> SoftGlowSpotlights::forRender() const
+{
+    if (juce::Thread::getCurrentThreadId() == owner)
+        return list;
+    const juce::SpinLock::ScopedLockType held(lock);
+    return published;
+}
+
+// ---------------------------------------------------------------------------
+// Tables and life cycle.
+
+namespace
+{
+// One table of each kind, made once.
+template <stylesettings::Table<SoftGlowSettings> (*make)(Kind)>
+const stylesettings::Table<SoftGlowSettings>& tableOfKind(Kind kind)
+{
+    static const auto tables = [] {
+        std::vector<stylesettings::Table<SoftGlowSettings>> list;
+        for (int k = 0; k < kindCount; ++k)
+            list.push_back(make((Kind) k));
+        return list;
+    }();
+    return tables[(size_t) kind];
+}
+}
+
+const stylesettings::Table<SoftGlowSettings>& Sepia_Overlay::frameTable(Kind kind)
+{
+    return tableOfKind<makeFrameTable>(kind);
+}
+
+const stylesettings::Table<SoftGlowSettings>& Sepia_Overlay::ownTable(Kind kind)
+{
+    return tableOfKind<makeOwnTable>(kind);
+}
+
+// The base part resets (with its own draws only) before the kind's reset, as
+// a look built on the base always has; a new object's values depend on it.
+Sepia_Overlay::Sepia_Overlay(Kind styleKind)
+    : SoftGlowSettings(), kind(styleKind), settingsSnapshot(*this, settingsLock)
 {
     brushPanel.state.brushSize = 40.0f;
     brushPanel.state.brushStrength = 0.5f;
-    resetParameters();
+    resetFrame();
+    drawFrame();
+    if (kind != Kind::bare)
+        resetParameters();
+    publishSettings();
 }
 
 Sepia_Overlay::~Sepia_Overlay()
 {
-    releaseWorkImages();
-}
-
-void Sepia_Overlay::freeImage(SxImageRgbaBytes*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
+    destroyEllipseTool();
 }
 
 void Sepia_Overlay::releaseWorkImages()
 {
-    freeImage(effectImage);
-    freeImage(restoreImage);
+    effectImage.reset();
+    restoreImage.reset();
 }
 
 Layer* Sepia_Overlay::newInstance()
 {
-    return new Sepia_Overlay();
+    return new Sepia_Overlay(kind);
 }
 
 juce::String Sepia_Overlay::getStyleName() const
 {
-    return "Captured Moments";
+    return traitsOf(kind).styleName;
+}
+
+juce::String Sepia_Overlay::getStyleLongName() const
+{
+    const char* longName = traitsOf(kind).longName;
+    return longName != nullptr ? juce::String(longName) : getStyleName();
+}
+
+bool Sepia_Overlay::usesScrollingTabPages() const
+{
+    return kind == Kind::colorFilter || Layer::usesScrollingTabPages();
 }
 
 int Sepia_Overlay::getMainTabCount() const
@@ -83,39 +293,49 @@ int Sepia_Overlay::getMainTabCount() const
     return 0;
 }
 
-void Sepia_Overlay::installFactoryPresets() {}
+void Sepia_Overlay::installFactoryPresets()
+{
+    if (kind != Kind::bare)
+        FactoryPresets::install(*this);
+}
 
 void Sepia_Overlay::loadLegacyParameters(const juce::StringArray&) {}
 
 bool Sepia_Overlay::hasSaturationControl() const
 {
-    return true;
+    return traitsOf(kind).saturation;
 }
 
 void Sepia_Overlay::renderStarting() {}
 
-void Sepia_Overlay::applyLook(SxImageRgbaBytes&, LayerRenderContext*) {}
+void Sepia_Overlay::publishSettings()
+{
+    settingsSnapshot.publish();
+    SoftGlowSpotlights::family().publish();
+}
+
+void Sepia_Overlay::resetFrame()
+{
+    SoftGlowSpotlights::family().edited().clear();
+    frameTable(kind).reset(*this);
+}
 
 void Sepia_Overlay::resetParameters()
 {
-    spotlightEllipses().clear();
-    strength = 0.15f;
-    saturation = 0.0f;
-    paperColor = black;
-    vignetteStrength = 0.5f;
-    paperColorFade = 0.0f;
-    backColor = white;
-    borderColor = white;
-    borderStrength = 0.15f;
-    shadowColor = black;
-    shadowStrength = 0.55f;
-    shadowDirection = 0.15f;
-    shadowOffset = 1.0f;
-    focusStrength = 0.15f;
+    resetFrame();
     randomizeParameters();
+    if (traitsOf(kind).strengthDefault >= 0.0f)
+    {
+        strength = traitsOf(kind).strengthDefault;
+        ownTable(kind).reset(*this);
+        if (traitsOf(kind).glow)
+            glowSize = 0.65f;
+    }
+    publishSettings();
 }
 
-void Sepia_Overlay::randomizeParameters()
+// The base draws in their fixed order.
+void Sepia_Overlay::drawFrame()
 {
     paperColor = (int) (randomFloat() * 100.0f) < 25 ? white : black;
     vignetteStrength = randomFloat() > 0.35f ? 0.0f : randomFloat() * 0.65f + 0.15f;
@@ -132,23 +352,45 @@ void Sepia_Overlay::randomizeParameters()
     if (randomFloat() <= 0.5f)
         shadowStrength = 0.0f;
     focusStrength = randomFloat() * 0.5f;
-    if (! mainTabs.isEmpty())
-        syncControls();
 }
 
-void Sepia_Overlay::resetToneLook(uint32_t& sepiaColor, float defaultStrength)
+// The kind's draws after the base ones: its strength, its own table, then
+// the glow size, the palette hue and colour or the table tone.
+void Sepia_Overlay::drawLook()
 {
-    Sepia_Overlay::resetParameters();
-    strength = defaultStrength;
-    sepiaColor = SxImageRgbaBytes::packPixel(255, 170, 130, 0);
+    const LookTraits& traits = traitsOf(kind);
+    if (traits.strengthSpan > 0.0f)
+        strength = randomFloat() * traits.strengthSpan + traits.strengthBase;
+    ownTable(kind).randomize(*this);
+    if (traits.glow)
+        glowSize = randomFloat() * 0.8f + 0.2f;
+    if (kind == Kind::colorFilter)
+    {
+        const int i = juce::jmin((int) (randomFloat() * 6.0f), 5);
+        if ((int) palette.size() > i)
+        {
+            const uint32_t colour = palette[(size_t) i];
+            int r = packedRed(colour), g = packedGreen(colour), b = packedBlue(colour);
+            rgbToHsv(r, g, b);
+            hueColor = (float) r / 360.0f;
+        }
+        else
+            hueColor = randomFloat();
+        sepiaColor = randomStyleColour(SxImageRgbaBytes::packPixel(255, 0, 0, 0), 55.0f, 25.0f);
+    }
+    if (traits.tones != nullptr)
+    {
+        const int row = juce::jlimit(0, 9, (int) (randomFloat() * 10.0f));
+        const uint8_t* tone = (*traits.tones)[row];
+        sepiaColor = SxImageRgbaBytes::packPixel(255, tone[0], tone[1], tone[2]);
+    }
 }
 
-void Sepia_Overlay::randomizeToneLook(uint32_t& sepiaColor, const uint8_t (&tones)[10][3], float scale, float offset)
+void Sepia_Overlay::randomizeParameters()
 {
-    Sepia_Overlay::randomizeParameters();
-    strength = randomFloat() * scale + offset;
-    const int row = juce::jlimit(0, 9, (int) (randomFloat() * 10.0f));
-    sepiaColor = SxImageRgbaBytes::packPixel(255, tones[row][0], tones[row][1], tones[row][2]);
+    drawFrame();
+    drawLook();
+    publishSettings();
     if (! mainTabs.isEmpty())
         syncControls();
 }
@@ -188,17 +430,19 @@ EllipseMask Sepia_Overlay::makeDefaultEllipse() const
 
 std::vector<EllipseMask>* Sepia_Overlay::getEllipses()
 {
-    return &spotlightEllipses();
+    return &SoftGlowSpotlights::family().edited();
 }
 
 void Sepia_Overlay::deselectAllEllipses()
 {
-    for (auto& ellipse : spotlightEllipses())
+    for (auto& ellipse : SoftGlowSpotlights::family().edited())
         ellipse.tag = 0;
+    SoftGlowSpotlights::family().publish();
 }
 
 void Sepia_Overlay::notifySettingsChanged()
 {
+    publishSettings();
     syncControls();
     notifyOwnerComponent();
     parametersChanged(nullptr);
@@ -214,11 +458,12 @@ void Sepia_Overlay::scaleEllipses(const SxImageRgbaBytes* to, const SxImageRgbaB
     if (to == nullptr || from == nullptr || from->width <= 0 || from->height <= 0)
         return;
     const SxStrokePoint toSize((float) to->width, (float) to->height), fromSize((float) from->width, (float) from->height);
-    for (auto& ellipse : spotlightEllipses())
+    for (auto& ellipse : SoftGlowSpotlights::family().edited())
     {
         fitScalePair(&ellipse.center, toSize, fromSize, 1);
         updateEllipseCache(ellipse);
     }
+    SoftGlowSpotlights::family().publish();
 }
 
 // ---------------------------------------------------------------------------
@@ -229,9 +474,16 @@ void Sepia_Overlay::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
     Layer::releaseRenderCaches(image, flag);
     releaseWorkImages();
     brushPanel.state.replaceMask(image != nullptr ? image->width : 0, image != nullptr ? image->height : 0);
-    auto& ellipses = spotlightEllipses();
+    auto& ellipses = SoftGlowSpotlights::family().edited();
     ellipses.clear();
     ellipses.push_back(makeDefaultEllipse());
+    SoftGlowSpotlights::family().publish();
+    if (kind == Kind::colorFilter)
+    {
+        palette.clear();
+        if (image != nullptr && image->data != nullptr)
+            extractPalette(palette, *image, 6, false, 3);
+    }
 }
 
 void Sepia_Overlay::sourceImageChanged()
@@ -267,27 +519,20 @@ SxImageAlphaByte* Sepia_Overlay::getBrushMask()
 }
 
 // ---------------------------------------------------------------------------
-// Keys.
+// Keys: the kind's own, the Layer's, the frame's, then the ellipses.
 
 void Sepia_Overlay::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
+    ownTable(kind).save(set, *this);
     Layer::saveParameters(set, options);
-    set.setFloat("strength", strength);
-    set.setFloat("saturation", saturation);
-    set.setFloat("borderStrength", borderStrength);
-    saveDottedColourKeys(set, "borderColor", borderColor);
-    set.setFloat("vignetteStrength", vignetteStrength);
-    saveDottedColourKeys(set, "backColor", backColor);
-    set.setFloat("paperColorFade", paperColorFade);
-    saveDottedColourKeys(set, "paperColor", paperColor);
-    set.setFloat("shadowStrength", shadowStrength);
-    set.setFloat("shadowDirection", shadowDirection);
-    set.setFloat("shadowOffset", shadowOffset);
-    saveDottedColourKeys(set, "shadowColor", shadowColor);
-    set.setFloat("focusStrength", focusStrength);
+    frameTable(kind).save(set, *this);
+    saveEllipses(set);
+}
 
+void Sepia_Overlay::saveEllipses(SxPropertySet& set) const
+{
     // A copy goes into the stored frame, so the list keeps its exact values.
-    std::vector<EllipseMask> list = spotlightEllipses();
+    std::vector<EllipseMask> list = SoftGlowSpotlights::family().edited();
     if (list.empty())
         return;
     bool known = false;
@@ -308,22 +553,17 @@ void Sepia_Overlay::saveParameters(SxPropertySet& set, const LayerSaveOptions* o
 
 void Sepia_Overlay::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
+    ownTable(kind).load(set, *this);
     releaseWorkImages();
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    strength = number("strength");
-    saturation = number("saturation");
-    borderStrength = number("borderStrength");
-    borderColor = loadDottedColourKeys(set, "borderColor");
-    vignetteStrength = number("vignetteStrength");
-    backColor = loadDottedColourKeys(set, "backColor");
-    paperColorFade = number("paperColorFade");
-    paperColor = loadDottedColourKeys(set, "paperColor");
-    shadowStrength = number("shadowStrength");
-    shadowDirection = number("shadowDirection");
-    shadowOffset = number("shadowOffset");
-    shadowColor = loadDottedColourKeys(set, "shadowColor");
-    focusStrength = number("focusStrength");
+    frameTable(kind).load(set, *this);
+    loadEllipses(set);
+    publishSettings();
+    syncControls();
+    Layer::loadParameters(set, options);
+}
 
+void Sepia_Overlay::loadEllipses(const SxPropertySet& set)
+{
     bool known = false;
     const SxStrokePoint imageSize = workingImageSize(known);
     // An ellipse of the stored frame in working-image pixels; false for a
@@ -346,7 +586,7 @@ void Sepia_Overlay::loadParameters(const SxPropertySet& set, const LayerSaveOpti
         return true;
     };
 
-    auto& ellipses = spotlightEllipses();
+    auto& ellipses = SoftGlowSpotlights::family().edited();
     ellipses.clear();
     EllipseMask first;
     if (read(0, first) && first.radii.x != 0.0f && first.radii.y != 0.0f)
@@ -364,6 +604,4 @@ void Sepia_Overlay::loadParameters(const SxPropertySet& set, const LayerSaveOpti
         ellipse.tag = 0;
         ellipses.push_back(ellipse);
     }
-    syncControls();
-    Layer::loadParameters(set, options);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/EllipseMask.h"
+#include "core/SxImageRgbaBytes.h"
 #include "effects/shared/EffectBrushPanel.h"
+#include "effects/softglow/SoftGlowSettings.h"
+#include "effects/softglow/SoftGlowSpotlights.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/SxEllipseTool.h"
 #include "tools/SxEllipseToolCallback.h"
 #include "ui/SxBrushToolCallback.h"
@@ -14,19 +18,26 @@ class SxBlackAndWhiteButtonSlider;
 class SxMainTabComponent;
 class SxSlider;
 
-// Base of the soft-glow photo looks. It owns the frame around a look: an
-// optional saturation boost, a soft focus outside the spotlight ellipses, a
-// white or black vignette, a photo border and a drop shadow on a shrunken
-// picture. A look adds one image step (applyLook) between the soft focus and
-// the vignette. The brush shows the picture without the look step, so it
-// keeps the frame and the soft focus.
+// The soft-glow photo looks, one implementation by kind. It owns the frame
+// around a look: an optional saturation boost, a soft focus outside the
+// spotlight ellipses, a white or black vignette, a photo border and a drop
+// shadow on a shrunken picture. The kind adds one image step (applyLook)
+// between the soft focus and the vignette, its strength rule and, for some,
+// a colour or a second slider. The brush shows the picture without the look
+// step, so it keeps the frame and the soft focus.
 //
-// The spotlight ellipses, the brush state and the remembered tool belong to
-// the family: every object of every look shares them.
-class Sepia_Overlay : public Layer, public SxEllipseToolCallback, public SxBrushToolCallback, public SxToolCallback
+// The settings are the fields of SoftGlowSettings, edited on the message
+// thread; a render reads the copy it took when it started. The spotlight
+// ellipses, the brush state and the remembered tool belong to the family
+// (SoftGlowSpotlights, EffectBrushState).
+class Sepia_Overlay : public Layer,
+                      public SxEllipseToolCallback,
+                      public SxBrushToolCallback,
+                      public SxToolCallback,
+                      public SoftGlowSettings
 {
 public:
-    Sepia_Overlay();
+    explicit Sepia_Overlay(SoftGlowKind kind = SoftGlowKind::bare);
     ~Sepia_Overlay() override;
 
     void imageListItemChosen(GenericImageList* list, int index) override;
@@ -35,6 +46,8 @@ public:
     void resetParameters() override;
     void randomizeParameters() override;
     juce::String getStyleName() const override;
+    juce::String getStyleLongName() const override;
+    bool usesScrollingTabPages() const override;
     juce::Component* buildToolPanel() override;
     void buildControls() override;
     int getMainTabCount() const override;
@@ -65,7 +78,7 @@ public:
     virtual void applyVignette(SxImageRgbaBytes& image, LayerRenderContext* context);
     virtual void renderVignette(SxImageRgbaBytes& image, LayerRenderContext* context);
     virtual bool hasSaturationControl() const;
-    // The look step on effectImage; nothing here.
+    // The kind's look step on effectImage (nothing for the bare base).
     virtual void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context);
     virtual void applySoftFocus(SxImageRgbaBytes& image, LayerRenderContext* context);
     virtual void applyBorderAndShadow(SxImageRgbaBytes& image, LayerRenderContext* context);
@@ -80,30 +93,20 @@ public:
     // Both work images of the source's size (reused when they have it).
     void ensureWorkImages(LayerRenderContext* context);
 
-    // The family's shared state.
-    static std::vector<EllipseMask>& spotlightEllipses();
-    static bool ellipseToolWasActive;
+    // Reset, save and load of the frame keys every kind keeps (saved after
+    // the Layer keys) and of the kind's own keys (saved before them), and
+    // their plain slider rows.
+    static const stylesettings::Table<SoftGlowSettings>& frameTable(SoftGlowKind kind);
+    static const stylesettings::Table<SoftGlowSettings>& ownTable(SoftGlowKind kind);
 
-    float strength = 0.15f;
-    // Read only by the looks that say so; never saved.
-    float glowSize = 0.65f;
-    float saturation = 0.0f;
-    uint32_t paperColor = 0;
-    float vignetteStrength = 0.5f;
-    // Stored and randomised only.
-    float paperColorFade = 0.0f;
-    uint32_t backColor = 0;
-    uint32_t borderColor = 0;
-    float borderStrength = 0.15f;
-    uint32_t shadowColor = 0;
-    float shadowStrength = 0.55f;
-    float shadowDirection = 0.15f;
-    float shadowOffset = 1.0f;
-    float focusStrength = 0.15f;
+    const SoftGlowKind kind;
+
+    // Color_Filter: six colours of the current picture; only the random hue reads them.
+    std::vector<uint32_t> palette;
 
     // The picture with the look and the picture without it.
-    SxImageRgbaBytes* effectImage = nullptr;
-    SxImageRgbaBytes* restoreImage = nullptr;
+    SxRef<SxImageRgbaBytes> effectImage;
+    SxRef<SxImageRgbaBytes> restoreImage;
 
     // Controls and tools while they exist.
     SxSlider* strengthSlider = nullptr;
@@ -116,33 +119,43 @@ public:
     static constexpr uint32_t black = 0x000000ffu;
 
 protected:
+    // The settings of a step: the running render's, or, called outside a
+    // render, the settings as they are now.
+    const SoftGlowSettings& stepSettings();
+    // The spotlights of a step, likewise.
+    const std::vector<EllipseMask>& stepSpotlights();
+
+private:
+    // The base part's reset and draws, then the kind's.
+    void resetFrame();
+    void drawFrame();
+    void drawLook();
+    void publishSettings();
+    void takeSettings();
+
     // The "Adjust" page set up (layout, name, owner, tab button), or null.
     SxMainTabComponent* beginAdjustPage();
-    // "vignetteStrengthSlider" with its buttons and tooltips.
     void addVignetteRow(SxMainTabComponent& page);
-    // An SxLabelSlider bound to value.
-    SxSlider* addSliderRow(SxMainTabComponent& page, const juce::String& name, const juce::String& label, float& value,
-                           const juce::String& tooltip);
+    SxSlider* addTableRow(SxMainTabComponent& page, const stylesettings::Table<SoftGlowSettings>& table,
+                          const char* key, const juce::String& tooltip = {});
     // A colour chip slider bound to colour and value.
     SxSlider* addChipRow(SxMainTabComponent& page, const juce::String& name, const juce::String& label,
                          uint32_t& colour, float& value, const juce::String& sliderTooltip,
                          const juce::String& chipTooltip);
-    // buildExtraControls, the layout and syncControls.
-    void finishAdjustPage(SxMainTabComponent& page);
-    // The base page with the strength slider's tooltip replaced.
-    void buildSimplePage(const juce::String& strengthTooltip);
+    void addHueRow(SxMainTabComponent& page);
+    void addShadowRow(SxMainTabComponent& page);
+    void destroyEllipseTool();
 
     void releaseWorkImages();
-
-    // The tone looks' shared steps: the base reset then their strength and
-    // the default tone; the base draws then the strength and a tone of the
-    // table (row int(r x 10)); their page with the tone chip on the strength.
-    void resetToneLook(uint32_t& sepiaColor, float defaultStrength);
-    void randomizeToneLook(uint32_t& sepiaColor, const uint8_t (&tones)[10][3], float scale, float offset);
-    void buildToneLookPage(uint32_t& sepiaColor, const juce::String& strengthTooltip);
-
-private:
-    static void freeImage(SxImageRgbaBytes*& image);
     void scaleEllipses(const SxImageRgbaBytes* to, const SxImageRgbaBytes* from);
     SxStrokePoint workingImageSize(bool& known) const;
+    void saveEllipses(SxPropertySet& set) const;
+    void loadEllipses(const SxPropertySet& set);
+
+    // Guards the published settings.
+    juce::SpinLock settingsLock;
+    stylesettings::Snapshot<SoftGlowSettings> settingsSnapshot;
+    // A render is running; its spotlights (render thread).
+    bool insideRender = false;
+    std::vector<EllipseMask> renderSpotlights;
 };

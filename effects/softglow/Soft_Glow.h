@@ -2,20 +2,12 @@
 
 #include "effects/softglow/Sepia_Overlay.h"
 
-// Softness in the light areas and deeper shadows: a contrasted blur lightens the picture, then its grey is overlaid.
+// Softness in the light areas and deeper shadows: a contrasted blur lightens the picture, then its
+// grey is overlaid.
 class Soft_Glow : public Sepia_Overlay
 {
 public:
     Soft_Glow();
 
     Layer* newInstance() override;
-    void resetParameters() override;
-    void randomizeParameters() override;
-    juce::String getStyleName() const override;
-    juce::String getStyleLongName() const override;
-    void buildControls() override;
-    int getMainTabCount() const override;
-    void installFactoryPresets() override;
-    bool hasSaturationControl() const override;
-    void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context) override;
 };

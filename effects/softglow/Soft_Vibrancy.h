@@ -9,12 +9,4 @@ public:
     Soft_Vibrancy();
 
     Layer* newInstance() override;
-    void resetParameters() override;
-    void randomizeParameters() override;
-    juce::String getStyleName() const override;
-    void buildControls() override;
-    int getMainTabCount() const override;
-    void installFactoryPresets() override;
-    bool hasSaturationControl() const override;
-    void applyLook(SxImageRgbaBytes& image, LayerRenderContext* context) override;
 };

@@ -1,6 +1,7 @@
 #include "effects/woodblock/GraphicNovel.h"
 
 #include "core/ResourceArchive.h"
+#include "effects/shared/CacheSlots.h"
 #include "effects/shared/SharedOilStrokes.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/RandomNumbers.h"
@@ -35,13 +36,72 @@ void pickRandomEntry(juce::String& name, const juce::String& group)
         name = entries[juce::jlimit(0, entries.size() - 1, (int) (r * (float) count))];
 }
 
-template <typename Image>
-void dropImage(Image*& image)
+void saveTint(SxPropertySet& set, const juce::String& key, uint32_t colour)
 {
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
+    saveColourKeys(set, key, colour, ColourKeyForm::dotted);
 }
+
+uint32_t loadTint(const SxPropertySet& set, const juce::String& key)
+{
+    return loadColourKeys(set, key, ColourKeyForm::dotted);
+}
+
+stylesettings::Table<WoodblockSettings> makeTable(bool fiveColours)
+{
+    using namespace stylesettings;
+    using S = WoodblockSettings;
+    // Table order is the saved order. The names and the black boost are drawn
+    // beside the table (see randomizeParameters); the numbers give the order
+    // of the other draws.
+    std::vector<Setting<S>> list {
+        text("backgroundFileName", &S::backgroundFileName, "01-Wood1").writtenWhenNotEmpty(),
+        text("edgeImagePath", &S::edgeImagePath, "Pictora-01").writtenWhenNotEmpty(),
+        integer("seed", &S::seed, 0, 0, 1999).randomTruncated(0.0f, 2000.0f, 0),
+        real("saturation", &S::saturation, 0.8f)
+            .randomUniform(0.25f, 0.5f, 2)
+            .slider("saturationSlider", "Color Vibrancy", "Enriches color in the image making them more vibrant."),
+        real("imageStrength", &S::imageStrength, 0.75f)
+            .randomUniform(0.35f, 0.5f, 3)
+            .slider("imageStrengthSlider", "Color Strength", "Changes the opacity of the color."),
+        real("numberColors", &S::numberColors, 0.5f)
+            .randomUniform(0.0f, 0.5f, 1)
+            .slider("numberColorsSlider", fiveColours ? "Color Smoothing" : "Color Area",
+                    fiveColours ? "Blends the five palette colors by increasing colored areas for each one."
+                                : "Blends colors by increasing the colored areas."),
+        real("outlineSmoothing", &S::outlineSmoothing, 0.5f)
+            .randomUniform(0.25f, 0.5f, 4)
+            .slider("smoothOutlineSlider", "Outline Smoothing",
+                    "Makes the outline more fluid and loose. Move the slider left to make the outline more ragged "
+                    "and rough."),
+        real("outlineWidth", &S::outlineWidth, 0.5f)
+            .randomUniform(0.25f, 0.5f, 5)
+            .slider("outlineWidthSlider", "Outline Width", "Change the thickness of the outline."),
+        real("outlineStrength", &S::outlineStrength, 1.0f)
+            .randomUniform(0.5f, 0.5f, 6)
+            .slider("outlineStrengthSlider", "Outline Strength", "Changes the opacity of the outline."),
+        integer("blackStyle", &S::blackStyle, 0, 0, 1),
+        colour("paperTintColor", &S::paperTintColor, packedFromChannels(128, 128, 50, 255), saveTint, loadTint),
+        real("paperTintStrength", &S::paperTintStrength, 0.0f),
+    };
+    if (fiveColours)
+    {
+        const Setting<S> palette[] = {
+            colour("color1", &S::paletteColor1, packedFromChannels(0, 0, 255, 255), saveTint, loadTint),
+            colour("color2", &S::paletteColor2, packedFromChannels(255, 0, 248, 255), saveTint, loadTint),
+            colour("color3", &S::paletteColor3, packedFromChannels(0, 255, 0, 255), saveTint, loadTint),
+            colour("color4", &S::paletteColor4, packedFromChannels(255, 127, 0, 255), saveTint, loadTint),
+            colour("color5", &S::paletteColor5, packedFromChannels(127, 0, 127, 255), saveTint, loadTint),
+        };
+        list.insert(list.end(), std::begin(palette), std::end(palette));
+    }
+    return stylesettings::Table<S>(std::move(list));
+}
+}
+
+const stylesettings::Table<WoodblockSettings>& GraphicNovel::settingsTable(bool fiveColours)
+{
+    static const auto multiColour = makeTable(false), fiveColour = makeTable(true);
+    return fiveColours ? fiveColour : multiColour;
 }
 
 juce::String woodblockTextureName(const juce::String& storedName)
@@ -54,20 +114,18 @@ juce::String woodblockTextureName(const juce::String& storedName)
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
 
-GraphicNovel::GraphicNovel()
+GraphicNovel::GraphicNovel() : GraphicNovel(false) {}
+
+GraphicNovel::GraphicNovel(bool fiveColourPalette)
+    : fiveColours(fiveColourPalette), settingsSnapshot(*this, settingsLock),
+      ownerThread(juce::Thread::getCurrentThreadId())
 {
-    backgroundFileName = {};
-    edgeImagePath = {};
-    paperImage = nullptr;
-    edgeImage = nullptr;
-    paperPicker = nullptr;
-    edgeList = nullptr;
-    paperTintColor = 0;
     resetParameters();
 }
 
 GraphicNovel::~GraphicNovel()
 {
+    releaseHeld();
     dropPaper();
     dropEdge();
 }
@@ -79,44 +137,39 @@ Layer* GraphicNovel::newInstance()
 
 void GraphicNovel::dropPaper()
 {
-    dropImage(paperImage);
+    cacheslots::drop(settingsLock, paperImage, paperGeneration);
 }
 
 void GraphicNovel::dropEdge()
 {
-    dropImage(edgeImage);
+    cacheslots::drop(settingsLock, edgeImage, edgeGeneration);
+}
+
+void GraphicNovel::publishSettings()
+{
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        if (pendingPaperClear.isNotEmpty() && backgroundFileName == pendingPaperClear)
+            backgroundFileName = {};
+        if (pendingEdgeClear.isNotEmpty() && edgeImagePath == pendingEdgeClear)
+            edgeImagePath = {};
+        pendingPaperClear = pendingEdgeClear = {};
+    }
+    settingsSnapshot.publish();
 }
 
 void GraphicNovel::resetParameters()
 {
     dropPaper();
     dropEdge();
-    backgroundFileName = "01-Wood1";
-    edgeImagePath = "Pictora-01";
-    resetCommonSettings();
+    settingsTable(fiveColours).reset(*this);
+    publishSettings();
     randomizeParameters();
-}
-
-void GraphicNovel::resetCommonSettings()
-{
-    numberColors = 0.5f;
-    saturation = 0.8f;
-    imageStrength = 0.75f;
-    outlineSmoothing = 0.5f;
-    outlineWidth = 0.5f;
-    outlineStrength = 1.0f;
-    blackStyle = 0;
 }
 
 void GraphicNovel::randomizeCommonSettings()
 {
-    seed = (int) (randomFloat() * 2000.0f);
-    numberColors = randomFloat() * 0.5f;
-    saturation = randomFloat() * 0.5f + 0.25f;
-    imageStrength = randomFloat() * 0.5f + 0.35f;
-    outlineSmoothing = randomFloat() * 0.5f + 0.25f;
-    outlineWidth = randomFloat() * 0.5f + 0.25f;
-    outlineStrength = randomFloat() * 0.5f + 0.5f;
+    settingsTable(fiveColours).randomize(*this);
     blackStyle = 2.0f * randomFloat() > 1.0f ? 1 : 0;
 }
 
@@ -130,6 +183,7 @@ void GraphicNovel::randomizeParameters()
     paperTintStrength = randomFloat() * 0.4f;
     const int* tint = kTints[juce::jlimit(0, 9, (int) (randomFloat() * 10.0f))];
     paperTintColor = packedFromChannels(tint[0], tint[1], tint[2], 255);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -164,6 +218,8 @@ void GraphicNovel::sourceImageChanged()
     Layer::sourceImageChanged();
     dropPaper();
     dropEdge();
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    printCacheStale = true;
 }
 
 void GraphicNovel::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
@@ -199,13 +255,15 @@ void GraphicNovel::imageListItemChosen(GenericImageList* list, int index)
     };
     if (list != nullptr && paperPicker != nullptr && list == paperPicker->imageList)
     {
-        dropPaper();
         entryAt(backgroundsGroup, backgroundFileName);
+        publishSettings();
+        dropPaper();
     }
     else if (list != nullptr && edgeList != nullptr && list == edgeList->imageList)
     {
-        dropEdge();
         entryAt(edgesGroup, edgeImagePath);
+        publishSettings();
+        dropEdge();
     }
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -214,6 +272,7 @@ void GraphicNovel::imageListItemChosen(GenericImageList* list, int index)
 
 void GraphicNovel::reportChange()
 {
+    publishSettings();
     syncControls();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -247,44 +306,23 @@ void GraphicNovel::releaseControls()
 void GraphicNovel::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveParameters(set, options);
-    if (backgroundFileName.isNotEmpty())
-        set.setString("backgroundFileName", backgroundFileName);
-    if (edgeImagePath.isNotEmpty())
-        set.setString("edgeImagePath", edgeImagePath);
-    set.setFloat("seed", (float) seed);
-    set.setFloat("saturation", saturation);
-    set.setFloat("imageStrength", imageStrength);
-    set.setFloat("numberColors", numberColors);
-    set.setFloat("outlineSmoothing", outlineSmoothing);
-    set.setFloat("outlineWidth", outlineWidth);
-    set.setFloat("outlineStrength", outlineStrength);
-    set.setFloat("blackStyle", (float) blackStyle);
-    saveColourKeys(set, "paperTintColor", paperTintColor, ColourKeyForm::dotted);
-    set.setFloat("paperTintStrength", paperTintStrength);
+    publishSettings();
+    settingsTable(fiveColours).save(set, *this);
 }
 
 void GraphicNovel::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    dropPaper();
-    dropEdge();
-    backgroundFileName = woodblockTextureName(set.getValue("backgroundFileName", juce::String()));
+    settingsTable(fiveColours).load(set, *this);
+    backgroundFileName = woodblockTextureName(backgroundFileName);
     if (backgroundFileName.isEmpty() || backgroundFileName == "a-none")
     {
         const juce::StringArray papers = resourceEntryNames(backgroundsGroup, false);
         backgroundFileName = papers.isEmpty() ? juce::String() : papers[0];
     }
-    edgeImagePath = woodblockTextureName(set.getValue("edgeImagePath", juce::String()));
-    const auto number = [&set](const char* key) { return (float) set.getDoubleValue(key, 0.0); };
-    seed = (int) set.getIntValue("seed", 0);
-    saturation = number("saturation");
-    imageStrength = number("imageStrength");
-    numberColors = number("numberColors");
-    outlineSmoothing = number("outlineSmoothing");
-    outlineWidth = number("outlineWidth");
-    outlineStrength = number("outlineStrength");
-    blackStyle = (int) set.getIntValue("blackStyle", 0);
-    paperTintColor = loadColourKeys(set, "paperTintColor", ColourKeyForm::dotted);
-    paperTintStrength = number("paperTintStrength");
+    edgeImagePath = woodblockTextureName(edgeImagePath);
+    publishSettings();
+    dropPaper();
+    dropEdge();
     if (paperPicker != nullptr)
         paperPicker->selectImageByName(backgroundFileName);
     if (edgeList != nullptr)

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxSmartPtr.h"
+#include "effects/woodblock/WoodblockPrintCache.h"
+#include "effects/woodblock/WoodblockSettings.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
 #include <cstdint>
@@ -15,7 +21,12 @@ class SxSlider;
 // sharpened photo posterised into flat colour areas, multiplied onto a tinted
 // wood or paper, framed by an optional edge mask, with a smoothed dark outline
 // traced from the photo printed on top. Base of the five-colour style.
-class GraphicNovel : public Layer, public SxBrushToolCallback
+//
+// The settings are the fields of WoodblockSettings, edited on the message
+// thread; a render reads the copy it took when it started (rendered()). The
+// paper and edge slots are changed under the settings lock only: a render
+// holds its own references to what it draws.
+class GraphicNovel : public Layer, public SxBrushToolCallback, public WoodblockSettings
 {
 public:
     static const char* const backgroundsGroup;
@@ -50,7 +61,8 @@ public:
     // Drops the paper and the edge image.
     virtual void releaseTextures();
     // Loads the paper and the edge image that are named but not loaded; a name
-    // the archive cannot give is cleared.
+    // the archive cannot give is cleared. Outside a render it takes the
+    // edited settings first.
     virtual void loadTextures();
     // Smooths the outline mask in two overlapping halves and prints it over
     // the output through the edge mask (or everywhere without one).
@@ -72,28 +84,33 @@ public:
     static void smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,
                                   float smoothing, float threadLineWidth, bool onTwoThreads);
 
-    juce::String backgroundFileName;
+    // Loaded images (null when dropped); see loadTextures.
     SxImageRgbaBytes* paperImage = nullptr;
-    juce::String edgeImagePath;
     SxImageAlphaByte* edgeImage = nullptr;
-    float paperTintStrength = 0.0f;
-    uint32_t paperTintColor = 0;
-    int seed = 0;
-    float numberColors = 0.5f;
-    float saturation = 0.8f;
-    float imageStrength = 0.75f;
-    float outlineSmoothing = 0.5f;
-    float outlineWidth = 0.5f;
-    float outlineStrength = 1.0f;
-    int blackStyle = 0;
     SxColorChipImageListSlider* paperPicker = nullptr;
     SxLabelImageList* edgeList = nullptr;
 
+    // Reset, randomise, save and load of the settings, and their slider rows;
+    // the five-colour style adds its palette and names "numberColors" "Color
+    // Smoothing".
+    static const stylesettings::Table<WoodblockSettings>& settingsTable(bool fiveColours);
+
 protected:
+    explicit GraphicNovel(bool fiveColours);
+
+    // The settings of the running render; outside a render the edited ones.
+    const WoodblockSettings& rendered() const { return insideRender ? renderSettings : *this; }
+    // Hands the edited settings to later renders, after the pending clears of
+    // names that a render could not load.
+    void publishSettings();
+    // The slot's image as the running render holds it, or null.
+    SxImageRgbaBytes* renderPaper() const { return heldPaper.get(); }
+    // Replaces the paper in its slot (and in the render's hold) unless the
+    // slot was dropped since the render started.
+    void keepPaper(SxImageRgbaBytes* image);
+
     void dropPaper();
     void dropEdge();
-    // The reset values of the six sliders and the black boost.
-    void resetCommonSettings();
     // Draws that both woodblock styles make: seed, the six sliders and the
     // black boost, in that order.
     void randomizeCommonSettings();
@@ -117,8 +134,8 @@ protected:
 
     // Control rows shared with the five-colour style.
     SxMainTabComponent* setUpAdjustPage();
-    SxSlider* addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
-                           float* value, const juce::String& tooltip);
+    // The table's slider row of the key on a row of its own.
+    void addSliderRow(SxMainTabComponent* page, const char* key);
     void addColourRows(SxMainTabComponent* page);
     void addOutlineRows(SxMainTabComponent* page);
     void addBlackBoostRow(SxMainTabComponent* page);
@@ -126,8 +143,36 @@ protected:
     void finishAdjustPage(SxMainTabComponent* page);
     void reportChange();
 
+    const bool fiveColours;
+
 private:
     void paintPaper(SxImageRgbaBytes& out);
+    // Takes the settings and the slots' images for a render.
+    void takeSettings();
+    // The render's references released.
+    void releaseHeld();
+    // A name that could not be loaded: cleared at once on the thread that
+    // made the layer, else when the settings are next published.
+    void clearName(juce::String WoodblockSettings::*name);
+
+    // Guards the published settings, the slots, their generations and the
+    // pending clears.
+    mutable juce::SpinLock settingsLock;
+    stylesettings::Snapshot<WoodblockSettings> settingsSnapshot;
+    uint32_t paperGeneration = 0, edgeGeneration = 0;
+    juce::String pendingPaperClear, pendingEdgeClear;
+    // Render thread: the settings, references and generations it took.
+    WoodblockSettings renderSettings;
+    SxRef<SxImageRgbaBytes> heldPaper;
+    SxRef<SxImageAlphaByte> heldEdge;
+    uint32_t paperTakenAt = 0, edgeTakenAt = 0;
+    bool insideRender = false;
+    // Previews of one photo keep their steps here (render thread); a changed
+    // source marks it stale (under the lock) and the next render empties it.
+    WoodblockPrintCache printCache;
+    bool printCacheStale = false;
+    bool cachingPrint = false;
+    const juce::Thread::ThreadID ownerThread;
 };
 
 // A stored texture name without its ".jpg" or, failing that, ".png" ending

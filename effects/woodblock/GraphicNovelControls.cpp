@@ -2,7 +2,6 @@
 
 #include "effects/woodblock/GraphicNovel.h"
 
-#include "effects/shared/StyleControlRows.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxLayoutController.h"
@@ -30,31 +29,23 @@ SxMainTabComponent* GraphicNovel::setUpAdjustPage()
     return page;
 }
 
-SxSlider* GraphicNovel::addSliderRow(SxMainTabComponent* page, const juce::String& name, const juce::String& label,
-                                     float* value, const juce::String& tooltip)
+void GraphicNovel::addSliderRow(SxMainTabComponent* page, const char* key)
 {
-    auto* row = makeLabelSlider(*this, name, label, value, tooltip);
-    page->addControl(row);
-    return row;
+    page->addControl(stylesettings::sliderRow<WoodblockSettings>(*this, settingsTable(fiveColours), key, *this));
 }
 
 void GraphicNovel::addColourRows(SxMainTabComponent* page)
 {
-    addSliderRow(page, "saturationSlider", "Color Vibrancy", &saturation,
-                 "Enriches color in the image making them more vibrant.");
-    addSliderRow(page, "imageStrengthSlider", "Color Strength", &imageStrength, "Changes the opacity of the color.");
+    addSliderRow(page, "saturation");
+    addSliderRow(page, "imageStrength");
 }
 
 void GraphicNovel::addOutlineRows(SxMainTabComponent* page)
 {
-    page->addControlPair(makeLabelSlider(*this, "smoothOutlineSlider", "Outline Smoothing", &outlineSmoothing,
-                              "Makes the outline more fluid and loose. Move the slider left to make the outline more "
-                              "ragged and rough."),
-                         makeLabelSlider(*this, "outlineWidthSlider", "Outline Width", &outlineWidth,
-                              "Change the thickness of the outline."),
-                         false);
-    addSliderRow(page, "outlineStrengthSlider", "Outline Strength", &outlineStrength,
-                 "Changes the opacity of the outline.");
+    const auto& table = settingsTable(fiveColours);
+    page->addControlPair(stylesettings::sliderRow<WoodblockSettings>(*this, table, "outlineSmoothing", *this),
+                         stylesettings::sliderRow<WoodblockSettings>(*this, table, "outlineWidth", *this), false);
+    addSliderRow(page, "outlineStrength");
 }
 
 void GraphicNovel::addBlackBoostRow(SxMainTabComponent* page)
@@ -104,8 +95,7 @@ void GraphicNovel::buildControls()
     if (page == nullptr)
         return;
     addColourRows(page);
-    addSliderRow(page, "numberColorsSlider", "Color Area", &numberColors,
-                 "Blends colors by increasing the colored areas.");
+    addSliderRow(page, "numberColors");
     addOutlineRows(page);
     addBlackBoostRow(page);
     addPaperAndEdgeRows(page);

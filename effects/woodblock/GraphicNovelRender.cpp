@@ -6,6 +6,7 @@
 #include "core/Resampling.h"
 #include "core/RowBands.h"
 #include "core/ResourceArchive.h"
+#include "effects/shared/CacheSlots.h"
 #include "effects/woodblock/CarvoOutlineThread.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
@@ -70,20 +71,83 @@ void copyRowsBack(SxImageAlphaByte& mask, const SxImageAlphaByte& part, int from
 // ---------------------------------------------------------------------------
 // Family operations.
 
+void GraphicNovel::takeSettings()
+{
+    bool stale = false;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        std::swap(stale, printCacheStale);
+    }
+    if (stale)
+        printCache.clear();
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    settingsSnapshot.takeLocked();
+    renderSettings = settingsSnapshot.rendering();
+    paperTakenAt = paperGeneration;
+    edgeTakenAt = edgeGeneration;
+    if (paperImage != nullptr)
+        paperImage->retain();
+    heldPaper.reset(paperImage);
+    if (edgeImage != nullptr)
+        edgeImage->retain();
+    heldEdge.reset(edgeImage);
+}
+
+void GraphicNovel::releaseHeld()
+{
+    heldPaper.reset();
+    heldEdge.reset();
+    insideRender = false;
+    cachingPrint = false;
+}
+
+void GraphicNovel::keepPaper(SxImageRgbaBytes* image)
+{
+    cacheslots::publish(settingsLock, paperImage, paperGeneration, paperTakenAt, image);
+    heldPaper.reset(image);
+}
+
+void GraphicNovel::clearName(juce::String WoodblockSettings::*name)
+{
+    const juce::String failed = renderSettings.*name;
+    renderSettings.*name = {};
+    if (juce::Thread::getCurrentThreadId() == ownerThread)
+    {
+        if (this->*name == failed)
+            this->*name = {};
+        return;
+    }
+    const juce::SpinLock::ScopedLockType held(settingsLock);
+    (name == &WoodblockSettings::backgroundFileName ? pendingPaperClear : pendingEdgeClear) = failed;
+}
+
 void GraphicNovel::loadTextures()
 {
-    if (backgroundFileName.isNotEmpty() && paperImage == nullptr)
+    const bool ownSettings = ! insideRender;
+    if (ownSettings)
     {
-        paperImage = loadResourceRgbaImage(backgroundsGroup, backgroundFileName);
-        if (paperImage == nullptr)
-            backgroundFileName = {};
+        takeSettings();
+        insideRender = true;
     }
-    if (edgeImagePath.isNotEmpty() && edgeImage == nullptr)
+    if (renderSettings.backgroundFileName.isNotEmpty() && heldPaper.get() == nullptr)
     {
-        edgeImage = loadResourceAlphaImage(edgesGroup, edgeImagePath);
-        if (edgeImage == nullptr)
-            edgeImagePath = {};
+        if (SxImageRgbaBytes* paper = loadResourceRgbaImage(backgroundsGroup, renderSettings.backgroundFileName))
+            keepPaper(paper);
+        else
+            clearName(&WoodblockSettings::backgroundFileName);
     }
+    if (renderSettings.edgeImagePath.isNotEmpty() && heldEdge.get() == nullptr)
+    {
+        if (SxImageAlphaByte* edge = loadResourceAlphaImage(edgesGroup, renderSettings.edgeImagePath))
+        {
+            cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, edge);
+            heldEdge.reset(edge);
+        }
+        else
+            clearName(&WoodblockSettings::edgeImagePath);
+    }
+    if (ownSettings)
+        releaseHeld();
 }
 
 void GraphicNovel::prepareImage(SxImageRgbaBytes& image)
@@ -181,12 +245,29 @@ void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, boo
 void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlphaByte& outline,
                                        const SxImageAlphaByte* edge)
 {
-    const bool boost = blackStyle == 1;
-    const float lineWidth = (boost ? 7.0f : 14.0f) * outlineWidth + (boost ? 2.0f : 3.0f);
-    const float smoothing = outlineSmoothing * 2.25f + 0.25f;
-    smoothOutlineMask(outline, context->scale, context->fullResolution, lineWidth, smoothing,
-                      outlineWidth * 10.0f + 2.0f, getCpuCount() >= 2);
-    compositeOutline(*outputImage, *outputImage, outline, edge, outlineStrength * 0.75f + 0.25f);
+    const WoodblockSettings& settings = rendered();
+    const bool boost = settings.blackStyle == 1;
+    const float lineWidth = (boost ? 7.0f : 14.0f) * settings.outlineWidth + (boost ? 2.0f : 3.0f);
+    const float smoothing = settings.outlineSmoothing * 2.25f + 0.25f;
+    WoodblockPrintCache::OutlineKey key;
+    key.blackStyle = settings.blackStyle;
+    key.lineWidth = lineWidth;
+    key.smoothing = smoothing;
+    key.threadLineWidth = settings.outlineWidth * 10.0f + 2.0f;
+    key.scale = context->scale;
+    key.fullResolution = context->fullResolution;
+    key.twoThreads = getCpuCount() >= 2;
+    const SxImageAlphaByte* kept = cachingPrint ? printCache.outlineFor(key) : nullptr;
+    if (kept != nullptr && kept->width == outline.width && kept->height == outline.height)
+        std::memcpy(outline.data, kept->data, outline.byteCount());
+    else
+    {
+        smoothOutlineMask(outline, key.scale, key.fullResolution, lineWidth, smoothing, key.threadLineWidth,
+                          key.twoThreads);
+        if (cachingPrint)
+            printCache.keepOutline(key, outline);
+    }
+    compositeOutline(*outputImage, *outputImage, outline, edge, settings.outlineStrength * 0.75f + 0.25f);
 }
 
 // ---------------------------------------------------------------------------
@@ -198,12 +279,24 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
         || outputImage->height <= 0)
         return nullptr;
+    takeSettings();
+    insideRender = true;
+    // Previews of one photo keep their steps; a full-size render is made once.
+    cachingPrint = ! context->fullResolution;
     const SxImageRgbaBytes& source = *context->inputImage;
-    outputImage->copyPixelsFrom(source);
-    prepareImage(*outputImage);
+    const SxImageRgbaBytes* prepared = cachingPrint ? printCache.preparedFor(source) : nullptr;
+    if (prepared != nullptr)
+        outputImage->copyPixelsFrom(*prepared);
+    else
+    {
+        outputImage->copyPixelsFrom(source);
+        prepareImage(*outputImage);
+        if (cachingPrint)
+            printCache.keepPrepared(source, *outputImage);
+    }
     loadTextures();
 
-    const SxImageRgbaBytes& grey = blackStyle == 1 ? *outputImage : source;
+    const SxImageRgbaBytes& grey = rendered().blackStyle == 1 ? *outputImage : source;
     outline.reallocate(grey.width, grey.height);
     const size_t n = outline.byteCount();
     for (size_t i = 0; i < n; ++i)
@@ -216,39 +309,52 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
 
 SxImageRgbaBytes* GraphicNovel::buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette)
 {
+    // The output is painted over afterwards: a kept copy of the areas leaves
+    // it as it is.
     SxImageRgbaBytes& out = *outputImage;
-    replaceColorsThreaded(out, palette, true);
-    SxRef<SxImageRgbaBytes> colour(out.clone());
-    medianFilterRgbaThreaded(*colour, truncInside(context->scale * 6.0f, 0, juce::jmax(out.width, out.height)));
-    const float amount = saturation * 1.25f - 0.25f;
+    const int radius = truncInside(context->scale * 6.0f, 0, juce::jmax(out.width, out.height));
+    const SxImageRgbaBytes* kept = cachingPrint ? printCache.colourAreasFor(palette, radius) : nullptr;
+    SxRef<SxImageRgbaBytes> colour(kept != nullptr ? kept->clone() : nullptr);
+    if (colour.get() == nullptr)
+    {
+        const std::vector<uint32_t> unsorted = palette;
+        replaceColorsThreaded(out, palette, true);
+        colour.reset(out.clone());
+        medianFilterRgbaThreaded(*colour, radius);
+        if (cachingPrint)
+            printCache.keepColourAreas(unsorted, radius, *colour);
+    }
+    const float amount = rendered().saturation * 1.25f - 0.25f;
     adjustSaturation(*colour, *colour, amount);
     adjustSaturation(*colour, *colour, amount);
-    colour->fadeAlpha(nullptr, 1.0f - (imageStrength * 0.5f + 0.3f));
+    colour->fadeAlpha(nullptr, 1.0f - (rendered().imageStrength * 0.5f + 0.3f));
     return colour.detach();
 }
 
 void GraphicNovel::paintPaper(SxImageRgbaBytes& out)
 {
-    if (paperImage == nullptr)
+    const SxImageRgbaBytes* paper = renderPaper();
+    if (paper == nullptr)
     {
         out.fill(0xFFFFFFFFu);
         return;
     }
-    const float from[4] = { 0.0f, 0.0f, (float) (paperImage->width - 1), (float) (paperImage->height - 1) };
+    const float from[4] = { 0.0f, 0.0f, (float) (paper->width - 1), (float) (paper->height - 1) };
     const float to[4] = { 0.0f, 0.0f, (float) (out.width - 1), (float) (out.height - 1) };
-    out.copyScaledRegion(*paperImage, from, to, 4);
-    dropPaper();
-    toneWithColor(out, paperTintColor, nullptr, paperTintStrength);
+    out.copyScaledRegion(*paper, from, to, 4);
+    keepPaper(nullptr);
+    toneWithColor(out, rendered().paperTintColor, nullptr, rendered().paperTintStrength);
 }
 
 SxImageAlphaByte* GraphicNovel::applyEdgeMask(SxImageRgbaBytes& colourLayer, int type)
 {
-    if (edgeImage == nullptr)
+    const SxImageAlphaByte* edgeMask = heldEdge.get();
+    if (edgeMask == nullptr)
         return nullptr;
     auto* edge = new SxImageAlphaByte(colourLayer.width, colourLayer.height);
-    float from[4] = { 0.0f, 0.0f, (float) edgeImage->width, (float) edgeImage->height };
+    float from[4] = { 0.0f, 0.0f, (float) edgeMask->width, (float) edgeMask->height };
     float to[4] = { 0.0f, 0.0f, (float) edge->width, (float) edge->height };
-    resampleAlphaImage(*edge, *edgeImage, from, to, type);
+    resampleAlphaImage(*edge, *edgeMask, from, to, type);
     colourLayer.multiplyAlphaByMask(*edge);
     return edge;
 }
@@ -262,6 +368,7 @@ void GraphicNovel::finishRender(LayerRenderContext* context, const SxImageRgbaBy
     colourLayer.reset();
     smoothOutlineHalves(context, outline, edge);
     out.multiplyAlphaByImage(source);
+    releaseHeld();
 }
 
 void GraphicNovel::render(LayerRenderContext* context)
@@ -273,11 +380,12 @@ void GraphicNovel::render(LayerRenderContext* context)
     SxImageRgbaBytes& out = *outputImage;
 
     std::vector<uint32_t> palette;
-    extractPalette(palette, out, truncInside(numberColors * 75.0f + 5.0f, 1, 256), false, 3);
+    extractPalette(palette, out, truncInside(rendered().numberColors * 75.0f + 5.0f, 1, 256), false, 3);
     SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
 
     paintPaper(out);
     SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 4));
-    dropEdge();
+    cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, (SxImageAlphaByte*) nullptr);
+    heldEdge.reset();
     finishRender(context, *source, colour, outline, edge.get());
 }

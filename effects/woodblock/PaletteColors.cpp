@@ -42,11 +42,8 @@ uint32_t mixColours(uint32_t a, uint32_t b, float f)
 }
 }
 
-PaletteColors::PaletteColors()
+PaletteColors::PaletteColors() : GraphicNovel(true)
 {
-    paletteColor1 = paletteColor2 = paletteColor3 = paletteColor4 = paletteColor5 = 0;
-    randomColorsButton = nullptr;
-    palettePickers = nullptr;
     PaletteColors::resetParameters();
 }
 
@@ -60,14 +57,12 @@ Layer* PaletteColors::newInstance()
 void PaletteColors::resetParameters()
 {
     GraphicNovel::resetParameters();
-    resetCommonSettings();
-    paletteColor1 = packedFromChannels(0, 0, 255, 255);
-    paletteColor2 = packedFromChannels(255, 0, 248, 255);
-    paletteColor3 = packedFromChannels(0, 255, 0, 255);
-    paletteColor4 = packedFromChannels(255, 127, 0, 255);
-    paletteColor5 = packedFromChannels(127, 0, 127, 255);
-    paperTintStrength = 0.0f;
-    paperTintColor = packedFromChannels(128, 128, 50, 255);
+    // Every default again but the names and the seed, which stay as drawn.
+    const WoodblockSettings drawn = *this;
+    settingsTable(true).reset(*this);
+    backgroundFileName = drawn.backgroundFileName;
+    edgeImagePath = drawn.edgeImagePath;
+    seed = drawn.seed;
     randomizeParameters();
 }
 
@@ -76,6 +71,7 @@ void PaletteColors::randomizeParameters()
     GraphicNovel::randomizeParameters();
     randomizeCommonSettings();
     pickPaletteColors();
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -158,8 +154,7 @@ void PaletteColors::buildControls()
             picker->setTooltip("Change this color.");
     page->addControl(palettePickers);
 
-    addSliderRow(page, "numberColorsSlider", "Color Smoothing", &numberColors,
-                 "Blends the five palette colors by increasing colored areas for each one.");
+    addSliderRow(page, "numberColors");
     addPaperAndEdgeRows(page);
     finishAdjustPage(page);
 }
@@ -174,43 +169,27 @@ void PaletteColors::releaseControls()
 // ---------------------------------------------------------------------------
 // Keys.
 
-namespace
-{
-const char* const kColourKeys[5] = { "color1", "color2", "color3", "color4", "color5" };
-}
-
-void PaletteColors::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
-{
-    GraphicNovel::saveParameters(set, options);
-    const uint32_t colours[5] = { paletteColor1, paletteColor2, paletteColor3, paletteColor4, paletteColor5 };
-    for (int i = 0; i < 5; ++i)
-        saveColourKeys(set, kColourKeys[i], colours[i], ColourKeyForm::dotted);
-}
-
-void PaletteColors::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
-{
-    GraphicNovel::loadParameters(set, options);
-    uint32_t* colours[5] = { &paletteColor1, &paletteColor2, &paletteColor3, &paletteColor4, &paletteColor5 };
-    for (int i = 0; i < 5; ++i)
-        *colours[i] = loadColourKeys(set, kColourKeys[i], ColourKeyForm::dotted);
-    syncControls();
-}
-
 // ---------------------------------------------------------------------------
 // Render.
 
 std::vector<uint32_t> PaletteColors::gradientPalette() const
 {
+    return gradientPaletteOf(*this);
+}
+
+std::vector<uint32_t> PaletteColors::gradientPaletteOf(const WoodblockSettings& settings)
+{
     // Stored settings may lie far outside 0..1: at most 64 steps a pair.
-    const float steps = (numberColors * 35.0f + 5.0f) * 0.25f;
+    const float steps = (settings.numberColors * 35.0f + 5.0f) * 0.25f;
     const int n = steps >= 1.0f ? juce::jmin((int) steps, 64) : 0;
-    const uint32_t colours[5] = { paletteColor1, paletteColor2, paletteColor3, paletteColor4, paletteColor5 };
+    const uint32_t colours[5] = { settings.paletteColor1, settings.paletteColor2, settings.paletteColor3,
+                                  settings.paletteColor4, settings.paletteColor5 };
     std::vector<uint32_t> palette;
     palette.reserve((size_t) (4 * n + 1));
     for (int pair = 0; pair < 4; ++pair)
         for (int i = 0; i < n; ++i)
             palette.push_back(mixColours(colours[pair], colours[pair + 1], (float) i / (float) n));
-    palette.push_back(paletteColor5);
+    palette.push_back(settings.paletteColor5);
     for (size_t p = 0; p < palette.size(); ++p)
         for (size_t q = p + 1; q < palette.size(); ++q)
             if (channelSum(palette[q]) < channelSum(palette[p]))
@@ -220,33 +199,34 @@ std::vector<uint32_t> PaletteColors::gradientPalette() const
 
 void PaletteColors::paintCachedPaper(SxImageRgbaBytes& out, bool fullResolution)
 {
-    const bool fits = paperImage != nullptr && paperImage->width == out.width && paperImage->height == out.height;
-    if (!fits)
+    const SxImageRgbaBytes* kept = renderPaper();
+    if (kept == nullptr || kept->width != out.width || kept->height != out.height)
     {
-        dropPaper();
-        if (backgroundFileName.isNotEmpty())
-            paperImage = loadResourceRgbaImage(backgroundsGroup, backgroundFileName);
-        if (paperImage != nullptr && !fullResolution)
-            paperImage->resize(out.width, out.height, 1);
+        const juce::String& name = rendered().backgroundFileName;
+        SxImageRgbaBytes* loaded = name.isNotEmpty() ? loadResourceRgbaImage(backgroundsGroup, name) : nullptr;
+        if (loaded != nullptr && !fullResolution)
+            loaded->resize(out.width, out.height, 1);
+        keepPaper(loaded);
     }
-    if (paperImage == nullptr)
+    const SxImageRgbaBytes* paper = renderPaper();
+    if (paper == nullptr)
     {
         out.fill(0xFFFFFFFFu);
         return;
     }
     if (fullResolution)
     {
-        const float from[4] = { 0.0f, 0.0f, (float) paperImage->width, (float) paperImage->height };
+        const float from[4] = { 0.0f, 0.0f, (float) paper->width, (float) paper->height };
         const float to[4] = { 0.0f, 0.0f, (float) out.width, (float) out.height };
-        out.copyScaledRegion(*paperImage, from, to, 1);
+        out.copyScaledRegion(*paper, from, to, 1);
     }
     else
     {
-        out.copyPixelsFrom(*paperImage);
+        out.copyPixelsFrom(*paper);
     }
-    toneWithColor(out, paperTintColor, nullptr, paperTintStrength);
+    toneWithColor(out, rendered().paperTintColor, nullptr, rendered().paperTintStrength);
     if (fullResolution)
-        dropPaper();
+        keepPaper(nullptr);
 }
 
 void PaletteColors::render(LayerRenderContext* context)
@@ -255,7 +235,7 @@ void PaletteColors::render(LayerRenderContext* context)
     const SxImageRgbaBytes* source = beginPrint(context, outline);
     if (source == nullptr)
         return;
-    std::vector<uint32_t> palette = gradientPalette();
+    std::vector<uint32_t> palette = gradientPaletteOf(rendered());
     SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
     paintCachedPaper(*outputImage, context->fullResolution);
     SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 1));

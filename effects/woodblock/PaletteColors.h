@@ -22,8 +22,6 @@ public:
     void buildControls() override;
     void releaseControls() override;
     void installFactoryPresets() override;
-    void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
-    void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
     void render(LayerRenderContext* context) override;
 
     // Draws the five colours from a palette of the application's source
@@ -34,14 +32,11 @@ public:
     // steps from each colour to the next, then the fifth colour, sorted by
     // R + G + B.
     std::vector<uint32_t> gradientPalette() const;
+    // The same of the given settings.
+    static std::vector<uint32_t> gradientPaletteOf(const WoodblockSettings& settings);
 
     SxThreeImageButton* randomColorsButton = nullptr;
     SxLabelFiveColorPickers* palettePickers = nullptr;
-    uint32_t paletteColor1 = 0;
-    uint32_t paletteColor2 = 0;
-    uint32_t paletteColor3 = 0;
-    uint32_t paletteColor4 = 0;
-    uint32_t paletteColor5 = 0;
 
 private:
     // The paper kept at the output's size between previews.

@@ -70,7 +70,7 @@ bool GPUFilterEngine::usesCpu(Workload workload)
     switch (renderer())
     {
         case Renderer::none: return true;
-        case Renderer::software: return workload == Workload::neighbourhood;
+        case Renderer::software: return workload != Workload::streamline;
         case Renderer::hardware: break;
     }
     return false;

@@ -8,9 +8,11 @@
 // processor. When OpenGL renders in software (Mesa's llvmpipe, softpipe or
 // swrast) it takes the CPU engine for the neighbourhood filters (bilateral,
 // blurs, unsharp mask, resize, local contrast, flow field), which it runs in
-// a third to a half of the software renderer's time, and keeps the software
-// renderer for the streamline filters (flow smoothing, the anisotropic
-// filter), whose per-pixel walks the renderer runs several pixels wide.
+// a third to a half of the software renderer's time, and for the sprite
+// brushes (CPUSpriteCanvas, at most the renderer's time, without its
+// texture upload and read-back); it keeps the software renderer for the
+// streamline filters (flow smoothing, the anisotropic filter), whose
+// per-pixel walks the renderer runs several pixels wide.
 // Without any OpenGL context every filter takes the CPU engine.
 //
 // The environment variable VARN_GPU_ENGINE ("gpu", "cpu" or "auto") sets the
@@ -31,7 +33,8 @@ public:
     enum class Workload
     {
         neighbourhood,   // fixed taps around each pixel
-        streamline       // a walk along a field from each pixel
+        streamline,      // a walk along a field from each pixel
+        sprites          // textured quads blended into a canvas
     };
 
     // Whether a pipeline of the workload takes the CPU engine under the current choice.

@@ -8,6 +8,7 @@
 #include "layers/gpu/GPUTileGrid.h"
 #include "layers/gpu/GLProgram.h"
 #include "layers/gpu/GPUGL.h"
+#include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUImageFilter.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUShaders.h"
@@ -280,6 +281,12 @@ void SpriteRenderer::setBlending(bool erase)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
 }
 
+bool SpriteRenderer::cpuShading(CPUSpriteCanvas::Shading& shading) const
+{
+    shading = CPUSpriteCanvas::Shading::brush;
+    return true;
+}
+
 void SpriteRenderer::createBuffers(const std::vector<float>& vertexValues, const std::vector<int32_t>& indexValues)
 {
     GPUImageOpenGLESContext::Binding binding;
@@ -329,6 +336,15 @@ void SpriteRenderer::createRenderTarget(int width, int height)
 void SpriteRenderer::render(SxImageRgbaBytes& target, const std::vector<Sprite*>& sprites, bool greyScale,
                             const SxImageRgbaBytes* background, bool firstPass, bool lastPass, bool erase)
 {
+    CPUSpriteCanvas::Shading shading;
+    if ((firstPass ? GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::sprites) && cpuShading(shading)
+                   : cpuCanvas.isStarted()))
+    {
+        // The CPU canvas has no texture size limit.
+        float dirtyRect[4];
+        renderSprites(target, sprites, greyScale, background, dirtyRect, firstPass, lastPass, erase, SpriteOffset());
+        return;
+    }
     const int tileSize = GPUImageOpenGLESContext::getMaxTextureSize() - 96;
     if (target.width <= tileSize && target.height <= tileSize)
     {
@@ -401,6 +417,11 @@ void SpriteRenderer::renderCanvas(const Job& job)
         std::copy(dirty, dirty + 4, job.dirtyRect);
     if (w < 1 || h < 1 || job.target->data == nullptr)
         return;
+    if (paintsOnCpu(job))
+    {
+        renderOnCpu(job, dirty);
+        return;
+    }
 
     GPUImageOpenGLESContext::Binding binding;
     if (! binding.isValid())
@@ -565,4 +586,40 @@ void SpriteRenderer::readBack(const Job& job, const float* dirty)
         for (int x = 0; x < w; ++x)
             out[x] = (in[x] << 8) | (in[x] >> 24);
     }
+}
+
+bool SpriteRenderer::paintsOnCpu(const Job& job)
+{
+    if (! job.firstPass)
+        return cpuCanvas.isStarted();
+    cpuCanvas.release();
+    CPUSpriteCanvas::Shading shading;
+    // The OpenGL read-back stretches a canvas of another size over the target.
+    const bool sameSize = job.width == job.target->width && job.height == job.target->height;
+    return GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::sprites) && cpuShading(shading)
+           && (sameSize || ! (job.greyScale && job.lastPass));
+}
+
+void SpriteRenderer::renderOnCpu(const Job& job, const float* dirty)
+{
+    CPUSpriteCanvas::Shading shading = CPUSpriteCanvas::Shading::brush;
+    cpuShading(shading);
+    if (job.firstPass || ! cpuCanvas.isStarted())
+        cpuCanvas.start(job.width, job.height, job.background);
+    cpuCanvas.draw(*job.sprites, job.withBrush ? nullptr : &sheets, brushSheet,
+                   job.withBrush ? SpriteOffset() : job.offset, shading, job.greyScale, job.erase);
+    SxImageRgbaBytes& target = *job.target;
+    if (job.lastPass)
+    {
+        if (job.greyScale)
+            cpuCanvas.readUnpremultiplied(target);
+        else
+            cpuCanvas.readRaw(target);
+        cpuCanvas.release();
+    }
+    else if (! job.greyScale)
+        cpuCanvas.readRaw(target);
+    else if (! isEmptyRect(dirty))
+        cpuCanvas.readPremultiplied(target, dirty);
+    didFinishRender(job.lastPass);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SxImageRgbaBytes.h"
+#include "layers/sprites/CPUSpriteCanvas.h"
 #include "layers/gpu/GLProgram.h"
 #include "layers/sprites/Sprite.h"
 #include "layers/sprites/SpriteOffset.h"
@@ -28,6 +29,11 @@
 // The premultiply and un-premultiply programs and the brush read-back buffer are
 // process-wide: only one sprite render may run at a time. Every entry point holds
 // the shared context's binding.
+//
+// Where GPUFilterEngine gives sprites to the CPU engine, a renderer whose program
+// the CPU canvas knows (cpuShading) paints on a CPUSpriteCanvas instead, whole
+// targets at once, with the same passes; the engine is chosen on a first pass
+// and kept until the last.
 class SpriteRenderer
 {
 public:
@@ -71,6 +77,9 @@ public:
     // Paint: colour = src x src.a + dst x (1 - src.a), alpha = src.a x (1 - dst.a) + dst.a;
     // erase: every channel = dst x (1 - src.a).
     virtual void setBlending(bool erase);
+    // The CPU canvas's program for this renderer's shaders and blending; false
+    // keeps it on OpenGL. A renderer with programs of its own overrides it.
+    virtual bool cpuShading(CPUSpriteCanvas::Shading& shading) const;
 
     GLProgram* program = nullptr;
     SpriteSheetList sheets;
@@ -89,6 +98,10 @@ private:
     void renderCanvas(const Job& job);
     void createRenderTarget(int width, int height);
     void readBack(const Job& job, const float* dirty);
+    bool paintsOnCpu(const Job& job);
+    void renderOnCpu(const Job& job, const float* dirty);
+
+    CPUSpriteCanvas cpuCanvas;
 };
 
 // Canvas passes of the renderer (the shared GL context must be current).

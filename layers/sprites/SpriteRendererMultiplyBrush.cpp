@@ -21,3 +21,9 @@ void SpriteRendererMultiplyBrush::setBlending(bool erase)
     glEnable(GL_BLEND);
     glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
 }
+
+bool SpriteRendererMultiplyBrush::cpuShading(CPUSpriteCanvas::Shading& shading) const
+{
+    shading = CPUSpriteCanvas::Shading::multiplyBrush;
+    return true;
+}

@@ -13,4 +13,5 @@ public:
 
     juce::String fragmentShaderSource() const override;
     void setBlending(bool erase) override;
+    bool cpuShading(CPUSpriteCanvas::Shading& shading) const override;
 };

@@ -77,7 +77,7 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     ASSERT_TRUE(runUntil(previewDone));
     auto* board = dynamic_cast<ChalkboardEffect*>(component->getCurrentCategory().styles[0]);
     ASSERT_NE(board, nullptr);
-    ASSERT_FALSE(ChalkboardEffect::chalkItems.empty()) << "the main photo item";
+    ASSERT_FALSE(board->chalkItems.empty()) << "the main photo item";
     board->chalkboardColorStrength = 0.1f;
     board->controlChanged(nullptr);
     ASSERT_TRUE(runUntil(previewDone));
@@ -97,11 +97,11 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     // A text item from the tool panel's button.
     auto* addText = findNamed(*component, "addFunBubbleButton");
     ASSERT_NE(addText, nullptr);
-    const size_t itemsBefore = ChalkboardEffect::chalkItems.size();
+    const size_t itemsBefore = board->chalkItems.size();
     board->controlChanged(addText);
     ASSERT_TRUE(runUntil(previewDone));
-    EXPECT_EQ(ChalkboardEffect::chalkItems.size(), itemsBefore + 1);
-    EXPECT_EQ(ChalkboardEffect::chalkItems.back()->getTypeName(), "ChalkboardBubbleItem");
+    EXPECT_EQ(board->chalkItems.size(), itemsBefore + 1);
+    EXPECT_EQ(board->chalkItems.back()->getTypeName(), "ChalkboardBubbleItem");
     EXPECT_NE(findNamed(*component, "SxChalkboardBubbleItemTextEditor"), nullptr) << "its panel is shown";
 
     ASSERT_TRUE(testsupport::grabScreen("chalkboard").isValid());
@@ -126,7 +126,7 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     ASSERT_EQ(presets.size(), 1);
     const auto contents = PresetFile::readFile(presets[0]);
     EXPECT_FLOAT_EQ(contents.settings.getFloatValue("chalkboardColorStrength"), 0.9f);
-    EXPECT_EQ(contents.settings.getIntValue("placementPointsSize"), (int) ChalkboardEffect::chalkItems.size());
+    EXPECT_EQ(contents.settings.getIntValue("placementPointsSize"), (int) board->chalkItems.size());
 
     window.clearContentComponent();
 }

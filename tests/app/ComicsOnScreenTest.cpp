@@ -102,11 +102,11 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     EXPECT_EQ(comic->bubbleList->getThumbnailButtons().size(),
               (size_t) resourceEntryNames("Thumbnail_Bubbles", false).size());
     EXPECT_FALSE(comic->bubbleList->getThumbnailButtons().empty());
-    comic->imageListItemChosen(comic->bubbleList, 0);
+    comic->imageListItemChosen(comic->bubbleList.get(), 0);
     ASSERT_TRUE(rendered());
     EXPECT_EQ(comic->funStuffCallOut, nullptr);
-    ASSERT_EQ(comicFunItems.size(), 1u);
-    EXPECT_EQ(comicFunItems[0]->getTypeName(), "BubbleItem");
+    ASSERT_EQ(comic->funItems.order().size(), 1u);
+    EXPECT_EQ(comic->funItems.order()[0]->getTypeName(), "BubbleItem");
     const auto shot = grabScreen("comics-bubble");
     EXPECT_TRUE(shot.isValid());
 
@@ -122,6 +122,6 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     SxPendingWrites::waitForAll();
     testsupport::runPendingMessages();
 
-    clearComicFunItems();
+    comic->funItems.clear();
     window.clearContentComponent();
 }

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace blackwhitetest;
 using namespace styletest;
@@ -381,4 +382,33 @@ TEST(BlackWhiteRender, ThreadedRendersGiveTheBytesOfOneThread)
         EXPECT_TRUE(sameBytes(*single, *many)) << className;
     }
     cv::setNumThreads(threads);
+}
+
+// A render on another thread reads the settings as last published: a slider's
+// write reaches it only once the control change is reported.
+TEST(BlackWhiteRender, RendersOnOtherThreadsReadThePublishedSettings)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("chelsea.png"));
+    BlackWhite style;
+    plainGrey(style);
+    style.getSharedSpotlights()->clear();
+    style.controlChanged(nullptr);
+    style.saturationOutsideStrength = 0.0f;
+    LayerRenderContext context;
+    context.scale = 1.0f;
+    context.inputImage = photo.get();
+    context.sourceImage = photo.get();
+    const auto greyPixels = [&style] {
+        int grey = 0;
+        const SxImageRgbaBytes& out = *style.outputImage;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                grey += channel(out, x, y, 1) == channel(out, x, y, 2) && channel(out, x, y, 2) == channel(out, x, y, 3);
+        return grey == out.width * out.height;
+    };
+    std::thread([&] { style.render(&context); }).join();
+    ASSERT_NE(style.outputImage, nullptr);
+    EXPECT_TRUE(greyPixels()) << "the published full grey";
+    style.render(&context);
+    EXPECT_FALSE(greyPixels()) << "the owning thread reads the field";
 }

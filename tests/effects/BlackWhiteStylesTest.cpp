@@ -531,10 +531,10 @@ TEST(BlackWhiteStyles, GrainListPicksAnEntryOfTheGroup)
     const juce::StringArray grains = resourceEntryNames(BlackWhite::grainGroup, false);
     ASSERT_GE(grains.size(), 3);
     style.loadGrainTexture();
-    ASSERT_NE(style.grainImage, nullptr);
+    ASSERT_NE(style.grainImage.get(), nullptr);
     style.imageListItemChosen(style.grainList->imageList, 2);
     EXPECT_EQ(style.grainFileName, grains[2]);
-    EXPECT_EQ(style.grainImage, nullptr);
+    EXPECT_EQ(style.grainImage.get(), nullptr);
     EXPECT_EQ(owner.snapshots, 1);
     // Another list's pick is not this row's.
     GenericImageList other(false, false, "0, 0, 10, 10");
@@ -553,7 +553,7 @@ TEST(BlackWhiteStyles, SpotlightToolPanel)
     BlackWhite style;
     style.ownerCallback = &owner;
     style.releaseRenderCaches(&owner.image, false);
-    BlackWhite::spotlightToolWasActive = true;
+    BlackWhiteSpotlights::family().toolWasActive = true;
     style.buildControls();
     std::unique_ptr<juce::Component> panel(style.buildToolPanel());
     ASSERT_NE(panel, nullptr);
@@ -621,7 +621,7 @@ TEST(BlackWhiteStyles, SpotlightToolPanel)
     // The tool's state survives the controls.
     tools.setActiveTool(nullptr);
     style.releaseControls();
-    EXPECT_FALSE(BlackWhite::spotlightToolWasActive);
+    EXPECT_FALSE(BlackWhiteSpotlights::family().toolWasActive);
     EXPECT_EQ(style.spotlightTool, nullptr);
     EXPECT_EQ(style.addSpotlightButton, nullptr);
     EXPECT_EQ(panel->getNumChildComponents(), 5) << "the tool is deleted";
@@ -630,7 +630,7 @@ TEST(BlackWhiteStyles, SpotlightToolPanel)
     style.spotlightTool->buttonClicked(style.spotlightTool);
     EXPECT_EQ(tools.active, style.spotlightTool.getComponent());
     style.releaseControls();
-    EXPECT_TRUE(BlackWhite::spotlightToolWasActive);
+    EXPECT_TRUE(BlackWhiteSpotlights::family().toolWasActive);
     EXPECT_EQ(tools.active, nullptr);
     style.ownerCallback = nullptr;
 }

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -58,9 +59,9 @@ struct FamilyBrushSize
 {
     ~FamilyBrushSize()
     {
-        Vectorize::brushSize = 50.0f;
-        Vectorize::brushOnToolWasActive = true;
-        Vectorize::brushOffToolWasActive = false;
+        Vectorize::brushState().brushSize = 50.0f;
+        Vectorize::brushState().brushOnWasActive = true;
+        Vectorize::brushState().brushOffWasActive = false;
     }
 };
 
@@ -141,7 +142,7 @@ TEST(CartoonRender, FullSizeBandsFollowThePreviewRecipeAtTheirScale)
             EXPECT_EQ(band.height, c.bandRows);
             EXPECT_EQ(band.sampling, c.sampling);
         }
-        ASSERT_NE(style.outlineMask, nullptr);
+        ASSERT_NE(style.outlineMask.get(), nullptr);
         EXPECT_EQ(style.outlineMask->width, c.width);
         EXPECT_EQ(style.outlineMask->height, c.height);
     }
@@ -185,6 +186,7 @@ TEST(CartoonRender, BandFiltersFollowTheirRecipes)
         }
         LayerRenderContext context = contextFor(*photo, c.scale);
         SxImageRgbaBytes band(view->width, view->height);
+        style->takeSettings();
         style->filterBand(&context, &band, view.get());
 
         const float s = c.scale;
@@ -263,7 +265,7 @@ TEST(CartoonRender, SaturationZeroCopiesTheSourceIntoTheBands)
             adjustSaturation(*expected, *expected, saturation);
             adjustSaturation(*expected, *expected, saturation * 0.5f);
         }
-        ASSERT_NE(style.cleanCopy, nullptr);
+        ASSERT_NE(style.cleanCopy.get(), nullptr);
         EXPECT_TRUE(sameBytes(*style.cleanCopy, *expected)) << saturation;
     }
 }
@@ -282,7 +284,7 @@ TEST(CartoonRender, OutlineModesLayTheOutlineOverTheCleanColours)
         style.outlineMode = mode;
         SxRef<SxImageRgbaBytes> out(renderInSession(style, *photo));
         ASSERT_TRUE(out);
-        ASSERT_NE(style.outlineMask, nullptr);
+        ASSERT_NE(style.outlineMask.get(), nullptr);
         const SxImageAlphaByte& mask = *style.outlineMask;
         const SxImageRgbaBytes& clean = *style.cleanCopy;
         int wrong = 0, outlined = 0;
@@ -339,7 +341,7 @@ TEST(CartoonRender, ABrushStrokeOnlyCompositesItsRectanglesAgain)
     EXPECT_EQ(filtered, 2);
 
     // A stroke of the brush-on tool of the panel, at zoom 1 (view = image).
-    Vectorize::brushSize = 30.0f;
+    Vectorize::brushState().brushSize = 30.0f;
     std::unique_ptr<juce::Component> panel(style.buildToolPanel());
     ASSERT_NE(style.brushOnTool, nullptr);
     tooltest::Pointer pointer(document, *style.brushOnTool);
@@ -412,9 +414,9 @@ TEST(CartoonRender, TheBrushMaskIsSharedByTheFamily)
     // Full-size renders work on the mask at the full size, and back.
     SxRef<SxImageRgbaBytes> full(scaledPhoto(*photo, 902, 600));
     first->beginFullResolution(photo.get(), full.get());
-    EXPECT_EQ(Vectorize::brushMask->width, 902);
+    EXPECT_EQ(Vectorize::brushState().brushMask->width, 902);
     first->endFullResolution(photo.get(), full.get());
-    EXPECT_EQ(Vectorize::brushMask->width, photo->width);
+    EXPECT_EQ(Vectorize::brushState().brushMask->width, photo->width);
 }
 
 TEST(CartoonRender, GreySteppedScreensTheGreyAndKeepsTheFamilyAlpha)
@@ -469,9 +471,9 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
         void waitForPreviewRender() override
         {
             ++count;
-            maskAtWait = Vectorize::brushMask;
+            maskAtWait = Vectorize::brushState().brushMask;
             maskWidthAtWait = maskAtWait != nullptr ? maskAtWait->width : 0;
-            outlineAtWait = style != nullptr ? style->outlineMask : nullptr;
+            outlineAtWait = style != nullptr ? style->outlineMask.get() : nullptr;
         }
         Vectorize* style = nullptr;
         int count = 0;
@@ -488,14 +490,14 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     waits.style = &style;
 
     style.releaseRenderCaches(photo.get(), false);
-    SxImageAlphaByte* mask = Vectorize::brushMask;
+    SxImageAlphaByte* mask = Vectorize::brushState().brushMask;
     ASSERT_NE(mask, nullptr);
     const auto rendered = [&]
     {
         LayerRenderContext context = contextFor(*photo, 451.0f / 1024.0f);
         style.setNeedsRender(true);
         style.getRenderedImage(&context);
-        ASSERT_NE(style.outlineMask, nullptr);
+        ASSERT_NE(style.outlineMask.get(), nullptr);
     };
 
     // A new working image: the old mask was still in place when the wait came.
@@ -505,7 +507,7 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     EXPECT_GT(waits.count, before);
     EXPECT_EQ(waits.maskAtWait, mask);
     EXPECT_NE(waits.outlineAtWait, nullptr);
-    mask = Vectorize::brushMask;
+    mask = Vectorize::brushState().brushMask;
 
     // Full-size renders resize the mask after the wait.
     before = waits.count;
@@ -522,7 +524,7 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     style.controlChanged(&chip);
     EXPECT_GT(waits.count, before);
     EXPECT_NE(waits.outlineAtWait, nullptr) << "the outline went only after the wait";
-    EXPECT_EQ(style.outlineMask, nullptr);
+    EXPECT_EQ(style.outlineMask.get(), nullptr);
 
     rendered();
     before = waits.count;
@@ -537,4 +539,60 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     EXPECT_GT(waits.count, before);
     EXPECT_NE(waits.outlineAtWait, nullptr);
     style.releaseRenderCaches(nullptr, false);
+}
+
+// A preview render keeps the filtered colours and the outline it made; after
+// a change it must show what a style that never rendered shows with the same
+// settings, whichever of the two the change feeds, and also after the input's
+// pixels change in place.
+TEST(CartoonRender, KeptColoursAndOutlineFollowEveryChange)
+{
+    useGpuFlow();
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    SxRef<SxImageRgbaBytes> input(scaledPhoto(*photo, 320, 214));
+    struct Change
+    {
+        const char* what;
+        std::function<void(Vectorize&)> apply;
+    };
+    const auto invertGreen = [&input](Vectorize&)
+    {
+        for (size_t i = 1; i < input->byteCount(); i += 4)
+            input->data[i] = (uint8_t) (255 - input->data[i]);
+    };
+    const std::vector<std::pair<const char*, std::vector<Change>>> styles = {
+        { "Vectorize",
+          { { "colour smoothing", [](Vectorize& s) { s.colorSmoothing = 0.8f; } },
+            { "vibrancy", [](Vectorize& s) { s.saturation = 0.6f; } },
+            { "outline width", [](Vectorize& s) { s.outlineWidth = 0.7f; } },
+            { "outline detail", [](Vectorize& s) { s.outlineDetail = 0.8f; } },
+            { "outline mode", [](Vectorize& s) { s.outlineMode = 2; } },
+            { "outline style", [](Vectorize& s) { s.outlineStyle = 0; } },
+            { "new pixels in the same input", invertGreen } } },
+        { "Cartoon", { { "colour smoothing", [](Vectorize& s) { s.colorSmoothing = 0.8f; } } } },
+        { "VevUror",
+          { { "palette", [](Vectorize& s) { dynamic_cast<VevUror&>(s).color3 = 0x10E0A0FFu; } },
+            { "enhance", [](Vectorize& s) { dynamic_cast<VevUror&>(s).brightness = 0.5f; } } } },
+        { "GreyStepped",
+          { { "toon shade", [](Vectorize& s) { dynamic_cast<GreyStepped&>(s).monoColor = 0x405060FFu; } },
+            { "colour smoothing", [](Vectorize& s) { s.colorSmoothing = 0.8f; } } } },
+    };
+    for (const auto& [className, changes] : styles)
+    {
+        SCOPED_TRACE(className);
+        auto style = makeStyle(className);
+        setInkLook(*style);
+        SxRef<SxImageRgbaBytes>(renderAt(*style, *input, 0.5f, false));
+        for (const auto& change : changes)
+        {
+            change.apply(*style);
+            SxRef<SxImageRgbaBytes> kept(renderAt(*style, *input, 0.5f, false));
+            SxPropertySet settings;
+            style->saveParameters(settings, nullptr);
+            auto fresh = makeStyle(className);
+            fresh->loadParameters(settings, nullptr);
+            SxRef<SxImageRgbaBytes> expected(renderAt(*fresh, *input, 0.5f, false));
+            EXPECT_TRUE(sameBytes(*kept, *expected)) << change.what;
+        }
+    }
 }

@@ -48,10 +48,10 @@ struct FamilyBrush
 {
     ~FamilyBrush()
     {
-        Vectorize::brushSize = 50.0f;
-        Vectorize::brushStrength = 1.0f;
-        Vectorize::brushOnToolWasActive = true;
-        Vectorize::brushOffToolWasActive = false;
+        Vectorize::brushState().brushSize = 50.0f;
+        Vectorize::brushState().brushStrength = 1.0f;
+        Vectorize::brushState().brushOnWasActive = true;
+        Vectorize::brushState().brushOffWasActive = false;
     }
 };
 
@@ -256,10 +256,10 @@ TEST(CartoonStyles, BracketKeysStepTheFamilyBrushSize)
     };
     for (const auto& c : cases)
     {
-        Vectorize::brushSize = c.size;
+        Vectorize::brushState().brushSize = c.size;
         const int snapshots = owner.snapshots;
         EXPECT_EQ(style.handleKeyPress(c.key), c.handled) << c.size;
-        EXPECT_EQ(Vectorize::brushSize, c.after) << c.size;
+        EXPECT_EQ(Vectorize::brushState().brushSize, c.after) << c.size;
         EXPECT_EQ(owner.snapshots, snapshots + (c.handled ? 1 : 0));
         if (c.handled)
         {
@@ -474,8 +474,8 @@ TEST(CartoonStyles, BrushToolPanel)
     // The sliders steer both tools and nothing else.
     size->setValue(80.0, juce::sendNotificationSync);
     opacity->setValue(40.0, juce::sendNotificationSync);
-    EXPECT_EQ(Vectorize::brushSize, 80.0f);
-    EXPECT_FLOAT_EQ(Vectorize::brushStrength, 0.4f);
+    EXPECT_EQ(Vectorize::brushState().brushSize, 80.0f);
+    EXPECT_FLOAT_EQ(Vectorize::brushState().brushStrength, 0.4f);
     for (auto* tool : { on, off })
     {
         EXPECT_EQ(tool->brushSize, 80.0f);
@@ -489,8 +489,8 @@ TEST(CartoonStyles, BrushToolPanel)
     style.releaseControls();
     EXPECT_EQ(style.brushOnTool, nullptr);
     EXPECT_EQ(tools.active, nullptr);
-    EXPECT_FALSE(Vectorize::brushOnToolWasActive);
-    EXPECT_TRUE(Vectorize::brushOffToolWasActive);
+    EXPECT_FALSE(Vectorize::brushState().brushOnWasActive);
+    EXPECT_TRUE(Vectorize::brushState().brushOffWasActive);
     panel.reset();
     GreyStepped other;
     std::unique_ptr<juce::Component> next(other.buildToolPanel());

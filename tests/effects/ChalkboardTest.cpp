@@ -31,22 +31,23 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 
-void clearItems()
+void clearItems(ChalkboardEffect& effect)
 {
-    for (auto* item : ChalkboardEffect::chalkItems)
+    for (auto* item : effect.chalkItems)
         delete item;
-    ChalkboardEffect::chalkItems.clear();
+    effect.chalkItems.clear();
 }
 
 // A plain board: no smudges, no border, no items.
 void makePlain(ChalkboardEffect& effect)
 {
-    clearItems();
+    clearItems(effect);
     effect.currentItem = nullptr;
     effect.smudgeFileName = juce::String();
     effect.borderColorStrength = 0.0f;
@@ -177,6 +178,45 @@ TEST(Chalkboard, SmudgesPaintEvenAtStrengthZero)
     EXPECT_TRUE(missing.smudgeFileName.isEmpty());
 }
 
+// A board render on another thread reads the settings that the edits, loads
+// and random draws published.
+TEST(Chalkboard, WorkerRendersReadThePublishedBoard)
+{
+    ChalkboardEffect effect;
+    makePlain(effect);
+    effect.controlChanged(nullptr);
+    Frame frame(160, 120);
+    const auto render = [&](bool onWorker) {
+        SxImageRgbaBytes* copy = nullptr;
+        const auto run = [&] {
+            effect.setNeedsRender(true);
+            frame.setWhole();
+            copy = effect.getRenderedImage(&frame.context)->clone();
+        };
+        if (onWorker)
+            std::thread(run).join();
+        else
+            run();
+        return SxRef<SxImageRgbaBytes>(copy);
+    };
+    const SxRef<SxImageRgbaBytes> before = render(true);
+    effect.chalkboardColorStrength = 0.9f;
+    effect.borderColorStrength = 0.75f;
+    effect.borderWidth = 0.6f;
+    effect.controlChanged(nullptr);
+    const SxRef<SxImageRgbaBytes> edited = render(true);
+    EXPECT_FALSE(sameBytes(*before, *edited));
+    EXPECT_TRUE(sameBytes(*edited, *render(false)));
+
+    ChalkboardEffect other;
+    SxPropertySet stored;
+    other.saveParameters(stored, nullptr);
+    effect.loadParameters(stored, nullptr);
+    EXPECT_TRUE(sameBytes(*render(true), *render(false))) << "after a load";
+    effect.randomizeParameters();
+    EXPECT_TRUE(sameBytes(*render(true), *render(false))) << "after randomising";
+}
+
 TEST(Chalkboard, RegionRenderRedrawsOnlyItsRectangleAndErasedChalkShowsTheBoard)
 {
     BrushTestServices services;
@@ -185,8 +225,8 @@ TEST(Chalkboard, RegionRenderRedrawsOnlyItsRectangleAndErasedChalkShowsTheBoard)
     ChalkboardEffect effect;
     effect.borderColorStrength = 0.0f;
     StyleRenderSession session(effect, *photo);
-    ASSERT_EQ(ChalkboardEffect::chalkItems.size(), 1u) << "the main photo item";
-    auto* item = dynamic_cast<SxChalkboardImageItem*>(ChalkboardEffect::chalkItems.front());
+    ASSERT_EQ(effect.chalkItems.size(), 1u) << "the main photo item";
+    auto* item = dynamic_cast<SxChalkboardImageItem*>(effect.chalkItems.front());
     ASSERT_NE(item, nullptr);
     item->shadingTextureFileName = "chalk-01";
 
@@ -218,7 +258,7 @@ TEST(Chalkboard, RegionRenderRedrawsOnlyItsRectangleAndErasedChalkShowsTheBoard)
             if (x < photo->width / 2 - 2 && y < photo->height / 2 - 2)
                 ASSERT_EQ(full.getPixel(x, y), effect.boardImage->getPixel(x, y)) << x << ", " << y;
         }
-    clearItems();
+    clearItems(effect);
 }
 
 TEST(Chalkboard, OneAndTwoProcessorsDrawTheSameImage)
@@ -243,18 +283,18 @@ TEST(Chalkboard, OneAndTwoProcessorsDrawTheSameImage)
     bubble->center = SxStrokePoint(300.0f, 200.0f);
     bubble->orientation = 0.3;
     bubble->shadingTextureFileName = "chalk-02";
-    ChalkboardEffect::chalkItems.push_back(bubble);
+    effect.chalkItems.push_back(bubble);
     Frame frame(photo->width, photo->height);
     frame.context.inputImage = frame.context.sourceImage = photo.get();
     for (int processors : { 1, 2 })
     {
-        ChalkboardEffect::processorCount = processors;
+        effect.processorCount = processors;
         effect.setNeedsRender(true);
         frame.setWhole();
         results[processors - 1] = new SxImageRgbaBytes(*effect.getRenderedImage(&frame.context));
     }
-    clearItems();
-    ChalkboardEffect::processorCount = 0;
+    clearItems(effect);
+    effect.processorCount = 0;
     EXPECT_TRUE(sameBytes(*results[0], *results[1]));
     delete results[0];
     delete results[1];
@@ -444,7 +484,7 @@ TEST(ChalkboardItems, Bubbles)
 TEST(Chalkboard, ItemsSaveAndLoadInOrder)
 {
     ChalkboardEffect effect;
-    clearItems();
+    clearItems(effect);
     auto* art = new SxChalkboardFunItem();
     art->image = new SxImageRgbaBytes(30, 20);
     art->image->fill(pixelOf(255, 255, 255));
@@ -454,18 +494,18 @@ TEST(Chalkboard, ItemsSaveAndLoadInOrder)
     photo->savePlacementImageToPreset = true;
     photo->image = new SxImageRgbaBytes(16, 16);
     photo->image->fill(pixelOf(10, 20, 30));
-    ChalkboardEffect::chalkItems = { art, bubble, photo };
+    effect.chalkItems = { art, bubble, photo };
     SxPropertySet set;
     effect.saveParameters(set, nullptr);
     EXPECT_EQ(set.getIntValue("placementPointsSize", 0), 3);
 
     ChalkboardEffect other;
     other.loadParameters(set, nullptr);
-    ASSERT_EQ(ChalkboardEffect::chalkItems.size(), 3u);
-    EXPECT_EQ(ChalkboardEffect::chalkItems[0]->getTypeName(), "ChalkboardFunItem");
-    EXPECT_EQ(ChalkboardEffect::chalkItems[1]->getTypeName(), "ChalkboardBubbleItem");
-    EXPECT_EQ(ChalkboardEffect::chalkItems[2]->getTypeName(), "ChalkboardImageItem");
-    EXPECT_EQ(dynamic_cast<SxChalkboardBubbleItem*>(ChalkboardEffect::chalkItems[1])->textEditorString, "Menu");
+    ASSERT_EQ(other.chalkItems.size(), 3u);
+    EXPECT_EQ(other.chalkItems[0]->getTypeName(), "ChalkboardFunItem");
+    EXPECT_EQ(other.chalkItems[1]->getTypeName(), "ChalkboardBubbleItem");
+    EXPECT_EQ(other.chalkItems[2]->getTypeName(), "ChalkboardImageItem");
+    EXPECT_EQ(dynamic_cast<SxChalkboardBubbleItem*>(other.chalkItems[1])->textEditorString, "Menu");
 
     // Unknown classes and a count beyond the stored items are skipped.
     SxPropertySet odd;
@@ -475,14 +515,14 @@ TEST(Chalkboard, ItemsSaveAndLoadInOrder)
     odd.setString("FunItemPreset_0", unknown.toXml()->toString());
     odd.setString("smudgeFileName", "smudge-03.JPG");
     other.loadParameters(odd, nullptr);
-    EXPECT_TRUE(ChalkboardEffect::chalkItems.empty());
+    EXPECT_TRUE(other.chalkItems.empty());
     EXPECT_EQ(other.smudgeFileName, "smudge-03");
     SxPropertySet none;
     none.setString("smudgeFileName", "a-none");
     other.loadParameters(none, nullptr);
     EXPECT_EQ(other.smudgeFileName, "smudge-01");
     EXPECT_EQ(other.chalkboardColor, 0u) << "missing keys load as 0";
-    clearItems();
+    clearItems(effect);
 }
 
 TEST(Chalkboard, Fits)
@@ -534,9 +574,9 @@ TEST(Chalkboard, BracketKeysStepTheCurrentBrushBy32)
                            { 320.0f, ']', false, 320.0f }, { 100.0f, ']', true, 132.0f } };
     for (const auto& c : cases)
     {
-        ChalkboardEffect::paintBrushSize = c.from;
+        effect.paintBrushSize = c.from;
         EXPECT_EQ(effect.handleKeyPress(juce::KeyPress(c.key)), c.handled) << c.from;
-        EXPECT_EQ(ChalkboardEffect::paintBrushSize, c.to) << c.from;
+        EXPECT_EQ(effect.paintBrushSize, c.to) << c.from;
         EXPECT_EQ(effect.brushOnSizeSlider->slider->getValue(), c.handled ? c.to : effect.brushOnSizeSlider->slider->getValue());
     }
     services.setActiveTool(effect.placementTool);
@@ -572,7 +612,7 @@ TEST(Chalkboard, RandomSettingsAndARealPhotograph)
     file.deleteFile();
     juce::FileOutputStream stream(file);
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
-    clearItems();
+    clearItems(effect);
 }
 
 TEST(Chalkboard, ResourceGroupsAndTheirThumbnails)

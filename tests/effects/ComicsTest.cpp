@@ -74,10 +74,6 @@ SxImageRgbaBytes* smallPhoto(int width, int height, const char* name = "coffee.p
     return small;
 }
 
-struct ItemsCleared
-{
-    ~ItemsCleared() { clearComicFunItems(); }
-};
 }
 
 TEST(ComicStyle, FullSizeSourceFollowsTheEnlargementRule)
@@ -121,7 +117,6 @@ TEST(ComicStyle, RandomDotSizeIsFineSmallOrMedium)
 
 TEST(ComicStyle, KeysRoundTripAndMissingKeysTakeTheTableDefaults)
 {
-    ItemsCleared cleanup;
     Comic saved;
     saved.textureFileName = "05";
     saved.lineAngle = 0.4f;
@@ -159,15 +154,14 @@ TEST(ComicStyle, KeysRoundTripAndMissingKeysTakeTheTableDefaults)
 
 TEST(ComicItems, ItemsRoundTripInOrderAndUnknownClassesAreSkipped)
 {
-    ItemsCleared cleanup;
     Comic style;
-    comicFunItems.push_back(makeItem(100.0f, 80.0f, 60.0f, 40.0f, packedFromChannels(250, 0, 0, 255)));
+    style.funItems.add(std::unique_ptr<SxFunItem>(makeItem(100.0f, 80.0f, 60.0f, 40.0f, packedFromChannels(250, 0, 0, 255))));
     auto* bubble = new SxBubbleItem();
     bubble->placementImageFileName = "Bubble_Speech";
     bubble->center = SxStrokePoint(300.0f, 200.0f);
     bubble->scale = SxStrokePoint(120.0f, 90.0f);
     bubble->text = "Hello";
-    comicFunItems.push_back(bubble);
+    style.funItems.add(std::unique_ptr<SxFunItem>(bubble));
     SxPropertySet set;
     style.saveParameters(set, nullptr);
     EXPECT_EQ(set.getIntValue("placementPointSize", 0), 2);
@@ -180,13 +174,13 @@ TEST(ComicItems, ItemsRoundTripInOrderAndUnknownClassesAreSkipped)
 
     Comic other;
     other.loadParameters(set, nullptr);
-    ASSERT_EQ(comicFunItems.size(), 2u);
-    EXPECT_EQ(comicFunItems[0]->getTypeName(), "FunItem");
-    EXPECT_EQ(comicFunItems[0]->placementImageFileName, "Star");
-    EXPECT_NEAR(comicFunItems[0]->center.x, 100.0f, 0.01f);
-    EXPECT_NEAR(comicFunItems[0]->center.y, 80.0f, 0.01f);
-    ASSERT_EQ(comicFunItems[1]->getTypeName(), "BubbleItem");
-    auto* loadedBubble = dynamic_cast<SxBubbleItem*>(comicFunItems[1]);
+    ASSERT_EQ(other.funItems.order().size(), 2u);
+    EXPECT_EQ(other.funItems.order()[0]->getTypeName(), "FunItem");
+    EXPECT_EQ(other.funItems.order()[0]->placementImageFileName, "Star");
+    EXPECT_NEAR(other.funItems.order()[0]->center.x, 100.0f, 0.01f);
+    EXPECT_NEAR(other.funItems.order()[0]->center.y, 80.0f, 0.01f);
+    ASSERT_EQ(other.funItems.order()[1]->getTypeName(), "BubbleItem");
+    auto* loadedBubble = dynamic_cast<SxBubbleItem*>(other.funItems.order()[1]);
     ASSERT_NE(loadedBubble, nullptr);
     EXPECT_EQ(loadedBubble->text, "Hello");
     EXPECT_EQ(loadedBubble->placementImageFileName, "Bubble_Speech");
@@ -226,7 +220,7 @@ TEST(ComicItems, ItemsRoundTripInOrderAndUnknownClassesAreSkipped)
         std::atomic<bool> swapped { false };
         std::thread edit;
         {
-            const juce::ScopedLock hold(comicFunItemsLock());
+            const juce::ScopedLock hold(other.funItems.lock());
             edit = std::thread([&] {
                 loadedBubble->text = "Hi there";
                 loadedBubble->renderBubbleText();
@@ -241,59 +235,62 @@ TEST(ComicItems, ItemsRoundTripInOrderAndUnknownClassesAreSkipped)
         EXPECT_NE(loadedBubble->getImage(), before);
     }
 
-    // A load marked as a preset-thumbnail copy leaves the shared items alone.
+    // A load marked as a preset-thumbnail copy leaves the layer's items alone.
     SxPropertySet empty;
     const LayerSaveOptions thumbnailCopy(0, 1);
     other.loadParameters(empty, &thumbnailCopy);
-    EXPECT_EQ(comicFunItems.size(), 2u);
+    EXPECT_EQ(other.funItems.order().size(), 2u);
     other.loadParameters(empty, nullptr);
-    EXPECT_TRUE(comicFunItems.empty());
+    EXPECT_TRUE(other.funItems.order().empty());
 }
 
 TEST(ComicItems, BringToFrontAndDeleteKeepTheListConsistent)
 {
-    ItemsCleared cleanup;
     Comic style;
     auto* a = makeItem(50, 50, 20, 20, 0xFFu);
     auto* b = makeItem(80, 50, 20, 20, 0xFFu);
     auto* c = makeItem(110, 50, 20, 20, 0xFFu);
-    comicFunItems = { a, b, c };
+    for (auto* item : { a, b, c })
+        style.funItems.add(std::unique_ptr<SxFunItem>(item));
     style.bringFunItemToFront(a);
-    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { b, c, a }));
+    EXPECT_EQ(style.funItems.order(), (std::vector<SxFunItem*> { b, c, a }));
     style.deleteFunItem(c);
-    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { b, a }));
+    EXPECT_EQ(style.funItems.order(), (std::vector<SxFunItem*> { b, a }));
     SxFunItem stranger;
     style.deleteFunItem(&stranger);
-    EXPECT_EQ(comicFunItems.size(), 2u);
-    // Resetting any comics layer empties the shared list.
+    EXPECT_EQ(style.funItems.order().size(), 2u);
+    // Each layer owns its items: another layer's reset leaves them, its own empties them.
     PopComics pop;
-    EXPECT_TRUE(comicFunItems.empty());
+    pop.resetParameters();
+    EXPECT_EQ(style.funItems.order().size(), 2u);
+    style.resetParameters();
+    EXPECT_TRUE(style.funItems.order().empty());
 }
 
 TEST(ComicItems, TheToolReordersTheListUnderTheItemsLock)
 {
-    ItemsCleared cleanup;
     ToolSwitch tools;
     Comic style;
     std::unique_ptr<juce::Component> panel(style.buildToolPanel());
     ASSERT_NE(style.placementTool, nullptr);
-    EXPECT_EQ(style.placementTool->itemsLock, &comicFunItemsLock());
+    EXPECT_EQ(style.placementTool->itemsLock, &style.funItems.lock());
     auto* a = makeItem(50, 50, 20, 20, 0xFFu);
     auto* b = makeItem(80, 50, 20, 20, 0xFFu);
-    comicFunItems = { a, b };
+    for (auto* item : { a, b })
+        style.funItems.add(std::unique_ptr<SxFunItem>(item));
     // The tool's own reorder, then the style's answer to the selection.
     style.placementTool->bringToFrontOnSelect = true;
     style.placementTool->selectFunItem(a);
-    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { b, a }));
+    EXPECT_EQ(style.funItems.order(), (std::vector<SxFunItem*> { b, a }));
     style.placementTool->bringToFrontOnSelect = false;
     style.placementTool->selectFunItem(b);
-    EXPECT_EQ(comicFunItems, (std::vector<SxFunItem*> { a, b }));
+    EXPECT_EQ(style.funItems.order(), (std::vector<SxFunItem*> { a, b }));
     // Every hold ended: another thread takes the lock at once.
     bool taken = false;
     std::thread other([&] {
-        taken = comicFunItemsLock().tryEnter();
+        taken = style.funItems.lock().tryEnter();
         if (taken)
-            comicFunItemsLock().exit();
+            style.funItems.lock().exit();
     });
     other.join();
     EXPECT_TRUE(taken);
@@ -302,7 +299,6 @@ TEST(ComicItems, TheToolReordersTheListUnderTheItemsLock)
 
 TEST(ComicItems, AnItemAcrossTheMiddleDrawsLikeOneThreadAndMovesWithoutTrace)
 {
-    ItemsCleared cleanup;
     SxRef<SxImageRgbaBytes> photo(smallPhoto(320, 241));
     ASSERT_TRUE(photo);
     Comic style;
@@ -313,7 +309,7 @@ TEST(ComicItems, AnItemAcrossTheMiddleDrawsLikeOneThreadAndMovesWithoutTrace)
     ASSERT_NE(style.cachedRender, nullptr);
 
     auto* item = makeItem(160.0f, 120.0f, 150.0f, 110.0f, packedFromChannels(250, 10, 10, 255));
-    comicFunItems.push_back(item);
+    style.funItems.add(std::unique_ptr<SxFunItem>(item));
     const auto drawnOnce = [&](SxImageRgbaBytes& into)
     {
         into.copyPixelsFrom(*style.cachedRender);
@@ -345,18 +341,17 @@ TEST(ComicItems, AnItemAcrossTheMiddleDrawsLikeOneThreadAndMovesWithoutTrace)
 
 TEST(ComicItems, ItemPixelsArePrintedOnThePaper)
 {
-    ItemsCleared cleanup;
     Comic style;
     SxImageRgbaBytes out(4, 4);
     float all[4] = { 0.0f, 0.0f, 3.0f, 3.0f };
     out.fillRect(all, packedFromChannels(0, 0, 255, 255));
     const uint32_t paperColour = packedFromChannels(200, 150, 100, 128);
-    style.paperTexture = new SxImageRgbaBytes(4, 4);
-    style.paperTexture->fillRect(all, paperColour);
+    style.renderPaper.reset(new SxImageRgbaBytes(4, 4));
+    style.renderPaper->fillRect(all, paperColour);
     SxFunItem* item = makeItem(2.0f, 2.0f, 8.0f, 8.0f, packedFromChannels(240, 60, 20, 200));
     item->orientation = 0.0;
     item->updateCorners();
-    comicFunItems.push_back(item);
+    style.funItems.add(std::unique_ptr<SxFunItem>(item));
     LayerRenderContext context;
     const float whole[4] = { 0.0f, 0.0f, 3.0f, 3.0f };
     style.renderComicFunItem(out, item, context, whole);
@@ -389,7 +384,6 @@ TEST(ComicItems, ItemPixelsArePrintedOnThePaper)
 
 TEST(ComicRender, EveryStyleRendersTheSameBytesTwiceAndKeepsTransparency)
 {
-    ItemsCleared cleanup;
     SxRef<SxImageRgbaBytes> photo(smallPhoto(300, 200, "chelsea.png"));
     ASSERT_TRUE(photo);
     for (int y = 0; y < 40; ++y)
@@ -415,7 +409,6 @@ TEST(ComicRender, EveryStyleRendersTheSameBytesTwiceAndKeepsTransparency)
 
 TEST(ComicRender, BorderAndColourRulesOnAPhotograph)
 {
-    ItemsCleared cleanup;
     SxRef<SxImageRgbaBytes> photo(smallPhoto(400, 300));
     ASSERT_TRUE(photo);
     const auto rendered = [&photo](Comic& style) { return SxRef<SxImageRgbaBytes>(renderInSession(style, *photo)); };
@@ -456,7 +449,6 @@ TEST(ComicRender, BorderAndColourRulesOnAPhotograph)
 
 TEST(ComicRender, FullSizeFollowsThePreviewRecipeAtScaleOne)
 {
-    ItemsCleared cleanup;
     SxRef<SxImageRgbaBytes> photo(smallPhoto(240, 160));
     ASSERT_TRUE(photo);
     Comic style;
@@ -476,7 +468,6 @@ TEST(ComicRender, FullSizeFollowsThePreviewRecipeAtScaleOne)
 
 TEST(NoirComicsStyle, KeptHueWrapsAroundRedAndStrengthZeroIsNeutral)
 {
-    ItemsCleared cleanup;
     // Columns of hue 355, 5 and 120 at full saturation.
     SxImageRgbaBytes source(30, 10);
     const int hues[3] = { 355, 5, 120 };
@@ -505,7 +496,6 @@ TEST(NoirComicsStyle, KeptHueWrapsAroundRedAndStrengthZeroIsNeutral)
 
 TEST(PopComicsStyle, RandomColoursArePermutationsAndLoadedListsBecomeSix)
 {
-    ItemsCleared cleanup;
     PopComics style;
     std::vector<uint32_t> defaults(std::begin(PopComics::defaultColors), std::end(PopComics::defaultColors));
     std::sort(defaults.begin(), defaults.end());
@@ -536,7 +526,6 @@ TEST(PopComicsStyle, RandomColoursArePermutationsAndLoadedListsBecomeSix)
 
 TEST(PulpComicsStyle, ColoursComeFromThePicture)
 {
-    ItemsCleared cleanup;
     SxImageRgbaBytes flat(40, 40);
     float all[4] = { 0.0f, 0.0f, 39.0f, 39.0f };
     flat.fillRect(all, packedFromChannels(30, 120, 200, 255));
@@ -556,7 +545,6 @@ TEST(PulpComicsStyle, ColoursComeFromThePicture)
 
 TEST(ComicsPages, EveryStyleShowsItsRowsInOrder)
 {
-    ItemsCleared cleanup;
     const juce::StringArray base { "dotStyleSegment",
                                    "dotSizeSegment",
                                    "angleHolder",

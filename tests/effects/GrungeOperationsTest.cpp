@@ -2,11 +2,15 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/RowBands.h"
 #include "effects/grunge/GrungeOperations.h"
+#include "effects/grunge/GrungeTextureCache.h"
+#include "imaging/Toning.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -206,5 +210,68 @@ TEST(GrungeOperations, TextureFetchFallsBackToTheGroupsFirstEntry)
     EXPECT_FALSE(fetchGrungeTexture(kept, "No_Such_Group", none));
     EXPECT_EQ(kept, "Overlay_06");
     EXPECT_EQ(none, nullptr);
+}
+}
+
+namespace
+{
+// The banded table form against the toolkit's own per-pixel blend, over
+// every value and mask value, for colours of every strength.
+TEST(GrungeOperations, TabledSoftLightGivesTheToolkitsBytes)
+{
+    SxImageRgbaBytes image(256, 300);
+    SxImageAlphaByte mask(256, 300);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            image.setPixel(argb((x * 7 + y) & 255, x, (x + 3 * y) & 255, (255 - x + y) & 255), x, y);
+            mask.setPixel((uint8_t) ((x * 13 + y * 5) & 255), x, y);
+        }
+    for (const uint32_t colour : { argb(0, 200, 40, 90), argb(1, 10, 250, 128), argb(128, 250, 130, 0),
+                                   argb(255, 0, 0, 0), argb(255, 255, 255, 255) })
+    {
+        SxRef<SxImageRgbaBytes> expected(image.clone());
+        softLightColorThroughMask(*expected, *expected, &mask, colour);
+        SxRef<SxImageRgbaBytes> tabled(image.clone());
+        RowBands::setMinimumBandWork(1);
+        softLightColourInBands(*tabled, mask, colour);
+        RowBands::setMinimumBandWork(0);
+        EXPECT_EQ(std::memcmp(expected->data, tabled->data, image.byteCount()), 0) << std::hex << colour;
+    }
+}
+
+TEST(GrungeOperations, CachedTexturesFollowTheNameRuleAndTheSize)
+{
+    GrungeTextureCache cache;
+    juce::String name = "Overlay_06";
+    const auto first = cache.mask(GrungeGroups::overlays, name, 120, 80);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 120);
+    EXPECT_EQ(first->height, 80);
+    EXPECT_EQ(name, "Overlay_06");
+    // Asked again: the same picture, not a new decode.
+    EXPECT_EQ(cache.mask(GrungeGroups::overlays, name, 120, 80).get(), first.get());
+
+    SxImageAlphaByte* decoded = nullptr;
+    juce::String plain = "Overlay_06";
+    ASSERT_TRUE(fetchGrungeTexture(plain, GrungeGroups::overlays, decoded));
+    SxImageAlphaByte stretched(120, 80);
+    stretchTextureOver(stretched, *decoded);
+    dropGrungeTexture(decoded);
+    EXPECT_EQ(std::memcmp(stretched.data, first->data, stretched.byteCount()), 0);
+
+    // An unknown or empty name takes the group's first entry, and says so.
+    for (const char* asked : { "Retired_Overlay", "" })
+    {
+        juce::String unknown = asked;
+        const auto fallback = cache.mask(GrungeGroups::overlays, unknown, 120, 80);
+        ASSERT_TRUE(fallback) << asked;
+        EXPECT_EQ(unknown, "Overlay_01");
+        juce::String again = asked;
+        cache.mask(GrungeGroups::overlays, again, 120, 80);
+        EXPECT_EQ(again, "Overlay_01") << "a kept entry gives the resolved name too";
+    }
+    // Another size is another picture.
+    EXPECT_EQ(cache.mask(GrungeGroups::overlays, name, 60, 40)->width, 60);
 }
 }

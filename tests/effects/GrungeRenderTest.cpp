@@ -4,6 +4,7 @@
 #include "StyleTestSupport.h"
 
 #include "core/ImageCodec.h"
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "effects/grunge/GrungeDistressed.h"
 #include "effects/grunge/GrungeGritty.h"
@@ -154,6 +155,25 @@ TEST(GrungeRender, FullSizeFollowsThePreviewRecipeAtScaleOne)
     EXPECT_FALSE(sameBytes(*one, *quarter));
 }
 
+// A second render reads the kept textures; every thread count gives the bytes
+// of one thread.
+TEST(GrungeRender, SameBytesAtEveryThreadCountAndFromKeptTextures)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    for (const char* className : { "GrungeDistressed", "GrungeGritty", "GrungeWorn", "GrungeWornPop" })
+    {
+        std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+        RowBands::setThreadCount(1);
+        SxRef<SxImageRgbaBytes> one(renderAt(*style, *photo, 1.0f, false));
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(1);
+        SxRef<SxImageRgbaBytes> many(renderAt(*style, *photo, 1.0f, false));
+        RowBands::setMinimumBandWork(0);
+        ASSERT_TRUE(one && many);
+        EXPECT_TRUE(sameBytes(*one, *many)) << className;
+    }
+}
+
 TEST(GrungeRender, OldGritPresetsSoften)
 {
     SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
@@ -195,8 +215,6 @@ TEST(GrungeRender, MissingTexturesFallBackToTheFirstEntryAndKeepIt)
     EXPECT_EQ(style.grunge2FileName, "Overlay_01");
     EXPECT_EQ(style.borderFileName, "0a-none");
     EXPECT_EQ(style.papersFileName, "Aged-Paper00");
-    EXPECT_EQ(style.grungeTexture, nullptr) << "textures live only inside a render";
-    EXPECT_EQ(style.paperTexture, nullptr);
 }
 
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <thread>
 
 using namespace woodblocktest;
 
@@ -308,10 +309,10 @@ TEST(InfraredStyles, TheTwoRandomButtonsChangeOnlyTheirOwnFields)
     ASSERT_EQ(grains, resourceEntryNames(NIR::grainThumbnailGroup, false));
     EXPECT_EQ(grains[0], "Grain-01");
     style.loadGrainTexture();
-    ASSERT_NE(style.grainImage, nullptr);
+    ASSERT_NE(style.grainImage.get(), nullptr);
     style.imageListItemChosen(style.grainList->imageList, 3);
     EXPECT_EQ(style.grainFileName, grains[3]);
-    EXPECT_EQ(style.grainImage, nullptr);
+    EXPECT_EQ(style.grainImage.get(), nullptr);
 
     page->layoutControls();
     EXPECT_TRUE(styletest::saveSnapshot(*page, 620, "NIR-adjust.png"));
@@ -532,10 +533,31 @@ TEST(InfraredRender, UnreadableGrainIsClearedAndSkipped)
     style.grainFileName = "Grain-99";
     SxRef<SxImageRgbaBytes> out(styletest::renderAt(style, *photo, 0.5f, false));
     EXPECT_EQ(style.grainFileName, "");
-    EXPECT_EQ(style.grainImage, nullptr);
+    EXPECT_EQ(style.grainImage.get(), nullptr);
     style.grainFileName = "Grain-02";
     style.grainStrength = 0.0f;
     SxRef<SxImageRgbaBytes> none(styletest::renderAt(style, *photo, 0.5f, false));
     EXPECT_TRUE(styletest::sameBytes(*out, *none)) << "no grain and grain at strength 0 look alike";
-    EXPECT_NE(style.grainImage, nullptr) << "the grain is kept between renders";
+    EXPECT_NE(style.grainImage.get(), nullptr) << "the grain is kept between renders";
+}
+
+// A render on another thread reads the settings as last published: a slider's
+// write reaches it only once the control change is reported.
+TEST(InfraredRender, RendersOnOtherThreadsReadThePublishedSettings)
+{
+    SxRef<SxImageRgbaBytes> photo(styletest::loadTestPhoto("chelsea.png"));
+    ASSERT_TRUE(photo);
+    NIR style;
+    setUpLook(style);
+    style.grainStrength = 0.0f;
+    style.dreamy = 0.0f;
+    style.controlChanged(nullptr);
+    SxRef<SxImageRgbaBytes> published(styletest::renderAt(style, *photo, 1.0f, false));
+    style.dreamy = 1.0f;
+    SxRef<SxImageRgbaBytes> elsewhere;
+    std::thread([&] { elsewhere.reset(styletest::renderAt(style, *photo, 1.0f, false)); }).join();
+    ASSERT_TRUE(published && elsewhere);
+    EXPECT_TRUE(styletest::sameBytes(*published, *elsewhere));
+    SxRef<SxImageRgbaBytes> here(styletest::renderAt(style, *photo, 1.0f, false));
+    EXPECT_FALSE(styletest::sameBytes(*published, *here)) << "the owning thread reads the field";
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -270,5 +271,47 @@ TEST(InkWashRender, OnlyTheStylizedStyleReadsTheColourShift)
         style->hueShift = 40.0f;
         SxRef<SxImageRgbaBytes> shifted(render(*style, *photo));
         EXPECT_EQ(! styletest::sameBytes(*plain, *shifted), shiftMatters) << className;
+    }
+}
+
+// A style keeps the marks of its last layout between renders: after each
+// change the render equals a fresh style's render of the same settings.
+TEST(InkWashRender, KeptMarksGiveTheBytesOfAFreshRender)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto());
+    ASSERT_NE(photo.get(), nullptr);
+    const std::function<void(StylizedWatercolor&)> changes[] = {
+        [](StylizedWatercolor& s) { s.overallStrength = 0.6f; },
+        [](StylizedWatercolor& s) { s.paintSize = 0.7f; },
+        [](StylizedWatercolor& s) { s.paintFill = 0.1f; },
+        [](StylizedWatercolor& s) { s.mVariation = 0.9f; },
+        [](StylizedWatercolor& s) { s.hueShift = 20.0f; },
+        [](StylizedWatercolor& s) { s.saturation = 0.3f; },
+    };
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*style);
+        SxRef<SxImageRgbaBytes>(render(*style, *photo));
+        for (size_t i = 0; i < std::size(changes); ++i)
+        {
+            changes[i](*style);
+            SxRef<SxImageRgbaBytes> kept(render(*style, *photo));
+            auto fresh = styletest::makeStyleAs<StylizedWatercolor>(className);
+            static_cast<InkWashSettings&>(*fresh) = *style;
+            SxRef<SxImageRgbaBytes> made(render(*fresh, *photo));
+            ASSERT_NE(kept.get(), nullptr);
+            ASSERT_NE(made.get(), nullptr);
+            EXPECT_TRUE(styletest::sameBytes(*kept, *made)) << className << ": change " << i;
+        }
+        // A photo with new bytes, as the application reports it.
+        for (int x = 0; x < photo->width; ++x)
+            photo->setPixel(packedFromChannels(10, 200, 30, 255), x, photo->height / 2);
+        style->sourceImageChanged();
+        SxRef<SxImageRgbaBytes> kept(render(*style, *photo));
+        auto fresh = styletest::makeStyleAs<StylizedWatercolor>(className);
+        static_cast<InkWashSettings&>(*fresh) = *style;
+        SxRef<SxImageRgbaBytes> made(render(*fresh, *photo));
+        EXPECT_TRUE(styletest::sameBytes(*kept, *made)) << className << ": photo";
     }
 }

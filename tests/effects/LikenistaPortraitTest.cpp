@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 using namespace styletest;
 
@@ -239,17 +241,92 @@ TEST(LikenistaPortrait, SameBytesOnEveryThreadCount)
                             packedFromChannels(220, 200, 90, 255) };
     for (OilRealism* style : { &oil, static_cast<OilRealism*>(&colourful) })
     {
+        // Every render runs every step (a kept picture would hide the split).
+        const auto render = [&] {
+            style->releaseRenderStages();
+            return renderAt(*style, *photo, 0.3f, false);
+        };
         RowBands::setThreadCount(1);
-        SxRef<SxImageRgbaBytes> single(renderAt(*style, *photo, 0.3f, false));
+        SxRef<SxImageRgbaBytes> single(render());
         RowBands::setMinimumBandWork(1);
         RowBands::setThreadCount(0);
-        SxRef<SxImageRgbaBytes> split(renderAt(*style, *photo, 0.3f, false));
+        SxRef<SxImageRgbaBytes> split(render());
         RowBands::setThreadCount(3);
-        SxRef<SxImageRgbaBytes> three(renderAt(*style, *photo, 0.3f, false));
+        SxRef<SxImageRgbaBytes> three(render());
         RowBands::setMinimumBandWork(0);
         RowBands::setThreadCount(0);
         EXPECT_GT(largestDifference(*single, *photo), 40) << style->getStyleName();
         EXPECT_TRUE(sameBytes(*single, *split)) << style->getStyleName();
         EXPECT_TRUE(sameBytes(*single, *three)) << style->getStyleName();
     }
+}
+
+// A preview after a control move starts from the picture the last preview
+// kept where the control acts later; it must give the bytes of a new layer
+// rendering the moved settings from scratch, for a move of each stage and for
+// a new source of the same size.
+TEST(LikenistaPortrait, PreviewAfterAMoveEqualsAFreshRender)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("coffee.png"));
+    ASSERT_TRUE(photo);
+    photo->resize(240, 160, 3);
+    OilRealism::detailEllipses().clear();
+    const auto look = [](OilRealism& style) {
+        style.smoothing = 0.5f;
+        style.mBrushSize = 0.4f;
+        style.strokeLength = 0.4f;
+        style.contrast = 0.3f;
+        style.bristleDepth = 0.4f;
+        style.mCanvas = 0.3f;
+        style.canvasStyle = 0;
+        style.mVariation = 0.3f;
+        style.saturation = 0.2f;
+        style.colorList = { packedFromChannels(200, 60, 40, 255), packedFromChannels(40, 90, 200, 255) };
+    };
+    struct Move
+    {
+        const char* name;
+        void (*apply)(OilRealism&);
+    };
+    const Move moves[] = {
+        { "smoothing", [](OilRealism& s) { s.smoothing = 0.7f; } },
+        { "palette", [](OilRealism& s) { s.colorList[1] = packedFromChannels(90, 200, 40, 255); } },
+        { "contrast", [](OilRealism& s) { s.contrast = 0.6f; } },
+        { "strokeLength", [](OilRealism& s) { s.strokeLength = 0.7f; } },
+        { "bristleDepth", [](OilRealism& s) { s.bristleDepth = 0.8f; } },
+        { "canvas", [](OilRealism& s) { s.mCanvas = 0.9f; s.canvasStyle = 1; } },
+        { "nothing", [](OilRealism&) {} },
+    };
+    SxRef<SxImageRgbaBytes> darker(photo->clone());
+    for (size_t i = 0; i < darker->byteCount(); ++i)
+        if (i % 4 != 0)
+            darker->data[i] = (uint8_t) (darker->data[i] / 2);
+    for (const bool colourful : { false, true })
+        for (const Move& move : moves)
+        {
+            std::unique_ptr<OilRealism> kept(colourful ? new ColorfulPortrait() : new OilRealism());
+            std::unique_ptr<OilRealism> fresh(colourful ? new ColorfulPortrait() : new OilRealism());
+            look(*kept);
+            look(*fresh);
+            SxRef<SxImageRgbaBytes> before(renderAt(*kept, *photo, 0.25f, false));
+            move.apply(*kept);
+            move.apply(*fresh);
+            SxRef<SxImageRgbaBytes> moved(renderAt(*kept, *photo, 0.25f, false));
+            SxRef<SxImageRgbaBytes> reference(renderAt(*fresh, *photo, 0.25f, false));
+            EXPECT_TRUE(sameBytes(*moved, *reference)) << move.name << (colourful ? " (colourful)" : "");
+            const std::string name = move.name;
+            if (name != "nothing" && (colourful || name != "palette"))
+                EXPECT_FALSE(sameBytes(*moved, *before)) << move.name;
+
+            // The same pointer with other pixels is another source.
+            std::swap(photo->data, darker->data);
+            OilRealism::releasePortraitTensorCache();
+            SxRef<SxImageRgbaBytes> other(renderAt(*kept, *photo, 0.25f, false));
+            OilRealism::releasePortraitTensorCache();
+            fresh->releaseRenderStages();
+            SxRef<SxImageRgbaBytes> otherReference(renderAt(*fresh, *photo, 0.25f, false));
+            std::swap(photo->data, darker->data);
+            OilRealism::releasePortraitTensorCache();
+            EXPECT_TRUE(sameBytes(*other, *otherReference)) << move.name;
+        }
 }

@@ -109,8 +109,8 @@ TEST(OilRender, FullSizeRightAfterALoadFollowsThePreview)
         ASSERT_TRUE(sharedOilStrokes.empty());
         SxRef<SxImageRgbaBytes> afterLoad(session.render(full));
         EXPECT_FALSE(sharedOilStrokes.empty());
-        EXPECT_EQ(style->canvasCache, nullptr);
-        EXPECT_EQ(style->strokeCache, nullptr);
+        EXPECT_EQ(style->canvasCache.get(), nullptr);
+        EXPECT_EQ(style->strokeCache.get(), nullptr);
         style->releaseRenderCaches(photo.get(), false);
         SxRef<SxImageRgbaBytes> preview(session.render({}));
         SxRef<SxImageRgbaBytes> afterPreview(session.render(full));
@@ -166,8 +166,6 @@ TEST(OilRender, WithoutTheArchiveTexturesThePaintingStillRenders)
     SxRef<SxImageRgbaBytes> photo(photoAt("coffee.png", 200, 150));
     ASSERT_NE(photo.get(), nullptr);
     styletest::EmptyResourceArchive empty;
-    SxImageAlphaByte* kept = oilCanvasTexture;
-    oilCanvasTexture = nullptr;
     for (bool impressionism : { false, true })
     {
         auto style = makeStyle(impressionism);
@@ -175,10 +173,9 @@ TEST(OilRender, WithoutTheArchiveTexturesThePaintingStillRenders)
         SxRef<SxImageRgbaBytes> out(styletest::renderInSession(*style, *photo));
         ASSERT_NE(out.get(), nullptr);
         EXPECT_TRUE(style->edgeFileName.isEmpty());
-        EXPECT_EQ(oilCanvasTexture, nullptr);
+        EXPECT_EQ(style->canvasTexture.get(), nullptr);
         EXPECT_GT(styletest::largestDifference(*out, *photo), 30);
     }
-    oilCanvasTexture = kept;
 }
 
 namespace

@@ -221,17 +221,17 @@ TEST(OilStyles, AdjustPages)
         }
 
         // An edge pick takes the thumbnail group's name and keeps the caches.
-        style->canvasCache = new SxImageRgbaBytes(4, 4);
+        style->canvasCache.reset(new SxImageRgbaBytes(4, 4));
         const juce::StringArray thumbnails = resourceEntryNames("Oil_Thumbnail_Edges", false);
         ASSERT_GE(thumbnails.size(), 3);
         style->imageListItemChosen(style->canvasTextureControl->imageList, 2);
         EXPECT_EQ(style->edgeFileName, thumbnails[2]);
-        EXPECT_NE(style->canvasCache, nullptr);
+        EXPECT_NE(style->canvasCache.get(), nullptr);
         // A brush size change drops them; another slider does not.
         style->controlChanged(styletest::findByName(*page, "depthSlider"));
-        EXPECT_NE(style->canvasCache, nullptr);
+        EXPECT_NE(style->canvasCache.get(), nullptr);
         style->controlChanged(styletest::findByName(*page, "brushSizeSlider"));
-        EXPECT_EQ(style->canvasCache, nullptr);
+        EXPECT_EQ(style->canvasCache.get(), nullptr);
 
         page->layoutControls();
         EXPECT_TRUE(styletest::saveSnapshot(*page, 720, juce::String(className) + "-adjust.png"));
@@ -250,8 +250,8 @@ TEST(OilStyles, CachesFollowTheirEvents)
     SxRef<SxImageRgbaBytes> first(session.render({}));
     ASSERT_NE(first.get(), nullptr);
     ASSERT_FALSE(sharedOilStrokes.empty());
-    const SxImageRgbaBytes* canvas = oil.canvasCache;
-    const SxImageRgbaBytes* strokes = oil.strokeCache;
+    const SxImageRgbaBytes* canvas = oil.canvasCache.get();
+    const SxImageRgbaBytes* strokes = oil.strokeCache.get();
     ASSERT_NE(canvas, nullptr);
     ASSERT_NE(strokes, nullptr);
     const SxStroke firstStroke = sharedOilStrokes.front();
@@ -261,15 +261,15 @@ TEST(OilStyles, CachesFollowTheirEvents)
     oil.contrast = 0.1f;
     oil.mDepth = 0.8f;
     SxRef<SxImageRgbaBytes> toned(session.render({}));
-    EXPECT_EQ(oil.canvasCache, canvas);
-    EXPECT_EQ(oil.strokeCache, strokes);
+    EXPECT_EQ(oil.canvasCache.get(), canvas);
+    EXPECT_EQ(oil.strokeCache.get(), strokes);
     EXPECT_FALSE(styletest::sameBytes(*first, *toned));
     EXPECT_EQ(sharedOilStrokes.front().mLine.size(), firstStroke.mLine.size());
 
     // Another variation value retraces and reshuffles for the oil style.
     oil.mVariation = 0.71f;
     SxRef<SxImageRgbaBytes> varied(session.render({}));
-    EXPECT_EQ(lastStrokeVariation, 71);
+    EXPECT_EQ(lastStrokeVariation(), 71);
     ASSERT_FALSE(sharedOilStrokes.empty());
     const bool reordered = sharedOilStrokes.front().mLine.size() != firstStroke.mLine.size()
                         || sharedOilStrokes.front().mLine[0].x != firstStroke.mLine[0].x
@@ -283,15 +283,15 @@ TEST(OilStyles, CachesFollowTheirEvents)
         StyleRenderSession second(impression, *photo);
         SxRef<SxImageRgbaBytes> a(second.render({}));
         ASSERT_NE(a.get(), nullptr);
-        const SxImageRgbaBytes* kept = impression.strokeCache;
+        const SxImageRgbaBytes* kept = impression.strokeCache.get();
         const size_t count = sharedOilStrokes.size();
         const float firstX = sharedOilStrokes.front().mLine[0].x;
         impression.mVariation = 0.12f;
         SxRef<SxImageRgbaBytes> b(second.render({}));
-        EXPECT_EQ(impression.strokeCache, kept);
+        EXPECT_EQ(impression.strokeCache.get(), kept);
         EXPECT_EQ(sharedOilStrokes.size(), count);
         EXPECT_EQ(sharedOilStrokes.front().mLine[0].x, firstX);
-        EXPECT_EQ(lastStrokeVariation, 71);
+        EXPECT_EQ(lastStrokeVariation(), 71);
         // The gouache pass follows the new value at once.
         EXPECT_FALSE(styletest::sameBytes(*a, *b));
     }

@@ -164,19 +164,22 @@ TEST(SketchRender, LoosePrePassRunsBothHalvesAtOnceAndJoinsThemAtTheMiddle)
     SxRef<SxImageRgbaBytes> expected = looseByHand(*photo, 0.6f);
     EXPECT_TRUE(sameBytes(*sketch.realismImage, *expected));
 
-    // The tensor fields are kept for the whole process: a second layer's
-    // pre-pass uses the fields made for the first one.
+    // Each layer keeps its own tensor fields: another layer's randomize does
+    // not free them, its pre-pass makes fields of its own from its image, and
+    // a later pre-pass of the first layer reuses the first layer's.
+    ASSERT_FALSE(sketch.sketchTensorsTop.is_empty() || sketch.sketchTensorsBottom.is_empty());
+    const float* top = sketch.sketchTensorsTop.data();
+    const float* bottom = sketch.sketchTensorsBottom.data();
     PictraSketch second;
-    setLook(second, 1); // randomizing frees the fields
-    EXPECT_TRUE(sketchTensorsTop.is_empty() && sketchTensorsBottom.is_empty());
+    setLook(second, 1);
+    EXPECT_EQ(sketch.sketchTensorsTop.data(), top);
+    SxRef<SxImageRgbaBytes>(renderAt(second, *photo, 0.6f, false));
+    ASSERT_FALSE(second.sketchTensorsTop.is_empty() || second.sketchTensorsBottom.is_empty());
+    EXPECT_NE(second.sketchTensorsTop.data(), top);
     sketch.releaseRenderCaches(nullptr, false);
     SxRef<SxImageRgbaBytes>(renderAt(sketch, *photo, 0.6f, false));
-    ASSERT_FALSE(sketchTensorsTop.is_empty() || sketchTensorsBottom.is_empty());
-    const float* top = sketchTensorsTop.data();
-    const float* bottom = sketchTensorsBottom.data();
-    SxRef<SxImageRgbaBytes>(renderAt(second, *photo, 0.6f, false));
-    EXPECT_EQ(sketchTensorsTop.data(), top);
-    EXPECT_EQ(sketchTensorsBottom.data(), bottom);
+    EXPECT_EQ(sketch.sketchTensorsTop.data(), top);
+    EXPECT_EQ(sketch.sketchTensorsBottom.data(), bottom);
     ASSERT_NE(second.realismImage, nullptr);
     EXPECT_TRUE(sameBytes(*second.realismImage, *expected));
 }

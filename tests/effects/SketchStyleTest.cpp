@@ -341,15 +341,15 @@ TEST(SketchStyle, WhatDropsTheOutlineAndTheLooseImage)
     EXPECT_TRUE(sketch.outlineCache == nullptr && sketch.realismImage == nullptr);
     EXPECT_NE(sketch.outputImage, nullptr) << "the base's release is not called";
     SxRef<SxImageRgbaBytes>(renderAt(sketch, *photo, 0.5f, false));
-    EXPECT_FALSE(sketchTensorsTop.is_empty());
+    EXPECT_FALSE(sketch.sketchTensorsTop.is_empty());
     sketch.sourceImageChanged();
     EXPECT_TRUE(sketch.outlineCache == nullptr && sketch.realismImage == nullptr);
-    EXPECT_TRUE(sketchTensorsTop.is_empty() && sketchTensorsBottom.is_empty());
+    EXPECT_TRUE(sketch.sketchTensorsTop.is_empty() && sketch.sketchTensorsBottom.is_empty());
     SxRef<SxImageRgbaBytes>(renderAt(sketch, *photo, 0.5f, false));
     sketch.endFullResolution(nullptr, nullptr);
     EXPECT_NE(sketch.outlineCache, nullptr);
     EXPECT_EQ(sketch.realismImage, nullptr);
-    EXPECT_TRUE(sketchTensorsTop.is_empty());
+    EXPECT_TRUE(sketch.sketchTensorsTop.is_empty());
     sketch.beginFullResolution(nullptr, nullptr);
     EXPECT_EQ(sketch.outlineCache, nullptr);
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace styletest;
 
@@ -176,7 +177,7 @@ TEST(SoftheartFrame, NoEllipseBlursAllAsTheStrongestLevel)
     Sepia_Overlay style;
     plainFrame(style);
     style.focusStrength = 0.4f;
-    Sepia_Overlay::spotlightEllipses().clear();
+    SoftGlowSpotlights::family().edited().clear();
     SxImageRgbaBytes image(*photo);
     LayerRenderContext context = contextAt(1.0f);
     style.applySoftFocus(image, &context);
@@ -189,7 +190,7 @@ TEST(SoftheartFrame, NoEllipseBlursAllAsTheStrongestLevel)
     EllipseMask centre = style.makeDefaultEllipse();
     centre.center = SxStrokePoint((float) (photo->width / 2), (float) (photo->height / 2));
     centre.radii = centre.center;
-    Sepia_Overlay::spotlightEllipses() = { centre };
+    SoftGlowSpotlights::family().edited() = { centre };
     style.applySoftFocus(focused, &context);
     const int cx = photo->width / 2, cy = photo->height / 2;
     const auto channelGap = [](uint32_t a, uint32_t b) {
@@ -355,7 +356,7 @@ TEST(SoftheartKeys, EllipsesFollowTheWorkingImage)
     {
         CM_BLUR_OVERLAY style;
         StyleRenderSession session(style, large);
-        auto& list = Sepia_Overlay::spotlightEllipses();
+        auto& list = SoftGlowSpotlights::family().edited();
         list.clear();
         for (int i = 0; i < 3; ++i)
         {
@@ -375,7 +376,7 @@ TEST(SoftheartKeys, EllipsesFollowTheWorkingImage)
     CM_BLUR_OVERLAY loaded;
     StyleRenderSession session(loaded, small);
     loaded.loadParameters(set, nullptr);
-    auto& list = Sepia_Overlay::spotlightEllipses();
+    auto& list = SoftGlowSpotlights::family().edited();
     ASSERT_EQ(list.size(), 3u);
     for (int i = 0; i < 3; ++i)
     {
@@ -488,13 +489,43 @@ TEST(SoftheartRender, BrushingKeepsTheFrameAndTransparencyStays)
     }
 }
 
+// A render on another thread reads the settings as last published (a
+// control's write reaches it only once reported); on the owning thread it
+// reads them as they are.
+TEST(SoftheartRender, RendersOnOtherThreadsReadThePublishedSettings)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("chelsea.png"));
+    const auto lookAt = [&photo](float strength) {
+        SxImageRgbaBytes expected(*photo), overlaid(photo->width, photo->height);
+        blendOverlay(overlaid, *photo, *photo);
+        expected.copyPixelsFrom(overlaid);
+        expected.mixWith(*photo, nullptr, 1.0f - (strength * 0.8f + 0.2f));
+        return expected;
+    };
+    Hard_Light look;
+    plainFrame(look);
+    look.strength = 1.0f;
+    look.controlChanged(nullptr);
+    look.strength = 0.0f;
+    LayerRenderContext context = contextAt(1.0f, photo.get());
+    std::thread([&] { look.render(&context); }).join();
+    ASSERT_TRUE(look.effectImage);
+    EXPECT_TRUE(sameBytes(*look.effectImage, lookAt(1.0f)));
+
+    look.render(&context);
+    EXPECT_TRUE(sameBytes(*look.effectImage, lookAt(0.0f)));
+    look.controlChanged(nullptr);
+    std::thread([&] { look.render(&context); }).join();
+    EXPECT_TRUE(sameBytes(*look.effectImage, lookAt(0.0f)));
+}
+
 // A full-size render scales the spotlights with the picture and back.
 TEST(SoftheartRender, FullSizeScalesTheSpotlights)
 {
     SxImageRgbaBytes preview(500, 300), full(1000, 600);
     Soft_Glow style;
     StyleRenderSession session(style, preview);
-    auto& list = Sepia_Overlay::spotlightEllipses();
+    auto& list = SoftGlowSpotlights::family().edited();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_FLOAT_EQ(list[0].center.x, 250.0f);
     EXPECT_FLOAT_EQ(list[0].radii.y, 150.0f);
@@ -567,7 +598,7 @@ TEST(SoftheartControls, StripRemembersTheCurrentTool)
     style.releaseControls();
     strip.reset();
     EXPECT_FALSE(state.brushOnWasActive);
-    EXPECT_TRUE(Sepia_Overlay::ellipseToolWasActive);
+    EXPECT_TRUE(SoftGlowSpotlights::family().ellipseToolWasActive);
     strip.reset(style.buildToolPanel());
     EXPECT_EQ(services.current, (SxTool*) style.ellipseTool.getComponent());
     style.releaseControls();

@@ -22,6 +22,8 @@
 #include <memory>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include <pthread.h>
@@ -114,11 +116,14 @@ TEST(WoodblockRender, RendersRepeatExactlyAndKeepTheSourceAlpha)
         style->seed = 1999;
         SxRef<SxImageRgbaBytes> second(styletest::renderAt(*style, *photo, scale, false));
         EXPECT_TRUE(styletest::sameBytes(*first, *second)) << className << ": the seed changes nothing";
-        // The row engine split finely over every core gives the bytes of one thread.
+        // The row engine split finely over every core gives the bytes of one
+        // thread (each render from an empty preview cache).
         RowBands::setMinimumBandWork(1);
+        style->sourceImageChanged();
         SxRef<SxImageRgbaBytes> split(styletest::renderAt(*style, *photo, scale, false));
         RowBands::setMinimumBandWork(0);
         RowBands::setThreadCount(1);
+        style->sourceImageChanged();
         SxRef<SxImageRgbaBytes> single(styletest::renderAt(*style, *photo, scale, false));
         RowBands::setThreadCount(0);
         EXPECT_TRUE(styletest::sameBytes(*split, *single)) << className;
@@ -135,6 +140,51 @@ TEST(WoodblockRender, RendersRepeatExactlyAndKeepTheSourceAlpha)
                     return;
             }
         EXPECT_GT(differing, photo->width * photo->height / 2) << className;
+    }
+}
+
+// Previews keep the prepared photo, the colour areas and the outline between
+// renders: after each change (of a setting or of the photo's bytes in the
+// same image) the preview equals a fresh style's render of the same state.
+TEST(WoodblockRender, KeptPreviewStepsGiveTheBytesOfAFreshRender)
+{
+    SxRef<SxImageRgbaBytes> photo(styletest::loadTestPhoto("chelsea.png"));
+    ASSERT_TRUE(photo);
+    const float scale = (float) maxInt(photo->width, photo->height) / 1024.0f;
+    const std::function<void(GraphicNovel&)> changes[] = {
+        [](GraphicNovel& s) { s.outlineStrength = 0.3f; },
+        [](GraphicNovel& s) { s.saturation = 0.2f; },
+        [](GraphicNovel& s) { s.numberColors = 0.9f; },
+        [](GraphicNovel& s) { s.outlineWidth = 0.1f; },
+        [](GraphicNovel& s) { s.outlineSmoothing = 0.9f; },
+        [](GraphicNovel& s) { s.blackStyle = 1; },
+        [](GraphicNovel& s) { s.paletteColor3 = packedFromChannels(250, 250, 20, 255); },
+    };
+    for (const char* className : { "GraphicNovel", "PaletteColors" })
+    {
+        std::unique_ptr<Layer> layer(EffectStyleFactory::create(className));
+        auto* style = dynamic_cast<GraphicNovel*>(layer.get());
+        ASSERT_NE(style, nullptr);
+        setUpPrint(*style);
+        SxRef<SxImageRgbaBytes>(styletest::renderAt(*style, *photo, scale, false));
+        const auto expectFresh = [&](const char* what)
+        {
+            SxRef<SxImageRgbaBytes> kept(styletest::renderAt(*style, *photo, scale, false));
+            std::unique_ptr<Layer> freshLayer(EffectStyleFactory::create(className));
+            auto* fresh = dynamic_cast<GraphicNovel*>(freshLayer.get());
+            static_cast<WoodblockSettings&>(*fresh) = *style;
+            SxRef<SxImageRgbaBytes> made(styletest::renderAt(*fresh, *photo, scale, false));
+            EXPECT_TRUE(styletest::sameBytes(*kept, *made)) << className << ": " << what;
+        };
+        for (size_t i = 0; i < std::size(changes); ++i)
+        {
+            changes[i](*style);
+            expectFresh(("change " + std::to_string(i)).c_str());
+        }
+        // New bytes in the same image.
+        for (int x = 0; x < photo->width; ++x)
+            photo->setPixel(packedFromChannels(10, 200, 30, 255), x, photo->height / 2);
+        expectFresh("photo");
     }
 }
 

@@ -4,10 +4,14 @@
 #include "GpuTestSupport.h"
 
 #include "core/ImageCodec.h"
+#include "core/ResourceArchive.h"
 #include "core/RowBands.h"
 #include "imaging/TensorSmoothing.h"
 #include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUPipelines.h"
+#include "layers/sprites/Sprite.h"
+#include "layers/sprites/SpriteRendererMultiplyBrush.h"
+#include "layers/sprites/SpriteSheet.h"
 
 #include <CImg.h>
 
@@ -227,6 +231,125 @@ TEST_F(GpuCpuEngineTest, CpuEngineGivesTheSameBytesAtEveryThreadCount)
     }
 }
 
+namespace
+{
+// Brush marks over a photograph as the ink wash lays them: a grid of turned
+// pictures of the brush atlas, sizes and turns from a fixed sequence.
+struct SpriteScene
+{
+    std::unique_ptr<SpriteSheet> sheet;
+    SpriteSheetList sheets;
+    std::vector<std::unique_ptr<Sprite>> sprites;
+
+    explicit SpriteScene(const SxImageRgbaBytes& photo)
+    {
+        sheet = std::make_unique<SpriteSheet>();
+        SxImageRgbaBytes* atlas = loadResourceRgbaImage("Sumiko_Brush_Atlas", "Sumiko_Brush_Atlas");
+        juce::MemoryBlock block;
+        loadResourceText("Sumiko_Brush_Atlas", "Sumiko_Color_Brush_Atlas", block);
+        EXPECT_NE(atlas, nullptr);
+        sheet->loadSpriteSheetDescription(atlas, juce::String::fromUTF8((const char*) block.getData(), (int) block.getSize()), 1.0f);
+        EXPECT_GT(sheet->getEntryCount(), 0);
+        sheets.push_back(sheet.get());
+        uint32_t state = 7u;
+        auto next = [&state] { state = state * 1664525u + 1013904223u; return (float) (state >> 8) / 16777216.0f; };
+        const float base = (float) std::max(photo.width, photo.height) / 12.0f;
+        for (float y = -base * 0.5f; y < (float) photo.height; y += base * 0.6f)
+            for (float x = -base * 0.5f; x < (float) photo.width; x += base * 0.6f)
+            {
+                auto sprite = std::make_unique<Sprite>();
+                const int index = std::min(sheet->getEntryCount() - 1, (int) (next() * (float) sheet->getEntryCount()));
+                const float size = base * (0.6f + next());
+                const SxStrokePoint fitted = sheet->fitSpriteSize(index, SxStrokePoint(size, size));
+                sprite->setSpriteIndex(*sheet, index);
+                sprite->setSize(fitted.x, fitted.y);
+                sprite->setPosition(x + next() * base * 0.3f, y + next() * base * 0.3f);
+                sprite->setRotation(next() * 6.2831855f);
+                sprite->setOpacity(0.5f + 0.5f * next());
+                sprite->color[1] = (uint8_t) (next() * 255.0f);
+                sprite->color[2] = (uint8_t) (next() * 255.0f);
+                sprite->color[3] = (uint8_t) (next() * 255.0f);
+                sprites.push_back(std::move(sprite));
+            }
+    }
+
+    std::vector<Sprite*> list() const
+    {
+        std::vector<Sprite*> result;
+        for (const auto& sprite : sprites)
+            result.push_back(sprite.get());
+        return result;
+    }
+};
+
+enum class SpriteProgram
+{
+    multiply,
+    tint,
+    erase
+};
+
+ImagePtr paintSprites(const SxImageRgbaBytes& photo, const SpriteScene& scene, SpriteProgram program,
+                      GPUFilterEngine::Choice engine)
+{
+    GPUFilterEngine::ScopedChoice choice(engine);
+    ImagePtr canvas(photo.clone());
+    if (program == SpriteProgram::multiply)
+    {
+        SpriteRendererMultiplyBrush renderer(scene.sheets);
+        renderer.render(*canvas, scene.list(), true, canvas.get(), true, true, false);
+    }
+    else
+    {
+        SpriteRenderer renderer(scene.sheets);
+        renderer.render(*canvas, scene.list(), true, canvas.get(), true, true, program == SpriteProgram::erase);
+    }
+    return canvas;
+}
+}
+
+// The sprite brushes: multiplied marks, tinted marks and erasing marks over
+// each photograph, hundreds of overlapping quads per canvas.
+TEST_F(GpuCpuEngineTest, CpuSpriteCanvasMatchesTheOpenGLCanvasWithinOneGreyLevel)
+{
+    const std::pair<SpriteProgram, const char*> programs[] = {
+        { SpriteProgram::multiply, "multiply brush" }, { SpriteProgram::tint, "tinted brush" }, { SpriteProgram::erase, "erasing brush" }
+    };
+    for (const PhotoCase& photo : photographs())
+    {
+        ASSERT_NE(photo.image, nullptr) << photo.name;
+        const SpriteScene scene(*photo.image);
+        for (const auto& [program, name] : programs)
+        {
+            const ImagePtr gpu = paintSprites(*photo.image, scene, program, GPUFilterEngine::Choice::gpu);
+            const ImagePtr cpu = paintSprites(*photo.image, scene, program, GPUFilterEngine::Choice::cpu);
+            const ByteComparison comparison = compareBytes(*cpu, *gpu);
+            // A handful of pixels on quad edges fall to the other side of the
+            // rasteriser's fill rule; everything else is within one level.
+            EXPECT_LE(comparison.overOne, cpu->byteCount() / 5000)
+                << name << " on " << photo.name << ": " << comparison.differing << " of " << cpu->byteCount()
+                << " bytes differ, " << comparison.overOne << " by more than 1";
+            EXPECT_LE(comparison.differing, cpu->byteCount() / 50) << name << " on " << photo.name;
+            // Rounded apart somewhere: the two engines both ran.
+            EXPECT_GT(comparison.differing, 0u) << name << " on " << photo.name;
+            EXPECT_GT(compareBytes(*cpu, *photo.image).differing, cpu->byteCount() / 4) << name << " on " << photo.name;
+        }
+    }
+}
+
+TEST_F(GpuCpuEngineTest, CpuSpriteCanvasGivesTheSameBytesAtEveryThreadCount)
+{
+    const PhotoCase& photo = photographs()[1];
+    ASSERT_NE(photo.image, nullptr);
+    const SpriteScene scene(*photo.image);
+    RowBands::setMinimumBandWork(1);
+    RowBands::setThreadCount(1);
+    const ImagePtr one = paintSprites(*photo.image, scene, SpriteProgram::multiply, GPUFilterEngine::Choice::cpu);
+    RowBands::setThreadCount(0);
+    const ImagePtr many = paintSprites(*photo.image, scene, SpriteProgram::multiply, GPUFilterEngine::Choice::cpu);
+    EXPECT_EQ(compareBytes(*one, *many).differing, 0u);
+}
+
 TEST(GpuFilterEngine, SoftwareRenderersAreRecognisedByTheirRendererString)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -243,16 +366,17 @@ TEST(GpuFilterEngine, SoftwareRenderersAreRecognisedByTheirRendererString)
         EXPECT_EQ(GPUFilterEngine::isSoftwareRenderer(renderer), software) << renderer;
 }
 
-// A software renderer gives the neighbourhood filters to the CPU engine and
-// keeps the streamline filters; a real graphics processor keeps both.
+// A software renderer gives the neighbourhood filters and the sprites to the
+// CPU engine and keeps the streamline filters; a real graphics processor keeps both.
 TEST_F(GpuCpuEngineTest, AutomaticChoiceFollowsTheRenderer)
 {
     using Workload = GPUFilterEngine::Workload;
     GPUFilterEngine::ScopedChoice automatic(GPUFilterEngine::Choice::automatic);
     const bool software = GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription());
     EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::neighbourhood), software);
+    EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::sprites), software);
     EXPECT_FALSE(GPUFilterEngine::usesCpu(Workload::streamline));
-    for (const Workload workload : { Workload::neighbourhood, Workload::streamline })
+    for (const Workload workload : { Workload::neighbourhood, Workload::streamline, Workload::sprites })
     {
         GPUFilterEngine::setChoice(GPUFilterEngine::Choice::gpu);
         EXPECT_FALSE(GPUFilterEngine::usesCpu(workload));

@@ -1,5 +1,6 @@
 #include "GpuTestSupport.h"
 
+#include "layers/gpu/GPUFilterEngine.h"
 #include "layers/sprites/Sprite.h"
 #include "layers/sprites/SpriteRendererMultiplyBrush.h"
 #include "layers/sprites/SpriteSheet.h"
@@ -11,9 +12,16 @@ using namespace gputest;
 
 namespace
 {
-class GpuSpriteRendererTest : public GpuTest
+// Every case on both engines: the OpenGL canvas and the CPU canvas.
+class GpuSpriteRendererTest : public GpuTest, public ::testing::WithParamInterface<GPUFilterEngine::Choice>
 {
 protected:
+    void SetUp() override
+    {
+        GpuTest::SetUp();
+        GPUFilterEngine::setChoice(GetParam());
+    }
+
     // A sheet of one picture covering an atlas of one colour (A, R, G, B).
     void makeSheet(uint32_t atlasColour)
     {
@@ -53,7 +61,7 @@ protected:
     std::vector<std::unique_ptr<Sprite>> sprites;
 };
 
-TEST_F(GpuSpriteRendererTest, MultiplyBrushScalesTheCanvasUnderItsTexels)
+TEST_P(GpuSpriteRendererTest, MultiplyBrushScalesTheCanvasUnderItsTexels)
 {
     const struct { const char* name; uint32_t texel; int expectedRed; } cases[] = {
         { "50 % grey", SxImageRgbaBytes::packPixel(255, 128, 128, 128), 100 },
@@ -78,7 +86,7 @@ TEST_F(GpuSpriteRendererTest, MultiplyBrushScalesTheCanvasUnderItsTexels)
     }
 }
 
-TEST_F(GpuSpriteRendererTest, TintedBrushMixesItsColourByOpacity)
+TEST_P(GpuSpriteRendererTest, TintedBrushMixesItsColourByOpacity)
 {
     makeSheet(0xffffffffu);
     Sprite* sprite = addSprite(20.0f, 10.0f, 40.0f, 30.0f);
@@ -108,7 +116,7 @@ TEST_F(GpuSpriteRendererTest, TintedBrushMixesItsColourByOpacity)
     EXPECT_NEAR(200, halfGone[3], 2);
 }
 
-TEST_F(GpuSpriteRendererTest, TiledRenderMatchesTheWholeCanvas)
+TEST_P(GpuSpriteRendererTest, TiledRenderMatchesTheWholeCanvas)
 {
     makeSheet(SxImageRgbaBytes::packPixel(255, 90, 160, 220));
     uint32_t state = 99u;
@@ -136,7 +144,7 @@ TEST_F(GpuSpriteRendererTest, TiledRenderMatchesTheWholeCanvas)
     EXPECT_LE(differing, 10);
 }
 
-TEST_F(GpuSpriteRendererTest, PassesBetweenFirstAndLastWriteOnlyTheirDirtyRectangle)
+TEST_P(GpuSpriteRendererTest, PassesBetweenFirstAndLastWriteOnlyTheirDirtyRectangle)
 {
     makeSheet(SxImageRgbaBytes::packPixel(255, 255, 255, 255));
     Sprite* sprite = addSprite(10.0f, 12.0f, 20.0f, 8.0f);
@@ -164,7 +172,7 @@ TEST_F(GpuSpriteRendererTest, PassesBetweenFirstAndLastWriteOnlyTheirDirtyRectan
     EXPECT_EQ(250, target->rowPointer(45)[4 * 5 + 1]);
 }
 
-TEST_F(GpuSpriteRendererTest, RoundBrushPaintsADiscAndAnEmptyListKeepsTheCanvas)
+TEST_P(GpuSpriteRendererTest, RoundBrushPaintsADiscAndAnEmptyListKeepsTheCanvas)
 {
     makeSheet(0xffffffffu);
     Sprite* sprite = addSprite(20.0f, 20.0f, 60.0f, 60.0f);
@@ -185,4 +193,10 @@ TEST_F(GpuSpriteRendererTest, RoundBrushPaintsADiscAndAnEmptyListKeepsTheCanvas)
     renderer.render(*unchanged, {}, true, unchanged.get(), true, true, false);
     EXPECT_LE(maxByteDifference(*makePatternImage(70, 50, true), *unchanged), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, GpuSpriteRendererTest,
+                         ::testing::Values(GPUFilterEngine::Choice::gpu, GPUFilterEngine::Choice::cpu),
+                         [](const ::testing::TestParamInfo<GPUFilterEngine::Choice>& info) {
+                             return info.param == GPUFilterEngine::Choice::gpu ? "OpenGL" : "CPU";
+                         });
 }
