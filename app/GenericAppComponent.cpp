@@ -4,6 +4,7 @@
 #include "app/FactoryPresetInstaller.h"
 #include "app/GenericAppComponentServices.h"
 #include "app/GenericAppDocument.h"
+#include "app/PreviewRenderScheduler.h"
 #include "app/RenderThread.h"
 #include "app/SxSoftwareUpdater.h"
 #include "core/ImageCodec.h"
@@ -48,9 +49,9 @@ GenericAppComponent* GenericAppComponent::getInstance()
     return instance;
 }
 
-GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String())
+GenericAppComponent::GenericAppComponent()
+    : juce::ImageComponent(juce::String()), renderScheduler(std::make_unique<PreviewRenderScheduler>())
 {
-    currentPreviewRender = nullptr;
     instance = this;
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
@@ -60,9 +61,9 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent(juce::String()
     addKeyListener(commandManager->getKeyMappings());
     setApplicationCommandManagerToWatch(commandManager.get());
 
-    mainLookAndFeel = new SxMainLookAndFeel();
-    setLookAndFeel(mainLookAndFeel);
-    juce::LookAndFeel::setDefaultLookAndFeel(mainLookAndFeel);
+    mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
+    setLookAndFeel(mainLookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel(mainLookAndFeel.get());
 
     exchangeImagePath = ".\\.VarnImg.dat";
     exchangeRequestFlagPath = ".\\.VarnFlag.dat";
@@ -78,26 +79,23 @@ GenericAppComponent::~GenericAppComponent()
 {
     factoryPresetInstaller.reset(); // before the styles go
     stopPresetPreviewThread();
-    if (currentPreviewRender != nullptr && currentPreviewRender->owner == this)
-    {
-        delete currentPreviewRender; // joins it
-        currentPreviewRender = nullptr;
-    }
-    delete hostMask;
-    delete hostImageMask;
-    hostMask = hostImageMask = nullptr;
+    renderScheduler->discardFinished(); // joins a running render
+    hostMask.reset();
+    hostImageMask.reset();
     hideActivityIndicator();
     removeMouseListener(this);
     tooltipWindow.reset();
     deleteAllChildren();
     layerController = nullptr;
     cropCallOut = nullptr;
-    delete cropController;
+    cropController.reset();
     releasePreEditImage();
     documentView = nullptr;
     setApplicationCommandManagerToWatch(nullptr);
     commandManager.reset();
     setLookAndFeel(nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     services.reset();
     for (auto** image : { &sourceImage, &workingImage })
         if (*image != nullptr)
@@ -158,8 +156,7 @@ void GenericAppComponent::stopPresetPreviewThread()
     if (presetPreviewThread != nullptr)
     {
         presetPreviewThread->stopThread(-1);
-        delete presetPreviewThread;
-        presetPreviewThread = nullptr;
+        presetPreviewThread.reset();
     }
 }
 
@@ -274,12 +271,12 @@ void GenericAppComponent::showActivityIndicator(const juce::String& message, boo
 {
     if (activityIndicator == nullptr)
     {
-        activityIndicator = new SxActivityContainer();
+        activityIndicator = std::make_unique<SxActivityContainer>();
         if (! show)
             return;
         if (documentView != nullptr)
         {
-            documentView->addAndMakeVisible(activityIndicator);
+            documentView->addAndMakeVisible(activityIndicator.get());
             activityIndicator->toFront(false);
         }
     }
@@ -307,10 +304,9 @@ void GenericAppComponent::hideActivityIndicator()
     if (activityIndicator == nullptr)
         return;
     if (auto* parent = activityIndicator->getParentComponent())
-        parent->removeChildComponent(activityIndicator);
+        parent->removeChildComponent(activityIndicator.get());
     activityIndicator->deleteAllChildren();
-    delete activityIndicator;
-    activityIndicator = nullptr;
+    activityIndicator.reset();
 }
 
 bool GenericAppComponent::shouldShowLoadingMessage()

@@ -33,6 +33,7 @@ class Layer;
 class LayerController;
 class LayerManager;
 class PresetManager;
+class PreviewRenderScheduler;
 class RenderThread;
 class SxActivityContainer;
 class SxAdvertisementClass;
@@ -64,7 +65,8 @@ class StaticImageLayer;
 // over files by concern: GenericAppComponent.cpp (construction, start-up,
 // settings, controls, identity), GenericAppComponentRegistry.cpp (products and
 // style selection) and one file per further concern (Host, Render, Open, Save,
-// Presets, Projects, Layout, Commands).
+// Presets, Projects, Layout, Commands). Which preview render runs, and what
+// becomes of a request meanwhile, is PreviewRenderScheduler's.
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,
@@ -170,6 +172,8 @@ public:
     void requestPreviewRender(bool showOverlay, const float* region) override;
     virtual bool supportsManualRedraw() { return false; }
     virtual void renderPreviewNow();
+    // Starts the background preview render; while one runs, the request
+    // supersedes it (PreviewRenderScheduler); during a full-size render it waits.
     void startPreviewRender(bool showOverlay, const float* region) override;
     virtual void finishPreviewRender();
     virtual void renderPreviewRegion(const float* rect, bool flag);
@@ -293,7 +297,7 @@ public:
     // The render scale while the layer stack renders (getImageScaleFactor).
     float layerManagerRenderScale() override;
     // The rendering flag.
-    bool isRendering() override { return rendering; }
+    bool isRendering() override;
     void namingDialogFinished(const juce::String& name, SxNamingDialog* dialog) override;
     // The preset panel's entries: the first style of the named product, and
     // the preview timer restarted soon.
@@ -339,6 +343,11 @@ public:
     // (the catch-up render, the overlay, renderComplete), so that the stack and
     // the styles' caches can change safely. Nothing otherwise.
     void waitForPreviewRender();
+    // The running preview render thread, or null.
+    RenderThread* getCurrentPreviewRender() const;
+    bool isFullSizeRenderRunning() const;
+    // No preview render starts any more (silent playback of a host action).
+    void blockPreviewRenders();
     // The end of a preview render: the steps of its completion message.
     void completePreviewRender();
     // Shows that a render failed (an alert named kRenderFailedAlertName, once
@@ -439,8 +448,8 @@ public:
     SxImageRgbaBytes* fullSizeResult = nullptr;
     // A host's selection mask at the host image's size, and its working-size
     // copy laid over the previews (owned; only in host sessions).
-    SxImageAlphaByte* hostImageMask = nullptr;
-    SxImageAlphaByte* hostMask = nullptr;
+    std::unique_ptr<SxImageAlphaByte> hostImageMask;
+    std::unique_ptr<SxImageAlphaByte> hostMask;
     juce::String imagePath;
     float horizontalResolution = 72.0f;
     float verticalResolution = 72.0f;
@@ -450,20 +459,9 @@ public:
     juce::MemoryBlock hostProfile;
     bool controlsEnabledOnce = false;
 
-    // Render state. rendering: from the start of a preview render until its
-    // completion, and for the whole of a full-size render.
-    bool rendering = false;
-    bool previewBlocked = false;
+    // The preview render thread and the render flags.
+    std::unique_ptr<PreviewRenderScheduler> renderScheduler;
     bool photosSettingsScheduled = false;
-    bool fullSizeRenderRunning = false;
-    // A preview request that arrived during a full-size render; it runs when
-    // renderFullSize returns.
-    bool previewRequestPending = false;
-    bool pendingRequestShowsOverlay = false;
-    float pendingRequestRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
-    double renderStartMs = 0.0;
-    // The one running preview render thread, or null (message thread only).
-    static RenderThread* currentPreviewRender;
 
     // Settings files.
     std::unique_ptr<SxApplicationProperties> mainSettings;
@@ -495,15 +493,16 @@ public:
 
     // Commands and look.
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
-    SxMainLookAndFeel* mainLookAndFeel = nullptr;
-    SxActivityContainer* activityIndicator = nullptr;
+    // The desktop's default look-and-feel while this component lives.
+    std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
+    std::unique_ptr<SxActivityContainer> activityIndicator;
 
     // Panels and tools.
     EaseComponentAnimator panelAnimator;
     EaseComponentAnimatorLinkedBottomToTopComponent linkedPanelAnimator;
     juce::Array<SxTool*> tools;
     SxTool* currentTool = nullptr;
-    juce::Thread* presetPreviewThread = nullptr;
+    std::unique_ptr<juce::Thread> presetPreviewThread;
 
     // Whether the last writeProject wrote its file.
     bool projectWriteSucceeded = false;
@@ -558,7 +557,7 @@ public:
 
     // Crop and the held original.
     SxImageRgbaBytes* preEditImage = nullptr;
-    CropController* cropController = nullptr;
+    std::unique_ptr<CropController> cropController;
     SxCallOutBox* cropCallOut = nullptr;
     // Fractions of the unedited image; no crop yet: 50000, 50000, -50000, -50000.
     float cropRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
@@ -567,6 +566,53 @@ public:
 
 private:
     void registerServices();
+    // Steps of opening a document: the new working image under the effect
+    // (single-effect mode) or as a new stack, shown fitted; the controls
+    // enabled the first time.
+    void putNewImageUnderEffect(bool replacing);
+    void startLayerStackFromNewImage();
+    void showWorkingImageFitted();
+    void enableControlsOnce();
+    // Steps of readProject: the project's photograph (owned) becomes the
+    // source, with its resolution when given (else the current one stays);
+    // the old working image is handed back (one reference). Then the stored
+    // layers and colours.
+    SxImageRgbaBytes* adoptProjectPhotograph(const juce::File& projectFile, SxImageRgbaBytes* source,
+                                             const float* resolution);
+    void loadProjectLayers(const SxPropertySet& settings);
+    // The buttons of the main layout and its panels, by name; false when the
+    // click ends there (nothing further is dispatched).
+    bool handleMainButton(juce::Button& button, const juce::String& name);
+    // Steps of switchEffect: whether the switch can be made, the style (or a
+    // fresh layer of it; null when none can be made) on top of the stack, the
+    // tab controller, and the style's tool panel under the top bar.
+    bool canSwitchTo(Layer* style) const;
+    Layer* putEffectOnTop(Layer& style);
+    void ensureMainTabController();
+    void showSubToolBarFor(Layer& layer);
+    // Steps of buildUserInterface.
+    void applyStoredTooltipSetting();
+    void buildTopBar();
+    void buildPhotoButtons();
+    void buildCentreButtons();
+    void buildRightButtons();
+    void buildPresetPanel();
+    void buildEffectPanel();
+    void buildSlideArrows();
+    void buildSubToolBar();
+    void placeDocumentView();
+    void buildOutreachControllers();
+    void buildPanTool();
+    // Steps of the renders.
+    void showRenderingOverlay(bool showOverlay);
+    // The document view shows a private copy of the last preview (returned,
+    // one reference) and no tool paint while the full-size render runs.
+    SxImageRgbaBytes* keepPreviewOnScreen();
+    // Puts the source as the effect prepares it into the bottom layer and
+    // enters full resolution; the prepared image (the source or a new one).
+    SxImageRgbaBytes* enterFullResolution(SxImageRgbaBytes& source, StaticImageLayer& bottom);
+    // The full-size render under its activity window; its result (owned).
+    SxImageRgbaBytes* runFullSizeRenderWindow();
     // The crop sequence of the button dispatch.
     void startCrop();
     void applyCrop();

@@ -6,6 +6,7 @@
 #include "app/RenderThread.h"
 
 #include "app/CallbackFileChooserStart.h"
+#include "app/DeferredDelete.h"
 #include "app/GenericAppDocument.h"
 #include "app/SxSoftwareUpdater.h"
 #include "core/Geometry.h"
@@ -26,6 +27,10 @@
 #include "ui/controls/SxNotifyButton.h"
 #include "ui/lists/SxAlertComponent.h"
 #include "ui/lists/SxCallOutBox.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -71,6 +76,99 @@ enum : juce::CommandID
 constexpr int command = juce::ModifierKeys::commandModifier;
 constexpr int shift = juce::ModifierKeys::shiftModifier;
 constexpr int alt = juce::ModifierKeys::altModifier;
+
+// When a command is active.
+enum class Availability
+{
+    always,
+    controls,
+    zoomable, // with the controls or in a tool mode
+    outsidePlugin,
+    controlsOutsidePlugin,
+    pluginInstaller,
+    getPhoto // also while nothing is open
+};
+
+// A command's text, description, availability and default key (0: none).
+struct CommandRow
+{
+    juce::CommandID id;
+    const char* text;
+    const char* description;
+    Availability availability;
+    int key;
+    int modifiers;
+};
+
+const CommandRow commandRows[] = {
+    { Command::savePreset, "Save Preset", "Saves your current effect into a preset", Availability::controls, 's', command | shift },
+    { Command::saveOrApply, "", "", Availability::controls, 's', command }, // text by host
+    { Command::undo, "Undo", "This will revert your last change", Availability::controls, 'z', command },
+    { Command::redo, "Redo", "This will Apply your last change back", Availability::controls, 'z', command | shift },
+    { Command::cut, "Cut", "", Availability::controls, 'x', command },
+    { Command::copy, "Copy", "", Availability::controls, 'c', command },
+    { Command::paste, "Paste", "", Availability::controls, 'v', command },
+    { Command::pasteAndMatchStyle, "Past and Match Style", "", Availability::controls, 'v', command | alt | shift },
+    { Command::del, "Delete", "", Availability::controls, 0, 0 },
+    { Command::selectAll, "Select All", "Selects All", Availability::controls, 'a', command },
+    { Command::preferences, "Preferences", "Preferences", Availability::always, 0, 0 },
+    { Command::getPhoto, "Get Photo...", "", Availability::getPhoto, 'o', command },
+    { Command::print, "Print", "Print", Availability::controls, 'p', command },
+    { Command::zoomIn, "Zoom In", "", Availability::zoomable, '=', command },
+    { Command::zoomOut, "Zoom Out", "", Availability::zoomable, '-', command },
+    { Command::fitInWindow, "Fit In Window", "", Availability::zoomable, '0', command },
+    { Command::actualSize, "Actual Size", "", Availability::zoomable, '1', command },
+    { Command::tab, "Tab", "Reserved for app-specific Tab handling", Availability::always, juce::KeyPress::tabKey, 0 },
+    { Command::info, "Varnolt Info", "", Availability::always, 0, 0 },
+    { Command::products, "Varnolt Products", "", Availability::always, 0, 0 },
+    { Command::productTips, "Product Tips", "", Availability::always, 0, 0 },
+    { Command::productTipsAgain, "Product Tips", "", Availability::always, 0, 0 },
+    { Command::checkForUpdates, "Check for Updates", "", Availability::always, 0, 0 },
+    { Command::revealPresetFolder, "Reveal Preset Folder", "", Availability::always, 0, 0 },
+    { Command::about, "About ", "", Availability::always, 0, 0 }, // followed by the application's name
+    { Command::pluginInstaller, "Photoshop/Affinity Plugin...", "Install or locate the included plugin",
+      Availability::pluginInstaller, 0, 0 },
+    { Command::defineDefaults, "Define Current Settings as Defaults", "", Availability::controls, 0, 0 },
+    { Command::resetDefaults, "Reset Default Settings", "", Availability::controls, 0, 0 },
+    { Command::openProject, "Open Project", "Opens a Project File", Availability::outsidePlugin, 0, 0 },
+    { Command::saveProject, "Save Project", "Saves your current effect into a project", Availability::controlsOutsidePlugin, 0, 0 },
+    { Command::newProject, "New Project", "Start a new workspace", Availability::outsidePlugin, 'n', command },
+    { Command::penGesture, "Pen Gesture", "", Availability::always, 0, 0 },
+};
+
+// Whether a command of that availability is active now.
+bool isCommandAvailable(GenericAppComponent& c, Availability availability)
+{
+    const bool plugin = c.isPluginSession();
+    switch (availability)
+    {
+        case Availability::always: return true;
+        case Availability::controls: return c.controlsEnabled;
+        case Availability::zoomable: return c.controlsEnabled || c.toolModeActive;
+        case Availability::outsidePlugin: return ! plugin;
+        case Availability::controlsOutsidePlugin: return c.controlsEnabled && ! plugin;
+        case Availability::pluginInstaller: return c.hasPluginInstaller() && ! plugin;
+        case Availability::getPhoto:
+            return (c.getDocumentView() == nullptr || c.getWorkingImage() == nullptr || c.controlsEnabled) && ! plugin;
+    }
+    return false;
+}
+
+// The save command's text and description for the host code.
+std::pair<juce::String, juce::String> saveOrApplyCommandText(int hostCode)
+{
+    switch (hostCode)
+    {
+        case 2:
+        case 9:
+        case 10:
+        case 11: return { "Apply to Photo...", "Save your changes and go back to Host." };
+        case 4: return { "Apply to Photo...", "Save your changes and go back to Lightroom." };
+        case 3: return { "Apply to Photo...", "Save your changes and go back to Aperture." };
+        case 8: return { "Apply to Photo...", "Save your changes and go back to Photos." };
+        default: return { "Save Photo...", "Saves your current photo" };
+    }
+}
 
 // The tool that was current before the space bar switched to the pan tool.
 SxTool* rememberedTool = nullptr;
@@ -230,7 +328,7 @@ void GenericAppComponent::timerCallback(int timerId)
             {
                 dismissModalOverlay(panel);
                 removeChildComponent(panel);
-                delete panel;
+                std::unique_ptr<juce::Component> closed(panel);
             }
             break;
         case 8200:
@@ -373,7 +471,7 @@ void GenericAppComponent::startCrop()
         return;
     }
 
-    cropController = new CropController();
+    cropController = std::make_unique<CropController>();
     cropController->owner = this;
     cropController->sourceImage = preEditImage;
     const auto* window = getTopLevelComponent();
@@ -438,20 +536,17 @@ void GenericAppComponent::closeCrop()
     releasePreEditImage();
     if (cropCallOut != nullptr)
     {
-        auto* box = cropCallOut;
+        std::unique_ptr<SxCallOutBox> box(cropCallOut);
         cropCallOut = nullptr;
         if (auto* parent = box->getParentComponent())
-            parent->removeChildComponent(box);
-        delete box;
+            parent->removeChildComponent(box.get());
     }
     if (cropController != nullptr)
     {
         // The panel may be the sender of the report that got here.
-        auto* controller = cropController;
-        cropController = nullptr;
-        if (auto* parent = controller->getParentComponent())
-            parent->removeChildComponent(controller);
-        juce::MessageManager::callAsync([controller] { delete controller; });
+        if (auto* parent = cropController->getParentComponent())
+            parent->removeChildComponent(cropController.get());
+        deleteWhenMessagesRun(std::move(cropController));
     }
 }
 
@@ -513,12 +608,25 @@ void GenericAppComponent::buttonClicked(juce::Button* button)
         applyCrop();
         return;
     }
-
     const juce::String name = button->getName();
+    if (! handleMainButton(*button, name))
+        return;
+    // The quit alert of a plug-in session.
+    if (isPluginSession())
+    {
+        if (name == "pluginQuitAlertApplyButton")
+            saveOrApplyImage();
+        else if (name == "pluginQuitAlertQuitButton")
+            juce::JUCEApplicationBase::quit();
+    }
+}
+
+bool GenericAppComponent::handleMainButton(juce::Button& button, const juce::String& name)
+{
     if (name == "randomizeEffectButton")
     {
         if (presetManager != nullptr)
-            presetManager->buttonClicked(button);
+            presetManager->buttonClicked(&button);
     }
     else if (name == "getPhotoButton")
     {
@@ -527,14 +635,13 @@ void GenericAppComponent::buttonClicked(juce::Button* button)
     }
     else if (name == "arrowRightButton" || name == "leftArrowButton")
     {
-        if (! slideEffectPanel(name == "leftArrowButton"))
-            return;
+        return slideEffectPanel(name == "leftArrowButton");
     }
     else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
     {
         auto* panel = preferencesPanel(*this);
         if (panel == nullptr || panelAnimator.isAnimating(panel))
-            return;
+            return false;
         sxSetPositioner(*panel, nullptr);
         const auto b = panel->getBounds();
         panelAnimator.animateComponent(panel, b.withY(b.getY() - b.getHeight() - 47), 300, false, 9, 1.0f);
@@ -548,8 +655,8 @@ void GenericAppComponent::buttonClicked(juce::Button* button)
     {
         auto* image = getWorkingImage();
         if (image == nullptr || (image->width == 0 && image->height == 0))
-            return;
-        showOriginal(button->isDown());
+            return false;
+        showOriginal(button.isDown());
     }
     else if (name == "randomizeButton")
     {
@@ -574,21 +681,13 @@ void GenericAppComponent::buttonClicked(juce::Button* button)
     else if (name == "newsButton")
     {
         if (newsController != nullptr)
-            newsController->controlChanged(button);
+            newsController->controlChanged(&button);
     }
     else if (name == "productsButton")
     {
         showProductsPage();
     }
-
-    // The quit alert of a plug-in session.
-    if (isPluginSession())
-    {
-        if (name == "pluginQuitAlertApplyButton")
-            saveOrApplyImage();
-        else if (name == "pluginQuitAlertQuitButton")
-            juce::JUCEApplicationBase::quit();
-    }
+    return true;
 }
 
 //==============================================================================
@@ -694,149 +793,26 @@ void GenericAppComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 
 void GenericAppComponent::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    const bool controls = controlsEnabled;
-    const bool plugin = isPluginSession();
-    const bool zoomable = controls || toolModeActive;
-    auto set = [&result](const juce::String& text, const juce::String& description, bool enabled) {
-        result.setInfo(text, description, "General", 0);
-        result.setActive(enabled);
-    };
-
-    switch (commandID)
+    const auto* row = std::find_if(std::begin(commandRows), std::end(commandRows),
+                                   [commandID](const CommandRow& r) { return r.id == commandID; });
+    if (row == std::end(commandRows))
     {
-        case Command::savePreset:
-            set("Save Preset", "Saves your current effect into a preset", controls);
-            result.addDefaultKeypress('s', command | shift);
-            break;
-        case Command::saveOrApply:
-        {
-            juce::String text = "Apply to Photo...", description;
-            if (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11)
-                description = "Save your changes and go back to Host.";
-            else if (hostCode == 4)
-                description = "Save your changes and go back to Lightroom.";
-            else if (hostCode == 3)
-                description = "Save your changes and go back to Aperture.";
-            else if (hostCode == 8)
-                description = "Save your changes and go back to Photos.";
-            else
-            {
-                text = "Save Photo...";
-                description = "Saves your current photo";
-            }
-            set(text, description, controls);
-            result.addDefaultKeypress('s', command);
-            break;
-        }
-        case Command::undo:
-            set("Undo", "This will revert your last change", controls);
-            result.addDefaultKeypress('z', command);
-            break;
-        case Command::redo:
-            set("Redo", "This will Apply your last change back", controls);
-            result.addDefaultKeypress('z', command | shift);
-            break;
-        case Command::cut:
-            set("Cut", {}, controls);
-            result.addDefaultKeypress('x', command);
-            break;
-        case Command::copy:
-            set("Copy", {}, controls);
-            result.addDefaultKeypress('c', command);
-            break;
-        case Command::paste:
-            set("Paste", {}, controls);
-            result.addDefaultKeypress('v', command);
-            break;
-        case Command::pasteAndMatchStyle:
-            set("Past and Match Style", {}, controls);
-            result.addDefaultKeypress('v', command | alt | shift);
-            break;
-        case Command::del:
-            set("Delete", {}, controls);
-            break;
-        case Command::selectAll:
-            set("Select All", "Selects All", controls);
-            result.addDefaultKeypress('a', command);
-            break;
-        case Command::preferences:
-            set("Preferences", "Preferences", true);
-            break;
-        case Command::getPhoto:
-            set("Get Photo...", {}, (documentView == nullptr || getWorkingImage() == nullptr || controls) && ! plugin);
-            result.addDefaultKeypress('o', command);
-            break;
-        case Command::print:
-            set("Print", "Print", controls);
-            result.addDefaultKeypress('p', command);
-            break;
-        case Command::zoomIn:
-            set("Zoom In", {}, zoomable);
-            result.addDefaultKeypress('=', command);
-            break;
-        case Command::zoomOut:
-            set("Zoom Out", {}, zoomable);
-            result.addDefaultKeypress('-', command);
-            break;
-        case Command::fitInWindow:
-            set("Fit In Window", {}, zoomable);
-            result.addDefaultKeypress('0', command);
-            break;
-        case Command::actualSize:
-            set("Actual Size", {}, zoomable);
-            result.addDefaultKeypress('1', command);
-            break;
-        case Command::tab:
-            set("Tab", "Reserved for app-specific Tab handling", true);
-            result.flags |= juce::ApplicationCommandInfo::hiddenFromKeyEditor;
-            result.addDefaultKeypress(juce::KeyPress::tabKey, 0);
-            break;
-        case Command::info:
-            set("Varnolt Info", {}, true);
-            break;
-        case Command::products:
-            set("Varnolt Products", {}, true);
-            break;
-        case Command::productTips:
-        case Command::productTipsAgain:
-            set("Product Tips", {}, true);
-            break;
-        case Command::checkForUpdates:
-            set("Check for Updates", {}, true);
-            break;
-        case Command::revealPresetFolder:
-            set("Reveal Preset Folder", {}, true);
-            break;
-        case Command::about:
-            set("About " + getApplicationFolderName(), {}, true);
-            break;
-        case Command::pluginInstaller:
-            set("Photoshop/Affinity Plugin...", "Install or locate the included plugin", hasPluginInstaller() && ! plugin);
-            break;
-        case Command::defineDefaults:
-            set("Define Current Settings as Defaults", {}, controls);
-            break;
-        case Command::resetDefaults:
-            set("Reset Default Settings", {}, controls);
-            break;
-        case Command::openProject:
-            set("Open Project", "Opens a Project File", ! plugin);
-            break;
-        case Command::saveProject:
-            set("Save Project", "Saves your current effect into a project", controls && ! plugin);
-            break;
-        case Command::newProject:
-            set("New Project", "Start a new workspace", ! plugin);
-            result.addDefaultKeypress('n', command);
-            break;
-        case Command::penGesture:
-            set("Pen Gesture", {}, true);
-            break;
-        default:
-            result.categoryName = "General";
-            break;
+        result.categoryName = "General";
+        return;
     }
+    juce::String text = row->text, description = row->description;
+    if (commandID == Command::saveOrApply)
+        std::tie(text, description) = saveOrApplyCommandText(hostCode);
+    else if (commandID == Command::about)
+        text << getApplicationFolderName();
+    result.setInfo(text, description, "General", 0);
+    result.setActive(isCommandAvailable(*this, row->availability));
+    if (row->key != 0)
+        result.addDefaultKeypress(row->key, row->modifiers);
+    if (commandID == Command::tab)
+        result.flags |= juce::ApplicationCommandInfo::hiddenFromKeyEditor;
 }
+
 
 bool GenericAppComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo& info)
 {

@@ -132,9 +132,8 @@ bool GenericAppComponent::readExchangeImageFile(const juce::String& path, bool h
             (*image)->release();
             *image = nullptr;
         }
-    delete hostImageMask;
-    delete hostMask;
-    hostImageMask = hostMask = nullptr;
+    hostImageMask.reset();
+    hostMask.reset();
 
     // 2-6.
     HostSession& session = getHostSession();
@@ -149,7 +148,7 @@ bool GenericAppComponent::readExchangeImageFile(const juce::String& path, bool h
     // 7. A copy in the working profile becomes the source image.
     hostProfile = session.hostProfile;
     if (session.hostMask != nullptr)
-        hostImageMask = new SxImageAlphaByte(*session.hostMask);
+        hostImageMask = std::make_unique<SxImageAlphaByte>(*session.hostMask);
     SxImageRgbaBytes* source = image->clone();
     convertHostProfileToWorking(source);
     sourceImage = source;
@@ -169,7 +168,7 @@ void GenericAppComponent::applyPluginSessionSettings()
     }
 
     // Silent playback: the recorded settings, applied and written back at once.
-    previewBlocked = true;
+    blockPreviewRenders();
     setUpDocumentForNewImage(false);
     enableControlsAndRefresh();
     selectCategoryByName(pluginEffectName, 0, true);

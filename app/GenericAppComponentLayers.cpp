@@ -4,6 +4,7 @@
 #include "app/GenericAppComponentLayers.h"
 
 #include "app/AppAlerts.h"
+#include "app/DeferredDelete.h"
 #include "app/AppEndpoints.h"
 #include "app/SaveProjectActivityWindow.h"
 #include "app/SxSavePanel.h"
@@ -43,27 +44,21 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     if (shareCallOut != nullptr)
     {
         shareCallOut->callback = nullptr;
-        delete shareCallOut;
-        shareCallOut = nullptr;
+        shareCallOut.reset();
     }
     if (sharePanel != nullptr)
-    {
         if (auto* parent = sharePanel->getParentComponent())
-            parent->removeChildComponent(sharePanel);
-        delete sharePanel;
-        sharePanel = nullptr;
-    }
-    delete sendToController;
-    sendToController = nullptr;
-    delete openSavePopover;
-    openSavePopover = nullptr;
+            parent->removeChildComponent(sharePanel.get());
+    sharePanel.reset();
+    sendToController.reset();
+    openSavePopover.reset();
 }
 
 void GenericAppComponentLayers::appHasStarted()
 {
     startTimer(appStartedTimer, 100);
     if (sendToController == nullptr)
-        sendToController = OutreachServices::get().createSendToController(&OutreachAppServices::get());
+        sendToController.reset(OutreachServices::get().createSendToController(&OutreachAppServices::get()));
     createShareController();
 }
 
@@ -97,7 +92,7 @@ void GenericAppComponentLayers::createShareController()
 {
     if (sharePanel != nullptr)
         return;
-    sharePanel = OutreachServices::get().createShareController(this);
+    sharePanel.reset(OutreachServices::get().createShareController(this));
     if (sharePanel != nullptr)
         sharePanel->setBounds(0, 0, 280, 1640);
 }
@@ -111,8 +106,7 @@ void GenericAppComponentLayers::buttonClicked(juce::Button* button)
     }
     if (button != nullptr && button->getName() == "getPhotoButton" && isLayersMode() && hasProjectMenuItems())
     {
-        delete openSavePopover;
-        openSavePopover = new SxPopoverComboBox("openProjectImageComboBox", 100, 150, false);
+        openSavePopover = std::make_unique<SxPopoverComboBox>("openProjectImageComboBox", 100, 150, false);
         openSavePopover->callback = this;
         for (const char* item : { "Open Image", "Open Project" })
             openSavePopover->addItem(item, 14.0f, juce::Colour(250, 250, 250));
@@ -160,18 +154,16 @@ void GenericAppComponentLayers::openShareDialog()
     const juce::Rectangle<int> target = savePhotoButton != nullptr
                                             ? parent->getLocalArea(savePhotoButton, savePhotoButton->getLocalBounds())
                                             : juce::Rectangle<int>(parent->getWidth() / 2, 0, 1, 1);
-    shareCallOut = new SxCallOutBox(*sharePanel, target, parent);
+    shareCallOut = std::make_unique<SxCallOutBox>(*sharePanel, target, parent);
     shareCallOut->callback = &shareCallOutWatcher;
-    presentModalOverlay(shareCallOut, false);
+    presentModalOverlay(shareCallOut.get(), false);
 }
 
 void GenericAppComponentLayers::ShareCallOutWatcher::controlChanged(juce::Component* box)
 {
-    if (owner.shareCallOut == nullptr || box != owner.shareCallOut)
+    if (owner.shareCallOut == nullptr || box != owner.shareCallOut.get())
         return;
-    auto* closed = owner.shareCallOut;
-    owner.shareCallOut = nullptr;
-    juce::MessageManager::callAsync([closed] { delete closed; });
+    deleteWhenMessagesRun(std::move(owner.shareCallOut));
 }
 
 void GenericAppComponentLayers::shareMenuItemChosen(int itemId)
@@ -214,7 +206,7 @@ void GenericAppComponentLayers::closeShareDialog()
         return;
     }
     if (sharePanel != nullptr && sharePanel->getParentComponent() == this)
-        removeChildComponent(sharePanel);
+        removeChildComponent(sharePanel.get());
 }
 
 //==============================================================================
@@ -360,8 +352,9 @@ void GenericAppComponentLayers::saveProject(bool openPendingAfterSave)
     projectSavePanel->beginSheet(this, [self, openPendingAfterSave](int result) {
         if (self == nullptr)
             return;
-        auto* panel = self->projectSavePanel.release();
-        juce::MessageManager::callAsync([panel] { delete panel; });
+        // The panel stays until the messages posted so far have run.
+        auto* panel = self->projectSavePanel.get();
+        deleteWhenMessagesRun(std::move(self->projectSavePanel));
         auto* mainSettings = self->getMainSettingsFile();
         if (result != 1)
         {
@@ -438,11 +431,11 @@ void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int in
     if (box != nullptr && box->getName() == "addLayerButtonComboBox")
     {
         const juce::String item = box->getItemText(index);
-        juce::MessageManager::callAsync([box] { delete box; });
+        deleteWhenMessagesRun(std::unique_ptr<SxPopoverComboBox>(box));
         showAddLayerMenu(item);
         return;
     }
-    if (box == openSavePopover)
+    if (box == openSavePopover.get())
         forgetOpenSavePopover();
     handleOpenSaveComboChoice(index);
 }
@@ -450,16 +443,14 @@ void GenericAppComponentLayers::popoverItemChosen(SxPopoverComboBox* box, int in
 void GenericAppComponentLayers::popoverControlChanged(SxPopoverComboBox* box, juce::Component*)
 {
     if (box != nullptr && box->getName() == "addLayerButtonComboBox")
-        juce::MessageManager::callAsync([box] { delete box; });
-    else if (box == openSavePopover)
+        deleteWhenMessagesRun(std::unique_ptr<SxPopoverComboBox>(box));
+    else if (box == openSavePopover.get())
         forgetOpenSavePopover();
 }
 
 void GenericAppComponentLayers::forgetOpenSavePopover()
 {
-    auto* box = openSavePopover;
-    openSavePopover = nullptr;
-    juce::MessageManager::callAsync([box] { delete box; });
+    deleteWhenMessagesRun(std::move(openSavePopover));
 }
 
 void GenericAppComponentLayers::handleOpenSaveComboChoice(int item)

@@ -62,9 +62,9 @@ public:
     void openShareDialog();
 
     // Share panel, send-to controller and the call-out showing the panel.
-    SxProShareController* sharePanel = nullptr;
-    SxProShareSendToAppController* sendToController = nullptr;
-    SxCallOutBox* shareCallOut = nullptr;
+    std::unique_ptr<SxProShareController> sharePanel;
+    std::unique_ptr<SxProShareSendToAppController> sendToController;
+    std::unique_ptr<SxCallOutBox> shareCallOut;
     // The path chosen in the project save panel; timer 303 writes it.
     juce::String pendingProjectPath;
 
@@ -88,5 +88,5 @@ private:
     ShareCallOutWatcher shareCallOutWatcher { *this };
     std::unique_ptr<SxSavePanel> projectSavePanel;
     bool openPendingAfterProjectSave = false;
-    SxPopoverComboBox* openSavePopover = nullptr;
+    std::unique_ptr<SxPopoverComboBox> openSavePopover;
 };

@@ -87,6 +87,12 @@ juce::String centreButtonBounds(const char* offset)
     return juce::String("(parent.width - 256 - 130)/2 ") + offset + ", 1, left + 50, top + 30";
 }
 
+// No host, or one of the codes 5-7 (none in this application).
+bool standsAlone(GenericAppComponent& c)
+{
+    return c.isHostedBy(0) || c.isHostedBy(7);
+}
+
 void enablePresetImageList(PresetManager* presets, bool enabled)
 {
     if (presets != nullptr && presets->imageList != nullptr)
@@ -114,25 +120,47 @@ void GenericAppComponent::componentMovedOrResized(juce::Component&, bool, bool) 
 
 void GenericAppComponent::buildUserInterface()
 {
-    // 1. The design size.
+    // The design size; a new document is a fresh project.
     setSize(1024, 768);
     setWantsKeyboardFocus(true);
-
-    // 2. A new document is a fresh project.
     if (auto* settings = getMainSettingsFile())
     {
         settings->setValue("freshProject", true);
         settings->save();
     }
+    applyStoredTooltipSetting();
 
-    // 3. Tooltips.
+    buildTopBar();
+    buildPresetPanel();
+    buildEffectPanel();
+    buildSlideArrows();
+    buildSubToolBar();
+    placeDocumentView();
+    buildOutreachControllers();
+    buildPanTool();
+
+    // The keyboard focus, given to the document view again in 600 ms.
+    if (isShowing())
+    {
+        grabKeyboardFocus();
+        if (documentView != nullptr)
+            documentView->grabKeyboardFocus();
+    }
+    startTimer(9000, 600);
+}
+
+void GenericAppComponent::applyStoredTooltipSetting()
+{
     const bool showTips = getMainSettingsFile() == nullptr || getMainSettingsFile()->getBoolValue("showToolTips", true);
     if (showTips)
         applyTooltipSetting();
     else
         removeTooltipWindow();
+}
 
-    // 4. The top bar, its shadow and its buttons.
+// The top bar, its shadow and its buttons.
+void GenericAppComponent::buildTopBar()
+{
     topBar = makeColourPanel("topBar", opaque(65, 65, 65));
     sxAddAndMakeVisible(*this, topBar);
     sxSetBounds(*topBar, "0, 0, left+parent.width, top+33");
@@ -147,8 +175,15 @@ void GenericAppComponent::buildUserInterface()
     shadow->toBehind(topBar);
     topBarShadow = shadow;
 
-    const bool standAlone = isHostedBy(0) || isHostedBy(7);
-    if (standAlone)
+    buildPhotoButtons();
+    buildCentreButtons();
+    buildRightButtons();
+}
+
+// Get photo (stand-alone) and save or apply.
+void GenericAppComponent::buildPhotoButtons()
+{
+    if (standsAlone(*this))
         getPhotoButton = addBarButton(*this, makeMenuButton("getPhotoButton", "mainIconGetPhoto", "Load a photo or project"),
                                       "16, 1, left + 50, top + 30", this);
 
@@ -168,8 +203,12 @@ void GenericAppComponent::buildUserInterface()
         savePhotoButton = addBarButton(*this, makeMenuButton("savePhotoButton", "mainIconSavePhoto", "Save your image or project"),
                                        "82, 1, left + 50, top + 30", this);
     }
+}
 
-    if (standAlone && hasCropButton())
+// Crop, undo, zoom in and out, redo and the original.
+void GenericAppComponent::buildCentreButtons()
+{
+    if (standsAlone(*this) && hasCropButton())
     {
         cropButton = addBarButton(*this,
                                   makeMenuButton("cropButton", "mainIconCrop", "Cut out an area of your image hiding the rest"),
@@ -196,6 +235,11 @@ void GenericAppComponent::buildUserInterface()
         original->reportsPressAndRelease = true;
         originalButton = addBarButton(*this, original, centreButtonBounds("+ 64 + 165 + 120"), nullptr);
     }
+}
+
+// Info, products, news and randomize.
+void GenericAppComponent::buildRightButtons()
+{
     infoButton = addBarButton(*this, makeMenuButton("infoButton", "mainIconInfo", "Opens up the Product Tips dialog"),
                               "parent.width - 180, 1, left + 50, top + 30", this);
     productsButton = addBarButton(*this, makeMenuButton("productsButton", "mainIconProducts", "Takes you to our website"),
@@ -211,8 +255,11 @@ void GenericAppComponent::buildUserInterface()
                        "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' "
                        "and adjusting their settings."),
         "parent.width - 68, 1, left + 50, top + 30", this);
+}
 
-    // 5. The preset panel, just below the bottom edge.
+// The preset panel, just below the bottom edge.
+void GenericAppComponent::buildPresetPanel()
+{
     if (usesCategoryPresetPanel())
     {
         auto* browser = new PresetManagerCategory();
@@ -239,8 +286,11 @@ void GenericAppComponent::buildUserInterface()
         presetManager->setCategoryTitle(getCurrentCategoryName());
         presetManager->selectCategoryTab(getCurrentCategoryIndex());
     }
+}
 
-    // 6. The effect panel: title bar, title label, tab row and tab pages.
+// The effect panel: title bar, title label, tab row and tab pages.
+void GenericAppComponent::buildEffectPanel()
+{
     effectControlComponent = makeColourPanel("effectControlComponent", opaque(52, 52, 52));
     sxAddAndMakeVisible(*this, effectControlComponent);
     sxSetBounds(*effectControlComponent, "parent.width, topBar.height, left + 256, presetControlComponent.top");
@@ -277,8 +327,11 @@ void GenericAppComponent::buildUserInterface()
     sxSetBounds(*mainTabController, "0, 30, left + parent.width, parent.height");
     mainTabController->tabRow = tabSegmentController;
     tabSegmentController->owner = mainTabController;
+}
 
-    // 7. The slide arrows, both transparent.
+// The slide arrows, both transparent.
+void GenericAppComponent::buildSlideArrows()
+{
     arrowRightButton = makeArrowButton("arrowRightButton", "effectPanelHideArrow", "Click to hide the Adjust Tab.");
     addAndMakeVisible(arrowRightButton);
     sxSetBounds(*arrowRightButton, "parent.width - 256 - 33, 33, left + 41, top + 30");
@@ -289,9 +342,12 @@ void GenericAppComponent::buildUserInterface()
     sxSetBounds(*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
     leftArrowButton->setEnabled(true);
     leftArrowButton->addListener(this);
-    stripComponent->toFront(false);
+    presetManager->getOuterComponent()->toFront(false);
+}
 
-    // 8. The sub-tool bar and its panel holder, behind the top bar.
+// The sub-tool bar and its panel holder, behind the top bar.
+void GenericAppComponent::buildSubToolBar()
+{
     subToolBarComp = makeColourPanel("subToolBarComp", opaque(77, 77, 77));
     sxAddAndMakeVisible(*this, subToolBarComp);
     sxSetBounds(*subToolBarComp, "0, 0, effectControlComponent.left, top+30");
@@ -302,15 +358,21 @@ void GenericAppComponent::buildUserInterface()
     sxSetBounds(*subToolInsideControlComponent,
                 "0, 1+" + juce::String(topBar->getHeight()) + ", left + effectControlComponent.left - left, top+29");
     subToolInsideControlComponent->toBehind(topBar);
+}
 
-    // 9. The document view between the bars and panels.
+// The document view between the bars and panels.
+void GenericAppComponent::placeDocumentView()
+{
     if (documentView != nullptr)
         sxSetBounds(*documentView, "0, subToolBarComp.height + subToolBarComp.top, left + effectControlComponent.left - "
                                    "left + 1, top + presetControlComponent.top - top + 1");
     topBarShadow->toFront(false);
     presetManager->bringExpandTabToFront();
+}
 
-    // 10. The notification and news controllers, invisible.
+// The notification and news controllers, invisible.
+void GenericAppComponent::buildOutreachControllers()
+{
     auto& outreach = OutreachServices::get();
     if ((advertisementController = outreach.createAdvertisementController(this)) != nullptr)
     {
@@ -323,8 +385,11 @@ void GenericAppComponent::buildUserInterface()
         sxSetBounds(*newsController, "0, 0, 0, 0");
     }
     startNewsFeed();
+}
 
-    // 11. The pan tool, current from the start.
+// The pan tool, current from the start.
+void GenericAppComponent::buildPanTool()
+{
     panTool = new SxPanTool("panTool", BuiltInArtwork::getImage("panToolNormal"), BuiltInArtwork::getImage("panToolOver"),
                             BuiltInArtwork::getImage("panToolDown"));
     panTool->setComponentID("panTool");
@@ -334,15 +399,6 @@ void GenericAppComponent::buildUserInterface()
     panTool->setTooltip("Use this to move the image within the app.");
     activateLayer(panTool);
     disableControls();
-
-    // 12. The keyboard focus, given to the document view again in 600 ms.
-    if (isShowing())
-    {
-        grabKeyboardFocus();
-        if (documentView != nullptr)
-            documentView->grabKeyboardFocus();
-    }
-    startTimer(9000, 600);
 }
 
 SxTool* GenericAppComponent::getPanTool()
@@ -362,7 +418,7 @@ void GenericAppComponent::applyTooltipSetting()
     if (auto* settings = getMainSettingsFile(); settings != nullptr && ! settings->getBoolValue("showToolTips", true))
         return;
     tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, 800);
-    tooltipWindow->setLookAndFeel(mainLookAndFeel);
+    tooltipWindow->setLookAndFeel(mainLookAndFeel.get());
 }
 
 void GenericAppComponent::presentModalOverlay(juce::Component* component, bool allowAlertSound)

@@ -3,6 +3,7 @@
 // colour-profile conversions of host sessions.
 
 #include "app/GenericAppComponent.h"
+#include "core/SxSmartPtr.h"
 
 #include "app/AppGlobals.h"
 #include "app/EffectCategory.h"
@@ -197,8 +198,7 @@ SxImageRgbaBytes* GenericAppComponent::fitSourceIntoWorkingImage(const std::arra
     if (isPluginSession() && hostImageMask != nullptr && hostImageMask->width == sourceImage->width
         && hostImageMask->height == sourceImage->height)
     {
-        delete hostMask;
-        hostMask = new SxImageAlphaByte(size.x, size.y);
+        hostMask = std::make_unique<SxImageAlphaByte>(size.x, size.y);
         float maskSource[4] = { sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3] };
         float maskDest[4] = { destRect[0], destRect[1], destRect[2], destRect[3] };
         resampleAlphaImage(*hostMask, *hostImageMask, maskSource, maskDest, 1);
@@ -228,7 +228,6 @@ void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
     // Styles drop their caches below: no render may run meanwhile.
     waitForPreviewRender();
 
-    // 1-3.
     if (!replacing)
     {
         stopTimer(8400);
@@ -236,77 +235,79 @@ void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
     }
     if (presetManager != nullptr)
         presetManager->discardRenderedPreviews();
-    const auto box = getWorkingImageFitBox();
     if (replacing)
         if (auto* settings = getMainSettingsFile())
             settings->setValue("feshProject", true);
 
-    // 4-6. The working image, filled from the whole source, and a host's
+    // The working image, filled from the whole source, and a host's
     // selection at its size.
-    SxImageRgbaBytes* previousWorking = workingImage;
-    workingImage = fitSourceIntoWorkingImage(box);
-
-    if (!isLayersMode())
-    {
-        // 7.1-7.2. The photograph at the bottom of the stack.
-        auto* bottom = getStaticImageLayer();
-        if (bottom == nullptr)
-        {
-            bottom = new StaticImageLayer();
-            layerManager->appendLayer(bottom);
-        }
-        bottom->image = workingImage;
-
-        // 7.3. Every style forgets what it made of the old photograph.
-        for (auto* category : categories)
-            for (auto* style : category->styles)
-            {
-                setOwnerComponentRecursive(style, this);
-                style->releaseRenderCaches(workingImage, replacing);
-            }
-
-        // 7.4.
-        if (Layer* effect = layerManager->getFirstEffectLayer())
-            effect->setNeedsRender(true);
-        else
-            selectEffect(0, false);
-
-        // 7.5-7.6.
-        setDocumentImage(workingImage);
-        if (documentView != nullptr)
-            documentView->fitInWindow(false);
-        if (!replacing)
-            startTimer(8400, 1500);
-
-        // 7.7-7.8.
-        resetUndoStore();
-        layerStackChanged();
-        renderPreviewNow();
-    }
+    SxRef<SxImageRgbaBytes> previousWorking(workingImage);
+    workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
+    if (isLayersMode())
+        startLayerStackFromNewImage();
     else
-    {
-        // 8. Layer stacks start again from the photograph and the first style.
-        restartStackFromWorkingImage();
-        setDocumentImage(workingImage);
-        if (documentView != nullptr)
-            documentView->fitInWindow(false);
-        resetToFirstEffect();
-        refreshLayersPanel();
-        resetUndoStore();
-        layerStackChanged();
-    }
-    if (!controlsEnabledOnce)
-    {
-        enableControlsAndRefresh();
-        controlsEnabledOnce = true;
-    }
-    if (previousWorking != nullptr)
-        previousWorking->release();
+        putNewImageUnderEffect(replacing);
+    enableControlsOnce();
+    previousWorking.reset();
 
-    // 9-10.
     if (auto* settings = getMainSettingsFile(); settings != nullptr && settings->getIntValue("currentSaveCount_v2", 0) > 5)
         startAdvertisementCheck();
     startTimer(3005, 100);
+}
+
+void GenericAppComponent::putNewImageUnderEffect(bool replacing)
+{
+    auto* bottom = getStaticImageLayer();
+    if (bottom == nullptr)
+    {
+        bottom = new StaticImageLayer();
+        layerManager->appendLayer(bottom);
+    }
+    bottom->image = workingImage;
+
+    // Every style forgets what it made of the old photograph.
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+        {
+            setOwnerComponentRecursive(style, this);
+            style->releaseRenderCaches(workingImage, replacing);
+        }
+    if (Layer* effect = layerManager->getFirstEffectLayer())
+        effect->setNeedsRender(true);
+    else
+        selectEffect(0, false);
+
+    showWorkingImageFitted();
+    if (!replacing)
+        startTimer(8400, 1500);
+    resetUndoStore();
+    layerStackChanged();
+    renderPreviewNow();
+}
+
+void GenericAppComponent::startLayerStackFromNewImage()
+{
+    restartStackFromWorkingImage();
+    showWorkingImageFitted();
+    resetToFirstEffect();
+    refreshLayersPanel();
+    resetUndoStore();
+    layerStackChanged();
+}
+
+void GenericAppComponent::showWorkingImageFitted()
+{
+    setDocumentImage(workingImage);
+    if (documentView != nullptr)
+        documentView->fitInWindow(false);
+}
+
+void GenericAppComponent::enableControlsOnce()
+{
+    if (controlsEnabledOnce)
+        return;
+    enableControlsAndRefresh();
+    controlsEnabledOnce = true;
 }
 
 void GenericAppComponent::resetToFirstEffect()

@@ -214,7 +214,7 @@ void GenericAppComponent::loadPreset(const juce::File& presetFile)
     // 1. A click while a render runs is dropped.
     stopTimer(renderPreviewCatchUpTimer);
     stopTimer(loadPresetTimer);
-    if (currentPreviewRender != nullptr || isRendering())
+    if (getCurrentPreviewRender() != nullptr || isRendering())
         return;
 
     // 2. The file is remembered; without a photograph nothing more happens.
@@ -239,7 +239,7 @@ void GenericAppComponent::loadPendingPreset()
     // 4. The timer-300 step.
     stopTimer(loadPresetTimer);
     stopTimer(renderPreviewCatchUpTimer);
-    if (currentPreviewRender != nullptr || isRendering() || layerManager == nullptr)
+    if (getCurrentPreviewRender() != nullptr || isRendering() || layerManager == nullptr)
         return;
 
     const PresetFile::Contents contents = PresetFile::readFile(pendingPresetFile);

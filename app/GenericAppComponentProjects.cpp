@@ -1,6 +1,7 @@
 // Undo, redo and project files; built with the projects.
 
 #include "app/GenericAppComponent.h"
+#include "core/SxSmartPtr.h"
 #include "app/RenderThread.h"
 
 #include "app/AppAlerts.h"
@@ -270,6 +271,7 @@ void adoptStoredEffect(GenericAppComponent& component)
     const LayerSaveOptions noOptions;
     stored->saveParameters(settings, &noOptions);
     manager->detachLayer(stored);
+    const std::unique_ptr<Layer> detached(stored); // ours since it left the stack
     if (categoryIndex != component.getCurrentCategoryIndex())
         component.selectCategoryByName(categories.getUnchecked(categoryIndex)->name, styleIndex, true);
     else
@@ -279,7 +281,6 @@ void adoptStoredEffect(GenericAppComponent& component)
         component.switchEffect(style, true);
     style->loadParameters(settings, &noOptions);
     style->setNeedsRender(true);
-    delete stored;
 }
 
 void reportProjectNotSaved(const juce::File& file, const juce::String& reason)
@@ -415,9 +416,35 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
                                "\"" + projectFile.getFileName() + "\" could not be read as a project.");
         return;
     }
-    SxImageRgbaBytes* source = contents.properties.source;
+    const float resolution[2] = { contents.properties.dpiX, contents.properties.dpiY };
+    SxRef<SxImageRgbaBytes> previousWorking(
+        adoptProjectPhotograph(projectFile, contents.properties.source, contents.hasResolution ? resolution : nullptr));
 
-    // 1. The project is the document now.
+    // The working image, and a host's selection at its size; a stack of the
+    // photograph alone, every style reporting here and forgetting the old one.
+    workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
+    restartStackFromWorkingImage();
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+            style->releaseRenderCaches(workingImage, false);
+    showWorkingImageFitted();
+    previousWorking.reset();
+    resetUndoStore();
+    enableControlsOnce();
+    activateLayer(nullptr);
+    if (layerManager != nullptr)
+    {
+        const auto stack = layerManager->getLayers();
+        for (int i = 1; i < stack.size(); ++i)
+            stack.getUnchecked(i)->releaseControls();
+    }
+    loadProjectLayers(contents.settings);
+}
+
+SxImageRgbaBytes* GenericAppComponent::adoptProjectPhotograph(const juce::File& projectFile, SxImageRgbaBytes* source,
+                                                               const float* resolution)
+{
+    // The project is the document now.
     if (auto* settings = getMainSettingsFile())
     {
         settings->setValue("ImagePath", projectFile.getFullPathName());
@@ -425,7 +452,7 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
     }
     imagePath = projectFile.getFullPathName();
 
-    // 2. Nothing renders from the old images while they go; crop mode ends
+    // Nothing renders from the old images while they go; crop mode ends
     // and the crop state starts again.
     waitForPreviewRender();
     stopPresetPreviewThread();
@@ -437,15 +464,15 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
     SxImageRgbaBytes* previousWorking = workingImage;
     workingImage = nullptr;
 
-    // 3. The photograph and its resolution (the older form keeps the current one).
+    // The photograph and its resolution (the older form keeps the current one).
     sourceImage = source;
-    if (contents.hasResolution)
+    if (resolution != nullptr)
     {
-        horizontalResolution = contents.properties.dpiX;
-        verticalResolution = contents.properties.dpiY;
+        horizontalResolution = resolution[0];
+        verticalResolution = resolution[1];
     }
 
-    // 4. The window is named after the project and represents it.
+    // The window is named after the project and represents it.
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
     {
         window->setName(projectFile.getFileName());
@@ -453,49 +480,23 @@ void GenericAppComponent::readProject(const juce::File& projectFile)
             peer->setRepresentedFile(projectFile);
     }
 
-    // 5. The unedited copy for cropping.
+    // The unedited copy for cropping.
     swapImageToDisk(*sourceImage, kOriginalSwapFile);
+    return previousWorking;
+}
 
-    // 6.-7. The working image, and a host's selection at its size.
-    workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
-
-    // 8.-9. A stack of the photograph alone; every style reports here and
-    // forgets the old photograph.
-    restartStackFromWorkingImage();
-    for (auto* category : categories)
-        for (auto* style : category->styles)
-            style->releaseRenderCaches(workingImage, false);
-
-    // 10.-12.
-    setDocumentImage(workingImage);
-    if (documentView != nullptr)
-        documentView->fitInWindow(false);
-    if (previousWorking != nullptr)
-        previousWorking->release();
-    resetUndoStore();
-    if (! controlsEnabledOnce)
-    {
-        enableControlsAndRefresh();
-        controlsEnabledOnce = true;
-    }
-    activateLayer(nullptr);
-    if (layerManager != nullptr)
-    {
-        const auto stack = layerManager->getLayers();
-        for (int i = 1; i < stack.size(); ++i)
-            stack.getUnchecked(i)->releaseControls();
-    }
-
-    // 13. The stored layers and colours.
-    if (layerManager != nullptr && const_cast<SxPropertySet&>(contents.settings).getAllProperties().size() > 0)
+void GenericAppComponent::loadProjectLayers(const SxPropertySet& settings)
+{
+    // The stored layers and colours.
+    if (layerManager != nullptr && const_cast<SxPropertySet&>(settings).getAllProperties().size() > 0)
     {
         const LayerSaveOptions noOptions;
-        if (layerManager->loadLayerStack(contents.settings, this, &noOptions, true) && ! isLayersMode())
+        if (layerManager->loadLayerStack(settings, this, &noOptions, true) && ! isLayersMode())
             adoptStoredEffect(*this);
         if (Layer* selected = layerManager->getSelectedLayer())
             if (selected != layerManager->getLayers().getFirst())
                 showEffectControls(selected);
-        readFromPropertySet(contents.settings);
+        readFromPropertySet(settings);
         refreshLayersPanel();
         layerStackChanged();
         renderPreviewNow();

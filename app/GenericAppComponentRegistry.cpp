@@ -189,128 +189,109 @@ void placeToolPanel(juce::Component& holder, juce::Component& panel)
 
 void GenericAppComponent::switchEffect(Layer* style, bool immediate)
 {
-    // 1. Only over an open photograph, and only for another style. A running
+    // Only over an open photograph, and only for another style. A running
     // preview render ends first; a switch asked for while the full-size render
     // runs is refused: it would drop caches that the render uses.
     waitForPreviewRender();
-    if (style == nullptr || layerManager == nullptr || layerManager->isRendering())
-        return;
-    const auto stack = layerManager->getLayers();
-    if (stack.isEmpty() || dynamic_cast<StaticImageLayer*>(stack.getFirst()) == nullptr)
-        return;
-    if (layerManager->getFirstEffectLayer() == style)
+    if (!canSwitchTo(style))
         return;
 
-    // 2. The old controls go.
     Layer* current = isLayersMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
-    if (current != nullptr && current != stack.getFirst())
+    if (current != nullptr && current != layerManager->getLayers().getFirst())
         current->releaseControls();
-
-    // 3. Only the chosen style keeps render memory.
+    // Only the chosen style keeps render memory, and no document tool stays on.
     for (auto* category : categories)
         for (auto* registered : category->styles)
             registered->sourceImageChanged();
-
-    // 4. No document tool.
     activateLayer(nullptr);
 
-    // 5. The style (or, with layer stacks, a fresh layer of it) goes on top.
-    Layer* layer = style;
-    if (isLayersMode())
-    {
-        layer = style->newInstance();
-        layer->randomizeParameters();
-        setLayerManagerRecursive(layer, layerManager);
-        setOwnerComponentRecursive(layer, this);
-        layer->releaseRenderCaches(getWorkingImage(), false);
-        layerManager->appendLayer(layer);
-    }
-    else
-    {
-        setLayerManagerRecursive(style, layerManager);
-        setOwnerComponentRecursive(style, this);
-        layerManager->replaceEffectLayer(style, false);
-    }
-
-    // 6. Select it and ask for a preview.
+    Layer* layer = putEffectOnTop(*style);
+    if (layer == nullptr)
+        return;
     layerManager->selectLayer(layer, true);
     layer->setNeedsRender(true);
     layerManager->layerChanged(layer, immediate);
 
-    // 7. A replayed host action builds no controls.
+    // A replayed host action builds no controls.
     if (pluginActionDataLength != 0)
         return;
-
-    // 8.
     layer->willShowControls();
-
-    // 9. The tab controller inside the effect panel.
-    if (mainTabController == nullptr)
-    {
-        mainTabController = new SxMainTabController();
-        if (effectControlComponent != nullptr)
-        {
-            effectControlComponent->addAndMakeVisible(mainTabController);
-            effectControlComponent->setComponentID("effectControlComponent");
-        }
-        sxSetBounds(*mainTabController, "0, 30, left + parent.width, top + parent.height");
-        if (tabSegmentController != nullptr)
-        {
-            mainTabController->tabRow = tabSegmentController;
-            tabSegmentController->owner = mainTabController;
-        }
-    }
-
-    // 10.
+    ensureMainTabController();
     mainTabController->currentLayer = layer;
     mainTabController->clearPages();
-
-    // 11.
     if (effectTitleLabel != nullptr)
         effectTitleLabel->setText(effectTitle(*this, *layer), juce::dontSendNotification);
-
-    // 12.
     layer->buildControls();
     showTabPages(*mainTabController, *layer);
-
-    // 13.
     if (presetManager != nullptr)
         presetManager->selectStyleByName(layer->getStyleName());
+    showSubToolBarFor(*layer);
+    refreshLayersPanel();
+    layer->controlsShown();
+}
 
-    // 14. The style's tool panel under the top bar.
+bool GenericAppComponent::canSwitchTo(Layer* style) const
+{
+    if (style == nullptr || layerManager == nullptr || layerManager->isRendering())
+        return false;
+    const auto stack = layerManager->getLayers();
+    if (stack.isEmpty() || dynamic_cast<StaticImageLayer*>(stack.getFirst()) == nullptr)
+        return false;
+    return layerManager->getFirstEffectLayer() != style;
+}
+
+Layer* GenericAppComponent::putEffectOnTop(Layer& style)
+{
+    if (!isLayersMode())
+    {
+        setLayerManagerRecursive(&style, layerManager);
+        setOwnerComponentRecursive(&style, this);
+        layerManager->replaceEffectLayer(&style, false);
+        return &style;
+    }
+    Layer* layer = createLayerFromPrototype(&style);
+    if (layer != nullptr)
+        layerManager->appendLayer(layer);
+    return layer;
+}
+
+void GenericAppComponent::ensureMainTabController()
+{
+    if (mainTabController != nullptr)
+        return;
+    mainTabController = new SxMainTabController();
+    if (effectControlComponent != nullptr)
+    {
+        effectControlComponent->addAndMakeVisible(mainTabController);
+        effectControlComponent->setComponentID("effectControlComponent");
+    }
+    sxSetBounds(*mainTabController, "0, 30, left + parent.width, top + parent.height");
+    if (tabSegmentController != nullptr)
+    {
+        mainTabController->tabRow = tabSegmentController;
+        tabSegmentController->owner = mainTabController;
+    }
+}
+
+void GenericAppComponent::showSubToolBarFor(Layer& layer)
+{
     if (subToolInsideControlComponent != nullptr)
         subToolInsideControlComponent->deleteAllChildren();
-    std::unique_ptr<juce::Component> toolPanel(layer->buildToolPanel());
-    if (toolPanel != nullptr)
+    std::unique_ptr<juce::Component> toolPanel(layer.buildToolPanel());
+    const bool shown = toolPanel != nullptr;
+    if (subToolBarComp != nullptr)
     {
-        if (subToolBarComp != nullptr)
-        {
-            const int topBarHeight = topBar != nullptr ? topBar->getHeight() : 33;
-            sxSetBounds(*subToolBarComp, "0, " + juce::String(topBarHeight) + ", effectControlComponent.left, top+30");
-            subToolBarComp->setVisible(true);
-        }
-        if (subToolInsideControlComponent != nullptr)
-        {
-            placeToolPanel(*subToolInsideControlComponent, *toolPanel.release());
-            subToolInsideControlComponent->setVisible(true);
-        }
+        // A 30-pixel strip under the top bar, or tucked behind it.
+        const int topBarHeight = topBar != nullptr ? topBar->getHeight() : 33;
+        sxSetBounds(*subToolBarComp, shown ? "0, " + juce::String(topBarHeight) + ", effectControlComponent.left, top+30"
+                                           : juce::String("0, topBar.bottom - 30, effectControlComponent.left, top+30"));
+        subToolBarComp->setVisible(shown);
     }
-    else
-    {
-        if (subToolBarComp != nullptr)
-        {
-            sxSetBounds(*subToolBarComp, "0, topBar.bottom - 30, effectControlComponent.left, top+30");
-            subToolBarComp->setVisible(false);
-        }
-        if (subToolInsideControlComponent != nullptr)
-            subToolInsideControlComponent->setVisible(false);
-    }
-
-    // 15. The layers panel shows the new layer.
-    refreshLayersPanel();
-
-    // 16.
-    layer->controlsShown();
+    if (subToolInsideControlComponent == nullptr)
+        return;
+    if (shown)
+        placeToolPanel(*subToolInsideControlComponent, *toolPanel.release());
+    subToolInsideControlComponent->setVisible(shown);
 }
 
 void GenericAppComponent::showEffectControls(Layer* layer)

@@ -5,6 +5,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/GenericAppDocument.h"
+#include "app/PreviewRenderScheduler.h"
 #include "app/RenderHiResActivityThread.h"
 #include "app/RenderThread.h"
 #include "app/StaticImageLayer.h"
@@ -14,8 +15,6 @@
 #include "layers/LayerManager.h"
 #include "ui/controls/SxActivityContainer.h"
 #include "ui/lists/SxAlertComponent.h"
-
-RenderThread* GenericAppComponent::currentPreviewRender = nullptr;
 
 namespace
 {
@@ -82,12 +81,10 @@ void GenericAppComponent::renderPreviewNow()
 
 void GenericAppComponent::startPreviewRender(bool showOverlay, const float* region)
 {
-    // 1-2.
-    renderStartMs = juce::Time::getMillisecondCounterHiRes();
     stopTimer(300);
     stopTimer(302);
 
-    // 3. The rectangle, clipped to the working image.
+    // The rectangle, clipped to the working image.
     SxImageRgbaBytes* working = getWorkingImage();
     if (working == nullptr || layerManager == nullptr)
         return;
@@ -96,35 +93,21 @@ void GenericAppComponent::startPreviewRender(bool showOverlay, const float* regi
     const auto bounds = boundsOf(*working);
     clipRectToBounds(rect, bounds.data());
 
-    // A request during a full-size render waits until renderFullSize returns.
-    if (fullSizeRenderRunning)
-    {
-        if (!previewRequestPending)
-            setEmptyRect(pendingRequestRect);
-        unionRect(pendingRequestRect, rect);
-        pendingRequestShowsOverlay = pendingRequestShowsOverlay || showOverlay;
-        previewRequestPending = true;
+    if (renderScheduler->admit(rect, showOverlay) != PreviewRenderScheduler::Admission::start)
         return;
-    }
-
-    // 4. One render at a time; a request meanwhile is dropped (the catch-up
-    // render shows it).
-    if (previewBlocked || currentPreviewRender != nullptr)
-        return;
-
-    // 5-7.
-    rendering = true;
+    renderScheduler->rendering = true;
     repaintDocument();
+    showRenderingOverlay(showOverlay);
+    layerManager->fullSizeRender = false;
+    renderScheduler->start(*this, rect);
+}
+
+void GenericAppComponent::showRenderingOverlay(bool showOverlay)
+{
     const bool visible = shouldShowLoadingMessage() && showOverlay;
     showActivityIndicator("Rendering...", true, visible);
-    if (activityIndicator != nullptr && juce::Component::getCurrentlyModalComponent() != activityIndicator)
-        presentModalOverlay(activityIndicator, false);
-
-    // 8-9.
-    layerManager->fullSizeRender = false;
-    auto* thread = new RenderThread(this, rect);
-    currentPreviewRender = thread;
-    thread->startThread();
+    if (activityIndicator != nullptr && juce::Component::getCurrentlyModalComponent() != activityIndicator.get())
+        presentModalOverlay(activityIndicator.get(), false);
 }
 
 void GenericAppComponent::finishPreviewRender()
@@ -138,19 +121,23 @@ void GenericAppComponent::finishPreviewRender()
 
 void GenericAppComponent::completePreviewRender()
 {
-    auto* thread = currentPreviewRender;
-    if (thread == nullptr)
-        return;
     // The thread has rendered (or is joined here first): the catch-up render
     // below never runs beside it.
-    thread->stopThread(-1);
+    auto* thread = renderScheduler->join();
+    if (thread == nullptr)
+        return;
     const bool rendered = !thread->failed && RenderThread::renderGuarded([this] { finishPreviewRender(); });
+    if (thread->supersededRenders > 0)
+    {
+        renderScheduler->supersededRenders += thread->supersededRenders;
+        renderScheduler->longestStopMs = juce::jmax(renderScheduler->longestStopMs, thread->longestStopMs.load());
+        juce::Logger::writeToLog(formatElapsedLine(thread->longestStopMs, "Superseded render stopped"));
+    }
     if (activityIndicator != nullptr)
-        dismissModalOverlay(activityIndicator);
+        dismissModalOverlay(activityIndicator.get());
     hideActivityIndicator();
-    rendering = false;
-    delete thread;
-    currentPreviewRender = nullptr;
+    renderScheduler->rendering = false;
+    renderScheduler->discardFinished();
     renderComplete();
     if (rendered)
         return;
@@ -173,17 +160,36 @@ void GenericAppComponent::reportRenderFailure()
 
 void GenericAppComponent::waitForPreviewRender()
 {
-    if (currentPreviewRender == nullptr || !isMessageThread())
+    if (renderScheduler->running() == nullptr || !isMessageThread())
         return;
     // Asked to exit, the thread gives up waiting for the message-thread lock
     // (image setters then post their work), so the join cannot deadlock.
-    currentPreviewRender->stopThread(-1);
     completePreviewRender();
+}
+
+RenderThread* GenericAppComponent::getCurrentPreviewRender() const
+{
+    return renderScheduler->running();
+}
+
+bool GenericAppComponent::isRendering()
+{
+    return renderScheduler->rendering;
+}
+
+bool GenericAppComponent::isFullSizeRenderRunning() const
+{
+    return renderScheduler->isFullSizeRenderRunning();
+}
+
+void GenericAppComponent::blockPreviewRenders()
+{
+    renderScheduler->previewBlocked = true;
 }
 
 void GenericAppComponent::renderComplete()
 {
-    const double elapsed = juce::Time::getMillisecondCounterHiRes() - renderStartMs;
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - renderScheduler->requestTimeMs;
     juce::Logger::writeToLog(formatElapsedLine(elapsed, "Render Complete"));
     if (hostCode == 8 && !photosSettingsScheduled)
     {
@@ -194,11 +200,11 @@ void GenericAppComponent::renderComplete()
 
 void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
 {
-    if (currentPreviewRender != nullptr || layerManager == nullptr || workingImage == nullptr)
+    if (renderScheduler->running() != nullptr || layerManager == nullptr || workingImage == nullptr)
         return;
     float region[4];
     copyOrEmpty(region, rect);
-    if (fullSizeRenderRunning)
+    if (renderScheduler->isFullSizeRenderRunning())
     {
         startPreviewRender(false, region);
         return;
@@ -249,69 +255,64 @@ SxImageRgbaBytes* GenericAppComponent::renderFullSize(int)
     // A running preview render ends first: the two never share the stack.
     waitForPreviewRender();
 
-    // 1-2. The view keeps a private copy of the last preview.
-    rendering = true;
-    fullSizeRenderRunning = true;
-    SxImageRgbaBytes* privateCopy = nullptr;
-    if (documentView != nullptr)
-    {
-        documentView->suspendToolPaint = true;
-        documentView->repaint();
-        if (documentView->displayedImage != nullptr)
-        {
-            privateCopy = documentView->displayedImage->clone();
-            documentView->setImage(privateCopy);
-        }
-    }
+    renderScheduler->beginFullSizeRender();
+    SxRef<SxImageRgbaBytes> privateCopy(keepPreviewOnScreen());
+    SxImageRgbaBytes* prepared = enterFullResolution(*source, *bottom);
+    SxImageRgbaBytes* result = runFullSizeRenderWindow();
 
-    // 3-4.
+    if (prepared != source)
+        prepared->release();
+    bottom->image = getWorkingImage();
+    if (documentView != nullptr)
+        documentView->suspendToolPaint = false;
+    setDocumentImage(previewImage);
+    privateCopy.reset();
+
+    float heldRect[4];
+    bool heldShowsOverlay = false;
+    const bool requestHeld = renderScheduler->endFullSizeRender(heldRect, heldShowsOverlay);
+    renderComplete();
+    if (requestHeld)
+        startPreviewRender(heldShowsOverlay, heldRect);
+    return result;
+}
+
+SxImageRgbaBytes* GenericAppComponent::keepPreviewOnScreen()
+{
+    if (documentView == nullptr)
+        return nullptr;
+    documentView->suspendToolPaint = true;
+    documentView->repaint();
+    if (documentView->displayedImage == nullptr)
+        return nullptr;
+    // The layers may replace their outputs while the view shows this copy.
+    SxImageRgbaBytes* privateCopy = documentView->displayedImage->clone();
+    documentView->setImage(privateCopy);
+    return privateCopy;
+}
+
+SxImageRgbaBytes* GenericAppComponent::enterFullResolution(SxImageRgbaBytes& source, StaticImageLayer& bottom)
+{
     layerManager->fullSizeRender = true;
     Layer* effect = layerManager->getFirstEffectLayer();
-    SxImageRgbaBytes* prepared = effect != nullptr ? effect->prepareSourceImage(source) : source;
+    SxImageRgbaBytes* prepared = effect != nullptr ? effect->prepareSourceImage(&source) : &source;
     if (prepared == nullptr)
-        prepared = source;
-    bottom->image = prepared;
+        prepared = &source;
+    bottom.image = prepared;
     layerManager->beginFullResolution(getWorkingImage(), prepared);
+    return prepared;
+}
 
-    // 5-6.
-    SxImageRgbaBytes* result = nullptr;
-    {
-        RenderHiResActivityThread window("Rendering...", 10000, this, layerManager);
-        window.rerenderPreview = true;
-        window.setStatusMessage("Saving...");
-        window.runModal(5);
-
-        // 7-9.
-        if (window.failed)
-            reportRenderFailure();
-        result = fullSizeResult;
-        fullSizeResult = nullptr;
-        if (prepared != source)
-            prepared->release();
-        bottom->image = getWorkingImage();
-        if (documentView != nullptr)
-            documentView->suspendToolPaint = false;
-        setDocumentImage(previewImage);
-        if (privateCopy != nullptr)
-            privateCopy->release();
-
-        // 10.
-        rendering = false;
-        fullSizeRenderRunning = false;
-        renderComplete();
-    }
-
-    // Requests that came in meanwhile.
-    if (previewRequestPending)
-    {
-        previewRequestPending = false;
-        float region[4];
-        std::copy(pendingRequestRect, pendingRequestRect + 4, region);
-        startPreviewRender(pendingRequestShowsOverlay, region);
-        pendingRequestShowsOverlay = false;
-    }
-
-    // 11.
+SxImageRgbaBytes* GenericAppComponent::runFullSizeRenderWindow()
+{
+    RenderHiResActivityThread window("Rendering...", 10000, this, layerManager);
+    window.rerenderPreview = true;
+    window.setStatusMessage("Saving...");
+    window.runModal(5);
+    if (window.failed)
+        reportRenderFailure();
+    SxImageRgbaBytes* result = fullSizeResult;
+    fullSizeResult = nullptr;
     return result;
 }
 

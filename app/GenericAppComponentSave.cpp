@@ -4,6 +4,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppAlerts.h"
+#include "app/DeferredDelete.h"
 #include "app/ImageSavePanel.h"
 #include "app/ImageWriteQueue.h"
 #include "core/ImageCodec.h"
@@ -107,7 +108,7 @@ void GenericAppComponent::saveOrApplyImage()
         result->release();
         if (self != nullptr)
             self->applyTooltipSetting();
-        juce::MessageManager::callAsync([panel] { delete panel; });
+        deleteWhenMessagesRun(std::unique_ptr<ImageSavePanel>(panel));
     });
 }
 

@@ -92,7 +92,7 @@ bool GenericAppComponentServices::isHostedBy(int kind) const
 
 SxImageAlphaByte* GenericAppComponentServices::getHostImageMask() const
 {
-    return component.hostImageMask;
+    return component.hostImageMask.get();
 }
 
 bool GenericAppComponentServices::isRendering() const

@@ -5,7 +5,7 @@
 void RenderPreviewCompleteMessage::messageCallback()
 {
     auto* owner = GenericAppComponent::getInstance();
-    if (thread == nullptr || owner == nullptr || GenericAppComponent::currentPreviewRender != thread)
+    if (thread == nullptr || owner == nullptr || owner->getCurrentPreviewRender() != thread)
         return;
     owner->completePreviewRender();
 }

@@ -1,13 +1,17 @@
 #include "app/RenderThread.h"
 
 #include "app/GenericAppComponent.h"
+#include "core/Helpers.h"
 #include "layers/LayerManager.h"
+#include "layers/ScopedRenderCancellation.h"
+
+#include <algorithm>
 
 RenderThread::RenderThread(GenericAppComponent* renderOwner, const float* rect)
     : juce::Thread("Rendering..."), owner(renderOwner), completionMessage(new RenderPreviewCompleteMessage(this))
 {
-    for (int i = 0; i < 4; ++i)
-        renderRect[i] = rect[i];
+    std::copy(rect, rect + 4, renderRect);
+    setEmptyRect(nextRect);
 }
 
 RenderThread::~RenderThread()
@@ -29,9 +33,54 @@ bool RenderThread::renderGuarded(const std::function<void()>& render)
     }
 }
 
+bool RenderThread::supersede(const float* rect)
+{
+    std::lock_guard<std::mutex> lock(requestLock);
+    if (finished)
+        return false;
+    if (!requestWaiting)
+        cancelRequestedMs = juce::Time::getMillisecondCounterHiRes();
+    unionRect(nextRect, rect);
+    requestWaiting = true;
+    cancelled = true;
+    return true;
+}
+
+bool RenderThread::takeNextRequest(bool renderWasCancelled)
+{
+    std::lock_guard<std::mutex> lock(requestLock);
+    if (!requestWaiting || threadShouldExit())
+    {
+        finished = true;
+        return false;
+    }
+    if (renderWasCancelled)
+    {
+        ++supersededRenders;
+        const double stopMs = juce::Time::getMillisecondCounterHiRes() - cancelRequestedMs;
+        longestStopMs = std::max(longestStopMs.load(), stopMs);
+    }
+    std::copy(nextRect, nextRect + 4, renderRect);
+    setEmptyRect(nextRect);
+    requestWaiting = false;
+    cancelled = false;
+    return true;
+}
+
 void RenderThread::run()
 {
-    if (auto* stack = owner->getLayerManager())
-        failed = !renderGuarded([&] { stack->renderLayersFlattened(renderRect, false, false); });
+    auto* stack = owner->getLayerManager();
+    if (stack != nullptr)
+    {
+        const ScopedRenderCancellation cancellable(cancelled);
+        do
+        {
+            failed = !renderGuarded([&] { stack->renderLayersFlattened(renderRect, false, false); });
+        } while (!failed && takeNextRequest(cancelled.load()));
+    }
+    {
+        std::lock_guard<std::mutex> lock(requestLock);
+        finished = true;
+    }
     completionMessage->post();
 }

@@ -107,8 +107,8 @@ void renderAfterChange(benchmark::State& state, int outlineStyle, float Vectoriz
         delete result;
     }
     // The process's processor time per render, all threads together.
-    state.counters["cpu_ms"] = benchmark::Counter(
-        (double) (std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC / (double) std::max<int64_t>(1, state.iterations()));
+    const double cpuMs = (double) (std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC;
+    state.counters["cpu_ms"] = cpuMs / (double) std::max<int64_t>(1, state.iterations());
 }
 
 void BM_ZinglineVectorizeColourChange(benchmark::State& state)

@@ -68,8 +68,11 @@ void DualCoreEffect::renderDualCore(LayerRenderContext* context)
     Layer::render(context);
     preRender(context);
 
+    // A superseded preview stops before the bands and after them; the layer
+    // renders again (Layer::getRenderedImage).
+    const auto cancelled = [context] { return context != nullptr && context->isCancelled(); };
     SxImageRgbaBytes* work = getWorkImage();
-    if (work == nullptr || work->data == nullptr || work->width <= 0 || work->height <= 0)
+    if (cancelled() || work == nullptr || work->data == nullptr || work->width <= 0 || work->height <= 0)
         return;
 
     const int width = work->width;
@@ -103,6 +106,8 @@ void DualCoreEffect::renderDualCore(LayerRenderContext* context)
         if (band->thread != nullptr)
             band->thread->waitForThreadToExit(-1);
 
+    if (cancelled())
+        return;
     const size_t rowBytes = (size_t) work->bytesPerRow();
     if (top.copy != nullptr && half > 0)
         std::memcpy(work->rowPointer(0), top.copy->data, rowBytes * (size_t) half);

@@ -305,6 +305,12 @@ void Layer::parametersChanged(const float* region)
     }
 }
 
+bool Layer::isBeingRendered() const
+{
+    const juce::SpinLock::ScopedLockType lock(renderStateLock);
+    return renderingThread != nullptr;
+}
+
 SxImageRgbaBytes* Layer::getRenderedImage(LayerRenderContext* context)
 {
     const SxImageRgbaBytes* input = context != nullptr ? context->inputImage : nullptr;
@@ -329,8 +335,9 @@ SxImageRgbaBytes* Layer::getRenderedImage(LayerRenderContext* context)
         throw;
     }
     {
+        // A cancelled render may have stopped half way.
         const juce::SpinLock::ScopedLockType lock(renderStateLock);
-        needsRenderFlag = markedDuringRender;
+        needsRenderFlag = markedDuringRender || (context != nullptr && context->isCancelled());
         markedDuringRender = false;
         renderingThread = nullptr;
     }

@@ -133,6 +133,8 @@ public:
     virtual void compositeLayer(LayerRenderContext* context, SxImageRgbaBytes* layerImage, SxImageRgbaBytes* destination);
     // The output for the context: rendered when needed, else the cached output.
     virtual SxImageRgbaBytes* getRenderedImage(LayerRenderContext* context);
+    // Whether a thread is inside getRenderedImage of this layer now.
+    bool isBeingRendered() const;
     virtual void ensureOutputImage(LayerRenderContext* context);
     virtual void releaseOutputImage();
     virtual bool rendersWhenHidden() const;
@@ -222,7 +224,7 @@ protected:
 private:
     // The thread inside getRenderedImage, and whether another thread marked the
     // layer meanwhile (that mark must survive the end of the render).
-    juce::SpinLock renderStateLock;
+    mutable juce::SpinLock renderStateLock;
     juce::Thread::ThreadID renderingThread = nullptr;
     bool markedDuringRender = false;
 };

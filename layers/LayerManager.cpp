@@ -3,6 +3,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerManagerCallback.h"
+#include "layers/ScopedRenderCancellation.h"
 
 #include <juce_events/juce_events.h>
 
@@ -355,6 +356,8 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
             pendingContext = nullptr;
         }
     }
+    // Only a preview render on a cancellable thread stops early.
+    context.cancel = fullSizeRender ? nullptr : ScopedRenderCancellation::current();
 
     // The count drops also when a layer's render throws (the caller reports it).
     const auto endRender = [this] {
@@ -401,6 +404,8 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
         int lastRendered = 0;
         for (int i = 1; i < stack.size(); ++i)
         {
+            if (context.isCancelled())
+                return nullptr;
             Layer* layer = stack.getUnchecked(i);
             layer->renderContext = context;
             const bool rendered = layer->isVisible() || layer->rendersWhenHidden();
@@ -418,6 +423,8 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
             }
         }
 
+        if (context.isCancelled())
+            return nullptr;
         if (flatten)
         {
             for (int i = 1; i < stack.size(); ++i)
@@ -425,6 +432,8 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
                 Layer* layer = stack.getUnchecked(i);
                 if (!(layer->isVisible() || layer->rendersWhenHidden()) || !layer->needsFlattenPass())
                     continue;
+                if (context.isCancelled())
+                    return nullptr;
                 if (auto* flattened = layer->renderFlattenPass(&context))
                     context.inputImage = flattened;
                 if (freeBelow && i >= 2 && layer->flattenImage != nullptr)

@@ -63,7 +63,9 @@ public:
     virtual void setPendingRenderContext(const LayerRenderContext& context);
     // Renders the stack over the region (null = whole image). Without
     // takeResult the returned image still belongs to its layer; with it the
-    // caller owns the returned image (one reference). Null for an empty stack.
+    // caller owns the returned image (one reference). Null for an empty stack,
+    // and when a preview render is cancelled (ScopedRenderCancellation): it
+    // stops between layers, and the layers it did not finish render next time.
     virtual SxImageRgbaBytes* renderLayersFlattened(const float* region, bool requestFlag, bool takeResult);
 
     void appendLayer(Layer* layer);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 
@@ -25,4 +27,11 @@ struct LayerRenderContext
     bool presetPreview = false;
     // Inclusive x1, y1, x2, y2; the empty value is (50000, 50000, -50000, -50000).
     float dirtyRect[4] = { 50000.0f, 50000.0f, -50000.0f, -50000.0f };
+    // Raised when a newer preview request supersedes this render; null for
+    // renders that must finish (full size, tools, catch-up).
+    const std::atomic<bool>* cancel = nullptr;
+
+    // Whether the render should stop at its next step; a stopped render's
+    // output is incomplete and its layer renders again.
+    bool isCancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
 };

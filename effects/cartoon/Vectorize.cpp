@@ -51,8 +51,12 @@ const stylesettings::Table<VectorizeSettings>& Vectorize::settingsTable()
     using S = VectorizeSettings;
     // Table order is the saved order and the order of the random draws.
     static const Table<S> table {
-        real("colorSmoothing", &S::colorSmoothing, 0.0f).randomUniform(0.125f, 0.45f, 0).slider("colorSmoothingSlider", "Color Smoothing"),
-        real("outlineWidth", &S::outlineWidth, 0.0f).randomUniform(0.1f, 0.5f, 1).slider("outlineWidthSlider", "Outline Width"),
+        real("colorSmoothing", &S::colorSmoothing, 0.0f)
+            .randomUniform(0.125f, 0.45f, 0)
+            .slider("colorSmoothingSlider", "Color Smoothing"),
+        real("outlineWidth", &S::outlineWidth, 0.0f)
+            .randomUniform(0.1f, 0.5f, 1)
+            .slider("outlineWidthSlider", "Outline Width"),
         real("outlineDetail", &S::outlineDetail, 0.125f)
             .whenMissing(0.125)
             .randomUniform(0.125f, 0.375f, 2)
@@ -69,7 +73,9 @@ const stylesettings::Table<VectorizeSettings>& Vectorize::laterSettingsTable()
     using S = VectorizeSettings;
     static const Table<S> table {
         integer("outlineMode", &S::outlineMode, 1, 0, 2).randomTruncated(0.0f, 2.0f, 0),
-        real("saturation", &S::saturation, 0.0f).randomUniform(0.15f, 0.55f, 1).slider("saturationSlider", "Color Vibrancy"),
+        real("saturation", &S::saturation, 0.0f)
+            .randomUniform(0.15f, 0.55f, 1)
+            .slider("saturationSlider", "Color Vibrancy"),
         integer("outlineStyle", &S::outlineStyle, 0, 0, 1).randomTruncated(0.0f, 2.0f, 2),
     };
     return table;
@@ -404,8 +410,7 @@ void Vectorize::renderOutline(LayerRenderContext* context, SxImageRgbaBytes& ima
         return;
     const VectorizeSettings& v = rendered();
     SxRef<SxImageAlphaByte> grey(v.outlineStyle != 0 ? cartoonOutlineGrey(image, baseImage) : smoothOutlineGrey(image));
-    const bool cacheable = context == nullptr || !context->fullResolution;
-    SxRef<SxImageAlphaByte> outline(outlineFromGrey(*grey, image.width, image.height, cacheable));
+    SxRef<SxImageAlphaByte> outline(outlineFromGrey(*grey, image.width, image.height));
     grey.reset();
 
     if (v.outlineMode >= 2)
@@ -461,47 +466,45 @@ SxImageAlphaByte* Vectorize::smoothOutlineGrey(SxImageRgbaBytes& image) const
     return mask;
 }
 
-SxImageAlphaByte* Vectorize::outlineFromGrey(SxImageAlphaByte& grey, int width, int height, bool cacheable)
+SxImageAlphaByte* Vectorize::outlineFromGrey(SxImageAlphaByte& grey, int width, int height)
 {
+    // The outline at its working size depends on the grey and three settings
+    // only, whatever the output size: full-size renders use it too.
     const VectorizeSettings& v = rendered();
-    if (cacheable)
+    SxRef<SxImageAlphaByte> outline;
     {
         const std::lock_guard<std::mutex> held(cacheLock);
         const OutlineCache& c = outlineCache;
         if (c.outline && c.style == v.outlineStyle && c.width == v.outlineWidth && c.detail == v.outlineDetail
-            && c.outputWidth == width && c.outputHeight == height && samePixels(c.grey.get(), grey))
-            return new SxImageAlphaByte(*c.outline);
+            && samePixels(c.grey.get(), grey))
+            outline.reset(new SxImageAlphaByte(*c.outline));
     }
-
-    OutlineCache made;
-    made.grey.reset(cacheable ? new SxImageAlphaByte(grey) : nullptr);
-    SxRef<SxImageAlphaByte> outline;
-    if (v.outlineStyle != 0)
+    if (!outline)
     {
-        const float k = (float) std::max(grey.width, grey.height) / 1024.0f;
-        outline.reset(new SxImageAlphaByte(grey.width, grey.height));
-        adjustBrightnessContrastAlpha(grey, grey, 0.01f, 0.0f);
-        buildLineMask(grey, *outline, nullptr, (v.outlineWidth * 0.85f + 0.05f) * 12.0f * k, 1.0f, 0.95f, 0.0f,
-                      v.outlineDetail * 0.65f + 0.35f);
-        blurAlpha(*outline, *outline, std::max(0.5f, 0.5f * k));
-    }
-    else
-    {
-        outline.reset(new SxImageAlphaByte(grey));
-        smoothMaskAlongFlow(*outline, false, 1.0f - v.outlineDetail, v.outlineWidth * 12.5f, 12.5f);
+        OutlineCache made;
+        made.grey.reset(new SxImageAlphaByte(grey));
+        if (v.outlineStyle != 0)
+        {
+            const float k = (float) std::max(grey.width, grey.height) / 1024.0f;
+            outline.reset(new SxImageAlphaByte(grey.width, grey.height));
+            adjustBrightnessContrastAlpha(grey, grey, 0.01f, 0.0f);
+            buildLineMask(grey, *outline, nullptr, (v.outlineWidth * 0.85f + 0.05f) * 12.0f * k, 1.0f, 0.95f, 0.0f,
+                          v.outlineDetail * 0.65f + 0.35f);
+            blurAlpha(*outline, *outline, std::max(0.5f, 0.5f * k));
+        }
+        else
+        {
+            outline.reset(new SxImageAlphaByte(grey));
+            smoothMaskAlongFlow(*outline, false, 1.0f - v.outlineDetail, v.outlineWidth * 12.5f, 12.5f);
+        }
+        made.outline.reset(new SxImageAlphaByte(*outline));
+        made.style = v.outlineStyle;
+        made.width = v.outlineWidth;
+        made.detail = v.outlineDetail;
+        const std::lock_guard<std::mutex> held(cacheLock);
+        outlineCache = std::move(made);
     }
     outline->resize(width, height, 1);
-    if (!cacheable)
-        return outline.detach();
-
-    made.outline.reset(new SxImageAlphaByte(*outline));
-    made.style = v.outlineStyle;
-    made.width = v.outlineWidth;
-    made.detail = v.outlineDetail;
-    made.outputWidth = width;
-    made.outputHeight = height;
-    const std::lock_guard<std::mutex> held(cacheLock);
-    outlineCache = std::move(made);
     return outline.detach();
 }
 

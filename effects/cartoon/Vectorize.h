@@ -34,8 +34,9 @@ class SxSlider;
 // shared by every object of the family (brushState()). The images here are
 // replaced only on the message thread once a running preview render has
 // ended, or on the render thread itself. A preview render keeps the filtered
-// colours and the outline it made, with what they were made from, and uses
-// them again while those inputs stay the same.
+// colours it made, and every render the outline at its working size, each
+// with what it was made from, and uses them again while those inputs stay
+// the same.
 class Vectorize : public DualCoreEffect, public SxBrushToolCallback, public VectorizeSettings
 {
 public:
@@ -158,14 +159,14 @@ private:
         SxRef<SxImageAlphaByte> grey, outline;
         int style = -1;
         float width = 0.0f, detail = 0.0f;
-        int outputWidth = 0, outputHeight = 0;
     };
 
     // The filtered colours of the context's input (the band filter runs when
     // the cache does not hold them).
     void filterColours(LayerRenderContext* context);
-    // The outline before the colour mode, from the grey at its working size.
-    SxImageAlphaByte* outlineFromGrey(SxImageAlphaByte& grey, int width, int height, bool cacheable);
+    // The outline before the colour mode at the output size, from the grey at
+    // its working size.
+    SxImageAlphaByte* outlineFromGrey(SxImageAlphaByte& grey, int width, int height);
     SxImageAlphaByte* cartoonOutlineGrey(SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage) const;
     SxImageAlphaByte* smoothOutlineGrey(SxImageRgbaBytes& image) const;
     void dropRenderCaches();

@@ -19,6 +19,7 @@
 #include "ui/lists/SxLabelSegmentController.h"
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -212,14 +213,14 @@ juce::Component* Vectorize::buildToolPanel()
 
 void Vectorize::deleteBrushTool(juce::Component::SafePointer<SxBrushTool>& tool)
 {
-    SxBrushTool* brush = tool.getComponent();
+    // The panel shows the tool; the style owns it.
+    std::unique_ptr<SxBrushTool> brush(tool.getComponent());
     tool = nullptr;
     if (brush == nullptr)
         return;
     auto& tools = SxToolServices::get();
     tools.setActiveTool(nullptr);
-    tools.forgetTool(brush);
-    delete brush;
+    tools.forgetTool(brush.get());
 }
 
 void Vectorize::releaseControls()

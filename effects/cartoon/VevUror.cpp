@@ -248,7 +248,8 @@ void VevUror::buildControls()
             pickers->pickers[i]->setTooltip("Change color " + juce::String(i + 1) + ".");
     page->addControl(pickers);
 
-    page->addControl(stylesettings::sliderRow(*this, laterOwnSettingsTable(), "brightness", static_cast<VevUrorSettings&>(*this)));
+    VevUrorSettings& own = *this;
+    page->addControl(stylesettings::sliderRow(*this, laterOwnSettingsTable(), "brightness", own));
 
     page->layoutControls();
     syncControls();

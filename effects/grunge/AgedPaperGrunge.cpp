@@ -2,6 +2,7 @@
 
 #include "effects/grunge/GrungeOperations.h"
 #include "effects/shared/SoftenOrSharpen.h"
+#include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/Toning.h"
@@ -41,10 +42,8 @@ stylesettings::Table<AgedPaperSettings> makeTable(AgedPaperGrunge::Kind kind)
     list.push_back(real("agedPaperStrength", &S::agedPaperStrength, 0.0f));
     list.push_back(real("agedTintPaperStrength", &S::agedTintPaperStrength, 0.0f));
     list.push_back(text("papersFileName", &S::papersFileName, "Aged-Paper00").writtenWhenNotEmpty());
-    list.push_back(colour(
-        "agedPaperColor", &S::agedPaperColor, 0u,
-        [](SxPropertySet& set, const juce::String& key, uint32_t value) { saveColourKeys(set, key, value); },
-        [](const SxPropertySet& set, const juce::String& key) { return loadColourKeys(set, key); }));
+    list.push_back(
+        colour("agedPaperColor", &S::agedPaperColor, 0u, saveCapitalisedColourKeys, loadCapitalisedColourKeys));
     return stylesettings::Table<S>(std::move(list));
 }
 }

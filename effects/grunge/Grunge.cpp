@@ -109,25 +109,12 @@ juce::String loadGrungeName(const SxPropertySet& set, const juce::String& key)
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
 
-namespace
-{
-void saveCapitalisedColour(SxPropertySet& set, const juce::String& key, uint32_t colour)
-{
-    saveColourKeys(set, key, colour);
-}
-
-uint32_t loadCapitalisedColour(const SxPropertySet& set, const juce::String& key)
-{
-    return loadColourKeys(set, key);
-}
-}
-
 const stylesettings::Table<GrungeSettings>& Grunge::settingsTable()
 {
     using namespace stylesettings;
     using S = GrungeSettings;
     const auto tint = [](const char* key, uint32_t S::*field, uint32_t value)
-    { return colour(key, field, value, saveCapitalisedColour, loadCapitalisedColour); };
+    { return colour(key, field, value, saveCapitalisedColourKeys, loadCapitalisedColourKeys); };
     // Table order is the saved order. The random draws interleave names and
     // colours, so randomizeParameters makes them itself.
     static const Table<S> table {

@@ -153,8 +153,7 @@ void StylizedWatercolor::releaseInkMask()
 // The paint layer belongs to the render that draws it.
 void StylizedWatercolor::releasePaintLayer()
 {
-    if (paintLayer != nullptr)
-        paintLayer->release();
+    const SxRef<SxImageRgbaBytes> dropped(paintLayer);
     paintLayer = nullptr;
 }
 

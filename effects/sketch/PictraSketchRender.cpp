@@ -37,15 +37,11 @@ uint32_t withAlpha(uint32_t colour, int alpha)
 // entry cannot be loaded.
 SxImageAlphaByte* loadMaskAt(const char* group, const juce::String& name, int width, int height)
 {
-    SxImageAlphaByte* mask = name.isEmpty() ? nullptr : loadResourceAlphaImage(group, name);
-    if (mask != nullptr && (mask->data == nullptr || mask->width <= 0 || mask->height <= 0))
-    {
-        mask->release();
+    SxRef<SxImageAlphaByte> mask(name.isEmpty() ? nullptr : loadResourceAlphaImage(group, name));
+    if (!mask || mask->data == nullptr || mask->width <= 0 || mask->height <= 0)
         return nullptr;
-    }
-    if (mask != nullptr)
-        mask->resize(width, height, 1);
-    return mask;
+    mask->resize(width, height, 1);
+    return mask.detach();
 }
 
 // Every grey byte through the table; false when the table is all zero (the
@@ -223,7 +219,8 @@ void PictraSketch::render(LayerRenderContext* context)
             gaussianBlurAlpha(*shading, 20.0 * (double) s);
             multiplyWhenPresent(*shading, edge.get());
             multiplyWhenPresent(*shading, pattern.get());
-            multiplyColorThroughMask(output, shading.get(), withAlpha(v.sepiaColor, strengthByte(v.sepiaStrength * 0.85f)));
+            multiplyColorThroughMask(output, shading.get(),
+                                     withAlpha(v.sepiaColor, strengthByte(v.sepiaStrength * 0.85f)));
         }
     }
 

@@ -149,6 +149,8 @@ private:
     void paintPaper(SxImageRgbaBytes& out);
     // Takes the settings and the slots' images for a render.
     void takeSettings();
+    // loadTextures of the paper, the edge or both.
+    void loadTexturesFor(bool paper, bool edge);
     // The render's references released.
     void releaseHeld();
     // A name that could not be loaded: cleared at once on the thread that

@@ -123,20 +123,25 @@ void GraphicNovel::clearName(juce::String WoodblockSettings::*name)
 
 void GraphicNovel::loadTextures()
 {
+    loadTexturesFor(true, true);
+}
+
+void GraphicNovel::loadTexturesFor(bool paperWanted, bool edgeWanted)
+{
     const bool ownSettings = ! insideRender;
     if (ownSettings)
     {
         takeSettings();
         insideRender = true;
     }
-    if (renderSettings.backgroundFileName.isNotEmpty() && heldPaper.get() == nullptr)
+    if (paperWanted && renderSettings.backgroundFileName.isNotEmpty() && heldPaper.get() == nullptr)
     {
         if (SxImageRgbaBytes* paper = loadResourceRgbaImage(backgroundsGroup, renderSettings.backgroundFileName))
             keepPaper(paper);
         else
             clearName(&WoodblockSettings::backgroundFileName);
     }
-    if (renderSettings.edgeImagePath.isNotEmpty() && heldEdge.get() == nullptr)
+    if (edgeWanted && renderSettings.edgeImagePath.isNotEmpty() && heldEdge.get() == nullptr)
     {
         if (SxImageAlphaByte* edge = loadResourceAlphaImage(edgesGroup, renderSettings.edgeImagePath))
         {
@@ -294,7 +299,12 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
         if (cachingPrint)
             printCache.keepPrepared(source, *outputImage);
     }
-    loadTextures();
+    // The multi-colour print reads a kept fit of its paper and edge in place
+    // of the texture.
+    const int w = outputImage->width, h = outputImage->height;
+    const bool fits = cachingPrint && ! fiveColours;
+    loadTexturesFor(! fits || printCache.paperFitFor(rendered().backgroundFileName, w, h) == nullptr,
+                    ! fits || printCache.edgeFitFor(rendered().edgeImagePath, w, h, 4) == nullptr);
 
     const SxImageRgbaBytes& grey = rendered().blackStyle == 1 ? *outputImage : source;
     outline.reallocate(grey.width, grey.height);
@@ -333,21 +343,38 @@ SxImageRgbaBytes* GraphicNovel::buildColourLayer(LayerRenderContext* context, st
 
 void GraphicNovel::paintPaper(SxImageRgbaBytes& out)
 {
+    const juce::String& name = rendered().backgroundFileName;
     const SxImageRgbaBytes* paper = renderPaper();
-    if (paper == nullptr)
+    if (const SxImageRgbaBytes* fit = cachingPrint ? printCache.paperFitFor(name, out.width, out.height) : nullptr)
+        out.copyPixelsFrom(*fit);
+    else if (paper == nullptr)
     {
         out.fill(0xFFFFFFFFu);
         return;
     }
-    const float from[4] = { 0.0f, 0.0f, (float) (paper->width - 1), (float) (paper->height - 1) };
-    const float to[4] = { 0.0f, 0.0f, (float) (out.width - 1), (float) (out.height - 1) };
-    out.copyScaledRegion(*paper, from, to, 4);
+    else
+    {
+        const float from[4] = { 0.0f, 0.0f, (float) (paper->width - 1), (float) (paper->height - 1) };
+        const float to[4] = { 0.0f, 0.0f, (float) (out.width - 1), (float) (out.height - 1) };
+        out.copyScaledRegion(*paper, from, to, 4);
+        if (cachingPrint)
+            printCache.keepPaperFit(name, out);
+    }
     keepPaper(nullptr);
     toneWithColor(out, rendered().paperTintColor, nullptr, rendered().paperTintStrength);
 }
 
 SxImageAlphaByte* GraphicNovel::applyEdgeMask(SxImageRgbaBytes& colourLayer, int type)
 {
+    const juce::String& name = rendered().edgeImagePath;
+    const bool fits = cachingPrint && ! fiveColours;
+    if (const SxImageAlphaByte* fit =
+            fits ? printCache.edgeFitFor(name, colourLayer.width, colourLayer.height, type) : nullptr)
+    {
+        auto* edge = new SxImageAlphaByte(*fit);
+        colourLayer.multiplyAlphaByMask(*edge);
+        return edge;
+    }
     const SxImageAlphaByte* edgeMask = heldEdge.get();
     if (edgeMask == nullptr)
         return nullptr;
@@ -355,6 +382,8 @@ SxImageAlphaByte* GraphicNovel::applyEdgeMask(SxImageRgbaBytes& colourLayer, int
     float from[4] = { 0.0f, 0.0f, (float) edgeMask->width, (float) edgeMask->height };
     float to[4] = { 0.0f, 0.0f, (float) edge->width, (float) edge->height };
     resampleAlphaImage(*edge, *edgeMask, from, to, type);
+    if (fits)
+        printCache.keepEdgeFit(name, type, *edge);
     colourLayer.multiplyAlphaByMask(*edge);
     return edge;
 }

@@ -53,8 +53,38 @@ void WoodblockPrintCache::keepOutline(const OutlineKey& key, const SxImageAlphaB
     outline.reset(new SxImageAlphaByte(smoothed));
 }
 
+const SxImageRgbaBytes* WoodblockPrintCache::paperFitFor(const juce::String& name, int width, int height) const
+{
+    const SxImageRgbaBytes* fit = paperFit.get();
+    return fit != nullptr && name == paperName && fit->width == width && fit->height == height ? fit : nullptr;
+}
+
+void WoodblockPrintCache::keepPaperFit(const juce::String& name, const SxImageRgbaBytes& fit)
+{
+    paperName = name;
+    paperFit.reset(fit.clone());
+}
+
+const SxImageAlphaByte* WoodblockPrintCache::edgeFitFor(const juce::String& name, int width, int height,
+                                                        int type) const
+{
+    const SxImageAlphaByte* fit = edgeFit.get();
+    return fit != nullptr && name == edgeName && type == edgeType && fit->width == width && fit->height == height
+             ? fit
+             : nullptr;
+}
+
+void WoodblockPrintCache::keepEdgeFit(const juce::String& name, int type, const SxImageAlphaByte& fit)
+{
+    edgeName = name;
+    edgeType = type;
+    edgeFit.reset(new SxImageAlphaByte(fit));
+}
+
 void WoodblockPrintCache::clear()
 {
+    paperFit.reset();
+    edgeFit.reset();
     source.reset();
     prepared.reset();
     colourAreas.reset();

@@ -4,12 +4,14 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxSmartPtr.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 #include <vector>
 
 // What a woodblock preview keeps between renders of the same photo: the
-// prepared photo, the colour areas of one palette and the smoothed outline of
-// one set of outline settings. Each entry is a pure function of its key and
+// prepared photo, the colour areas of one palette, the smoothed outline of
+// one set of outline settings, and the paper and edge fitted to its size. Each entry is a pure function of its key and
 // of the photo, so a hit gives the bytes a fresh computation would. Used by
 // the render thread only.
 class WoodblockPrintCache
@@ -37,6 +39,13 @@ public:
     const SxImageAlphaByte* outlineFor(const OutlineKey& key) const;
     void keepOutline(const OutlineKey& key, const SxImageAlphaByte& outline);
 
+    // The named paper drawn over a width x height picture, and the named edge
+    // resampled to it with the type; null when not kept.
+    const SxImageRgbaBytes* paperFitFor(const juce::String& name, int width, int height) const;
+    void keepPaperFit(const juce::String& name, const SxImageRgbaBytes& fit);
+    const SxImageAlphaByte* edgeFitFor(const juce::String& name, int width, int height, int type) const;
+    void keepEdgeFit(const juce::String& name, int type, const SxImageAlphaByte& fit);
+
     void clear();
 
 private:
@@ -45,4 +54,8 @@ private:
     int areasRadius = -1;
     SxRef<SxImageAlphaByte> outline;
     OutlineKey outlineKey;
+    juce::String paperName, edgeName;
+    int edgeType = 0;
+    SxRef<SxImageRgbaBytes> paperFit;
+    SxRef<SxImageAlphaByte> edgeFit;
 };

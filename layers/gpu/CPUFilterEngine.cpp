@@ -2,6 +2,7 @@
 
 #include "core/RowBands.h"
 #include "core/SxImageRgbaFloat.h"
+#include "imaging/BlurSupport.h"
 #include "layers/gpu/GPUFieldTiles.h"
 #include "layers/gpu/GPUImageAnisotropic.h"
 #include "layers/gpu/GPUImageAnisotropicSmooth.h"
@@ -218,7 +219,7 @@ PaddedPlane paddedPlane(const SxImageRgbaBytes& image, int channel, int pad)
 // samples are bytes, so the range weights of the 256 differences are a table).
 // Built for AVX2 too (chosen at run time); both builds do the same float
 // operations in the same order, so they give the same bytes.
-__attribute__((target_clones("avx2", "default"))) void addBilateralTap(
+VARN_VECTOR_CLONES void addBilateralTap(
     float* __restrict sum, float* __restrict weights, const int32_t* __restrict centre, const int32_t* __restrict top,
     const int32_t* __restrict bottom, int width, const BilateralTap& tap, const float* __restrict rangeWeights)
 {

@@ -39,7 +39,7 @@ TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
     window.setVisible(true);
 
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
-    ASSERT_TRUE(runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; }));
     ASSERT_NE(component->getWorkingImage(), nullptr);
     component->timerCallback(1000);
     component->enableControls();
@@ -52,7 +52,7 @@ TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
             planeIndex = i;
     ASSERT_GE(planeIndex, 0);
     component->selectEffect(planeIndex, true);
-    ASSERT_TRUE(runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; }));
     auto* style = dynamic_cast<Blokkia_Plane*>(component->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE(style, nullptr);
     ASSERT_NE(style->sizeSliders, nullptr);
@@ -64,7 +64,7 @@ TEST(BlokkiaOnScreen, ThePlaneStyleRendersChangesSavesAndShowsItsPaperPanel)
     style->tileStyle = 1 - style->tileStyle;
     style->controlChanged(style->tileStyleSegment);
     ASSERT_TRUE(runUntil([&] {
-        return GenericAppComponent::currentPreviewRender == nullptr && style->outputImage != nullptr
+        return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr && style->outputImage != nullptr
                && juce::MemoryBlock(style->outputImage->data, style->outputImage->byteCount()) != before;
     }));
     EXPECT_TRUE(testsupport::grabScreen("blokkia-plane").isValid());

@@ -63,7 +63,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
     std::unique_ptr<SxImageRgbaBytes> original(ImageCodec::readFile(photo, nullptr));
     ASSERT_NE(original, nullptr);
     component->openImageFile(photo, false);
-    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+    const auto rendered = [] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; };
     ASSERT_TRUE(runUntil(rendered));
     component->timerCallback(1000);
     component->enableControls();
@@ -97,7 +97,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         ASSERT_EQ(style->getStyleName(), juce::String(c.name));
         // No render, save or activity under way, and the style drawn.
         const auto settled = [&] {
-            return rendered() && ! component->isRendering() && ! component->fullSizeRenderRunning
+            return rendered() && ! component->isRendering() && ! component->isFullSizeRenderRunning()
                    && component->areControlsEnabled() && ! style->needsRender();
         };
         ASSERT_TRUE(runUntil(settled));
@@ -191,7 +191,7 @@ TEST(CarvoGlowchromeOnScreen, StylizedMaskAreaOpensTheWizard)
     window.setTopLeftPosition(0, 0);
     window.setVisible(true);
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
-    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+    const auto rendered = [] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; };
     ASSERT_TRUE(runUntil(rendered));
     component->timerCallback(1000);
     component->enableControls();

@@ -41,7 +41,7 @@ TEST(ComicsOnScreen, ABubbleIsAddedFromTheToolPanelAndTheImageSaved)
     window.setContentOwned(component, true);
     window.setTopLeftPosition(0, 0);
     window.setVisible(true);
-    const auto rendered = [] { return runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }); };
+    const auto rendered = [] { return runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; }); };
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
     ASSERT_TRUE(rendered());
     component->timerCallback(1000);

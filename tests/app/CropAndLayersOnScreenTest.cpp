@@ -88,7 +88,7 @@ struct Frame
 
     bool rendered() const
     {
-        return runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; });
+        return runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; });
     }
     juce::Point<int> inWindow(juce::Component* c, juce::Point<int> p) const { return window.getLocalPoint(c, p); }
     void click(juce::Component* target)
@@ -123,7 +123,7 @@ TEST(CropAndLayersOnScreen, ThePhotographIsCroppedByADragInThePanelAndApply)
     const int width = photo->width, height = photo->height;
     std::unique_ptr<SxImageRgbaBytes> original(photo->clone());
     f.click(c.cropButton);
-    auto* panel = c.cropController;
+    auto* panel = c.cropController.get();
     ASSERT_NE(panel, nullptr);
     auto* editor = panel->frameEditor;
     const auto img = editor->imageRect;

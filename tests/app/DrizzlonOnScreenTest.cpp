@@ -38,7 +38,7 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     auto* component = new SingleAppComponent();
     juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
     apptest::showInWindow(window, component, 1280, 800);
-    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+    const auto rendered = [] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; };
 
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
     ASSERT_TRUE(runUntil(rendered));

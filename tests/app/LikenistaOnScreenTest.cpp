@@ -30,7 +30,7 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     // Portrait renders run on the software GL renderer, slowly on a loaded machine.
     const auto rendered = [] {
         for (int i = 0; i < 8; ++i)
-            if (runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }))
+            if (runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; }))
                 return true;
         return false;
     };

@@ -335,7 +335,7 @@ TEST(MainLayout, CropAppliesClampedFractionsOfTheUneditedPhotograph)
         storeUneditedPhotograph();
 
         c.buttonClicked(c.cropButton);
-        auto* panel = c.cropController;
+        auto* panel = c.cropController.get();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->owner, &c);
         EXPECT_EQ(panel->sourceImage->width, 2000);
@@ -414,7 +414,7 @@ TEST(MainLayout, EscapeInTheCropPanelDetachesItAndAppliesOnALaterTurn)
     storeUneditedPhotograph();
 
     c.buttonClicked(c.cropButton);
-    auto* panel = c.cropController;
+    auto* panel = c.cropController.get();
     ASSERT_NE(panel, nullptr);
     panel->frameEditor->setCropRect({ 0.0f, 0.0f, 0.5f, 0.5f });
     EXPECT_TRUE(panel->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
@@ -563,7 +563,7 @@ TEST(MainLayout, TooltipWindowFollowsTheSetting)
     auto* first = c.tooltipWindow.get();
     c.applyTooltipSetting();
     EXPECT_EQ(c.tooltipWindow.get(), first);
-    EXPECT_EQ(&c.tooltipWindow->getLookAndFeel(), c.mainLookAndFeel);
+    EXPECT_EQ(&c.tooltipWindow->getLookAndFeel(), c.mainLookAndFeel.get());
 
     c.getMainSettingsFile()->setValue("showToolTips", false);
     c.removeTooltipWindow();

@@ -122,7 +122,7 @@ TEST(OpenImage, OpeningAFileKeepsItsPixelsAndStartsAFreshDocument)
     auto* document = component.getDocumentView();
     EXPECT_NE(document->displayedImage, nullptr);
     EXPECT_EQ(document->placeholder, nullptr);
-    EXPECT_NE(GenericAppComponent::currentPreviewRender, nullptr);
+    EXPECT_NE(component.getCurrentPreviewRender(), nullptr);
     EXPECT_TRUE(component.deliverCompletion());
     EXPECT_TRUE(component.controlsEnabledOnce);
     for (int timer : { 8400, 3005 })

@@ -53,7 +53,7 @@ TEST(PhotoOnScreen, TheOpenPanelOpensAPhotographShownFittedAndRendered)
     ASSERT_EQ(component->imagePath, photo.getFullPathName());
 
     // The first preview completes through its message.
-    ASSERT_TRUE(testsupport::runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(testsupport::runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; }));
 
     auto* document = component->getDocumentView();
     auto* working = component->getWorkingImage();

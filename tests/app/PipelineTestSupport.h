@@ -63,7 +63,7 @@ public:
 
     void controlChanged(juce::Component* control) override
     {
-        renderRunningAtControlChange = GenericAppComponent::currentPreviewRender != nullptr;
+        renderRunningAtControlChange = GenericAppComponent::getInstance()->getCurrentPreviewRender() != nullptr;
         Layer::controlChanged(control);
     }
 
@@ -116,7 +116,7 @@ public:
     // Lets a running preview render finish through its completion message.
     bool deliverCompletion()
     {
-        return testsupport::runUntil([] { return currentPreviewRender == nullptr; });
+        return testsupport::runUntil([this] { return getCurrentPreviewRender() == nullptr; });
     }
 
     // Registry styles live as long as the process, as in the application.

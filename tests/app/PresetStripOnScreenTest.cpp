@@ -67,7 +67,7 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
 
     // A photograph, rendered.
     component->openImageFile(testsupport::testDataFolder().getChildFile("coffee.png"), false);
-    ASSERT_TRUE(runUntil([] { return GenericAppComponent::currentPreviewRender == nullptr; }));
+    ASSERT_TRUE(runUntil([] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; }));
     ASSERT_NE(component->getWorkingImage(), nullptr);
 
     // Started: the strip slides up (its slide finished by hand).
@@ -85,7 +85,7 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     // Clicks wait for a running preview render, during which the controls are off.
     const auto click = [&](juce::Component* target) {
         EXPECT_TRUE(runUntil([&] {
-            return GenericAppComponent::currentPreviewRender == nullptr && component->areControlsEnabled();
+            return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr && component->areControlsEnabled();
         }));
         const auto p = window.getLocalPoint(target, target->getLocalBounds().getCentre());
         mouse.move(p);

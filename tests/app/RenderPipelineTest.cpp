@@ -1,7 +1,13 @@
 #include "PipelineTestSupport.h"
 
+#include "app/PreviewRenderScheduler.h"
 #include "app/StaticImageLayer.h"
+#include "common/Waits.h"
 #include "core/SxImageAlphaByte.h"
+#include "effects/portrait/OilRealism.h"
+
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,47 +44,74 @@ TEST(RenderPipeline, RenderScaleFollowsTheImageOfTheBottomLayer)
     EXPECT_EQ(result->height, 3000);
     EXPECT_EQ(redOf(result->getPixel(3999, 2999)), 77);
     EXPECT_EQ(component.getImageScaleFactor(), 1.3916015625f);
-    EXPECT_FALSE(component.rendering);
+    EXPECT_FALSE(component.isRendering());
     EXPECT_FALSE(component.getDocumentView()->suspendToolPaint);
     EXPECT_EQ(component.getDocumentView()->displayedImage, component.previewImage);
     EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 77);
 }
 
-TEST(RenderPipeline, RequestDuringARenderIsDroppedAndShownByTheCatchUp)
+TEST(RenderPipeline, RequestDuringARenderSupersedesItOnTheRenderThread)
 {
-    FreshHome home("render-catch-up");
+    FreshHome home("render-supersede");
     PipelineComponent component;
     auto& effect = *component.styleA;
+    std::atomic<int> rendersOnMessageThread { 0 };
+    effect.onRender = [&](LayerRenderContext&) {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++rendersOnMessageThread;
+    };
     effect.holdRenders = true;
     component.setUpPhotograph(gradientPhotograph(64, 48));
     effect.entered.wait(-1);
 
-    RenderThread* running = GenericAppComponent::currentPreviewRender;
+    RenderThread* running = component.getCurrentPreviewRender();
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->getThreadName(), "Rendering...");
-    EXPECT_TRUE(component.rendering);
     EXPECT_TRUE(component.isRendering());
 
-    // A change while the thread renders: its request is dropped, and so is a
-    // region render of a tool.
+    // A change while the thread renders supersedes that render; a region
+    // render of a tool meanwhile does nothing.
     effect.level = 200;
     component.getLayerManager()->layerChanged(&effect, true);
     const float region[4] = { 0, 0, 10, 10 };
     component.renderPreviewRegion(region, false);
-    EXPECT_EQ(GenericAppComponent::currentPreviewRender, running);
+    EXPECT_EQ(component.getCurrentPreviewRender(), running);
     EXPECT_EQ(effect.renders.load(), 1);
 
-    // The thread finishes; the catch-up on the message thread renders the
-    // changed layer once more and shows it.
+    // The superseded render is dropped and the same thread renders the change;
+    // the completion has nothing left to render and shows it.
     effect.holdRenders = false;
     effect.release.signal();
     ASSERT_TRUE(component.deliverCompletion());
     EXPECT_EQ(effect.renders.load(), 2);
-    EXPECT_FALSE(component.rendering);
+    EXPECT_EQ(rendersOnMessageThread.load(), 0);
+    EXPECT_FALSE(component.isRendering());
     EXPECT_EQ(component.activityIndicator, nullptr);
     auto* document = component.getDocumentView();
     EXPECT_EQ(document->displayedImage, component.previewImage);
     EXPECT_EQ(redOf(document->displayedImage->getPixel(5, 5)), 200);
+    effect.onRender = nullptr;
+}
+
+TEST(RenderPipeline, RequestAfterTheLastRenderEndedIsShownByTheCatchUp)
+{
+    FreshHome home("render-catch-up");
+    PipelineComponent component;
+    auto& effect = *component.styleA;
+    component.setUpPhotograph(gradientPhotograph(64, 48));
+    RenderThread* running = component.getCurrentPreviewRender();
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !running->isThreadRunning(); }));
+
+    // The thread has rendered its last request: a change now is dropped, and
+    // the completion's catch-up on the message thread renders it.
+    effect.level = 90;
+    component.getLayerManager()->layerChanged(&effect, true);
+    EXPECT_EQ(component.getCurrentPreviewRender(), running);
+    EXPECT_EQ(effect.renders.load(), 1);
+    ASSERT_TRUE(component.deliverCompletion());
+    EXPECT_EQ(effect.renders.load(), 2);
+    EXPECT_EQ(redOf(component.getDocumentView()->displayedImage->getPixel(5, 5)), 90);
 
     // Nothing changed: the catch-up returns the cached output.
     component.finishPreviewRender();
@@ -100,8 +133,8 @@ TEST(RenderPipeline, ChangesWaitForARunningRender)
     juce::Slider slider;
     effect.sliderValueChanged(&slider);
     EXPECT_FALSE(effect.renderRunningAtControlChange);
-    EXPECT_EQ(GenericAppComponent::currentPreviewRender, nullptr);
-    EXPECT_FALSE(component.rendering);
+    EXPECT_EQ(component.getCurrentPreviewRender(), nullptr);
+    EXPECT_FALSE(component.isRendering());
 
     // A style switch too, and it keeps the prototypes with their settings.
     effect.release.reset();
@@ -113,7 +146,7 @@ TEST(RenderPipeline, ChangesWaitForARunningRender)
     effect.holdRenders = false;
     effect.release.signal();
     component.selectEffect(1, false);
-    EXPECT_EQ(GenericAppComponent::currentPreviewRender, nullptr);
+    EXPECT_EQ(component.getCurrentPreviewRender(), nullptr);
     EXPECT_EQ(component.getLayerManager()->getFirstEffectLayer(), component.styleB);
     component.selectEffect(0, false);
     EXPECT_EQ(component.getLayerManager()->getFirstEffectLayer(), component.styleA);
@@ -136,7 +169,7 @@ TEST(RenderPipeline, PreviewRequestDuringAFullSizeRenderWaits)
             return;
         juce::MessageManager::callAsync([&] {
             component.renderPreviewNow();
-            startedDuring = GenericAppComponent::currentPreviewRender != nullptr;
+            startedDuring = GenericAppComponent::getInstance()->getCurrentPreviewRender() != nullptr;
             suspendedDuring = document->suspendToolPaint;
             privateCopyShown = document->displayedImage != component.previewImage;
             asked.signal();
@@ -151,7 +184,7 @@ TEST(RenderPipeline, PreviewRequestDuringAFullSizeRenderWaits)
     EXPECT_TRUE(privateCopyShown);
 
     // The request runs once renderFullSize has returned.
-    EXPECT_NE(GenericAppComponent::currentPreviewRender, nullptr);
+    EXPECT_NE(component.getCurrentPreviewRender(), nullptr);
     EXPECT_TRUE(component.deliverCompletion());
 }
 
@@ -168,7 +201,7 @@ TEST(RenderPipeline, RegionRenderRefreshesOnlyItsRectangle)
     component.styleA->setNeedsRender(true);
     const float region[4] = { 2, 3, 12, 13 };
     component.renderPreviewRegion(region, false);
-    EXPECT_EQ(GenericAppComponent::currentPreviewRender, nullptr); // synchronous
+    EXPECT_EQ(component.getCurrentPreviewRender(), nullptr); // synchronous
     EXPECT_GE(shown.getPixelAt(5, 5).getRed(), 254);
     EXPECT_EQ(shown.getPixelAt(30, 30).getRed(), 0); // outside the rectangle the view keeps its copy
 }
@@ -220,7 +253,7 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     effect.setNeedsRender(true);
     component.renderPreviewNow();
     ASSERT_TRUE(component.deliverCompletion());
-    EXPECT_FALSE(component.rendering);
+    EXPECT_FALSE(component.isRendering());
     EXPECT_FALSE(component.isRendering());
     EXPECT_TRUE(alertShown());
 
@@ -229,7 +262,7 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     effect.setNeedsRender(true);
     const int rendersBefore = effect.renders;
     component.renderPreviewNow();
-    ASSERT_NE(GenericAppComponent::currentPreviewRender, nullptr);
+    ASSERT_NE(component.getCurrentPreviewRender(), nullptr);
     ASSERT_TRUE(component.deliverCompletion());
     EXPECT_GT(effect.renders, rendersBefore);
     ASSERT_NE(component.previewImage, nullptr);
@@ -243,8 +276,82 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     effect.setNeedsRender(true);
     SxRef<SxImageRgbaBytes> result(component.renderFullSize(0));
     EXPECT_EQ(result.get(), nullptr);
-    EXPECT_FALSE(component.rendering);
+    EXPECT_FALSE(component.isRendering());
     ASSERT_NE(component.previewImage, nullptr);
     EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 20);
     effect.onRender = nullptr;
+}
+
+namespace
+{
+// A software copy of what the view shows now (a copy of its own pixels).
+juce::Image snapshot(const juce::Image& shown)
+{
+    juce::Image copy(juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(copy);
+    g.drawImageAt(shown, 0, 0);
+    return copy;
+}
+
+bool sameJuceImages(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly), db(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+}
+
+// A slow real style: changes made while its preview renders supersede that
+// render; what the view shows is only ever a finished render, and what ends on
+// screen is the render of the last settings.
+TEST(RenderPipeline, ASupersededPortraitRenderIsNeverShown)
+{
+    FreshHome home("render-supersede-portrait");
+    PipelineComponent component;
+    component.openImageFile(testsupport::testDataFolder().getChildFile("astronaut.png"), false);
+    ASSERT_TRUE(component.deliverCompletion());
+    component.selectCategoryByName("Likenista", 0, true);
+    ASSERT_TRUE(component.deliverCompletion());
+    auto* style = dynamic_cast<OilRealism*>(component.getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE(style, nullptr);
+    auto* document = component.getDocumentView();
+    std::vector<juce::Image> shown { snapshot(document->displayedJuceImage) };
+
+    const LayerSaveOptions noOptions;
+    SxPropertySet settings;
+    style->saveParameters(settings, &noOptions);
+    const auto applyBrushSize = [&](float size) {
+        settings.setFloat("mBrushSize", size);
+        style->loadParameters(settings, &noOptions);
+        style->parametersChanged(nullptr);
+    };
+    // Two changes while the style renders the first.
+    applyBrushSize(0.1f);
+    ASSERT_NE(component.getCurrentPreviewRender(), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return style->isBeingRendered(); }));
+    applyBrushSize(0.5f);
+    applyBrushSize(0.9f);
+    EXPECT_NE(component.getCurrentPreviewRender(), nullptr);
+
+    // Every picture the view shows meanwhile is kept once.
+    ASSERT_TRUE(testsupport::runUntil([&] {
+        auto now = snapshot(document->displayedJuceImage);
+        if (!sameJuceImages(shown.back(), now))
+            shown.push_back(now);
+        return component.getCurrentPreviewRender() == nullptr;
+    }));
+    EXPECT_GE(component.renderScheduler->supersededRenders, 1);
+    EXPECT_FALSE(component.isRendering());
+    EXPECT_EQ(component.activityIndicator, nullptr);
+    EXPECT_EQ(shown.size(), 2u); // the earlier render, then the last settings' one
+
+    // The reference: the last settings rendered again from scratch.
+    const juce::Image last = snapshot(document->displayedJuceImage);
+    style->setNeedsRender(true);
+    component.finishPreviewRender();
+    EXPECT_TRUE(sameJuceImages(last, snapshot(document->displayedJuceImage)));
 }

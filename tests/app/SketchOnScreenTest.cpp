@@ -36,7 +36,7 @@ int differingPixels(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 
 bool previewDone()
 {
-    return GenericAppComponent::currentPreviewRender == nullptr;
+    return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr;
 }
 }
 

@@ -32,7 +32,7 @@ juce::Component* findByName(juce::Component& root, const juce::String& name)
 
 bool renderFinished()
 {
-    return GenericAppComponent::currentPreviewRender == nullptr;
+    return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr;
 }
 }
 

@@ -43,7 +43,7 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     auto* component = new SingleAppComponent();
     juce::DocumentWindow window("Varn Pack", juce::Colours::black, 0);
     apptest::showInWindow(window, component, 1280, 800);
-    const auto rendered = [] { return GenericAppComponent::currentPreviewRender == nullptr; };
+    const auto rendered = [] { return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr; };
 
     const auto photo = testsupport::testDataFolder().getChildFile("coffee.png");
     component->openImageFile(photo, false);

@@ -23,7 +23,7 @@ namespace
 {
 bool previewRendered()
 {
-    return GenericAppComponent::currentPreviewRender == nullptr;
+    return GenericAppComponent::getInstance()->getCurrentPreviewRender() == nullptr;
 }
 
 // The main component at the application's start size with a photograph open.

@@ -596,3 +596,31 @@ TEST(CartoonRender, KeptColoursAndOutlineFollowEveryChange)
         }
     }
 }
+
+// The outline at its working size serves the full-size render that follows a
+// preview: the result is the one a style that never rendered makes.
+TEST(CartoonRender, AFullSizeRenderAfterThePreviewShowsWhatAFreshStyleShows)
+{
+    useGpuFlow();
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    SxRef<SxImageRgbaBytes> preview(scaledPhoto(*photo, 320, 214));
+    SxRef<SxImageRgbaBytes> full(scaledPhoto(*photo, 640, 428));
+    Owner owner;
+    owner.working = preview.get();
+    owner.source = full.get();
+    for (int outlineStyle : { 0, 1 })
+    {
+        SCOPED_TRACE(outlineStyle);
+        Vectorize style, fresh;
+        for (Vectorize* s : { &style, &fresh })
+        {
+            setInkLook(*s);
+            s->outlineStyle = outlineStyle;
+            s->ownerCallback = &owner;
+        }
+        SxRef<SxImageRgbaBytes>(renderAt(style, *preview, 0.3f, false));
+        SxRef<SxImageRgbaBytes> kept(renderAt(style, *full, 0.6f, true));
+        SxRef<SxImageRgbaBytes> expected(renderAt(fresh, *full, 0.6f, true));
+        EXPECT_TRUE(sameBytes(*kept, *expected));
+    }
+}

@@ -447,6 +447,32 @@ TEST(ComicRender, BorderAndColourRulesOnAPhotograph)
     EXPECT_FALSE(sameBytes(*comicFew, *comicMany));
 }
 
+// A render on another thread reads what the last change published, not the
+// fields the controls edit.
+TEST(ComicRender, ARenderOnAnotherThreadReadsThePublishedSettings)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto(320, 241));
+    ASSERT_TRUE(photo);
+    Comic style;
+    style.textureFileName = "04";
+    style.numColors = 0.9f;
+    style.controlChanged(nullptr);
+    LayerRenderContext context = contextFor(*photo, 320.0f / 1024.0f);
+    style.setNeedsRender(true);
+    SxRef<SxImageRgbaBytes> published(style.getRenderedImage(&context)->clone());
+    style.numColors = 0.1f;
+    style.textureFileName = "07";
+    SxRef<SxImageRgbaBytes> other;
+    std::thread([&] {
+        style.setNeedsRender(true);
+        other.reset(style.getRenderedImage(&context)->clone());
+    }).join();
+    style.setNeedsRender(true);
+    SxRef<SxImageRgbaBytes> edited(style.getRenderedImage(&context)->clone());
+    EXPECT_TRUE(sameBytes(*published, *other));
+    EXPECT_FALSE(sameBytes(*published, *edited));
+}
+
 TEST(ComicRender, FullSizeFollowsThePreviewRecipeAtScaleOne)
 {
     SxRef<SxImageRgbaBytes> photo(smallPhoto(240, 160));

@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <utility>
 
 using namespace styletest;
 
@@ -171,6 +173,30 @@ TEST(GrungeRender, SameBytesAtEveryThreadCountAndFromKeptTextures)
         RowBands::setMinimumBandWork(0);
         ASSERT_TRUE(one && many);
         EXPECT_TRUE(sameBytes(*one, *many)) << className;
+    }
+}
+
+// The layer's own fields belong to its thread (the controls'); a render on
+// another thread reads what the last change published.
+TEST(GrungeRender, ARenderOnAnotherThreadReadsThePublishedSettings)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    GrungeDistressed distressed;
+    GrungeGritty gritty;
+    for (auto [style, field] : { std::pair<AgedPaperGrunge*, float*> { &distressed, &distressed.fade },
+                                 std::pair<AgedPaperGrunge*, float*> { &gritty, &gritty.aceStrength } })
+    {
+        *field = 0.9f;
+        style->controlChanged(nullptr);
+        SxRef<SxImageRgbaBytes> published(renderAt(*style, *photo, 1.0f, false));
+        *field = 0.1f;
+        SxImageRgbaBytes* elsewhere = nullptr;
+        std::thread([&] { elsewhere = renderAt(*style, *photo, 1.0f, false); }).join();
+        SxRef<SxImageRgbaBytes> other(elsewhere);
+        SxRef<SxImageRgbaBytes> edited(renderAt(*style, *photo, 1.0f, false));
+        ASSERT_TRUE(published && other && edited);
+        EXPECT_TRUE(sameBytes(*published, *other)) << style->getStyleName();
+        EXPECT_FALSE(sameBytes(*published, *edited)) << "the layer's own thread renders its fields";
     }
 }
 

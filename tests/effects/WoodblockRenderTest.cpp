@@ -159,6 +159,11 @@ TEST(WoodblockRender, KeptPreviewStepsGiveTheBytesOfAFreshRender)
         [](GraphicNovel& s) { s.outlineSmoothing = 0.9f; },
         [](GraphicNovel& s) { s.blackStyle = 1; },
         [](GraphicNovel& s) { s.paletteColor3 = packedFromChannels(250, 250, 20, 255); },
+        // A new name drops the loaded texture, as a choice in the list does.
+        [](GraphicNovel& s) { s.backgroundFileName = "03-Wood3", s.releaseTextures(); },
+        [](GraphicNovel& s) { s.paperTintStrength = 0.6f; },
+        [](GraphicNovel& s) { s.edgeImagePath = "Pictora-04", s.releaseTextures(); },
+        [](GraphicNovel& s) { s.edgeImagePath = {}, s.releaseTextures(); },
     };
     for (const char* className : { "GraphicNovel", "PaletteColors" })
     {

@@ -24,6 +24,8 @@ public:
     float getBandOverlap() override { return overlap; }
     void preRender(LayerRenderContext* context) override
     {
+        if (cancelInPreRender != nullptr)
+            *cancelInPreRender = true;
         // The work image holds its own row number in every pixel.
         for (int y = 0; y < outputImage->height; ++y)
             for (int x = 0; x < outputImage->width; ++x)
@@ -65,6 +67,7 @@ public:
             }
     }
 
+    std::atomic<bool>* cancelInPreRender = nullptr;
     float overlap = 10.0f;
     bool meetBothBands = false;
     std::atomic<int> arrived { 0 };
@@ -118,6 +121,28 @@ TEST(DualCoreEffect, JoinsTheTopAndBottomBandsAtTheMiddleRow)
         EXPECT_EQ(row.band, y < 50 ? kTopMark : kBottomMark) << y;
         EXPECT_EQ(row.sourceRow, y) << y;
     }
+}
+
+TEST(DualCoreEffect, ACancelledRenderSkipsItsBandsAndRendersAgainNextTime)
+{
+    BandMarkingEffect effect;
+    std::atomic<bool> cancel { false };
+    effect.cancelInPreRender = &cancel;
+    SxRef<SxImageRgbaBytes> input(new SxImageRgbaBytes(3, 40));
+    LayerRenderContext context;
+    context.inputImage = context.sourceImage = input.get();
+    context.cancel = &cancel;
+    effect.getRenderedImage(&context);
+    EXPECT_EQ(effect.topRows, -1);
+    EXPECT_EQ(effect.bottomRows, -1);
+    EXPECT_TRUE(effect.needsRender());
+
+    effect.cancelInPreRender = nullptr;
+    cancel = false;
+    SxImageRgbaBytes* work = effect.getRenderedImage(&context);
+    EXPECT_FALSE(effect.needsRender());
+    EXPECT_EQ(rowOf(*work, 39).band, kBottomMark);
+    EXPECT_EQ(rowOf(*work, 0).band, kTopMark);
 }
 
 TEST(DualCoreEffect, BothBandsRunAtTheSameTimeOnTheirNamedThreads)

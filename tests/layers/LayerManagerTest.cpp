@@ -1,5 +1,6 @@
 #include "TestLayers.h"
 #include "common/Waits.h"
+#include "layers/ScopedRenderCancellation.h"
 
 #include <gtest/gtest.h>
 
@@ -340,4 +341,50 @@ TEST(LayerManager, FullResolutionSwitchReachesEveryLayer)
     EXPECT_EQ(stack.effects[1]->strength, 1.0f);
     stack.manager.randomizeAllLayersFromManager();
     EXPECT_EQ(stack.effects[0]->strength, 0.25f);
+}
+
+namespace
+{
+// Raises the cancel flag of the render it belongs to while it renders.
+class CancellingInvertEffect : public InvertEffect
+{
+public:
+    explicit CancellingInvertEffect(std::atomic<bool>& f) : flag(f) {}
+    void onRender() override { flag = true; }
+    std::atomic<bool>& flag;
+};
+}
+
+TEST(LayerManager, ACancelledPreviewStopsBetweenLayersAndRendersThemNextTime)
+{
+    Stack stack(0);
+    std::atomic<bool> cancel { false };
+    auto* first = new CancellingInvertEffect(cancel);
+    auto* second = new InvertEffect();
+    stack.manager.appendLayer(first);
+    stack.manager.appendLayer(second);
+
+    {
+        const ScopedRenderCancellation cancellable(cancel);
+        EXPECT_EQ(stack.manager.renderLayersFlattened(nullptr, false, false), nullptr);
+    }
+    EXPECT_EQ(first->renders, 1);
+    EXPECT_EQ(second->renders, 0);
+    EXPECT_TRUE(first->needsRender()); // its output may be incomplete
+    EXPECT_TRUE(second->needsRender());
+
+    // Outside the scope the flag is not seen: the stack renders whole, and the
+    // two inversions give the photograph back.
+    SxImageRgbaBytes* result = stack.manager.renderLayersFlattened(nullptr, false, false);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(first->renders, 2);
+    EXPECT_EQ(second->renders, 1);
+    EXPECT_EQ(result->getPixel(3, 2), stack.base->source->getPixel(3, 2));
+
+    // A full-size render is never cancelled.
+    stack.manager.markAllNeedsRender();
+    stack.manager.fullSizeRender = true;
+    const ScopedRenderCancellation cancellable(cancel);
+    EXPECT_NE(stack.manager.renderLayersFlattened(nullptr, false, false), nullptr);
+    EXPECT_EQ(second->renders, 2);
 }
