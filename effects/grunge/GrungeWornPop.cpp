@@ -54,7 +54,7 @@ void GrungeWornPop::render(LayerRenderContext* context)
     renderHook();
     out.copyPixelsFrom(source);
     reduceColours(out, context->scale);
-    popTwoColorMap(out, toneColor, toneLightColor, toneColorStrength * 0.875f + 0.125f);
+    popTwoColorMap(out, rendered().toneColor, renderedPop().toneLightColor, rendered().toneColorStrength * 0.875f + 0.125f);
     SxRef<SxImageRgbaBytes> worn(out.clone());
     layTonedPaper(out);
     wearAway(*worn);

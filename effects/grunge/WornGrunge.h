@@ -10,16 +10,27 @@
 class SxColorChipImageListSlider;
 class SxLabelImageListSlider;
 
+// The worn styles' own settings: the tinted paper.
+struct WornPaperSettings
+{
+    uint32_t agedPaperColor = 0;
+    // Kept by the pop style only.
+    float agedPaperStrength = 0.0f;
+    float agedTintPaperStrength = 0.0f;
+    juce::String papersFileName;
+};
+
 // What the worn styles add to their grunge base (Grunge for GrungeWorn,
 // PopArtGrunge for GrungeWornPop): a tinted paper under the picture worn away
 // by the two grunge textures, its chooser and its keys. The pop style also
 // keeps the paper's own strength ("agedPaperStrength").
 template <typename Base, bool withPaperStrength>
-class WornGrunge : public Base
+class WornGrunge : public Base, public WornPaperSettings
 {
 public:
-    WornGrunge()
+    WornGrunge() : paperSnapshot(*this, this->getSettingsLock())
     {
+        this->addSnapshot(paperSnapshot);
         agedPaperColor = 0;
         papersFileName = {};
         paperTexture = nullptr;
@@ -39,6 +50,7 @@ public:
         Base::resetParameters();
         dropGrungeTexture(paperTexture);
         papersFileName = "Aged-Paper00";
+        this->publishSettings();
     }
 
     void randomizeParameters() override
@@ -59,6 +71,7 @@ public:
         this->chooseWornTexture(list, index, grungeTexturePicker, grunge2TexturePicker, paperPicker, papersFileName,
                                 paperTexture);
         Base::imageListItemChosen(list, index);
+        this->publishSettings();
     }
 
     void syncControls() override
@@ -98,11 +111,7 @@ public:
     // Empty: the render does its own texture work.
     void applyTextures(LayerRenderContext*) override {}
 
-    uint32_t agedPaperColor = 0;
-    // Kept by the pop style only.
-    float agedPaperStrength = 0.0f;
-    float agedTintPaperStrength = 0.0f;
-    juce::String papersFileName;
+    // The chooser's slot; a render fetches its own paper.
     SxImageRgbaBytes* paperTexture = nullptr;
     SxLabelImageListSlider* grungeTexturePicker = nullptr;
     SxLabelImageListSlider* grunge2TexturePicker = nullptr;
@@ -119,18 +128,26 @@ protected:
         this->finishAdjustPage(page);
     }
 
-    // The paper fetched for this render and toned with its tint, stretched
-    // over the image; false (and nothing changed) without a paper.
+    // The paper of the running render's settings, toned with its tint and
+    // stretched over the image; false (and nothing changed) without a paper.
+    // A replaced paper name reaches the edited settings.
     bool layTonedPaper(SxImageRgbaBytes& image)
     {
-        if (!fetchGrungeTexture(papersFileName, GrungeGroups::backgrounds, paperTexture))
+        const WornPaperSettings& paper = paperSnapshot.rendering();
+        juce::String name = paper.papersFileName;
+        SxImageRgbaBytes* texture = nullptr;
+        const bool found = fetchGrungeTexture(name, GrungeGroups::backgrounds, texture);
+        this->keepResolvedName(papersFileName, paper.papersFileName, name);
+        if (!found)
             return false;
-        stretchTextureOver(image, *paperTexture);
-        dropGrungeTexture(paperTexture);
-        toneWithColor(image, agedPaperColor, nullptr, agedTintPaperStrength * 0.75f + 0.25f);
+        stretchTextureOver(image, *texture);
+        dropGrungeTexture(texture);
+        toneWithColor(image, paper.agedPaperColor, nullptr, paper.agedTintPaperStrength * 0.75f + 0.25f);
         return true;
     }
 
 private:
+    stylesettings::Snapshot<WornPaperSettings> paperSnapshot;
+
     float* paperStrength() { return withPaperStrength ? &agedPaperStrength : nullptr; }
 };

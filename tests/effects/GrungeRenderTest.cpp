@@ -200,6 +200,33 @@ TEST(GrungeRender, ARenderOnAnotherThreadReadsThePublishedSettings)
     }
 }
 
+// The worn styles' paper tint and the pop tone strength, read on another thread.
+TEST(GrungeRender, WornStylesRenderThePublishedPaperAndTone)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
+    GrungeWorn worn;
+    GrungeWornPop pop;
+    const std::pair<Layer*, float*> cases[] = { { &worn, &worn.agedTintPaperStrength },
+                                                { &pop, &pop.agedTintPaperStrength },
+                                                { &pop, &pop.toneColorStrength } };
+    for (auto [style, field] : cases)
+    {
+        *field = 0.9f;
+        style->controlChanged(nullptr);
+        SxRef<SxImageRgbaBytes> published(renderAt(*style, *photo, 1.0f, false));
+        *field = 0.0f;
+        SxImageRgbaBytes* elsewhere = nullptr;
+        std::thread([&] { elsewhere = renderAt(*style, *photo, 1.0f, false); }).join();
+        SxRef<SxImageRgbaBytes> other(elsewhere);
+        SxRef<SxImageRgbaBytes> edited(renderAt(*style, *photo, 1.0f, false));
+        ASSERT_TRUE(published && other && edited);
+        EXPECT_TRUE(sameBytes(*published, *other)) << style->getStyleName();
+        EXPECT_FALSE(sameBytes(*published, *edited)) << style->getStyleName() << ": the layer's own thread renders its fields";
+        *field = 0.9f;
+        style->controlChanged(nullptr);
+    }
+}
+
 TEST(GrungeRender, OldGritPresetsSoften)
 {
     SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
