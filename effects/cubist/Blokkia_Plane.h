@@ -2,9 +2,11 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "effects/cubist/CubistSettings.h"
 #include "effects/cubist/ShapeTile.h"
 #include "effects/cubist/UserClick.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/SxPointListLineToolCallback.h"
 #include "ui/SxBrushToolCallback.h"
 #include "ui/SxCustomImageComponentCallback.h"
@@ -35,6 +37,7 @@ class SxThreeImageButton;
 // the family's other styles. Per-tile values come from positionRandomFloat
 // with the layer's seed, so the layout repeats between preview and full size.
 class Blokkia_Plane : public Layer,
+                      public CubistSettings,
                       public SxBrushToolCallback,
                       public SxPointListLineToolCallback,
                       public SxCustomImageComponentCallback
@@ -82,27 +85,13 @@ public:
     static uint8_t sampleKeyshapeShade(const ShapeTile& tile, float x, float y, bool fullSize);
     static uint8_t sampleKeyshapeTop(const ShapeTile& tile, float x, float y, bool fullSize);
 
-    // Settings.
+    // Settings beside the table: the paper entry and the custom paper's path.
     juce::String backgroundFileName;
     juce::String customImagePath;
-    int seed = 0;
-    float imageVariation = 0.5f;
-    float imageShift = 0.5f;
-    float tileRotation = 0.25f;
-    float tileSize = 0.2f;
-    float gutterSize = 0.0f;
-    int aspectStyle = 0;
-    int tileStyle = 0;
-    float dropShadowStrength = 0.5f;
-    float dropShadowHeight = 0.5f;
-    float gradientStrength = 0.0f;
-    uint32_t sepiaColor = 0;
-    float sepiaStrength = 0.15f;
-    int colorStyle = 1;
-    uint32_t color1 = 0, color2 = 0, color3 = 0, color4 = 0, color5 = 0;
-    uint32_t paperTintColor = 0;
-    float paperTintStrength = 0.0f;
-    int paperStyle = 0;
+
+    // Reset, randomise, save and load of the CubistSettings fields.
+    static const stylesettings::Table<CubistSettings>& settingsTable();
+    CubistSettings& settings() { return *this; }
 
     // Working state.
     std::vector<ShapeTile> tiles;

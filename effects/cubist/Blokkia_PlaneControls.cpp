@@ -42,15 +42,6 @@ SxLabelTwoSliders* makeTwoSliders(Layer& layer, const char* name, const char* fi
     return row;
 }
 
-SxLabelSlider* makeSlider(Layer& layer, const char* name, const char* label, float& value, const char* tooltip)
-{
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(&layer);
-    row->slider->setTooltip(tooltip);
-    return row;
-}
-
 SxLabelSegmentController* makeSegments(SxControlChangedCallback& callback, const char* name, const char* title,
                                        int& value, const juce::StringArray& labels, int width)
 {
@@ -155,10 +146,8 @@ void Blokkia_Plane::buildControls()
                                   "Adds a gradient around the edge of the shapes to give them a more 3-dimensional "
                                   "look.");
     page->addControl(shiftSliders);
-    shadowStrengthSlider = makeSlider(*this, "shadowStrengthSlider", "Shadow Strength", dropShadowStrength,
-                                      "Change the opacity of the shadows of the individual shapes.");
-    shadowHeightSlider = makeSlider(*this, "shadowHeightSlider", "Shadow Height", dropShadowHeight,
-                                    "Choose how far away the shapes appear from the background paper.");
+    shadowStrengthSlider = stylesettings::sliderRow(*this, settingsTable(), "dropShadowStrength", settings());
+    shadowHeightSlider = stylesettings::sliderRow(*this, settingsTable(), "dropShadowHeight", settings());
     page->addControlPair(shadowStrengthSlider, shadowHeightSlider, false);
 
     paperPanel = new SxGenericSlideLayoutComponent("slideLayoutComponent", "Paper Choices");
