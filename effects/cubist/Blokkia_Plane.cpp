@@ -156,6 +156,7 @@ Blokkia_Plane::Blokkia_Plane()
 
 Blokkia_Plane::~Blokkia_Plane()
 {
+    releaseLineTools();
     freePaperImage();
     freeCustomImage();
 }
@@ -227,14 +228,14 @@ void Blokkia_Plane::randomizeParameters()
 void Blokkia_Plane::addPointListPoint(const SxStrokePoint& point, int toolId)
 {
     userClicks.push_back({ (uint8_t) toolId, point });
-    controlChanged(lineOffTool);
+    controlChanged(lineOffTool.get());
 }
 
 void Blokkia_Plane::addPointListPoints(const std::vector<SxStrokePoint>& points, int toolId)
 {
     for (const auto& point : points)
         userClicks.push_back({ (uint8_t) toolId, point });
-    controlChanged(lineOffTool);
+    controlChanged(lineOffTool.get());
 }
 
 void Blokkia_Plane::customImageChanged(SxImageRgbaBytes* image, const juce::String& path)

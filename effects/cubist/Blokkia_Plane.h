@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class GenericImageList;
@@ -100,8 +101,9 @@ public:
     SxImageRgbaBytes* paperImage = nullptr;
 
     // Controls (null until built).
-    SxPointListLineTool* lineOnTool = nullptr;
-    SxPointListLineTool* lineOffTool = nullptr;
+    // The brush tools sit in the tool panel, which does not own them.
+    std::unique_ptr<SxPointListLineTool> lineOnTool;
+    std::unique_ptr<SxPointListLineTool> lineOffTool;
     SxImageButton* restoreShapesButton = nullptr;
     SxLabelSegmentController* tileStyleSegment = nullptr;
     SxLabelSegmentController* colorStyleSegment = nullptr;
@@ -195,6 +197,8 @@ protected:
     void notifyChange();
 
 private:
+    // The brush tools forgotten by the tool services and deleted.
+    void releaseLineTools();
     // The paper panel's contents for the current paper style.
     void rebuildPaperPanel();
 };

@@ -54,16 +54,17 @@ SxLabelSegmentController* makeSegments(SxControlChangedCallback& callback, const
     return row;
 }
 
-SxPointListLineTool* makeLineTool(Blokkia_Plane& layer, const char* name, const char* artwork, uint8_t id,
-                                  const char* bounds, const char* tooltip, juce::Component& strip)
+std::unique_ptr<SxPointListLineTool> makeLineTool(Blokkia_Plane& layer, const char* name, const char* artwork,
+                                                  uint8_t id, const char* bounds, const char* tooltip,
+                                                  juce::Component& strip)
 {
     const juce::String base(artwork);
-    auto* tool = new SxPointListLineTool(name, BuiltInArtwork::getImage(base + "Normal"),
-                                         BuiltInArtwork::getImage(base + "Over"),
-                                         BuiltInArtwork::getImage(base + "Active"), id);
+    auto tool = std::make_unique<SxPointListLineTool>(name, BuiltInArtwork::getImage(base + "Normal"),
+                                                      BuiltInArtwork::getImage(base + "Over"),
+                                                      BuiltInArtwork::getImage(base + "Active"), id);
     tool->callback = &layer;
     tool->setTooltip(tooltip);
-    strip.addAndMakeVisible(tool);
+    strip.addAndMakeVisible(tool.get());
     sxSetBounds(*tool, bounds);
     return tool;
 }
@@ -268,18 +269,22 @@ void Blokkia_Plane::imageListItemChosen(GenericImageList* list, int index)
     parametersChanged(nullptr);
 }
 
-void Blokkia_Plane::releaseControls()
+void Blokkia_Plane::releaseLineTools()
 {
-    Layer::releaseControls();
-    for (SxPointListLineTool** tool : { &lineOnTool, &lineOffTool })
+    for (auto* tool : { &lineOnTool, &lineOffTool })
     {
         if (*tool == nullptr)
             continue;
         SxToolServices::get().setActiveTool(nullptr);
-        SxToolServices::get().forgetTool(*tool);
-        delete *tool;
-        *tool = nullptr;
+        SxToolServices::get().forgetTool(tool->get());
+        tool->reset();
     }
+}
+
+void Blokkia_Plane::releaseControls()
+{
+    Layer::releaseControls();
+    releaseLineTools();
     restoreShapesButton = nullptr;
     tileStyleSegment = nullptr;
     colorStyleSegment = nullptr;

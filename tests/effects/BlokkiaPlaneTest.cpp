@@ -271,7 +271,7 @@ TEST(BlokkiaPlane, ToolsStoreTheEraseOfTheirTooltip)
     juce::ScopedJuceInitialiser_GUI gui;
     Blokkia_Plane style;
     std::unique_ptr<juce::Component> strip(style.buildToolPanel());
-    ASSERT_NE(style.lineOnTool, nullptr);
+    ASSERT_NE(style.lineOnTool.get(), nullptr);
     EXPECT_EQ(strip->getWidth(), 100);
     EXPECT_EQ(strip->getHeight(), 28);
     EXPECT_EQ(style.lineOnTool->getTooltip(), "Add back the effect that was removed.");
@@ -285,7 +285,7 @@ TEST(BlokkiaPlane, ToolsStoreTheEraseOfTheirTooltip)
     EXPECT_EQ(style.userClicks[2].erase, 0);
     EXPECT_EQ(style.userClicks[1].position, SxStrokePoint(7, 8));
     style.releaseControls();
-    EXPECT_EQ(style.lineOnTool, nullptr);
+    EXPECT_EQ(style.lineOnTool.get(), nullptr);
 }
 
 TEST(BlokkiaPlane, KeysRoundTripWithClicksInAThousandFrame)
