@@ -183,16 +183,12 @@ void Blokkia_Plane::installFactoryPresets()
 
 void Blokkia_Plane::freePaperImage()
 {
-    if (paperImage != nullptr)
-        paperImage->release();
-    paperImage = nullptr;
+    paperImage.reset();
 }
 
 void Blokkia_Plane::freeCustomImage()
 {
-    if (customImage != nullptr)
-        customImage->release();
-    customImage = nullptr;
+    customImage.reset();
 }
 
 void Blokkia_Plane::resetParameters()
@@ -242,9 +238,7 @@ void Blokkia_Plane::customImageChanged(SxImageRgbaBytes* image, const juce::Stri
 {
     if (image != nullptr)
     {
-        SxImageRgbaBytes* copy = image->clone();
-        freeCustomImage();
-        customImage = copy;
+        customImage.reset(image->clone());
         customImagePath = path;
         controlChanged(customImageComponent);
         return;
@@ -294,7 +288,7 @@ void Blokkia_Plane::saveParameters(SxPropertySet& set, const LayerSaveOptions* o
     Layer::saveParameters(set, options);
     if (backgroundFileName.isNotEmpty())
         set.setString("backgroundFileName", backgroundFileName);
-    if (customImage != nullptr && customImagePath.isNotEmpty() && juce::File::isAbsolutePath(customImagePath)
+    if (customImage.get() != nullptr && customImagePath.isNotEmpty() && juce::File::isAbsolutePath(customImagePath)
         && juce::File(customImagePath).existsAsFile())
         set.setString("customImagePath", customImagePath);
     settingsTable().save(set, *this);
@@ -366,14 +360,14 @@ void Blokkia_Plane::loadParameters(const SxPropertySet& set, const LayerSaveOpti
 
 void Blokkia_Plane::loadPaperImage(float)
 {
-    if (backgroundFileName.isEmpty() || paperImage != nullptr)
+    if (backgroundFileName.isEmpty() || paperImage.get() != nullptr)
         return;
-    paperImage = loadResourceRgbaImage(backgroundsGroup, backgroundFileName);
-    if (paperImage == nullptr)
+    paperImage.reset(loadResourceRgbaImage(backgroundsGroup, backgroundFileName));
+    if (paperImage.get() == nullptr)
     {
         const juce::StringArray names = resourceEntryNames(backgroundsGroup, false);
         if (!names.isEmpty())
-            paperImage = loadResourceRgbaImage(backgroundsGroup, names[0]);
+            paperImage.reset(loadResourceRgbaImage(backgroundsGroup, names[0]));
     }
 }
 
@@ -574,7 +568,7 @@ std::vector<char> Blokkia_Plane::visibleTiles(const std::vector<SxStrokePoint>& 
 void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
 {
     const int w = out.width, h = out.height;
-    if (paperStyle != 0 && customImage != nullptr && customImage->width > 0 && customImage->height > 0)
+    if (paperStyle != 0 && customImage.get() != nullptr && customImage->width > 0 && customImage->height > 0)
     {
         const double a = (double) customImage->width / (double) customImage->height;
         double tw, th;
@@ -594,7 +588,7 @@ void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
         out.copyScaledRegion(*customImage, src, dest, 1);
         return;
     }
-    if (paperImage != nullptr && paperImage->width > 0 && paperImage->height > 0)
+    if (paperImage.get() != nullptr && paperImage->width > 0 && paperImage->height > 0)
     {
         const float src[4] = { 0.0f, 0.0f, (float) (paperImage->width - 1), (float) (paperImage->height - 1) };
         const float dest[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };

@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxSmartPtr.h"
 #include "effects/cubist/CubistSettings.h"
 #include "effects/cubist/ShapeTile.h"
 #include "effects/cubist/UserClick.h"
@@ -97,8 +98,8 @@ public:
     // Working state.
     std::vector<ShapeTile> tiles;
     std::vector<UserClick> userClicks;
-    SxImageRgbaBytes* customImage = nullptr;
-    SxImageRgbaBytes* paperImage = nullptr;
+    SxRef<SxImageRgbaBytes> customImage;
+    SxRef<SxImageRgbaBytes> paperImage;
 
     // Controls (null until built).
     // The brush tools sit in the tool panel, which does not own them.
