@@ -35,9 +35,12 @@ void removeStaleTemporaries(const juce::File& target)
 juce::File newTemporaryFor(const juce::File& target)
 {
     const juce::String prefix = temporaryPrefix(target);
+    // A generator of its own: the process-wide one is not safe across threads,
+    // and renders draw their sequences from it.
+    juce::Random generator;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto random = (juce::uint32) juce::Random::getSystemRandom().nextInt();
+        const auto random = (juce::uint32) generator.nextInt();
         const juce::File candidate =
             target.getSiblingFile(prefix + juce::String::toHexString((juce::int64) random).paddedLeft('0', kHexDigits));
         if (!candidate.exists())

@@ -154,7 +154,8 @@ SxURL::Request SxURL::buildRequest(bool usePost, const juce::String& extraHeader
                 if (breaksHeaderField(upload.parameterName) || breaksHeaderField(upload.fileName))
                     return {};
 
-            const juce::String boundary = juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+            // Not from the process-wide generator, which renders draw from.
+            const juce::String boundary = juce::String::toHexString(juce::Random().nextInt64());
             headers << "Content-Type: multipart/form-data; boundary=" << boundary << "\r\n";
 
             appendText(body, "--" + boundary);

@@ -64,8 +64,8 @@ struct Row
 template <typename V>
 struct Setting
 {
-    const char* key;
-    Type type;
+    const char* key = nullptr;
+    Type type = Type::real;
     float V::*real = nullptr;
     int V::*integer = nullptr;
     bool V::*flag = nullptr;
@@ -128,7 +128,9 @@ struct Setting
 template <typename V>
 Setting<V> numberSetting(const char* key, Type type, double defaultValue, double low, double high)
 {
-    Setting<V> s { key, type };
+    Setting<V> s;
+    s.key = key;
+    s.type = type;
     s.defaultValue = defaultValue;
     s.low = low;
     s.high = high;
@@ -164,7 +166,9 @@ Setting<V> flag(const char* key, bool V::*field, bool defaultValue = false)
 template <typename V>
 Setting<V> text(const char* key, juce::String V::*field, const char* defaultValue)
 {
-    Setting<V> s { key, Type::text };
+    Setting<V> s;
+    s.key = key;
+    s.type = Type::text;
     s.text = field;
     s.defaultText = defaultValue;
     return s;

@@ -86,6 +86,11 @@ PresetManager::~PresetManager()
     if (auto* arrow = upArrowWatch.getComponent())
         delete arrow;
     animator.cancelAllAnimations(false);
+    // The style scroller reports its last move while it is deleted, after the
+    // arrows may be gone: nothing is left for that report to update.
+    styleScroller = nullptr;
+    leftArrow = nullptr;
+    rightArrow = nullptr;
     deleteAllChildren();
     dock = nullptr;
     expandTab = nullptr;

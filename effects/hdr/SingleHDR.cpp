@@ -8,6 +8,8 @@
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 
+#include <utility>
+
 VARN_REGISTER_EFFECT_STYLE(SingleHDR);
 
 namespace
@@ -16,9 +18,7 @@ juce::CriticalSection hdrRenderLock;
 
 void freeImage(SxImageRgbaBytes*& image)
 {
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
+    SxRef<SxImageRgbaBytes>(std::exchange(image, nullptr));
 }
 
 // Entry int(r x N) of the group's names; an empty group keeps the name.

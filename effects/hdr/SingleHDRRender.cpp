@@ -17,6 +17,8 @@
 #include "imaging/Tone.h"
 #include "layers/LayerAppServices.h"
 
+#include <utility>
+
 namespace
 {
 // The whole of an image as a resampling rectangle.
@@ -68,11 +70,7 @@ void SingleHDR::ensureResultImages(LayerRenderContext* context)
         return;
     for (auto** picture : { &plainResult, &hdrResult })
         if (*picture == nullptr || (*picture)->width != source->width || (*picture)->height != source->height)
-        {
-            if (*picture != nullptr)
-                (*picture)->release();
-            *picture = new SxImageRgbaBytes(source->width, source->height);
-        }
+            SxRef<SxImageRgbaBytes>(std::exchange(*picture, new SxImageRgbaBytes(source->width, source->height)));
 }
 
 void SingleHDR::takeSettings()
@@ -102,9 +100,7 @@ void SingleHDR::renderSkeleton(LayerRenderContext* context)
     OutputReference reference { hdrResult };
     if (plainResult == nullptr)
     {
-        if (hdrResult != nullptr)
-            hdrResult->release();
-        hdrResult = outputImage;
+        SxRef<SxImageRgbaBytes>(std::exchange(hdrResult, outputImage));
         reference.active = true;
     }
     SxImageRgbaBytes& picture = *hdrResult;

@@ -165,7 +165,7 @@ void ColorfulPortrait::recolourWithPalette(SxImageRgbaBytes& image, const std::v
 
 void ColorfulPortrait::applyPaletteColors(SxImageRgbaBytes& image)
 {
-    recolourWithPalette(image, colorList);
+    recolourWithPalette(image, rendered().colorList);
 }
 
 void ColorfulPortrait::buildControls()

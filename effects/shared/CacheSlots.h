@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <utility>
 
 // Render caches that the render thread builds and the message thread drops.
 // A slot holds a reference-counted image or null; every change happens under
@@ -26,32 +29,26 @@ Image* retain(juce::SpinLock& lock, Image* const& slot, const uint32_t& generati
 template <typename Image>
 void drop(juce::SpinLock& lock, Image*& slot, uint32_t& generation)
 {
-    Image* old = nullptr;
+    SxRef<Image> old;
     {
         const juce::SpinLock::ScopedLockType held(lock);
-        old = slot;
-        slot = nullptr;
+        old.reset(std::exchange(slot, nullptr));
         ++generation;
     }
-    if (old != nullptr)
-        old->release();
 }
 
 // Stores a newly made image in the slot unless it was dropped since takenAt.
 template <typename Image>
 void publish(juce::SpinLock& lock, Image*& slot, const uint32_t& generation, uint32_t takenAt, Image* image)
 {
-    Image* old = nullptr;
+    SxRef<Image> old;
     {
         const juce::SpinLock::ScopedLockType held(lock);
         if (generation != takenAt)
             return;
-        old = slot;
         if (image != nullptr)
             image->retain();
-        slot = image;
+        old.reset(std::exchange(slot, image));
     }
-    if (old != nullptr)
-        old->release();
 }
 }

@@ -14,6 +14,9 @@
 #include "ui/controls/SxSlider.h"
 #include "ui/controls/SxSliderBase.h"
 
+#include <memory>
+#include <utility>
+
 namespace
 {
 // What differs between the families' strips.
@@ -261,8 +264,8 @@ void EffectBrushPanel::destroyTools()
         if (*tool == nullptr)
             continue;
         tools.forgetTool(*tool);
-        delete *tool;
-        *tool = nullptr;
+        // Taken back from the strip, which would otherwise delete it with its children.
+        std::unique_ptr<SxBrushTool>(std::exchange(*tool, nullptr));
     }
 }
 

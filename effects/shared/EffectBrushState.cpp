@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -28,21 +29,17 @@ EffectBrushState& EffectBrushState::of(Family family)
 
 EffectBrushState::~EffectBrushState()
 {
-    if (brushMask != nullptr)
-        brushMask->release();
+    SxRef<SxImageAlphaByte>(std::exchange(brushMask, nullptr));
 }
 
 void EffectBrushState::replaceMask(int width, int height)
 {
-    SxImageAlphaByte* fresh = width > 0 && height > 0 ? new SxImageAlphaByte(width, height) : nullptr;
-    SxImageAlphaByte* old = nullptr;
+    SxRef<SxImageAlphaByte> fresh(width > 0 && height > 0 ? new SxImageAlphaByte(width, height) : nullptr);
+    SxRef<SxImageAlphaByte> old;
     {
         const std::lock_guard<std::mutex> lock(maskLock());
-        old = brushMask;
-        brushMask = fresh;
+        old.reset(std::exchange(brushMask, fresh.detach()));
     }
-    if (old != nullptr)
-        old->release();
 }
 
 void EffectBrushState::resizeMask(int width, int height)

@@ -77,9 +77,7 @@ VintageStyle::VintageStyle(Kind styleKind)
 VintageStyle::~VintageStyle()
 {
     dropTextures();
-    if (grainMask != nullptr)
-        grainMask->release();
-    grainMask = nullptr;
+    SxRef<SxImageAlphaByte>(std::exchange(grainMask, nullptr));
 }
 
 int VintageStyle::getMainTabCount() const { return 0; }
@@ -197,16 +195,13 @@ void VintageStyle::sourceImageChanged()
 
 void VintageStyle::dropTextures()
 {
-    SxImageRgbaBytes* dropped[2] = {};
+    SxRef<SxImageRgbaBytes> dropped[2];
     {
         const juce::SpinLock::ScopedLockType lock(settingsLock);
-        std::swap(dropped[0], overlayImage);
-        std::swap(dropped[1], borderImage);
+        dropped[0].reset(std::exchange(overlayImage, nullptr));
+        dropped[1].reset(std::exchange(borderImage, nullptr));
         ++textureGeneration;
     }
-    for (auto* image : dropped)
-        if (image != nullptr)
-            image->release();
 }
 
 // The render's own references to the textures, loaded when missing; what
@@ -218,7 +213,7 @@ void VintageStyle::loadTextures(float)
     VintageSettings settings = settingsSnapshot.rendering();
     vintageparts::loadTextures(settings, renderTextures(), output != nullptr ? output->width : 0,
                                output != nullptr ? output->height : 0);
-    SxImageRgbaBytes* replaced[2] = {};
+    SxRef<SxImageRgbaBytes> replaced[2];
     {
         const juce::SpinLock::ScopedLockType lock(settingsLock);
         if (textureGeneration != texturesTakenAt)
@@ -228,15 +223,12 @@ void VintageStyle::loadTextures(float)
         for (int i = 0; i < 2; ++i)
             if (*slots[i] != loaded[i])
             {
-                replaced[i] = *slots[i];
+                replaced[i].reset(*slots[i]);
                 if (loaded[i] != nullptr)
                     loaded[i]->retain();
                 *slots[i] = loaded[i];
             }
     }
-    for (auto* image : replaced)
-        if (image != nullptr)
-            image->release();
 }
 
 vintageparts::Textures VintageStyle::renderTextures() { return { renderOverlay, renderBorder, grainMask }; }

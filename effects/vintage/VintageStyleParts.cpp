@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace vintageparts
 {
@@ -51,9 +52,7 @@ uint32_t paletteColour(const uint8_t (&palette)[10][3])
 template <typename Image>
 void release(Image*& image)
 {
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
+    SxRef<Image>(std::exchange(image, nullptr));
 }
 
 // A legacy line: a decimal value, the leading integer, or the text; 0 or

@@ -59,17 +59,13 @@ void flipMaskVertically(SxImageAlphaByte& mask)
 // A decoded entry resampled to the source size (type 4), or null (and
 // released) when it did not decode to any pixels.
 template <typename Image>
-Image* fittedTo(Image* image, int width, int height)
+Image* fittedTo(Image* decoded, int width, int height)
 {
-    if (image == nullptr)
+    SxRef<Image> image(decoded);
+    if (! image || image->data == nullptr || image->width <= 0 || image->height <= 0)
         return nullptr;
-    if (image->data == nullptr || image->width <= 0 || image->height <= 0)
-    {
-        image->release();
-        return nullptr;
-    }
     image->resize(width, height, 4);
-    return image;
+    return image.detach();
 }
 
 // The alpha bytes of an image, to be put back after steps that change only colour.

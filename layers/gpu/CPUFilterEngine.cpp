@@ -217,8 +217,9 @@ PaddedPlane paddedPlane(const SxImageRgbaBytes& image, int channel, int pad)
 // One tap over a row: its linear sample between the rows top and bottom, its
 // spatial weight times the range weight of its difference to the centre (the
 // samples are bytes, so the range weights of the 256 differences are a table).
-// Built for AVX2 too (chosen at run time); both builds do the same float
-// operations in the same order, so they give the same bytes.
+// Built for AVX2 too (chosen at run time, except in the builds
+// VARN_VECTOR_CLONES leaves out); both builds do the same float operations in
+// the same order, so they give the same bytes.
 VARN_VECTOR_CLONES void addBilateralTap(
     float* __restrict sum, float* __restrict weights, const int32_t* __restrict centre, const int32_t* __restrict top,
     const int32_t* __restrict bottom, int width, const BilateralTap& tap, const float* __restrict rangeWeights)

@@ -1,5 +1,7 @@
 #include "common/LoopbackHttpServer.h"
 
+#include "common/Waits.h"
+
 #include <cstring>
 
 namespace testsupport
@@ -31,14 +33,7 @@ juce::StringArray LoopbackHttpServer::getRequests() const
 
 bool LoopbackHttpServer::waitForRequests(int count, int timeOutMs) const
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeOutMs;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (getRequests().size() >= count)
-            return true;
-        juce::Thread::sleep(5);
-    }
-    return getRequests().size() >= count;
+    return testsupport::waitUntil([&] { return getRequests().size() >= count; }, timeOutMs);
 }
 
 void LoopbackHttpServer::setRoute(const juce::String& path, int status, const juce::MemoryBlock& body, bool trickle)

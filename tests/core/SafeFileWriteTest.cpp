@@ -88,3 +88,13 @@ TEST(SafeFileWrite, ABatchWritesEveryFileAsOneSaveWould)
     folder.deleteRecursively();
     other.deleteRecursively();
 }
+
+TEST(SafeFileWrite, SavesLeaveTheProcessWideGeneratorAlone)
+{
+    // Renders draw their sequences from it, on other threads than saves.
+    const juce::File folder = testsupport::makeScratchFolder("safe-write-random");
+    const juce::int64 before = juce::Random::getSystemRandom().getSeed();
+    ASSERT_TRUE(replaceFileWithData(folder.getChildFile("one.txt"), "1", 1));
+    ASSERT_TRUE(replaceFilesWithData({ { folder.getChildFile("two.txt"), "2", 1 }, { folder.getChildFile("three.txt"), "3", 1 } }));
+    EXPECT_EQ(juce::Random::getSystemRandom().getSeed(), before);
+}

@@ -86,8 +86,14 @@ Outcome load(const Input& input, SxImageRgbaBytes& photo)
         if (tab != nullptr && outcome.unsoundSlider.isEmpty())
             outcome.unsoundSlider = findUnsoundSlider(*tab);
 
+    // Rendered as a preset preview: the styles' working sizes follow the photo
+    // there (a full render of some styles works at a fixed size of about 1500
+    // pixels whatever the photo, far too slow under the sanitizers), while
+    // every stored size scales as it does in a full render.
+    StyleRenderSession::Options preview;
+    preview.presetPreview = true;
     StyleRenderSession session(style, photo);
-    outcome.render.reset(session.render({}));
+    outcome.render.reset(session.render(preview));
     return outcome;
 }
 

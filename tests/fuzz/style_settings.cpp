@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Controls are made without a display. The styles read the resource
         // archive VARN_RESOURCE_ARCHIVE names (scripts/fuzz names the normal
         // build's); without it they render with their resources missing.
+        // The framework stays up until the process ends: shut down from a
+        // static destructor it would free its own statics a second time.
         unsetenv("DISPLAY");
-        static juce::ScopedJuceInitialiser_GUI juce;
+        juce::initialiseJuce_GUI();
         return true;
     }();
     static SxImageRgbaBytes* const photo = stylefuzz::makePhoto(40, 30);

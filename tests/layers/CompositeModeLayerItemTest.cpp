@@ -40,7 +40,7 @@ TEST(CompositeModeLayerItem, ShowsAndStoresTheLayersMode)
     EXPECT_EQ(box->findColour(juce::ComboBox::backgroundColourId), juce::Colours::white);
     EXPECT_EQ(box->getLookAndFeel().findColour(juce::PopupMenu::highlightedBackgroundColourId),
               juce::Colour(139, 139, 139));
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_EQ(layer.compositeMode, 7); // building reports nothing
 
     struct Case

@@ -36,9 +36,7 @@ juce::Array<juce::Image> pages(int count)
 // Lets the posted deletions run.
 bool deletedSoon(const juce::Component::SafePointer<SxInfoWizardController>& overlay)
 {
-    for (int turn = 0; turn < 100 && overlay != nullptr; ++turn)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    return overlay == nullptr;
+    return testsupport::runUntil([&] { return overlay == nullptr; });
 }
 
 juce::String freshKey()

@@ -9,6 +9,7 @@
 
 #include "OutreachTestSupport.h"
 #include "common/LoopbackHttpServer.h"
+#include "common/Waits.h"
 #include "ui/AppDataTestServices.h"
 #include "ui/MainAreaTestServices.h"
 
@@ -114,7 +115,7 @@ TEST_F(NotificationsTest, ANewNotificationIsShownOnceAtTheProductsButton)
 
     // A click opens the page and records the id.
     controller.currentNotification->button->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    testsupport::runUntil([&] { return ! callback.opened.isEmpty() && controller.calloutBox == nullptr; });
     EXPECT_EQ(callback.opened, juce::StringArray("https://www.varnolt.example/offer"));
     EXPECT_EQ(controller.calloutBox, nullptr);
     SxPropertySet shown;
@@ -137,7 +138,8 @@ TEST_F(NotificationsTest, DismissingRecordsTheNotificationWithoutOpeningIt)
     EXPECT_EQ(controller.notificationHolder->getWidth(), 513);
     EXPECT_EQ(controller.notificationHolder->getHeight(), 257);
     controller.controlChanged(controller.calloutBox);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    testsupport::runUntil([&] { return controller.calloutBox == nullptr; });
+    testsupport::runPendingMessages();
     EXPECT_EQ(controller.calloutBox, nullptr);
     EXPECT_TRUE(callback.opened.isEmpty());
     EXPECT_TRUE(controller.wasNotificationShown(controller.currentNotification.get()));
@@ -190,7 +192,7 @@ TEST_F(NotificationsTest, RemindersComeFirstAndAreConsumed)
         EXPECT_FALSE(controller.getReminderFolder().getChildFile(seen[i] + ".varnNotification").exists());
         EXPECT_FALSE(controller.getReminderFolder().getChildFile(seen[i] + ".varnPicture").exists());
         controller.closeNotification();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        testsupport::runPendingMessages();
     }
     seen.sort(false);
     EXPECT_EQ(seen, juce::StringArray("r1", "r2"));

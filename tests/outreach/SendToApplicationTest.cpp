@@ -1,4 +1,5 @@
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxLauncher.h"
 #include "outreach/DesktopEntry.h"
 #include "outreach/OutreachAppServices.h"
 #include "outreach/OutreachDialogs.h"
@@ -7,6 +8,7 @@
 #include "outreach/SxProShareSendToAppController.h"
 
 #include "common/TestSupport.h"
+#include "common/Waits.h"
 #include "ui/AppDataTestServices.h"
 #include "ui/MainAreaTestServices.h"
 
@@ -228,7 +230,7 @@ TEST_F(SendToTest, AChoiceWritesANewPngAndOpensItWithTheApplication)
     controller->sendToMenuItemChosen(100);
     OutreachDialogs::setInstance(nullptr);
     EXPECT_EQ(warnings.messages, juce::StringArray("Send To Failed"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    SxLauncher::waitForStartedPrograms();
     EXPECT_FALSE(recorded.exists());
 }
 

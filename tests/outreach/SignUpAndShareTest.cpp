@@ -15,6 +15,7 @@
 #include "ui/lists/SxScroller.h"
 
 #include "common/LoopbackHttpServer.h"
+#include "common/Waits.h"
 #include "ui/AppDataTestServices.h"
 #include "ui/MainAreaTestServices.h"
 
@@ -339,7 +340,7 @@ TEST(SharePanel, SectionsAndEntriesFollowTheRowLayout)
     EXPECT_EQ(panel.entries[1]->id, 150);
 
     row->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    testsupport::runUntil([&] { return ! owner.chosen.isEmpty(); });
     EXPECT_EQ(owner.chosen, juce::Array<int>({ 150 }));
     EXPECT_TRUE(panel.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(panel.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));

@@ -295,12 +295,12 @@ TEST(CropPanel, EscapeDetachesAtOnceAndReportsCropCancelLater)
     EXPECT_TRUE(p->panel.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_EQ(p->panel.getParentComponent(), nullptr);
     EXPECT_TRUE(p->owner.controls.isEmpty());
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(p->owner.controls, juce::Array<juce::Component*>({ p->panel.applyButton }));
     EXPECT_EQ(p->owner.names, juce::StringArray({ "cropCancel" }));
 
     // A panel gone before the message arrives is left alone.
     EXPECT_TRUE(p->panel.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     p.reset();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
 }

@@ -115,7 +115,7 @@ struct Stack
     }
     ~Stack()
     {
-        uitest::runFor(5); // popovers handed back for deletion
+        testsupport::runPendingMessages(); // popovers handed back for deletion
     }
 
     Layer* layer(int stackIndex) { return manager.getLayers()[stackIndex]; }
@@ -461,7 +461,7 @@ TEST(LayersPanel, SubLayerCallOutShowsEveryEntryAndAddsThePick)
         EXPECT_NE(row->subRows[0]->layer, effects[4]);
         EXPECT_TRUE(row->subRows[0]->layer->isSelected());
         EXPECT_EQ(row->getHeight(), 41 + 26);
-        uitest::runFor(5);
+        testsupport::runPendingMessages();
     }
     gSubLayerEffectRegistry = savedRegistry;
 }

@@ -1,6 +1,8 @@
 #include "presets/PresetSegmentController.h"
 #include "presets/PresetSegmentControllerCallback.h"
 
+#include "common/Waits.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -82,7 +84,7 @@ TEST(PresetSegmentController, ClicksSelectReportAndRespectTheState)
     const auto selectedPicture = row->tabs[0]->getNormalImage();
 
     row->tabs[2]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(spy.taps, std::vector<int>({ 2 }));
     EXPECT_EQ(row->selectedTab, row->tabs[2]);
     EXPECT_EQ(labelOf(row->tabs[2])->findColour(juce::Label::textColourId), juce::Colours::white);
@@ -92,7 +94,7 @@ TEST(PresetSegmentController, ClicksSelectReportAndRespectTheState)
 
     // The selected tab does nothing.
     row->tabs[2]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(spy.taps.size(), 1u);
 
     // A disabled row ignores clicks but keeps showing its selection.

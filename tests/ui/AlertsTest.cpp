@@ -13,7 +13,7 @@ using mainarea::findNamed;
 using mainarea::now;
 using mainarea::timerSlackMs;
 using testsupport::runUntil;
-using uitest::runFor;
+using testsupport::runPendingMessages;
 
 namespace
 {
@@ -92,7 +92,7 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
     // OK twice: the second press arrives during the slide-out and is ignored.
     const double pressed = now();
     alert->buttonClicked(ok);
-    runFor(10);
+    ASSERT_TRUE(runUntil([&] { return alert->getY() < -25; }));
     alert->buttonClicked(ok);
     ASSERT_TRUE(runUntil([&] { return ! owner.reports.isEmpty(); }));
     EXPECT_GE(owner.reportTime - pressed, 300.0 - timerSlackMs);
@@ -107,7 +107,7 @@ TEST(SxAlertComponent, SlidesDownReportsOnceAndDeletesItself)
     }
     ASSERT_TRUE(runUntil([&] { return alive == nullptr; }));
     EXPECT_GE(now() - pressed, 600.0 - timerSlackMs);
-    runFor(50);
+    runPendingMessages();
     EXPECT_EQ(owner.reports.size(), 1);
 }
 
@@ -131,7 +131,8 @@ TEST(SxAlertComponent, PressesDuringAndRightAfterTheSlideIn)
     early->buttonClicked(findNamed<juce::ImageButton>(*early, "sxAlertDoneButton"));
     ASSERT_TRUE(runUntil([&] { return ! owner.reports.isEmpty(); }));
     ASSERT_NE(earlyAlive.getComponent(), nullptr);
-    runFor(20); // past the anchor's time
+    EXPECT_FALSE(early->isTimerRunning(SxAlertComponent::anchorTimerId));
+    ASSERT_TRUE(runUntil([&] { return earlyAlive == nullptr || ! early->animator.isAnimating(early); }));
     if (earlyAlive != nullptr)
     {
         EXPECT_EQ(earlyAlive->getY(), -272);
@@ -202,7 +203,7 @@ TEST(SxPluginAlertComponent, ButtonsReportAtTheirTimes)
     // Cancel deletes its alert 600 ms after the press; the others stay.
     ASSERT_TRUE(runUntil([&] { return alive[2] == nullptr; }));
     EXPECT_GE(now() - pressed[2], 600.0 - timerSlackMs);
-    runFor(50);
+    runPendingMessages();
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(cases[i].button);
@@ -289,8 +290,9 @@ TEST(SxAlertFadeMessage, PressRemovesItAtOnceAndNullParentMeansTheMainComponent)
     juce::Component::SafePointer<juce::Component> alive(message);
     EXPECT_EQ(message->getParentComponent(), &area.main);
     EXPECT_EQ(message->getBounds(), area.main.getLocalBounds());
-    runFor(200);
+    // Pressed while it fades in.
+    ASSERT_TRUE(runUntil([&] { return message->getAlpha() > 0.0f; }));
     message->mouseDown(uitest::mouseEvent(message, { 10, 10 }, 0, { 10, 10 }));
     EXPECT_EQ(alive.getComponent(), nullptr);
-    runFor(50);
+    runPendingMessages();
 }

@@ -192,12 +192,17 @@ TEST(SxBrushSizeSlider, PopUpClosesOneSecondAfterTheLastChange)
     slider->setBounds(100, 300, 200, 34);
     slider->slider->setRange(10.0, 200.0, 1.0);
     slider->slider->setValue(40.0, juce::sendNotificationSync);
-    uitest::runFor(600);
-    slider->slider->setValue(50.0, juce::sendNotificationSync);
-    uitest::runFor(600);
+    // A second change 600 ms after the first restarts the one-second count.
+    double changed = 0.0;
+    juce::Timer::callAfterDelay(600, [&] {
+        slider->slider->setValue(50.0, juce::sendNotificationSync);
+        changed = juce::Time::getMillisecondCounterHiRes();
+    });
+    ASSERT_TRUE(testsupport::runUntil([&] { return changed > 0.0; }));
     EXPECT_NE(slider->previewCallOut, nullptr);
-    uitest::runFor(550);
-    EXPECT_EQ(slider->previewCallOut, nullptr);
+    ASSERT_TRUE(testsupport::runUntil([&] { return slider->previewCallOut == nullptr; }));
+    // The framework's timers may fire up to a wake-up of its timer thread early.
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - changed, 1000.0 - 100.0);
 }
 
 TEST(SxBrushSizeLabelSlider, LaidOutAsALabelledSlider)

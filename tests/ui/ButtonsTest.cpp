@@ -213,7 +213,7 @@ TEST(Buttons, CheckboxTogglesAndReports)
 
     checkbox.setChecked(false);
     checkbox.getBox()->triggerClick();
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(checkbox.isChecked());
     EXPECT_EQ(counter.changes.size(), 3);
 

@@ -202,7 +202,7 @@ TEST(SxColorPicker, LiveChangesWriteAndReport)
         picker.setAlphaEnabled(c.alpha);
         picker.getSelector()->addChangeListener(&picker);
         picker.getSelector()->setCurrentColour(c.chosen, juce::sendNotification);
-        uitest::runFor(20);
+        testsupport::runPendingMessages();
         EXPECT_EQ(bound, c.expected);
         ASSERT_EQ(owner.colours.size(), 1);
         EXPECT_EQ(owner.colours[0], c.expected);
@@ -211,7 +211,7 @@ TEST(SxColorPicker, LiveChangesWriteAndReport)
 
         picker.reportWhileChanging = false;
         picker.getSelector()->setCurrentColour(juce::Colours::green, juce::sendNotification);
-        uitest::runFor(20);
+        testsupport::runPendingMessages();
         EXPECT_EQ(owner.colours.size(), 1);
         EXPECT_EQ(bound, packed(0, 128, 0, 255));
     }
@@ -246,7 +246,7 @@ TEST(SxColorPicker, PlainCallOutOpensAndPicksFromTheDocument)
     host.documentServices.previewHeight = 80;
     host.documentServices.pixel = packed(40, 50, 60, 255);
     picker->interceptedMouseUp(uitest::mouseEvent(&host.document, { 10, 10 }, 0, { 10, 10 }, false));
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     ASSERT_EQ(owner.colours.size(), 1);
     EXPECT_EQ(owner.colours[0], packed(40, 50, 60, 255));
     EXPECT_EQ(picker->getCallOutBox(), box);
@@ -254,13 +254,13 @@ TEST(SxColorPicker, PlainCallOutOpensAndPicksFromTheDocument)
     // A fully transparent pixel changes nothing.
     host.documentServices.pixel = packed(90, 90, 90, 0);
     picker->interceptedMouseUp(uitest::mouseEvent(&host.document, { 11, 10 }, 0, { 11, 10 }, false));
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(owner.colours.size(), 1);
 
     // Outside the preview the pop-up closes, without a report (reportOnClose is off).
     host.documentServices.pixel = packed(70, 70, 70, 255);
     picker->interceptedMouseUp(uitest::mouseEvent(&host.document, { 150, 10 }, 0, { 150, 10 }, false));
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(picker->getCallOutBox(), nullptr);
     EXPECT_EQ(host.documentServices.interceptor, nullptr);
     EXPECT_EQ(owner.colours.size(), 1);

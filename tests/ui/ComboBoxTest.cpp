@@ -46,7 +46,7 @@ TEST(SxComboBox, FontChooserShowsTheChosenFamilyAndReportsOnce)
 
     // The shown id again: nothing. After the label changed: rewritten and reported.
     box.setSelectedId(2);
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_EQ(spy.ids.size(), 1);
     label->setText("edited", juce::dontSendNotification);
     box.setSelectedId(2);
@@ -61,7 +61,7 @@ TEST(SxComboBox, FontChooserShowsTheChosenFamilyAndReportsOnce)
     ComboSpy emptySpy;
     empty.addListener(&emptySpy);
     empty.setSelectedId(2);
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(emptySpy.ids.isEmpty());
     EXPECT_EQ(empty.getSelectedId(), 2);
     box.removeListener(&spy);

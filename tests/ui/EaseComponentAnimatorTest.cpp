@@ -8,11 +8,6 @@ namespace
 {
 using testsupport::runUntil;
 
-void runFor(int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
 // Records every x the watched component passes through.
 struct MoveRecorder : juce::ComponentListener
 {
@@ -127,7 +122,7 @@ TEST(EaseComponentAnimator, LinkedBottomFollowsTheLinkedTop)
     stage.child->setBounds(0, 0, 100, 50);
     EaseComponentAnimatorLinkedBottomToTopComponent animator;
     animator.animateLinked(stage.child, { 0, 100, 100, 100 }, 200, false, 4, 1.0f, linked);
-    runFor(60);
+    ASSERT_TRUE(runUntil([&] { return stage.child->getY() > 0; }));
     linked->setTopLeftPosition(0, 300);
     EXPECT_TRUE(runUntil([&] { return stage.child->getBottom() == 300; }));
     EXPECT_TRUE(runUntil([&] { return ! animator.isAnimating(stage.child); }));

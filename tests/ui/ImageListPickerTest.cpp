@@ -172,8 +172,9 @@ TEST(SxColorPickerImageList, ClosingReportsTheUnchangedIndex)
     list->toggle();
     ASSERT_TRUE(listtest::waitUntilPanelInPlace(*list));
     list->dismissChooser();
-    uitest::runFor(200);
+    testsupport::runPendingMessages();
     EXPECT_EQ(spy.indexes.size(), 1);
+    EXPECT_TRUE(list->isTimerRunning(GenericImageList::delayedReportTimer));
     EXPECT_TRUE(testsupport::runUntil([&] { return spy.indexes.size() == 2; }));
     EXPECT_FALSE(list->isOpen());
 }

@@ -54,7 +54,7 @@ TEST(SxLabelImageList, RowLayoutAndForwarding)
     EXPECT_EQ(list->getSelectedIndex(), 2);
     row->setSelectedIndex(5);
     EXPECT_EQ(list->getSelectedIndex(), 5);
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(spy.indexes.isEmpty());
     listtest::savePng(uitest::snapshot(*row), "label-image-list");
 }
@@ -107,7 +107,7 @@ TEST(SxLabelImageListSlider, CompactLayoutAndModelRefresh)
     composite->updateFromModel();
     EXPECT_EQ(composite->imageList->getSelectedIndex(), 5);
     EXPECT_NEAR(composite->slider->getValue(), 0.3, 1e-6);
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(spy.indexes.isEmpty());
 
     // The regular layout.

@@ -137,7 +137,7 @@ TEST(GenericImageList, SelectionWithoutReports)
         list->setSelectedName(c.name);
         EXPECT_EQ(list->getSelectedIndex(), c.index) << c.name;
     }
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(spy.indexes.isEmpty());
 }
 
@@ -220,8 +220,10 @@ TEST(GenericImageList, PanelSlidesInAndAutoClosesWithADelayedReport)
 
     // A choice slides the panel out; the listener hears it 350 ms later.
     list->getThumbnailButtons()[4]->triggerClick();
-    uitest::runFor(200);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(spy.indexes.isEmpty());
+    EXPECT_TRUE(list->isTimerRunning(GenericImageList::delayedReportTimer));
+    EXPECT_EQ(list->getTimerInterval(GenericImageList::delayedReportTimer), 350);
     EXPECT_FALSE(list->isOpen());
     EXPECT_EQ(toggle->getName(), "ImageButtonClosed");
     ASSERT_TRUE(testsupport::runUntil([&] { return spy.indexes.size() == 1 && slide->getParentComponent() == nullptr; }));
@@ -264,7 +266,8 @@ TEST(GenericImageList, WithoutAutoCloseTheReportComesAtOnceAndThePanelStays)
     list->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), list->getSlideComponent());
     EXPECT_FALSE(list->isOpen());
     EXPECT_TRUE(testsupport::runUntil([&] { return slide->getParentComponent() == nullptr; }));
-    uitest::runFor(50);
+    testsupport::runPendingMessages();
+    EXPECT_FALSE(list->isTimerRunning(GenericImageList::delayedReportTimer));
     EXPECT_EQ(spy.indexes.size(), 1);
 }
 

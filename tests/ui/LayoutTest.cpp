@@ -236,12 +236,13 @@ TEST(SxLayoutComponent, FullWidthAndGrowingAtOnceShrinkingOverTime)
 
     // Hiding shrinks over 700 ms with back-in easing.
     panel.getController()->setControlVisible(b, false);
+    const double hidden = juce::Time::getMillisecondCounterHiRes();
     panel.relayout(300, false);
     EXPECT_EQ(panel.getInnerComponent()->getHeight(), 105);
     EXPECT_TRUE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
-    uitest::runFor(300);
-    EXPECT_TRUE(panel.getAnimator().isAnimating(panel.getInnerComponent()));
     EXPECT_TRUE(testsupport::runUntil([&] { return ! panel.getAnimator().isAnimating(panel.getInnerComponent()); }));
+    // The animator ends a move once its time has run, never before.
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - hidden, 700.0);
     // The spacing after the first control stays, as the hidden one is skipped.
     EXPECT_EQ(panel.getInnerComponent()->getHeight(), 65);
     EXPECT_EQ(panel.getController()->getHeight(), 65);

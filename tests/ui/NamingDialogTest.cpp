@@ -11,7 +11,6 @@ using mainarea::MainArea;
 using mainarea::findNamed;
 using mainarea::now;
 using testsupport::runUntil;
-using uitest::runFor;
 
 namespace
 {
@@ -107,7 +106,7 @@ TEST(SxNamingDialog, ReturnTwiceReportsOnceAfterTheSlideOut)
     EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_FALSE(dialog->isCurrentlyModal(false)); // no longer modal while it leaves
     const double pressed = now();
-    runFor(10);
+    ASSERT_TRUE(runUntil([&] { return dialog->getY() < -25; }));
     EXPECT_TRUE(dialog->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     ASSERT_TRUE(runUntil([&] { return ! owner.names.isEmpty(); }));
     EXPECT_GE(now() - pressed, 390.0); // the slide itself keeps real time
@@ -117,7 +116,7 @@ TEST(SxNamingDialog, ReturnTwiceReportsOnceAfterTheSlideOut)
     EXPECT_TRUE(owner.dialogAliveDuringReport);
     EXPECT_FALSE(owner.dialogOnScreenDuringReport); // from y -25 to -222
     EXPECT_EQ(alive.getComponent(), nullptr);
-    runFor(50);
+    testsupport::runPendingMessages();
     EXPECT_EQ(owner.names.size(), 1);
 }
 
@@ -137,7 +136,7 @@ TEST(SxNamingDialog, CancelAndEscapeNeverReport)
         else
             dialog->buttonClicked(dialog->cancelButton);
         EXPECT_TRUE(runUntil([&] { return alive == nullptr; }));
-        runFor(20);
+        testsupport::runPendingMessages();
         EXPECT_TRUE(owner.names.isEmpty());
     }
 }

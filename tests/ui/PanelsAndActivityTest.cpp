@@ -23,16 +23,19 @@ juce::Component* findChild(juce::Component& root, const juce::String& name)
     return nullptr;
 }
 
+// A job that ends at once, or (held) only once `release` is signalled.
 struct CountingJob : ThreadedActivityWindow
 {
     std::atomic<int> runs { 0 };
     juce::String threadName;
-    int sleepMs;
-    explicit CountingJob(int sleep) : ThreadedActivityWindow("Rendering...", 10000), sleepMs(sleep) {}
+    const bool held;
+    juce::WaitableEvent release;
+    explicit CountingJob(bool holdUntilReleased) : ThreadedActivityWindow("Rendering...", 10000), held(holdUntilReleased) {}
     void run() override
     {
         threadName = juce::Thread::getCurrentThread()->getThreadName();
-        juce::Thread::sleep(sleepMs);
+        if (held)
+            release.wait(testsupport::waitDeadlineMs);
         ++runs;
     }
 };
@@ -125,7 +128,7 @@ TEST(Activity, IndicatorTurnsInSixteenSteps)
 TEST(Activity, WindowRunsItsJobOnItsThreadAndReturns)
 {
     uitest::TestMainServices services;
-    CountingJob job(120);
+    CountingJob job(true);
     EXPECT_EQ(services.hideIndicatorCalls, 1);
     auto* box = job.getContainer();
     EXPECT_EQ(box->getParentComponent(), &services.document);
@@ -134,7 +137,14 @@ TEST(Activity, WindowRunsItsJobOnItsThreadAndReturns)
     job.setStatusMessage("Saving...");
     EXPECT_EQ(box->getMessageLabel()->getText(), "Saving...");
 
+    // The window's loop delivers messages while the job runs.
+    bool delivered = false;
+    juce::MessageManager::callAsync([&] {
+        delivered = job.runs.load() == 0;
+        job.release.signal();
+    });
     EXPECT_TRUE(job.runModal(5));
+    EXPECT_TRUE(delivered);
     EXPECT_EQ(job.runs.load(), 1);
     EXPECT_EQ(job.threadName, "Activity Window");
     EXPECT_FALSE(job.isThreadRunning());
@@ -147,7 +157,7 @@ TEST(Activity, InstantJobStillRunsTheLoopAndUnstartedWindowDoesNotWait)
 {
     uitest::TestMainServices services;
     {
-        CountingJob job(0);
+        CountingJob job(false);
         const auto start = juce::Time::getMillisecondCounter();
         EXPECT_TRUE(job.runModal(5));
         EXPECT_GE(juce::Time::getMillisecondCounter() - start, 40u);
@@ -156,7 +166,7 @@ TEST(Activity, InstantJobStillRunsTheLoopAndUnstartedWindowDoesNotWait)
     EXPECT_EQ(services.document.getNumChildComponents(), 0);
     const auto start = juce::Time::getMillisecondCounter();
     {
-        CountingJob idle(0);
+        CountingJob idle(false);
     }
     // Far below the 10 s stop time-out.
     EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1000u);

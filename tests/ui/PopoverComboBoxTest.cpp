@@ -120,7 +120,7 @@ TEST(SxPopoverComboBox, ChoicesDisabledRowsAndEscape)
         }
     EXPECT_EQ(brightestDisabled, brightestEnabled);
     box->getRow(1)->triggerClick();
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(spy.chosen.empty());
 
     // Escape closes the list and reports the call-out, with no index.

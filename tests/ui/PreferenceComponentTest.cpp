@@ -118,7 +118,7 @@ TEST(SxPreferenceComponent, TooltipsButtonsAndColourKeys)
     selector->addChangeListener(chip->picker);
     selector->setCurrentColour(juce::Colour((juce::uint8) 10, (juce::uint8) 20, (juce::uint8) 30, (juce::uint8) 40),
                                juce::sendNotification);
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(f.panel->backgroundColour, 0x1e140a28u);
     auto stored = f.app.reloadSettings();
     EXPECT_EQ(stored->getIntValue("backgroundColor.red"), 10);

@@ -129,10 +129,10 @@ TEST(SegmentController, SelectionAndClicks)
 
     // A click on the chosen segment reports nothing; another reports once.
     row->getSegmentButton(2)->triggerClick();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_TRUE(spy.reports.empty());
     row->getSegmentButton(1)->triggerClick();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     ASSERT_EQ(spy.reports.size(), 1u);
     EXPECT_EQ(spy.reports[0].first, 1);
     EXPECT_EQ(spy.reports[0].second, row.get());
@@ -143,7 +143,7 @@ TEST(SegmentController, SelectionAndClicks)
     sxSetEnabled(*row, false);
     EXPECT_TRUE(row->isEnabled());
     row->getSegmentButton(0)->triggerClick();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(spy.reports.size(), 1u);
     EXPECT_EQ(selectedIndex(*row), 1);
 }
@@ -209,7 +209,7 @@ TEST(SxLabelSegmentController, BindsAnIntAndReportsItself)
     EXPECT_TRUE(spy.changes.isEmpty());
 
     row->getSegmentButton(5)->triggerClick();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(value, 5);
     EXPECT_EQ(composite.getCurrentValue(), 5);
     ASSERT_EQ(spy.changes.size(), 1);
@@ -221,7 +221,7 @@ TEST(SxLabelSegmentController, BindsAnIntAndReportsItself)
     EXPECT_EQ(composite.getCurrentValue(), 0);
     EXPECT_EQ(selectedIndex(*row), 5);
     row->getSegmentButton(1)->triggerClick();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(value, 5);
     EXPECT_EQ(spy.changes.size(), 2);
 
@@ -296,7 +296,7 @@ TEST(SxScrollingSegmentController, CentringArrowsAndClicks)
     row.getSegmentButton(0)->triggerClick();
     row.getSegmentButton(2)->triggerClick();
     row.getLeftArrow()->triggerClick();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     ASSERT_EQ(spy.reports.size(), 2u);
     EXPECT_EQ(spy.reports[0].first, 0);
     EXPECT_EQ(spy.reports[1].first, 2);
@@ -306,7 +306,7 @@ TEST(SxScrollingSegmentController, CentringArrowsAndClicks)
 
     sxSetEnabled(row, false);
     row.getSegmentButton(1)->triggerClick();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_EQ(spy.reports.size(), 2u);
 
     listtest::savePng(snapshot(row), "scrolling-segment-row");

@@ -14,7 +14,7 @@ using mainarea::findNamed;
 using mainarea::now;
 using mainarea::timerSlackMs;
 using testsupport::runUntil;
-using uitest::runFor;
+using testsupport::runPendingMessages;
 
 namespace
 {
@@ -108,7 +108,7 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
     // A button of the content with another name leaves the panel alone.
     ContentButton other("otherButton");
     panel->buttonClicked(&other);
-    runFor(100);
+    runPendingMessages();
     EXPECT_FALSE(panel->animator.isAnimating(panel));
 
     // The panel's button: slide out, then exactly one report after the panel
@@ -118,7 +118,7 @@ TEST(SxSlideInComponent, SlidesInFromTheRightAndPinsItself)
     panel->buttonClicked(button);
     ASSERT_TRUE(runUntil([&] { return ! owner.applied.isEmpty(); }));
     EXPECT_GE(owner.reportTime - pressed, 550.0 - timerSlackMs);
-    runFor(100);
+    runPendingMessages();
     ASSERT_EQ(owner.applied.size(), 1);
     EXPECT_TRUE(owner.cancelled.isEmpty());
     EXPECT_EQ(owner.watched.getComponent(), nullptr);
@@ -148,7 +148,7 @@ TEST(SxSlideInComponent, DismissReportsTheCancellationOnce)
     ASSERT_TRUE(runUntil([&] { return owner.watched == nullptr || owner.watched->getX() > 0; }));
     ASSERT_TRUE(runUntil([&] { return ! owner.cancelled.isEmpty(); }));
     EXPECT_GE(owner.reportTime - dismissed, 550.0 - timerSlackMs);
-    runFor(100);
+    runPendingMessages();
     EXPECT_EQ(owner.cancelled.size(), 1);
     EXPECT_TRUE(owner.applied.isEmpty());
     EXPECT_EQ(owner.watched.getComponent(), nullptr);

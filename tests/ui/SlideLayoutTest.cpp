@@ -14,7 +14,6 @@
 using mainarea::MainArea;
 using mainarea::findNamed;
 using testsupport::runUntil;
-using uitest::runFor;
 
 namespace
 {
@@ -134,7 +133,8 @@ TEST(SxGenericSlideLayoutComponent, OpensOverTheControlsAndCloses)
     EXPECT_EQ(f.slide->scroller->getWidth(), 256);
 
     // A click on the opening button while the panel slides is ignored.
-    runFor(10);
+    const int started = panel->getX();
+    ASSERT_TRUE(runUntil([&] { return panel->getX() != started; }));
     const auto sliding = f.slide->slideComponent->getBounds();
     f.slide->buttonClicked(f.slide->toggleButton);
     EXPECT_TRUE(f.slide->open);

@@ -99,7 +99,7 @@ TEST(SxSlider, FreshSliderAndRefreshWithoutReporting)
     control.setValuePointer(&p);
     EXPECT_DOUBLE_EQ(control.slider->getValue(), 0.5);
     control.updateFromModel();
-    uitest::runFor(20);
+    testsupport::runPendingMessages();
     EXPECT_DOUBLE_EQ(control.slider->getValue(), 0.25);
     EXPECT_EQ(p, 0.25f);
     EXPECT_TRUE(listener.seen.empty());
@@ -147,7 +147,7 @@ TEST(SxSlider, WritesAndReportsOnlyOnRelease)
     EXPECT_GT(services.main.getNumChildComponents(), 1);
     mouse.drag({ xOf(0.25), 10 });
     mouse.release({ xOf(0.25), 10 });
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     EXPECT_EQ(p, 0.25f);
     EXPECT_TRUE(listener.seen.empty());
 
@@ -158,7 +158,7 @@ TEST(SxSlider, WritesAndReportsOnlyOnRelease)
     mouse.release({ xOf(0.8), 10 });
     EXPECT_NEAR(p, 0.8f, 0.011f);
     EXPECT_TRUE(listener.seen.empty()); // listeners hear of it from the message loop
-    uitest::runFor(30);
+    testsupport::runPendingMessages();
     ASSERT_EQ(listener.seen.size(), 1u);
     EXPECT_EQ(listener.seen[0], p);
 }

@@ -6,11 +6,6 @@
 
 namespace uitest
 {
-inline void runFor(int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
 // A mouse event for calling a component's handlers directly; positions are in
 // the event component's coordinates, times in milliseconds.
 inline juce::MouseEvent mouseEvent(juce::Component* eventComponent, juce::Point<int> position, juce::int64 timeMs,
