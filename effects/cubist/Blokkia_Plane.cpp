@@ -70,31 +70,82 @@ SxQuadTransform planeQuad(int w, int h)
 // ---------------------------------------------------------------------------
 // Life cycle and parameters.
 
+namespace
+{
+// Stored ints beyond this are held to it.
+constexpr int kWideInt = 999999999;
+
+stylesettings::Table<CubistSettings> makeTable()
+{
+    using namespace stylesettings;
+    using S = CubistSettings;
+    const auto dotted = [](const char* key, uint32_t S::*field, uint32_t value) {
+        return colour(key, field, value, saveDottedColourKeys, loadDottedColourKeys);
+    };
+    // Table order is the saved order; the numbers give the order of the draws
+    // after the paper entry's. The sepia colour, the paper tint and its colour
+    // are drawn beside the table, in that order.
+    return {
+        integer("seed", &S::seed, 0, -kWideInt, kWideInt).randomTruncated(0.0f, 2000.0f, 0),
+        real("tileSize", &S::tileSize, 0.2f).randomUniform(0.25f, 0.5f, 3),
+        real("gutterSize", &S::gutterSize, 0.0f).randomUniform(0.0f, 0.5f, 4),
+        real("imageVariation", &S::imageVariation, 0.5f).randomUniform(0.0f, 0.5f, 2),
+        real("imageShift", &S::imageShift, 0.5f).randomUniform(0.0f, 0.25f, 8),
+        real("tileRotation", &S::tileRotation, 0.25f).randomUniform(0.15f, 0.25f, 9),
+        real("dropShadowStrength", &S::dropShadowStrength, 0.5f)
+            .slider("shadowStrengthSlider", "Shadow Strength",
+                    "Change the opacity of the shadows of the individual shapes."),
+        real("dropShadowHeight", &S::dropShadowHeight, 0.5f)
+            .slider("shadowHeightSlider", "Shadow Height",
+                    "Choose how far away the shapes appear from the background paper."),
+        real("gradientStrength", &S::gradientStrength, 0.0f).randomUniform(0.0f, 0.75f, 1),
+        // The float below 3.9999 truncates like (double) r x 3.9999 for every r in [0, 1).
+        integer("aspectStyle", &S::aspectStyle, 0, -kWideInt, kWideInt).randomTruncated(0.0f, 3.99989986f, 5),
+        integer("tileStyle", &S::tileStyle, 0, -kWideInt, kWideInt).randomTruncated(0.0f, 2.0f, 6),
+        dotted("sepiaColor", &S::sepiaColor, packedFromChannels(255, 255, 255, 255)),
+        real("sepiaStrength", &S::sepiaStrength, 0.15f).randomUniform(0.25f, 0.5f, 10),
+        dotted("paperTintColor", &S::paperTintColor, packedFromChannels(128, 128, 50, 255)),
+        real("paperTintStrength", &S::paperTintStrength, 0.0f),
+        integer("paperStyle", &S::paperStyle, 0, -kWideInt, kWideInt),
+        integer("colorStyle", &S::colorStyle, 1, -kWideInt, kWideInt).randomTruncated(0.0f, 2.0f, 7),
+        dotted("color1", &S::color1, packedFromChannels(0, 0, 255, 255)),
+        dotted("color2", &S::color2, packedFromChannels(255, 0, 248, 255)),
+        dotted("color3", &S::color3, packedFromChannels(0, 255, 0, 255)),
+        dotted("color4", &S::color4, packedFromChannels(255, 127, 0, 255)),
+        dotted("color5", &S::color5, packedFromChannels(127, 0, 127, 255)),
+    };
+}
+}
+
 void Blokkia_Plane::saveDottedColour(SxPropertySet& set, const juce::String& name, uint32_t colour)
 {
-    set.setInt(name + ".red", packedRed(colour));
-    set.setInt(name + ".green", packedGreen(colour));
-    set.setInt(name + ".blue", packedBlue(colour));
-    set.setInt(name + ".alpha", packedAlpha(colour));
+    saveDottedColourKeys(set, name, colour);
 }
 
 uint32_t Blokkia_Plane::loadDottedColour(const SxPropertySet& set, const juce::String& name)
 {
-    const auto byte = [&](const char* suffix) { return lowByteOfTruncated(set.getDoubleValue(name + suffix, 0.0)); };
-    return packedFromChannels(byte(".red"), byte(".green"), byte(".blue"), byte(".alpha"));
+    return loadDottedColourKeys(set, name);
+}
+
+const stylesettings::Table<CubistSettings>& Blokkia_Plane::settingsTable()
+{
+    static const auto table = makeTable();
+    return table;
 }
 
 void Blokkia_Plane::resetTones()
 {
-    colorStyle = 1;
-    color1 = packedFromChannels(0, 0, 255, 255);
-    color2 = packedFromChannels(255, 0, 248, 255);
-    color3 = packedFromChannels(0, 255, 0, 255);
-    color4 = packedFromChannels(255, 127, 0, 255);
-    color5 = packedFromChannels(127, 0, 127, 255);
-    paperTintColor = packedFromChannels(128, 128, 50, 255);
-    paperTintStrength = 0.0f;
-    paperStyle = 0;
+    CubistSettings defaults;
+    settingsTable().reset(defaults);
+    colorStyle = defaults.colorStyle;
+    color1 = defaults.color1;
+    color2 = defaults.color2;
+    color3 = defaults.color3;
+    color4 = defaults.color4;
+    color5 = defaults.color5;
+    paperTintColor = defaults.paperTintColor;
+    paperTintStrength = defaults.paperTintStrength;
+    paperStyle = defaults.paperStyle;
 }
 
 Blokkia_Plane::Blokkia_Plane()
@@ -105,6 +156,7 @@ Blokkia_Plane::Blokkia_Plane()
 
 Blokkia_Plane::~Blokkia_Plane()
 {
+    releaseLineTools();
     freePaperImage();
     freeCustomImage();
 }
@@ -131,16 +183,12 @@ void Blokkia_Plane::installFactoryPresets()
 
 void Blokkia_Plane::freePaperImage()
 {
-    if (paperImage != nullptr)
-        paperImage->release();
-    paperImage = nullptr;
+    paperImage.reset();
 }
 
 void Blokkia_Plane::freeCustomImage()
 {
-    if (customImage != nullptr)
-        customImage->release();
-    customImage = nullptr;
+    customImage.reset();
 }
 
 void Blokkia_Plane::resetParameters()
@@ -148,19 +196,7 @@ void Blokkia_Plane::resetParameters()
     freePaperImage();
     backgroundFileName = "0_White";
     customImagePath = {};
-    imageVariation = 0.5f;
-    imageShift = 0.5f;
-    tileRotation = 0.25f;
-    tileSize = 0.2f;
-    gutterSize = 0.0f;
-    aspectStyle = 0;
-    tileStyle = 0;
-    dropShadowStrength = 0.5f;
-    dropShadowHeight = 0.5f;
-    gradientStrength = 0.0f;
-    sepiaColor = packedFromChannels(255, 255, 255, 255);
-    sepiaStrength = 0.15f;
-    resetTones();
+    settingsTable().reset(*this);
     randomizeParameters();
 }
 
@@ -174,17 +210,7 @@ void Blokkia_Plane::randomizeParameters()
             backgroundFileName = names[juce::jlimit(0, names.size() - 1, (int) (r * (float) names.size()))];
     }
     tiles.clear();
-    seed = (int) (randomFloat() * 2000.0f);
-    gradientStrength = randomFloat() * 0.75f;
-    imageVariation = randomFloat() * 0.5f;
-    tileSize = randomFloat() * 0.5f + 0.25f;
-    gutterSize = randomFloat() * 0.5f;
-    aspectStyle = (int) ((double) randomFloat() * 3.9999);
-    tileStyle = (int) (randomFloat() * 2.0f);
-    colorStyle = (int) (randomFloat() * 2.0f);
-    imageShift = randomFloat() * 0.25f;
-    tileRotation = randomFloat() * 0.25f + 0.15f;
-    sepiaStrength = randomFloat() * 0.5f + 0.25f;
+    settingsTable().randomize(*this);
     sepiaColor = randomPaletteColour();
     paperTintStrength = randomFloat() * 0.4f;
     paperTintColor = randomPaletteColour();
@@ -198,23 +224,21 @@ void Blokkia_Plane::randomizeParameters()
 void Blokkia_Plane::addPointListPoint(const SxStrokePoint& point, int toolId)
 {
     userClicks.push_back({ (uint8_t) toolId, point });
-    controlChanged(lineOffTool);
+    controlChanged(lineOffTool.get());
 }
 
 void Blokkia_Plane::addPointListPoints(const std::vector<SxStrokePoint>& points, int toolId)
 {
     for (const auto& point : points)
         userClicks.push_back({ (uint8_t) toolId, point });
-    controlChanged(lineOffTool);
+    controlChanged(lineOffTool.get());
 }
 
 void Blokkia_Plane::customImageChanged(SxImageRgbaBytes* image, const juce::String& path)
 {
     if (image != nullptr)
     {
-        SxImageRgbaBytes* copy = image->clone();
-        freeCustomImage();
-        customImage = copy;
+        customImage.reset(image->clone());
         customImagePath = path;
         controlChanged(customImageComponent);
         return;
@@ -264,29 +288,10 @@ void Blokkia_Plane::saveParameters(SxPropertySet& set, const LayerSaveOptions* o
     Layer::saveParameters(set, options);
     if (backgroundFileName.isNotEmpty())
         set.setString("backgroundFileName", backgroundFileName);
-    if (customImage != nullptr && customImagePath.isNotEmpty() && juce::File::isAbsolutePath(customImagePath)
+    if (customImage.get() != nullptr && customImagePath.isNotEmpty() && juce::File::isAbsolutePath(customImagePath)
         && juce::File(customImagePath).existsAsFile())
         set.setString("customImagePath", customImagePath);
-    set.setInt("seed", seed);
-    set.setFloat("tileSize", tileSize);
-    set.setFloat("gutterSize", gutterSize);
-    set.setFloat("imageVariation", imageVariation);
-    set.setFloat("imageShift", imageShift);
-    set.setFloat("tileRotation", tileRotation);
-    set.setFloat("dropShadowStrength", dropShadowStrength);
-    set.setFloat("dropShadowHeight", dropShadowHeight);
-    set.setFloat("gradientStrength", gradientStrength);
-    set.setInt("aspectStyle", aspectStyle);
-    set.setInt("tileStyle", tileStyle);
-    saveDottedColour(set, "sepiaColor", sepiaColor);
-    set.setFloat("sepiaStrength", sepiaStrength);
-    saveDottedColour(set, "paperTintColor", paperTintColor);
-    set.setFloat("paperTintStrength", paperTintStrength);
-    set.setInt("paperStyle", paperStyle);
-    set.setInt("colorStyle", colorStyle);
-    const uint32_t colours[5] = { color1, color2, color3, color4, color5 };
-    for (int i = 0; i < 5; ++i)
-        saveDottedColour(set, "color" + juce::String(i + 1), colours[i]);
+    settingsTable().save(set, *this);
     set.setInt("tileCount", (int) tiles.size());
 
     bool known = false;
@@ -323,26 +328,7 @@ void Blokkia_Plane::loadParameters(const SxPropertySet& set, const LayerSaveOpti
     if (customImageComponent != nullptr)
         customImageComponent->setImagePath(set.getValue("customImagePath", juce::String()));
 
-    seed = storedInt(set, "seed");
-    tileSize = set.getFloatValue("tileSize", 0.0f);
-    gutterSize = set.getFloatValue("gutterSize", 0.0f);
-    imageVariation = set.getFloatValue("imageVariation", 0.0f);
-    imageShift = set.getFloatValue("imageShift", 0.0f);
-    tileRotation = set.getFloatValue("tileRotation", 0.0f);
-    dropShadowStrength = set.getFloatValue("dropShadowStrength", 0.0f);
-    dropShadowHeight = set.getFloatValue("dropShadowHeight", 0.0f);
-    gradientStrength = set.getFloatValue("gradientStrength", 0.0f);
-    aspectStyle = storedInt(set, "aspectStyle");
-    tileStyle = storedInt(set, "tileStyle");
-    sepiaColor = loadDottedColour(set, "sepiaColor");
-    sepiaStrength = set.getFloatValue("sepiaStrength", 0.0f);
-    paperTintColor = loadDottedColour(set, "paperTintColor");
-    paperTintStrength = set.getFloatValue("paperTintStrength", 0.0f);
-    paperStyle = storedInt(set, "paperStyle");
-    colorStyle = storedInt(set, "colorStyle");
-    uint32_t* colours[5] = { &color1, &color2, &color3, &color4, &color5 };
-    for (int i = 0; i < 5; ++i)
-        *colours[i] = loadDottedColour(set, "color" + juce::String(i + 1));
+    settingsTable().load(set, *this);
 
     bool known = false;
     const SxStrokePoint working = workingSize(ownerCallback, known);
@@ -374,14 +360,14 @@ void Blokkia_Plane::loadParameters(const SxPropertySet& set, const LayerSaveOpti
 
 void Blokkia_Plane::loadPaperImage(float)
 {
-    if (backgroundFileName.isEmpty() || paperImage != nullptr)
+    if (backgroundFileName.isEmpty() || paperImage.get() != nullptr)
         return;
-    paperImage = loadResourceRgbaImage(backgroundsGroup, backgroundFileName);
-    if (paperImage == nullptr)
+    paperImage.reset(loadResourceRgbaImage(backgroundsGroup, backgroundFileName));
+    if (paperImage.get() == nullptr)
     {
         const juce::StringArray names = resourceEntryNames(backgroundsGroup, false);
         if (!names.isEmpty())
-            paperImage = loadResourceRgbaImage(backgroundsGroup, names[0]);
+            paperImage.reset(loadResourceRgbaImage(backgroundsGroup, names[0]));
     }
 }
 
@@ -582,7 +568,7 @@ std::vector<char> Blokkia_Plane::visibleTiles(const std::vector<SxStrokePoint>& 
 void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
 {
     const int w = out.width, h = out.height;
-    if (paperStyle != 0 && customImage != nullptr && customImage->width > 0 && customImage->height > 0)
+    if (paperStyle != 0 && customImage.get() != nullptr && customImage->width > 0 && customImage->height > 0)
     {
         const double a = (double) customImage->width / (double) customImage->height;
         double tw, th;
@@ -602,7 +588,7 @@ void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
         out.copyScaledRegion(*customImage, src, dest, 1);
         return;
     }
-    if (paperImage != nullptr && paperImage->width > 0 && paperImage->height > 0)
+    if (paperImage.get() != nullptr && paperImage->width > 0 && paperImage->height > 0)
     {
         const float src[4] = { 0.0f, 0.0f, (float) (paperImage->width - 1), (float) (paperImage->height - 1) };
         const float dest[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };

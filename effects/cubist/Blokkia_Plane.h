@@ -2,9 +2,12 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxSmartPtr.h"
+#include "effects/cubist/CubistSettings.h"
 #include "effects/cubist/ShapeTile.h"
 #include "effects/cubist/UserClick.h"
 #include "layers/Layer.h"
+#include "layers/StyleSettings.h"
 #include "tools/SxPointListLineToolCallback.h"
 #include "ui/SxBrushToolCallback.h"
 #include "ui/SxCustomImageComponentCallback.h"
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class GenericImageList;
@@ -35,6 +39,7 @@ class SxThreeImageButton;
 // the family's other styles. Per-tile values come from positionRandomFloat
 // with the layer's seed, so the layout repeats between preview and full size.
 class Blokkia_Plane : public Layer,
+                      public CubistSettings,
                       public SxBrushToolCallback,
                       public SxPointListLineToolCallback,
                       public SxCustomImageComponentCallback
@@ -82,37 +87,24 @@ public:
     static uint8_t sampleKeyshapeShade(const ShapeTile& tile, float x, float y, bool fullSize);
     static uint8_t sampleKeyshapeTop(const ShapeTile& tile, float x, float y, bool fullSize);
 
-    // Settings.
+    // Settings beside the table: the paper entry and the custom paper's path.
     juce::String backgroundFileName;
     juce::String customImagePath;
-    int seed = 0;
-    float imageVariation = 0.5f;
-    float imageShift = 0.5f;
-    float tileRotation = 0.25f;
-    float tileSize = 0.2f;
-    float gutterSize = 0.0f;
-    int aspectStyle = 0;
-    int tileStyle = 0;
-    float dropShadowStrength = 0.5f;
-    float dropShadowHeight = 0.5f;
-    float gradientStrength = 0.0f;
-    uint32_t sepiaColor = 0;
-    float sepiaStrength = 0.15f;
-    int colorStyle = 1;
-    uint32_t color1 = 0, color2 = 0, color3 = 0, color4 = 0, color5 = 0;
-    uint32_t paperTintColor = 0;
-    float paperTintStrength = 0.0f;
-    int paperStyle = 0;
+
+    // Reset, randomise, save and load of the CubistSettings fields.
+    static const stylesettings::Table<CubistSettings>& settingsTable();
+    CubistSettings& settings() { return *this; }
 
     // Working state.
     std::vector<ShapeTile> tiles;
     std::vector<UserClick> userClicks;
-    SxImageRgbaBytes* customImage = nullptr;
-    SxImageRgbaBytes* paperImage = nullptr;
+    SxRef<SxImageRgbaBytes> customImage;
+    SxRef<SxImageRgbaBytes> paperImage;
 
     // Controls (null until built).
-    SxPointListLineTool* lineOnTool = nullptr;
-    SxPointListLineTool* lineOffTool = nullptr;
+    // The brush tools sit in the tool panel, which does not own them.
+    std::unique_ptr<SxPointListLineTool> lineOnTool;
+    std::unique_ptr<SxPointListLineTool> lineOffTool;
     SxImageButton* restoreShapesButton = nullptr;
     SxLabelSegmentController* tileStyleSegment = nullptr;
     SxLabelSegmentController* colorStyleSegment = nullptr;
@@ -206,6 +198,8 @@ protected:
     void notifyChange();
 
 private:
+    // The brush tools forgotten by the tool services and deleted.
+    void releaseLineTools();
     // The paper panel's contents for the current paper style.
     void rebuildPaperPanel();
 };

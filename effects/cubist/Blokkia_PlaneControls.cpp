@@ -42,15 +42,6 @@ SxLabelTwoSliders* makeTwoSliders(Layer& layer, const char* name, const char* fi
     return row;
 }
 
-SxLabelSlider* makeSlider(Layer& layer, const char* name, const char* label, float& value, const char* tooltip)
-{
-    auto* row = new SxLabelSlider(name, nullptr, label, 0);
-    row->setValuePointer(&value);
-    row->addLayerListener(&layer);
-    row->slider->setTooltip(tooltip);
-    return row;
-}
-
 SxLabelSegmentController* makeSegments(SxControlChangedCallback& callback, const char* name, const char* title,
                                        int& value, const juce::StringArray& labels, int width)
 {
@@ -63,16 +54,17 @@ SxLabelSegmentController* makeSegments(SxControlChangedCallback& callback, const
     return row;
 }
 
-SxPointListLineTool* makeLineTool(Blokkia_Plane& layer, const char* name, const char* artwork, uint8_t id,
-                                  const char* bounds, const char* tooltip, juce::Component& strip)
+std::unique_ptr<SxPointListLineTool> makeLineTool(Blokkia_Plane& layer, const char* name, const char* artwork,
+                                                  uint8_t id, const char* bounds, const char* tooltip,
+                                                  juce::Component& strip)
 {
     const juce::String base(artwork);
-    auto* tool = new SxPointListLineTool(name, BuiltInArtwork::getImage(base + "Normal"),
-                                         BuiltInArtwork::getImage(base + "Over"),
-                                         BuiltInArtwork::getImage(base + "Active"), id);
+    auto tool = std::make_unique<SxPointListLineTool>(name, BuiltInArtwork::getImage(base + "Normal"),
+                                                      BuiltInArtwork::getImage(base + "Over"),
+                                                      BuiltInArtwork::getImage(base + "Active"), id);
     tool->callback = &layer;
     tool->setTooltip(tooltip);
-    strip.addAndMakeVisible(tool);
+    strip.addAndMakeVisible(tool.get());
     sxSetBounds(*tool, bounds);
     return tool;
 }
@@ -155,10 +147,8 @@ void Blokkia_Plane::buildControls()
                                   "Adds a gradient around the edge of the shapes to give them a more 3-dimensional "
                                   "look.");
     page->addControl(shiftSliders);
-    shadowStrengthSlider = makeSlider(*this, "shadowStrengthSlider", "Shadow Strength", dropShadowStrength,
-                                      "Change the opacity of the shadows of the individual shapes.");
-    shadowHeightSlider = makeSlider(*this, "shadowHeightSlider", "Shadow Height", dropShadowHeight,
-                                    "Choose how far away the shapes appear from the background paper.");
+    shadowStrengthSlider = stylesettings::sliderRow(*this, settingsTable(), "dropShadowStrength", settings());
+    shadowHeightSlider = stylesettings::sliderRow(*this, settingsTable(), "dropShadowHeight", settings());
     page->addControlPair(shadowStrengthSlider, shadowHeightSlider, false);
 
     paperPanel = new SxGenericSlideLayoutComponent("slideLayoutComponent", "Paper Choices");
@@ -279,18 +269,22 @@ void Blokkia_Plane::imageListItemChosen(GenericImageList* list, int index)
     parametersChanged(nullptr);
 }
 
-void Blokkia_Plane::releaseControls()
+void Blokkia_Plane::releaseLineTools()
 {
-    Layer::releaseControls();
-    for (SxPointListLineTool** tool : { &lineOnTool, &lineOffTool })
+    for (auto* tool : { &lineOnTool, &lineOffTool })
     {
         if (*tool == nullptr)
             continue;
         SxToolServices::get().setActiveTool(nullptr);
-        SxToolServices::get().forgetTool(*tool);
-        delete *tool;
-        *tool = nullptr;
+        SxToolServices::get().forgetTool(tool->get());
+        tool->reset();
     }
+}
+
+void Blokkia_Plane::releaseControls()
+{
+    Layer::releaseControls();
+    releaseLineTools();
     restoreShapesButton = nullptr;
     tileStyleSegment = nullptr;
     colorStyleSegment = nullptr;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 VARN_REGISTER_EFFECT_STYLE(OkkiaShapes);
 
@@ -68,8 +69,9 @@ void OkkiaShapes::buildControls()
     setTileStyleSegments(6, false);
     if (shiftSliders != nullptr)
     {
+        // This style has a single image-shift row in its place.
         page->removeControl(shiftSliders);
-        delete shiftSliders;
+        std::unique_ptr<SxLabelTwoSliders> removed(shiftSliders);
         shiftSliders = nullptr;
     }
     imageShiftSlider = new SxLabelSlider("imageShiftSlider", nullptr, "Image Shift", 0);

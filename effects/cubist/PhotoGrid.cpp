@@ -3,6 +3,7 @@
 #include "core/ResourceArchive.h"
 #include "core/SxPropertySet.h"
 #include "effects/cubist/CubistPixels.h"
+#include "effects/shared/StyleColours.h"
 #include "imaging/MorphMask.h"
 #include "imaging/RandomNumbers.h"
 #include "imaging/SxBevelStraightSoft.h"
@@ -20,11 +21,22 @@
 
 VARN_REGISTER_EFFECT_STYLE(PhotoGrid);
 
-SxImageAlphaByte* PhotoGrid::borderMask = nullptr;
-
 namespace
 {
 const char* const kShapeNames[5] = { "circle", "square-rounded", "square", "triangle", "hexagon" };
+}
+
+const stylesettings::Table<PhotoGridBorder>& PhotoGrid::borderTable()
+{
+    using namespace stylesettings;
+    using S = PhotoGridBorder;
+    // Saved in this order, before the shared settings.
+    static const Table<S> table {
+        colour("borderColor", &S::borderColor, packedFromChannels(255, 255, 255, 255), saveDottedColourKeys,
+               loadDottedColourKeys),
+        real("borderSize", &S::borderSize, 0.25f),
+    };
+    return table;
 }
 
 PhotoGrid::PhotoGrid()
@@ -47,16 +59,10 @@ void PhotoGrid::installFactoryPresets()
     FactoryPresets::install(*this);
 }
 
-void PhotoGrid::resetBorder()
-{
-    borderSize = 0.25f;
-    borderColor = packedFromChannels(255, 255, 255, 255);
-}
-
 void PhotoGrid::resetParameters()
 {
     Blokkia_Plane::resetParameters();
-    resetBorder();
+    borderTable().reset(*this);
     randomizeParameters();
 }
 
@@ -70,15 +76,13 @@ void PhotoGrid::randomizeParameters()
 
 void PhotoGrid::saveParameters(SxPropertySet& set, const LayerSaveOptions* options)
 {
-    saveDottedColour(set, "borderColor", borderColor);
-    set.setFloat("borderSize", borderSize);
+    borderTable().save(set, *this);
     Blokkia_Plane::saveParameters(set, options);
 }
 
 void PhotoGrid::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    borderColor = loadDottedColour(set, "borderColor");
-    borderSize = set.getFloatValue("borderSize", 0.0f);
+    borderTable().load(set, *this);
     Blokkia_Plane::loadParameters(set, options);
 }
 
@@ -190,29 +194,23 @@ void PhotoGrid::generateTiles(const SxImageRgbaBytes& image)
 
 void PhotoGrid::buildBorderMask(float s)
 {
-    if (borderMask != nullptr)
-        borderMask->release();
-    borderMask = nullptr;
+    borderMask.reset();
     if (tiles.empty())
         return;
     const int a = (int) (s * borderSize * 18.0f);
     if (a < 1)
         return;
     const char* name = tileStyle >= 0 && tileStyle <= 4 ? kShapeNames[tileStyle] : "circle";
-    SxImageAlphaByte* shape = loadResourceAlphaImage(shapesGroup, name);
-    if (shape == nullptr || shape->data == nullptr || shape->width <= 0 || shape->height <= 0)
-    {
-        if (shape != nullptr)
-            shape->release();
+    const SxRef<SxImageAlphaByte> shape(loadResourceAlphaImage(shapesGroup, name));
+    if (shape.get() == nullptr || shape->data == nullptr || shape->width <= 0 || shape->height <= 0)
         return;
-    }
-    auto* band = new SxImageAlphaByte(shape->width + 2, shape->height + 3);
+    SxRef<SxImageAlphaByte> held(new SxImageAlphaByte(shape->width + 2, shape->height + 3));
+    SxImageAlphaByte* band = held.get();
     std::memset(band->data, 0, band->byteCount());
     float region[4] = { 0.0f, 0.0f, (float) (shape->width - 1), (float) (shape->height - 1) };
     const float at[2] = { 1.0f, 1.0f };
     band->copyRegion(*shape, region, at);
     const int shapeWidth = shape->width;
-    shape->release();
     SxImageAlphaByte padded(*band);
     // The border width in mask pixels, at least one while there is a border.
     const float tileWidth = tiles.front().scale.x;
@@ -220,7 +218,7 @@ void PhotoGrid::buildBorderMask(float s)
     n = juce::jmax(1, n);
     SxBevelStraightSoft profile;
     morphMask(padded, *band, n, false, &profile);
-    borderMask = band;
+    borderMask = std::move(held);
 }
 
 void PhotoGrid::render(LayerRenderContext* context)
@@ -231,6 +229,6 @@ void PhotoGrid::render(LayerRenderContext* context)
     const float s = context != nullptr ? context->scale : 1.0f;
     renderFlat(context, masks, [this, s](TileMasks& m) {
         buildBorderMask(s);
-        m.border = borderMask;
+        m.border = borderMask.get();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
 #include "effects/cubist/Blokkia_Plane.h"
 
 class SxColorChipSelectionSlider;
@@ -7,7 +8,7 @@ class SxColorChipSelectionSlider;
 // Photo tiles with a coloured border along each tile's inner edge: circles
 // and squares on an even grid fitted to the image, interlocking triangles or
 // a honeycomb of hexagons, rendered flat like the overlapping-shapes style.
-class PhotoGrid : public Blokkia_Plane
+class PhotoGrid : public Blokkia_Plane, public PhotoGridBorder
 {
 public:
     PhotoGrid();
@@ -26,17 +27,17 @@ public:
 
     // The coverage mask of the current tileStyle.
     uint8_t sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const;
-    // Rebuilds the process-wide borderMask for the current tiles and scale.
+    // Rebuilds borderMask for the current tiles and scale.
     void buildBorderMask(float scale);
 
-    float borderSize = 0.25f;
-    uint32_t borderColor = 0;
+    // Reset, save and load of the border settings.
+    static const stylesettings::Table<PhotoGridBorder>& borderTable();
+
     SxColorChipSelectionSlider* borderSlider = nullptr;
 
-    // Shared by every layer of this style; each render replaces it.
-    static SxImageAlphaByte* borderMask;
+    // The padded border band of the last render (null without a border).
+    SxRef<SxImageAlphaByte> borderMask;
 
 private:
     const SxImageAlphaByte* coverageMask() const;
-    void resetBorder();
 };

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -80,6 +81,39 @@ TEST(BlokkiaPlane, ParametersAndNames)
     EXPECT_EQ(style.color2, packedFromChannels(255, 0, 248, 255));
     EXPECT_EQ(style.dropShadowStrength, 0.5f);
     EXPECT_TRUE(resourceEntryNames(Blokkia_Plane::backgroundsGroup, false).contains(style.backgroundFileName));
+}
+
+// A stored number that is not finite loads as the default, one outside the
+// slider's range as the nearer end, so the layout never sees NaN sizes.
+TEST(BlokkiaPlane, LoadedNumbersAreFiniteAndInRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* key;
+        float stored;
+        float Blokkia_Plane::*field;
+        float expected;
+    } const cases[] = {
+        { "tileSize", nan, &Blokkia_Plane::tileSize, 0.2f },
+        { "tileSize", 7.0f, &Blokkia_Plane::tileSize, 1.0f },
+        { "gutterSize", -2.0f, &Blokkia_Plane::gutterSize, 0.0f },
+        { "dropShadowHeight", inf, &Blokkia_Plane::dropShadowHeight, 0.5f },
+        { "imageShift", 0.37f, &Blokkia_Plane::imageShift, 0.37f },
+    };
+    for (const auto& c : cases)
+    {
+        Blokkia_Plane style;
+        SxPropertySet set;
+        style.saveParameters(set, nullptr);
+        set.setFloat(c.key, c.stored);
+        style.loadParameters(set, nullptr);
+        EXPECT_EQ(style.*(c.field), c.expected) << c.key << " stored as " << c.stored;
+        SxImageRgbaBytes image(400, 300);
+        style.generateTiles(image);
+        for (const auto& tile : style.tiles)
+            ASSERT_TRUE(std::isfinite(tile.scale.x) && std::isfinite(tile.center.x)) << c.key;
+    }
 }
 
 TEST(BlokkiaPlane, ResourcesNameTheirEntriesInOrder)
@@ -271,7 +305,7 @@ TEST(BlokkiaPlane, ToolsStoreTheEraseOfTheirTooltip)
     juce::ScopedJuceInitialiser_GUI gui;
     Blokkia_Plane style;
     std::unique_ptr<juce::Component> strip(style.buildToolPanel());
-    ASSERT_NE(style.lineOnTool, nullptr);
+    ASSERT_NE(style.lineOnTool.get(), nullptr);
     EXPECT_EQ(strip->getWidth(), 100);
     EXPECT_EQ(strip->getHeight(), 28);
     EXPECT_EQ(style.lineOnTool->getTooltip(), "Add back the effect that was removed.");
@@ -285,7 +319,7 @@ TEST(BlokkiaPlane, ToolsStoreTheEraseOfTheirTooltip)
     EXPECT_EQ(style.userClicks[2].erase, 0);
     EXPECT_EQ(style.userClicks[1].position, SxStrokePoint(7, 8));
     style.releaseControls();
-    EXPECT_EQ(style.lineOnTool, nullptr);
+    EXPECT_EQ(style.lineOnTool.get(), nullptr);
 }
 
 TEST(BlokkiaPlane, KeysRoundTripWithClicksInAThousandFrame)

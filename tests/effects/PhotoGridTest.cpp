@@ -98,8 +98,8 @@ TEST(PhotoGrid, BorderMaskIsABandInsideTheShape)
     SxImageRgbaBytes image(1024, 700);
     style.generateTiles(image);
     style.buildBorderMask(1.0f);
-    ASSERT_NE(PhotoGrid::borderMask, nullptr);
-    const SxImageAlphaByte& band = *PhotoGrid::borderMask;
+    ASSERT_NE(style.borderMask.get(), nullptr);
+    const SxImageAlphaByte& band = *style.borderMask;
     EXPECT_EQ(band.width, 256 + 2);
     EXPECT_EQ(band.height, 256 + 3);
     // a = trunc(0.5 x 18) = 9 output pixels; the tile is 54 wide, so n = trunc(9 / (54 / 256)) = 42.
@@ -112,21 +112,21 @@ TEST(PhotoGrid, BorderMaskIsABandInsideTheShape)
     // No border: borderSize 0, or too small a scale.
     style.borderSize = 0.0f;
     style.buildBorderMask(1.0f);
-    EXPECT_EQ(PhotoGrid::borderMask, nullptr);
+    EXPECT_EQ(style.borderMask.get(), nullptr);
     style.borderSize = 0.05f;
     style.buildBorderMask(1.0f);
-    EXPECT_EQ(PhotoGrid::borderMask, nullptr);
+    EXPECT_EQ(style.borderMask.get(), nullptr);
     // Tiles so wide that n falls below 1 still get a border one mask pixel wide.
     style.borderSize = 0.1f;
     style.tiles.resize(1);
     style.tiles[0].scale = SxStrokePoint(1.0e6f, 50.0f);
     style.buildBorderMask(1.0f);
-    ASSERT_NE(PhotoGrid::borderMask, nullptr);
+    ASSERT_NE(style.borderMask.get(), nullptr);
     int edge = 0;
     for (int x = 0; x < 10; ++x)
-        edge = std::max(edge, (int) PhotoGrid::borderMask->getPixel(x, mid));
+        edge = std::max(edge, (int) style.borderMask->getPixel(x, mid));
     EXPECT_GT(edge, 0);
-    EXPECT_EQ(PhotoGrid::borderMask->getPixel(40, mid), 0);
+    EXPECT_EQ(style.borderMask->getPixel(40, mid), 0);
 }
 
 TEST(PhotoGrid, BorderKeysComeFirstAndAbsentKeysMeanNoBorder)
