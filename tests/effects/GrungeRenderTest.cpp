@@ -178,53 +178,46 @@ TEST(GrungeRender, SameBytesAtEveryThreadCountAndFromKeptTextures)
 
 // The layer's own fields belong to its thread (the controls'); a render on
 // another thread reads what the last change published.
+namespace
+{
+// A render on another thread after a field was edited but not published shows
+// the published value; a render on the layer's own thread shows the edit.
+void expectOtherThreadsRenderThePublished(Layer& style, float& field, SxImageRgbaBytes& photo)
+{
+    field = 0.9f;
+    style.controlChanged(nullptr);
+    SxRef<SxImageRgbaBytes> published(renderAt(style, photo, 1.0f, false));
+    field = 0.1f;
+    SxImageRgbaBytes* elsewhere = nullptr;
+    std::thread([&] { elsewhere = renderAt(style, photo, 1.0f, false); }).join();
+    SxRef<SxImageRgbaBytes> other(elsewhere);
+    SxRef<SxImageRgbaBytes> edited(renderAt(style, photo, 1.0f, false));
+    ASSERT_TRUE(published && other && edited);
+    EXPECT_TRUE(sameBytes(*published, *other)) << style.getStyleName();
+    EXPECT_FALSE(sameBytes(*published, *edited)) << style.getStyleName() << ": the layer's own thread renders its fields";
+    field = 0.9f;
+    style.controlChanged(nullptr);
+}
+}
+
 TEST(GrungeRender, ARenderOnAnotherThreadReadsThePublishedSettings)
 {
     SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
     GrungeDistressed distressed;
     GrungeGritty gritty;
-    for (auto [style, field] : { std::pair<AgedPaperGrunge*, float*> { &distressed, &distressed.fade },
-                                 std::pair<AgedPaperGrunge*, float*> { &gritty, &gritty.aceStrength } })
-    {
-        *field = 0.9f;
-        style->controlChanged(nullptr);
-        SxRef<SxImageRgbaBytes> published(renderAt(*style, *photo, 1.0f, false));
-        *field = 0.1f;
-        SxImageRgbaBytes* elsewhere = nullptr;
-        std::thread([&] { elsewhere = renderAt(*style, *photo, 1.0f, false); }).join();
-        SxRef<SxImageRgbaBytes> other(elsewhere);
-        SxRef<SxImageRgbaBytes> edited(renderAt(*style, *photo, 1.0f, false));
-        ASSERT_TRUE(published && other && edited);
-        EXPECT_TRUE(sameBytes(*published, *other)) << style->getStyleName();
-        EXPECT_FALSE(sameBytes(*published, *edited)) << "the layer's own thread renders its fields";
-    }
+    expectOtherThreadsRenderThePublished(distressed, distressed.fade, *photo);
+    expectOtherThreadsRenderThePublished(gritty, gritty.aceStrength, *photo);
 }
 
-// The worn styles' paper tint and the pop tone strength, read on another thread.
+// The worn styles' paper tint and the pop tone strength.
 TEST(GrungeRender, WornStylesRenderThePublishedPaperAndTone)
 {
     SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
     GrungeWorn worn;
     GrungeWornPop pop;
-    const std::pair<Layer*, float*> cases[] = { { &worn, &worn.agedTintPaperStrength },
-                                                { &pop, &pop.agedTintPaperStrength },
-                                                { &pop, &pop.toneColorStrength } };
-    for (auto [style, field] : cases)
-    {
-        *field = 0.9f;
-        style->controlChanged(nullptr);
-        SxRef<SxImageRgbaBytes> published(renderAt(*style, *photo, 1.0f, false));
-        *field = 0.0f;
-        SxImageRgbaBytes* elsewhere = nullptr;
-        std::thread([&] { elsewhere = renderAt(*style, *photo, 1.0f, false); }).join();
-        SxRef<SxImageRgbaBytes> other(elsewhere);
-        SxRef<SxImageRgbaBytes> edited(renderAt(*style, *photo, 1.0f, false));
-        ASSERT_TRUE(published && other && edited);
-        EXPECT_TRUE(sameBytes(*published, *other)) << style->getStyleName();
-        EXPECT_FALSE(sameBytes(*published, *edited)) << style->getStyleName() << ": the layer's own thread renders its fields";
-        *field = 0.9f;
-        style->controlChanged(nullptr);
-    }
+    expectOtherThreadsRenderThePublished(worn, worn.agedTintPaperStrength, *photo);
+    expectOtherThreadsRenderThePublished(pop, pop.agedTintPaperStrength, *photo);
+    expectOtherThreadsRenderThePublished(pop, pop.toneColorStrength, *photo);
 }
 
 TEST(GrungeRender, OldGritPresetsSoften)
