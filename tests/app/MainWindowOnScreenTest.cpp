@@ -136,14 +136,17 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
 {
     auto& c = *component;
     c.openTestPhotograph();
+    // A running preview holds the controls; the space bar waits for them.
+    ASSERT_TRUE(runUntil([&] { return c.getCurrentPreviewRender() == nullptr; }));
     c.enableControls();
     PlainTool other;
     c.activateLayer(&other);
     ASSERT_EQ(c.currentTool, &other);
     c.grabKeyboardFocus();
-    // The keys reach the tools only with the focus and no modal box up.
+    // The keys reach the tools only with the focus, the controls enabled and no modal box up.
     ASSERT_TRUE(runUntil([&] {
-        return c.hasKeyboardFocus(false) && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+        return c.hasKeyboardFocus(false) && c.areControlsEnabled() && c.getCurrentPreviewRender() == nullptr
+               && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
     }));
 
     sendKey(*application.mainWindow, XK_space, true);
