@@ -6,6 +6,7 @@
 #include "layers/sprites/SpriteSheet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -59,16 +60,10 @@ struct Quad
 bool makeQuad(const Sprite& sprite, const SpriteOffset& offset, const SxImageRgbaBytes* atlas, const Matrix4& projection,
               int width, int height, Quad& quad)
 {
-    // The model matrix of Sprite::draw, then the vertex program and the viewport.
-    const float corners[8] = { sprite.originX, sprite.originY, sprite.originX + sprite.width, sprite.originY,
-                               sprite.originX + sprite.width, sprite.originY + sprite.height, sprite.originX,
-                               sprite.originY + sprite.height };
-    const float pivotX = sprite.width * 0.5f + sprite.pivotOffsetX;
-    const float pivotY = sprite.height * 0.5f + sprite.pivotOffsetY;
-    Matrix4 model = Matrix4::translation(sprite.positionX + offset.x + pivotX, sprite.positionY + offset.y + pivotY, 0.0f);
-    if (std::fabs(sprite.rotation) > 0.00001f)
-        model = Matrix4::multiply(model, Matrix4::rotationZ(sprite.rotation));
-    model = Matrix4::multiply(model, Matrix4::translation(-pivotX, -pivotY, 0.0f));
+    // Sprite::draw's quad and model matrix, then the vertex program and the viewport.
+    float corners[8];
+    sprite.quadCorners(corners);
+    const Matrix4 model = sprite.modelMatrix(offset);
     const Matrix4 m = Matrix4::multiply(projection, model);
     const float halfWidth = (float) width * 0.5f, halfHeight = (float) height * 0.5f;
     float wx[4], wy[4];
@@ -440,20 +435,24 @@ void CPUSpriteCanvas::draw(const std::vector<Sprite*>& sprites, const SpriteShee
     int64_t rows = 0;
     for (const Quad& q : quads)
         rows += q.bottom - q.top;
+    // Each quad's two triangles, as drawn: corners 0, 1, 2 and 2, 3, 0.
+    std::vector<std::array<Triangle, 2>> triangles;
+    triangles.reserve(quads.size());
+    for (const Quad& q : quads)
+        triangles.push_back({ makeTriangle(q.corner[0], q.corner[1], q.corner[2]),
+                              makeTriangle(q.corner[2], q.corner[3], q.corner[0]) });
     parallelRows(0, height, std::max<int64_t>(1, rows * 256 / std::max(1, height)), [&](int first, int end) {
-        for (const Quad& quad : quads)
+        for (size_t i = 0; i < quads.size(); ++i)
         {
+            const Quad& quad = quads[i];
             const int y0 = std::max(first, quad.top), y1 = std::min(end, quad.bottom);
             if (y0 >= y1)
                 continue;
-            // The quad's two triangles, as drawn: corners 0, 1, 2 and 2, 3, 0.
-            const Triangle triangles[2] = { makeTriangle(quad.corner[0], quad.corner[1], quad.corner[2]),
-                                            makeTriangle(quad.corner[2], quad.corner[3], quad.corner[0]) };
             for (int y = y0; y < y1; ++y)
             {
                 const int64_t py = (int64_t) y * kSubpixel + kSubpixel / 2;
                 uint8_t* row = pixels.data() + (size_t) y * (size_t) width * 4;
-                for (const Triangle& triangle : triangles)
+                for (const Triangle& triangle : triangles[i])
                 {
                     int x0 = 0, x1 = 0;
                     if (! triangleSpan(triangle, py, width, x0, x1))

@@ -102,20 +102,32 @@ void Sprite::read(juce::InputStream& in, int version)
         spriteIndex = in.readInt();
 }
 
+void Sprite::quadCorners(float* corners) const
+{
+    const float values[8] = { originX, originY, originX + width, originY, originX + width, originY + height,
+                              originX, originY + height };
+    std::copy(values, values + 8, corners);
+}
+
+Matrix4 Sprite::modelMatrix(const SpriteOffset& offset) const
+{
+    const float pivotX = width * 0.5f + pivotOffsetX;
+    const float pivotY = height * 0.5f + pivotOffsetY;
+    Matrix4 model = Matrix4::translation(positionX + offset.x + pivotX, positionY + offset.y + pivotY, 0.0f);
+    if (std::fabs(rotation) > 0.00001f)
+        model = Matrix4::multiply(model, Matrix4::rotationZ(rotation));
+    return Matrix4::multiply(model, Matrix4::translation(-pivotX, -pivotY, 0.0f));
+}
+
 void Sprite::draw(SpriteRenderer& renderer, SpriteSheetList* sheets, const UniformLocationTable& table,
                   const SpriteOffset& offset)
 {
     if (sheets != nullptr)
         sheets->bindSheetTexture(sheetIndex);
 
-    const float corners[8] = { originX, originY, originX + width, originY, originX + width, originY + height,
-                               originX, originY + height };
-    const float pivotX = width * 0.5f + pivotOffsetX;
-    const float pivotY = height * 0.5f + pivotOffsetY;
-    Matrix4 model = Matrix4::translation(positionX + offset.x + pivotX, positionY + offset.y + pivotY, 0.0f);
-    if (std::fabs(rotation) > 0.00001f)
-        model = Matrix4::multiply(model, Matrix4::rotationZ(rotation));
-    model = Matrix4::multiply(model, Matrix4::translation(-pivotX, -pivotY, 0.0f));
+    float corners[8];
+    quadCorners(corners);
+    const Matrix4 model = modelMatrix(offset);
 
     glUniform1f(table.get("u_opacity"), opacity);
     setColourUniform(table.get("u_color"), color);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers/sprites/Matrix4.h"
 #include "layers/sprites/SpriteOffset.h"
 
 #include <juce_core/juce_core.h>
@@ -49,6 +50,10 @@ public:
     // sheet texture is bound first; without, whatever is bound on unit 4 is used.
     void draw(SpriteRenderer& renderer, SpriteSheetList* sheets, const UniformLocationTable& table,
               const SpriteOffset& offset);
+    // The quad's corners (x, y of origin, +x, +x+y, +y) and the model matrix
+    // that places them, offset added to the position.
+    void quadCorners(float* corners) const;
+    Matrix4 modelMatrix(const SpriteOffset& offset) const;
 
     float pivotOffsetX = 0.0f;
     float pivotOffsetY = 0.0f;
