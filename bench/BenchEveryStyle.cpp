@@ -96,6 +96,37 @@ void BM_Style(benchmark::State& state, const char* className)
     state.counters["cores"] = wall > 0.0 ? (processCpuSeconds() - cpuBefore) / wall : 0.0;
 }
 
+// The first preview after choosing a style: a new layer, its first factory
+// preset and one render with every cache of the layer empty (caches the Parts
+// keep per photograph across layers stay filled after the first iteration).
+void BM_StyleFirstPreview(benchmark::State& state, const char* className)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
+    OpenCvThreads threads(state);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+        if (style == nullptr)
+        {
+            state.SkipWithError("style not registered");
+            return;
+        }
+        style->resetParameters();
+        applyFirstFactoryPreset(*style, className);
+        auto session = std::make_unique<StyleRenderSession>(*style, *frame.argb);
+        state.ResumeTiming();
+        SxImageRgbaBytes* result = session->render({});
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        delete result;
+        session.reset();
+        style.reset();
+        state.ResumeTiming();
+    }
+}
+
 void previewAndFullSize(benchmark::internal::Benchmark* b)
 {
     const int all = std::max(1, cv::getNumberOfCPUs());
@@ -110,6 +141,14 @@ const bool registeredStyles = []
     for (const char* name : kStyles)
         benchmark::RegisterBenchmark((juce::String("Style/") + name).toRawUTF8(), BM_Style, name)
             ->Apply(previewAndFullSize);
+    const int all = std::max(1, cv::getNumberOfCPUs());
+    for (const char* name : kStyles)
+        benchmark::RegisterBenchmark((juce::String("StyleFirst/") + name).toRawUTF8(), BM_StyleFirstPreview, name)
+            ->Args({ 1425, 1068, all })
+            ->ArgNames({ "w", "h", "threads" })
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     return true;
 }();
 }
