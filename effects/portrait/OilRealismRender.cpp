@@ -302,17 +302,30 @@ void OilRealism::render(LayerRenderContext* context)
     }
 
     // Canvas relief.
-    SxRef<SxImageAlphaByte> canvas(loadResourceAlphaImage(texturesGroup, p.canvasStyle != 0 ? "Canvas_3" : "Canvas_2"));
-    if (canvas && canvas->width > 0 && canvas->height > 0)
+    const bool linen = p.canvasStyle != 0;
+    const float k = p.mCanvas * 0.65f + 0.35f;
+    std::unique_ptr<SxImageAlphaByte> tiled;
+    const SxImageAlphaByte* relief = nullptr;
+    if (stages != nullptr && stages->canvas.serves(linen, p.mCanvas, s))
+        relief = stages->canvas.tiled.get();
+    else
     {
-        const float k = p.mCanvas * 0.65f + 0.35f;
-        mapBytes(*canvas, [k](int b) { return juce::jlimit(0, 255, (int) ((float) b * k + (1.0f - k) * 255.0f)); });
-        SxImageAlphaByte tiled(out.width, out.height);
-        std::fill(tiled.data, tiled.data + tiled.byteCount(), (uint8_t) 0);
-        const float origin[2] = { 0.0f, 0.0f };
-        tileAlphaTexture(tiled, *canvas, origin, s * 0.75f);
-        canvas.reset();
-        applyLighting(out, tiled, nullptr, nullptr, 1.0f, -45.0f, 45.0f, 3.0f * k, 0.0f, 0.0f);
+        SxRef<SxImageAlphaByte> canvas(loadResourceAlphaImage(texturesGroup, linen ? "Canvas_3" : "Canvas_2"));
+        if (canvas && canvas->width > 0 && canvas->height > 0)
+        {
+            mapBytes(*canvas, [k](int b) { return juce::jlimit(0, 255, (int) ((float) b * k + (1.0f - k) * 255.0f)); });
+            tiled = std::make_unique<SxImageAlphaByte>(out.width, out.height);
+            std::fill(tiled->data, tiled->data + tiled->byteCount(), (uint8_t) 0);
+            const float origin[2] = { 0.0f, 0.0f };
+            tileAlphaTexture(*tiled, *canvas, origin, s * 0.75f);
+            relief = tiled.get();
+            if (stages != nullptr)
+                stages->canvas = { std::move(tiled), linen, p.mCanvas, s };
+        }
+    }
+    if (relief != nullptr)
+    {
+        applyLighting(out, *relief, nullptr, nullptr, 1.0f, -45.0f, 45.0f, 3.0f * k, 0.0f, 0.0f);
         if (stopped())
             return;
     }

@@ -74,17 +74,32 @@ struct KeptPicture
     std::unique_ptr<SxImageAlphaByte> detail;
     StageInputs inputs;
 };
+
+// The canvas texture tiled over the picture, with what it was made from.
+struct KeptCanvas
+{
+    std::unique_ptr<SxImageAlphaByte> tiled;
+    bool linen = false;
+    float strength = 0.0f, scale = 0.0f;
+
+    bool serves(bool otherLinen, float otherStrength, float otherScale) const
+    {
+        return tiled != nullptr && linen == otherLinen && strength == otherStrength && scale == otherScale;
+    }
+};
 }
 
 // A control acts from some step on: a preview after its change starts from
-// the latest picture the last previews kept whose inputs it shares. Each
-// picture is kept with the source it was made from; a full-size render
-// neither reads nor keeps them.
+// the latest picture the last previews kept whose inputs it shares; the tiled
+// canvas serves every preview of the same canvas settings. Everything is kept
+// with the source it was made from; a full-size render neither reads nor
+// keeps them.
 struct OilRealism::RenderStages
 {
     std::vector<uint8_t> source;
     int width = 0, height = 0;
     portraitstages::KeptPicture pictures[portraitstages::stageCount];
+    portraitstages::KeptCanvas canvas;
 
     bool hasSource(const SxImageRgbaBytes& image) const
     {
@@ -99,6 +114,7 @@ struct OilRealism::RenderStages
         height = image.height;
         for (auto& picture : pictures)
             picture = {};
+        canvas = {};
     }
 
     // The latest stage whose picture serves these inputs, or -1.
