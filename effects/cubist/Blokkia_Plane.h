@@ -107,7 +107,7 @@ public:
     std::vector<UserClick> userClicks;
     std::shared_ptr<const SxImageRgbaBytes> customImage;
     // The cached paper textures, shared with the renders.
-    CubistPaperCache paperImage;
+    CubistPaperCache paperImage { backgroundsGroup };
 
     // Controls (null until built).
     // The brush tools sit in the tool panel, which does not own them.

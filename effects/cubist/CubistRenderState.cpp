@@ -19,7 +19,6 @@ std::shared_ptr<const SxImageRgbaBytes> CubistPaperCache::paper(const juce::Stri
         if (image != nullptr && name == wanted)
             return image;
     }
-    static constexpr const char* group = "Blokkia_Backgrounds";
     auto loaded = sharedImage(loadResourceRgbaImage(group, wanted));
     if (loaded == nullptr)
     {

@@ -29,12 +29,16 @@ struct CubistInputs
 class CubistPaperCache
 {
 public:
+    // Textures of the resource group (the name is kept, not copied).
+    explicit CubistPaperCache(const char* group) : group(group) {}
+
     // The texture of the entry (the group's first when it lacks the entry);
     // none for an empty name.
     std::shared_ptr<const SxImageRgbaBytes> paper(const juce::String& name);
     void drop();
 
 private:
+    const char* const group;
     std::mutex lock;
     juce::String name;
     std::shared_ptr<const SxImageRgbaBytes> image;
