@@ -161,6 +161,15 @@ private:
     MarksKey marksKey;
     SxRef<SxImageRgbaBytes> keptMarks;
     int64_t randomStateAfterMarks = 0;
+    // The paper of the last background, fitted to the output and tinted,
+    // with the paper and the settings it was made from (render thread).
+    struct FittedPaper
+    {
+        SxRef<SxImageRgbaBytes> paper, fitted;
+        uint32_t colour = 0;
+        float tint = 0.0f;
+    };
+    FittedPaper fittedPaper;
 };
 
 // The marks of the ink-wash styles on a W x H picture at the given scale,

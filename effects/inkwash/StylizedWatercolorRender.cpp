@@ -263,11 +263,26 @@ void StylizedWatercolor::paintBackground(SxImageRgbaBytes& out, const SxImageRgb
     if (settings.backgroundStyleMode != 0 && paperImage != nullptr && paperImage->width > 0
         && paperImage->height > 0)
     {
-        float from[4], to[4];
-        wholeRect(from, paperImage->width, paperImage->height);
-        wholeRect(to, out.width, out.height);
-        out.copyScaledRegion(*paperImage, from, to, 4);
-        toneWithColor(out, settings.backgroundPaperColor, nullptr, settings.backgroundPaperTintStrength * 0.75f);
+        // The fit depends on the paper, the output size and the tint only.
+        FittedPaper& kept = fittedPaper;
+        if (kept.paper.get() == paperImage && kept.fitted && kept.fitted->width == out.width
+            && kept.fitted->height == out.height && kept.colour == settings.backgroundPaperColor
+            && kept.tint == settings.backgroundPaperTintStrength)
+            out.copyPixelsFrom(*kept.fitted);
+        else
+        {
+            float from[4], to[4];
+            wholeRect(from, paperImage->width, paperImage->height);
+            wholeRect(to, out.width, out.height);
+            out.copyScaledRegion(*paperImage, from, to, 4);
+            toneWithColor(out, settings.backgroundPaperColor, nullptr, settings.backgroundPaperTintStrength * 0.75f);
+            // The paper is held, so that its address names it while kept.
+            heldPaper->retain();
+            kept.paper.reset(heldPaper.get());
+            kept.fitted.reset(out.clone());
+            kept.colour = settings.backgroundPaperColor;
+            kept.tint = settings.backgroundPaperTintStrength;
+        }
     }
     else
         out.fill(settings.backgroundColor);
