@@ -317,22 +317,9 @@ inline AxisTap axisTap(float f, int size, size_t stride)
     return { (size_t) i * stride, (size_t) (d > 0 ? i + 1 : i) * stride, d };
 }
 
-inline float trilinear(const float* grid, const AxisTap& x, const AxisTap& y, const AxisTap& z)
-{
-    const float dx = x.d, dy = y.d, dz = z.d;
-    const float Iccc = grid[x.at + y.at + z.at], Incc = grid[x.next + y.at + z.at], Icnc = grid[x.at + y.next + z.at],
-                Innc = grid[x.next + y.next + z.at], Iccn = grid[x.at + y.at + z.next], Incn = grid[x.next + y.at + z.next],
-                Icnn = grid[x.at + y.next + z.next], Innn = grid[x.next + y.next + z.next];
-    return Iccc +
-           (Incc - Iccc + (Iccc + Innc - Icnc - Incc + (Iccn + Innn + Icnc + Incc - Icnn - Incn - Iccc - Innc) * dz) * dy +
-            (Iccc + Incn - Iccn - Incc) * dz) *
-               dx +
-           (Icnc - Iccc + (Iccc + Icnn - Iccn - Icnc) * dz) * dy + (Iccn - Iccc) * dz;
-}
-
 // The grid's value at taps (corners c.. and n.. along x, y, r in that order
 // of letters) with the fractions dx, dy, dz, as _linear_atXYZ combines them.
-inline float trilinearOf(float Iccc, float Incc, float Icnc, float Innc, float Iccn, float Incn, float Icnn, float Innn,
+inline float trilinear(float Iccc, float Incc, float Icnc, float Innc, float Iccn, float Incn, float Icnn, float Innn,
                          float dx, float dy, float dz)
 {
     return Iccc +
@@ -373,10 +360,10 @@ VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, int weights, cons
                       cnn = xAt[x] + yNext + rNext[v], nnn = xNext[x] + yNext + rNext[v];
         const float dx = xD[x], dz = rD[v];
         const float* const g = sums + weights;
-        const float value = trilinearOf(sums[ccc], sums[ncc], sums[cnc], sums[nnc], sums[ccn], sums[ncn], sums[cnn],
+        const float value = trilinear(sums[ccc], sums[ncc], sums[cnc], sums[nnc], sums[ccn], sums[ncn], sums[cnn],
                                         sums[nnn], dx, dy, dz);
         const float weight =
-            trilinearOf(g[ccc], g[ncc], g[cnc], g[nnc], g[ccn], g[ncn], g[cnn], g[nnn], dx, dy, dz);
+            trilinear(g[ccc], g[ncc], g[cnc], g[nnc], g[ccn], g[ncn], g[cnn], g[nnn], dx, dy, dz);
         out[x] = (uint8_t) (int) (value / weight);
     }
 }
@@ -559,11 +546,13 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
     {
         uint8_t* values = image + (size_t) c * plane;
         const uint8_t* edges = guide.data() + (size_t) c * plane;
-        std::fill(grid.begin(), grid.end(), 0.0f);
-        // Each band takes whole grid rows, and adds its pixels in scan order,
-        // so every cell sums its pixels in the order of one pass.
+        // Each band clears and takes whole grid rows, and adds its pixels in
+        // scan order, so every cell sums its pixels in the order of one pass.
         const int firstCell = cellY.front(), endCell = cellY.back() + 1;
+        std::fill(sums, sums + (size_t) firstCell * gridRow, 0.0f);
+        std::fill(sums + (size_t) endCell * gridRow, sums + grid.size(), 0.0f);
         parallelRows(firstCell, endCell, (int64_t) w * std::max(1, (int) sy) * 2, [&](int g0, int g1) {
+            std::fill(sums + (size_t) g0 * gridRow, sums + (size_t) g1 * gridRow, 0.0f);
             const int y0 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g0) - cellY.begin());
             const int y1 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g1) - cellY.begin());
             for (int y = y0; y < y1; ++y)

@@ -290,7 +290,7 @@ void StylizedWatercolor::paintBackground(SxImageRgbaBytes& out, const SxImageRgb
     toneWithColor(out, settings.canvasColor, nullptr, settings.edgeCanvasTexture);
 }
 
-void StylizedWatercolor::paintMarks(float scale, bool hueStep)
+bool StylizedWatercolor::paintMarks(float scale, bool hueStep)
 {
     const InkWashSettings& settings = rendered();
     const int width = outputImage->width;
@@ -312,7 +312,7 @@ void StylizedWatercolor::paintMarks(float scale, bool hueStep)
     {
         paintLayer = keptMarks->clone();
         setToolkitRandomState(randomStateAfterMarks);
-        return;
+        return true;
     }
     keptMarks.reset();
     paintLayer = new SxImageRgbaBytes(width, height);
@@ -347,6 +347,7 @@ void StylizedWatercolor::paintMarks(float scale, bool hueStep)
     marksKey = key;
     keptMarks.reset(paintLayer->clone());
     randomStateAfterMarks = toolkitRandomState();
+    return false;
 }
 
 void StylizedWatercolor::applyInk(SxImageRgbaBytes& out, const LayerRenderContext& context)
