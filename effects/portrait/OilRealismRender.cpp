@@ -173,11 +173,8 @@ void OilRealism::render(LayerRenderContext* context)
     {
         copyInto(out, *stages->smoothed);
         // The detail masks draw one number per pixel each from the shared generator.
-        juce::Random& shared = juce::Random::getSystemRandom();
         if (! ellipses.empty())
-            shared = juce::Random(advanceRandomState(shared.getSeed(), (uint64_t) ellipses.size()
-                                                                           * (uint64_t) out.width
-                                                                           * (uint64_t) out.height));
+            reserveSharedRandomDraws((uint64_t) ellipses.size() * (uint64_t) out.width * (uint64_t) out.height);
     }
     else
     {
