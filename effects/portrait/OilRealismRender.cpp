@@ -223,11 +223,8 @@ void OilRealism::render(LayerRenderContext* context)
         if (kept.detail != nullptr)
             std::memcpy(detail.data, kept.detail->data, detail.byteCount());
         // The detail masks draw one number per pixel each from the shared generator.
-        juce::Random& shared = juce::Random::getSystemRandom();
         if (from >= stroked && ! ellipses.empty())
-            shared = juce::Random(advanceRandomState(shared.getSeed(), (uint64_t) ellipses.size()
-                                                                           * (uint64_t) out.width
-                                                                           * (uint64_t) out.height));
+            reserveSharedRandomDraws((uint64_t) ellipses.size() * (uint64_t) out.width * (uint64_t) out.height);
     }
 
     if (from < equalised)
