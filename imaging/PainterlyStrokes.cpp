@@ -138,7 +138,7 @@ inline __m128i pixelWeights(int first, int second)
 // Pick-up and lay-down of two neighbouring dab pixels (coverage 0 changes
 // nothing), for 0 <= pickUp, layDown <= 255, where neither coverage reaches
 // 255 and every step is a blend: coverage 0 and alpha 0 steps are identities.
-inline void stampPixelPair(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage, int pickUp, int layDown,
+inline __attribute__((always_inline)) void stampPixelPair(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage, int pickUp, int layDown,
                            const OilBlendSteps& steps)
 {
     const int m0 = coverage[0], m1 = coverage[1];

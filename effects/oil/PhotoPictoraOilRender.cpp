@@ -128,6 +128,10 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     // there are none it traces them at the working image's size first.
     const SxStrokePoint sourceSize((float) source.width, (float) source.height, 1.0f, 0.0f, 0.0f, 0.0f);
     std::optional<ScaledStrokes> scaledUp;
+    const auto buildCanvas = [this, &source, c] {
+        canvasCache.reset(source.clone());
+        applyCanvasTexture(source, *canvasCache, (float) c);
+    };
     if (fullSize)
     {
         if (sharedOilStrokes.empty())
@@ -146,17 +150,25 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     else
     {
         strokeSize = SxStrokePoint((float) out.width, (float) out.height, 1.0f, 0.0f, 0.0f, 0.0f);
-        if (sharedOilStrokes.empty())
+        if (sharedOilStrokes.empty() && !canvasCache)
+        {
+            // Neither step reads what the other writes: side by side.
+            parallelRows(0, 2, (int64_t) source.width * source.height, [&](int first, int end) {
+                for (int step = first; step < end; ++step)
+                    if (step == 0)
+                        traceStrokes(out, s, v, sharedOilStrokes);
+                    else
+                        buildCanvas();
+            });
+        }
+        else if (sharedOilStrokes.empty())
             traceStrokes(out, s, v, sharedOilStrokes);
     }
     if (cancelled())
         return;
 
     if (! canvasCache)
-    {
-        canvasCache.reset(source.clone());
-        applyCanvasTexture(source, *canvasCache, (float) c);
-    }
+        buildCanvas();
     out.compositeOver(*canvasCache);
     if (fullSize)
         releaseStrokeCaches();
