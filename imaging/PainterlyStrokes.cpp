@@ -16,6 +16,10 @@
 #include <memory>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
@@ -92,7 +96,9 @@ const OilBlendSteps& oilBlendSteps()
                 const int q = t.divide[c][alpha];
                 const int e = t.divide[std::max(alpha - c, 0)][alpha];
                 const int r = q + e >= 257 ? e : 255 - q;
-                steps->step[d][c] = { (uint8_t) alpha, (uint8_t) q, (uint8_t) r, 0 };
+                // Alpha 0 (d = c = 0) leaves the pixel alone: weights 0 and 255 do the same.
+                steps->step[d][c] = alpha == 0 ? OilBlendStep { 0, 0, 255, 0 }
+                                               : OilBlendStep { (uint8_t) alpha, (uint8_t) q, (uint8_t) r, 0 };
             }
         for (int w = 0; w < 256; ++w)
             for (int v = 0; v < 256; ++v)
@@ -112,6 +118,49 @@ inline void blendThroughSteps(const OilBlendSteps& steps, const uint8_t* source,
     for (int ch = 1; ch < 4; ++ch)
         destination[ch] = (uint8_t) ((q[source[ch]] + r[destination[ch]]) & 255);
 }
+
+#if defined(__SSE2__)
+// round(v w / 255) on 16-bit lanes of bytes, as the product table holds it.
+inline __m128i productLanes(__m128i v, __m128i w)
+{
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(v, w), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two weights, each repeated over the four lanes of its pixel.
+inline __m128i pixelWeights(int first, int second)
+{
+    const __m128i w = _mm_cvtsi32_si128(first | (second << 16));
+    const __m128i pairs = _mm_unpacklo_epi16(w, w);
+    return _mm_unpacklo_epi32(pairs, pairs);
+}
+
+// Pick-up and lay-down of two neighbouring dab pixels (coverage 0 changes
+// nothing), for 0 <= pickUp, layDown <= 255, where neither coverage reaches
+// 255 and every step is a blend: coverage 0 and alpha 0 steps are identities.
+inline __attribute__((always_inline)) void stampPixelPair(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage, int pickUp, int layDown,
+                           const OilBlendSteps& steps)
+{
+    const int m0 = coverage[0], m1 = coverage[1];
+    const int canvasAlpha0 = canvas[0], canvasAlpha1 = canvas[4];
+    const OilBlendStep picked0 = steps.step[paint[0]][m0 != 0 ? (pickUp * canvasAlpha0) >> 8 : 0];
+    const OilBlendStep picked1 = steps.step[paint[4]][m1 != 0 ? (pickUp * canvasAlpha1) >> 8 : 0];
+    const OilBlendStep laid0 = steps.step[canvasAlpha0][(layDown * picked0.alpha * m0) >> 16];
+    const OilBlendStep laid1 = steps.step[canvasAlpha1][(layDown * picked1.alpha * m1) >> 16];
+
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(255);
+    const __m128i c = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(canvas)), zero);
+    const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(paint)), zero);
+    __m128i mixed = _mm_add_epi16(productLanes(c, pixelWeights(picked0.sourceWeight, picked1.sourceWeight)),
+                                  productLanes(p, pixelWeights(picked0.destinationWeight, picked1.destinationWeight)));
+    mixed = _mm_insert_epi16(_mm_insert_epi16(_mm_and_si128(mixed, low), picked0.alpha, 0), picked1.alpha, 4);
+    __m128i painted = _mm_add_epi16(productLanes(mixed, pixelWeights(laid0.sourceWeight, laid1.sourceWeight)),
+                                    productLanes(c, pixelWeights(laid0.destinationWeight, laid1.destinationWeight)));
+    painted = _mm_insert_epi16(_mm_insert_epi16(_mm_and_si128(painted, low), laid0.alpha, 0), laid1.alpha, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(paint), _mm_packus_epi16(mixed, mixed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(canvas), _mm_packus_epi16(painted, painted));
+}
+#endif
 
 // A dab with the first and last non-zero column of each row (first > last
 // for an empty row).
@@ -147,6 +196,9 @@ void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoi
     const int rows = std::min({ f.limitY, h, tile.height });
     const int firstColumn = std::max(f.firstColumn, f.x0), lastColumn = std::min(f.lastColumn, f.x0 + columns - 1);
     const int firstRow = std::max(f.firstRow, f.y0), lastRow = std::min(f.lastRow, f.y0 + rows - 1);
+#if defined(__SSE2__)
+    const bool pairs = pickUp >= 0 && pickUp <= 255 && layDown >= 0 && layDown <= 255;
+#endif
     for (int i = firstRow; i <= lastRow; ++i)
     {
         const int dabRow = i - f.y0;
@@ -155,6 +207,26 @@ void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoi
         const uint8_t* coverage = dab.data + (size_t) dabRow * (size_t) w;
         uint8_t* canvas = image.rowPointer(i) + 4 * from;
         uint8_t* paint = tile.rowPointer(dabRow) + 4 * (from - f.x0);
+#if defined(__SSE2__)
+        if (pairs)
+        {
+            int k = from;
+            for (; k < to; k += 2, canvas += 8, paint += 8)
+                stampPixelPair(canvas, paint, coverage + (k - f.x0), pickUp, layDown, steps);
+            if (k == to)
+            {
+                // The last pixel alone, beside a pixel of coverage 0.
+                uint8_t canvasPair[8] = {}, paintPair[8] = {};
+                const uint8_t coveragePair[2] = { coverage[k - f.x0], 0 };
+                std::copy(canvas, canvas + 4, canvasPair);
+                std::copy(paint, paint + 4, paintPair);
+                stampPixelPair(canvasPair, paintPair, coveragePair, pickUp, layDown, steps);
+                std::copy(canvasPair, canvasPair + 4, canvas);
+                std::copy(paintPair, paintPair + 4, paint);
+            }
+            continue;
+        }
+#endif
         for (int k = from; k <= to; ++k, canvas += 4, paint += 4)
         {
             const int m = coverage[k - f.x0];

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -34,6 +35,24 @@ void scaleStrokes(std::vector<SxStroke>& strokes, const SxStrokePoint& to, const
     for (auto& stroke : strokes)
         stroke.scaleToSize(to, from);
 }
+
+// Strokes scaled up to the full size for one render, and back when it ends.
+class ScaledStrokes
+{
+public:
+    ScaledStrokes(std::vector<SxStroke>& list, const SxStrokePoint& size, const SxStrokePoint& original)
+        : strokes(list), to(size), from(original)
+    {
+        scaleStrokes(strokes, to, from);
+    }
+    ~ScaledStrokes() { scaleStrokes(strokes, from, to); }
+    ScaledStrokes(const ScaledStrokes&) = delete;
+    ScaledStrokes& operator=(const ScaledStrokes&) = delete;
+
+private:
+    std::vector<SxStroke>& strokes;
+    const SxStrokePoint to, from;
+};
 
 // Strokes traced from the grey structure of the image at its own size.
 void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vector<SxStroke>& strokes)
@@ -76,6 +95,8 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     SxImageRgbaBytes& out = *outputImage;
     const bool fullSize = context->fullResolution;
     const float s = context->scale;
+    // A superseded preview stops between steps; every cache it keeps is complete.
+    const auto cancelled = [context] { return context->isCancelled(); };
     {
         const juce::SpinLock::ScopedLockType held(settingsLock);
         settingsSnapshot.takeLocked();
@@ -87,6 +108,8 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         loadCanvasTexture();
     if (fullSize)
         releaseStrokeCaches();
+    if (cancelled())
+        return;
 
     const int v = (int) (p.mVariation * 100.0f);
     if (recipe.retraceOnVariation)
@@ -104,7 +127,11 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     // Strokes: a full-size render scales those of the last preview; when
     // there are none it traces them at the working image's size first.
     const SxStrokePoint sourceSize((float) source.width, (float) source.height, 1.0f, 0.0f, 0.0f, 0.0f);
-    bool scaledUp = false;
+    std::optional<ScaledStrokes> scaledUp;
+    const auto buildCanvas = [this, &source, c] {
+        canvasCache.reset(source.clone());
+        applyCanvasTexture(source, *canvasCache, (float) c);
+    };
     if (fullSize)
     {
         if (sharedOilStrokes.empty())
@@ -118,26 +145,35 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
             traceStrokes(*working, workingScale, v, sharedOilStrokes);
         }
         if (!sharedOilStrokes.empty())
-        {
-            scaleStrokes(sharedOilStrokes, sourceSize, strokeSize);
-            scaledUp = true;
-        }
+            scaledUp.emplace(sharedOilStrokes, sourceSize, strokeSize);
     }
     else
     {
         strokeSize = SxStrokePoint((float) out.width, (float) out.height, 1.0f, 0.0f, 0.0f, 0.0f);
-        if (sharedOilStrokes.empty())
+        if (sharedOilStrokes.empty() && !canvasCache)
+        {
+            // Neither step reads what the other writes: side by side.
+            parallelRows(0, 2, (int64_t) source.width * source.height, [&](int first, int end) {
+                for (int step = first; step < end; ++step)
+                    if (step == 0)
+                        traceStrokes(out, s, v, sharedOilStrokes);
+                    else
+                        buildCanvas();
+            });
+        }
+        else if (sharedOilStrokes.empty())
             traceStrokes(out, s, v, sharedOilStrokes);
     }
+    if (cancelled())
+        return;
 
     if (! canvasCache)
-    {
-        canvasCache.reset(source.clone());
-        applyCanvasTexture(source, *canvasCache, (float) c);
-    }
+        buildCanvas();
     out.compositeOver(*canvasCache);
     if (fullSize)
         releaseStrokeCaches();
+    if (cancelled())
+        return;
 
     colorStrokesFromImage(out, sharedOilStrokes);
     if (recipe.canvasLighting && p.mCanvas != 0.0f && canvasTexture)
@@ -155,6 +191,8 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     out.compositeOver(*strokeCache);
     if (fullSize)
         releaseStrokeCaches();
+    if (cancelled())
+        return;
 
     applyContrastAndTone(out, out, p.sepiaColor, 0.0f, 0.0f, p.sepiaStrength * 0.6f, p.hueShift);
     if (p.contrast != 0.0f)
@@ -163,13 +201,16 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         SxRef<SxImageRgbaBytes> scratch(out.clone());
         sharpenRgba(out, *scratch, (double) (120.0f * s), (double) (recipe.enhance * p.contrast));
     }
+    if (cancelled())
+        return;
     if (recipe.gouachePass)
         paintGoucheTexturePass(out, v, generalGroup, fullSize, p.mDepth * 0.5f, 1.0f, 1.0f);
     else
         paintOilTexturePass(out, v, generalGroup, tipName(p.brushStyle), p.mDepth, 1.0f - 0.35f * p.mBrushSize);
 
-    if (scaledUp)
-        scaleStrokes(sharedOilStrokes, strokeSize, sourceSize);
+    scaledUp.reset();
+    if (cancelled())
+        return;
 
     if (edgeTexture)
     {

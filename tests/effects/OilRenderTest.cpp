@@ -14,6 +14,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -226,4 +227,39 @@ TEST(OilRender, SameBytesOnEveryThreadCountAsBefore)
     }
     RowBands::setThreadCount(0);
     RowBands::setMinimumBandWork(0);
+}
+
+TEST(OilRender, CancelledPreviewKeepsNoHalfBuiltLayerAndRendersAgain)
+{
+    SxRef<SxImageRgbaBytes> photo(photoAt("coffee.png", 200, 150));
+    ASSERT_NE(photo.get(), nullptr);
+    for (bool impressionism : { false, true })
+    {
+        sharedOilStrokes.clear();
+        auto reference = makeStyle(impressionism);
+        setUp(*reference, "Pictora-02");
+        SxRef<SxImageRgbaBytes> expected(styletest::renderAt(*reference, *photo, 0.2f, false));
+
+        auto style = makeStyle(impressionism);
+        setUp(*style, "Pictora-02");
+        std::atomic<bool> superseded { true };
+        LayerRenderContext context;
+        context.scale = 0.2f;
+        context.inputImage = photo.get();
+        context.sourceImage = photo.get();
+        context.cancel = &superseded;
+        style->setNeedsRender(true);
+        style->getRenderedImage(&context);
+        EXPECT_TRUE(style->needsRender()) << impressionism;
+        EXPECT_EQ(style->canvasCache.get(), nullptr);
+        EXPECT_EQ(style->strokeCache.get(), nullptr);
+
+        // The next request renders in full, to the bytes of an uninterrupted render.
+        superseded = false;
+        SxImageRgbaBytes* again = style->getRenderedImage(&context);
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(style->needsRender());
+        EXPECT_TRUE(styletest::sameBytes(*again, *expected)) << impressionism;
+    }
+    sharedOilStrokes.clear();
 }

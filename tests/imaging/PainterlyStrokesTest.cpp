@@ -1,11 +1,13 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/Brushes.h"
 #include "imaging/PainterlyStrokes.h"
 #include "imaging/SxBezierCurve.h"
 #include "imaging/SxOilBrush.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -107,6 +109,59 @@ TEST(OilBlend, PickUpAndLayDown)
     EXPECT_EQ(image.getPixel(8, 8), canvasColour); // alpha 0 lays nothing down
     // Q = DIV[254][255] = 254, E = 1, R = 255 - Q = 1: 100 + round(1 / 255 * 200) = 101, 100 + 0, 100 + 0.
     EXPECT_EQ(tile.getPixel(3, 3), SxImageRgbaBytes::packPixel(255, 101, 100, 100));
+}
+
+TEST(OilBlend, DabStampsMatchThePixelBlendOfTheTables)
+{
+    // Random canvas, paint and dab bytes, every alpha included; each dab pixel
+    // picks the canvas up and lays the paint down through blendOilPixel.
+    uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (uint8_t) (state >> 24);
+    };
+    const int size = 9; // odd rows leave a last pixel alone
+    SxImageAlphaByte dab(size, size);
+    std::vector<SxImageAlphaByte*> table(360, &dab);
+    FlatOilBrush brush(size);
+    for (const auto& [alpha, mix] : { std::pair { 0.6f, 0.06f }, std::pair { 1.0f, 1.0f }, std::pair { 0.3f, 0.0f },
+                                      std::pair { 0.0f, 0.5f }, std::pair { 1.5f, 1.2f } })
+        for (int round = 0; round < 20; ++round)
+        {
+            SxImageRgbaBytes image(12, 12), tile(size, size);
+            for (size_t i = 0; i < image.byteCount(); ++i)
+                image.data[i] = next();
+            for (size_t i = 0; i < tile.byteCount(); ++i)
+                tile.data[i] = next();
+            for (size_t i = 0; i < dab.byteCount(); ++i)
+                dab.data[i] = round % 3 == 0 && next() < 60 ? 0 : next();
+            for (int x = 0; x < size; ++x)
+                dab.setPixel(0, x, round % size); // an empty row
+            SxImageRgbaBytes expectedImage(image), expectedTile(tile);
+            const SxStrokePoint at(6.0f, 6.0f);
+            const DabFootprint f = dabFootprint(at, size, size, brush.size, image.width, image.height);
+            const int pickUp = (int) (mix * 255.0f), layDown = (int) (alpha * 255.0f);
+            for (int y = std::max(f.firstRow, f.y0); y <= f.lastRow; ++y)
+                for (int x = std::max(f.firstColumn, f.x0); x <= f.lastColumn; ++x)
+                {
+                    const int m = dab.getPixel(x - f.x0, y - f.y0);
+                    if (m == 0 || !f.usesDabPixel(x - f.x0, y - f.y0))
+                        continue;
+                    uint8_t* canvas = expectedImage.rowPointer(y) + 4 * x;
+                    uint8_t* paint = expectedTile.rowPointer(y - f.y0) + 4 * (x - f.x0);
+                    const int picked = pickUp * canvas[0];
+                    if (picked >= 256)
+                        (picked >> 8) == 255 ? (void) std::copy(canvas, canvas + 4, paint)
+                                             : blendOilPixel(canvas, paint, picked >> 8);
+                    const int64_t laid = (int64_t) layDown * paint[0] * m;
+                    if (laid >= 65536)
+                        (laid >> 16) == 255 ? (void) std::copy(paint, paint + 4, canvas)
+                                            : blendOilPixel(paint, canvas, (int) (laid >> 16));
+                }
+            stampOilDab(image, tile, at, alpha, 0.0f, mix, brush, &table);
+            ASSERT_EQ(std::memcmp(image.data, expectedImage.data, image.byteCount()), 0) << alpha << " " << mix;
+            ASSERT_EQ(std::memcmp(tile.data, expectedTile.data, tile.byteCount()), 0) << alpha << " " << mix;
+        }
 }
 
 TEST(PainterlyStrokes, CurveCutting)
