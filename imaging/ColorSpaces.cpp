@@ -336,50 +336,6 @@ void engineWords(const HueSaturationParams& p, const HueColumns& hues, const Hsl
         }
 }
 
-// The engine's channel byte from whole numbers: for saturation s and
-// lightness l, P2 = 65025 m2 = (s + 255) l (l <= 127) or 255 (s + l) - s l
-// and P1 = 65025 m1 = 510 l - P2, so 21675 x 255 v is N = 85 P2 or 85 P1 on
-// the flats and 85 P1 + 2 r (P2 - P1) on a ramp. The engine rounds
-// float(v) x 255 + 0.5 down, within 3e-5 of (2 N + 21675) / 43350; q, that
-// quotient rounded to float, is within 8e-6 of it, so where q lies 1e-4 or
-// more from a whole number both round down alike. `nearest` takes the least
-// such distance of the pixel's channels.
-VARN_SELECTS_WITHOUT_TRAPS inline uint32_t wholeNumberChannel(int p1, int p2, int x, float& nearest)
-{
-    const int n = onHueRamp(x) ? 85 * p1 + 2 * hueRampPosition(x) * (p2 - p1) : 85 * (x < 128 ? p2 : p1);
-    const float q = (float) (2 * n + 21675) / 43350.0f;
-    const int t = (int) q;
-    const float above = q - (float) t, below = 1.0f - above;
-    nearest = std::min(nearest, std::min(above, below));
-    return (uint32_t) (t > 255 ? 255 : t);
-}
-
-// engineWords in single precision from whole numbers; uncertain[i] marks
-// the pixels whose bytes it cannot vouch for (about 1 in 5000), which then
-// take engineWords' own steps.
-VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void wholeNumberEngineWords(const HueSaturationParams& p, const HueColumns& hues, const uint8_t* pixels,
-                            const int32_t* hueIndex, const int32_t* lightIndex, const int32_t* satIndex,
-                            uint32_t* words, uint8_t* uncertain, int n)
-{
-    const int32_t* lightness = &p.lightnessTable[0][0];
-    const int32_t* saturation = &p.saturationTable[0][0];
-    for (int i = 0; i < n; ++i)
-    {
-        const int h = hueIndex[i];
-        const int light = sectorValue(lightness, hues, h, lightIndex[i]);
-        const int sat = sectorValue(saturation, hues, h, satIndex[i]);
-        const int p2 = light <= 127 ? (sat + 255) * light : 255 * (sat + light) - sat * light;
-        const int p1 = 510 * light - p2;
-        float nearest = 1.0f;
-        const uint32_t colour = wholeNumberChannel(p1, p2, hues.position[0][h], nearest) << 8
-                                | wholeNumberChannel(p1, p2, hues.position[1][h], nearest) << 16
-                                | wholeNumberChannel(p1, p2, hues.position[2][h], nearest) << 24;
-        words[i] = (uint32_t) pixels[4 * i] | (sat == 0 ? (uint32_t) light * 0x01010100u : colour);
-        uncertain[i] = (uint8_t) (sat != 0 && nearest < 1e-4f);
-    }
-}
-
 // Hue, lightness and saturation indices of n pixels (A, R, G, B bytes), in
 // straight-line single precision so that the loop vectorises. (The engine's
 // "minus 255 above 255" step cannot fire: hue stays below 212.5 before the
@@ -448,7 +404,6 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
     parallelRows(0, height, (int64_t) width * 8, [&](int firstRow, int endRow) {
         int32_t hueIndex[kChunk], lightIndex[kChunk], satIndex[kChunk];
         uint32_t words[kChunk];
-        uint8_t uncertain[kChunk];
         for (int y = firstRow; y < endRow; ++y)
         {
             const uint8_t* in = src.rowPointer(y);
@@ -458,11 +413,7 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
                 const int n = std::min(kChunk, width - x0);
                 const uint8_t* chunk = in + 4 * x0;
                 hlsIndices(chunk, n, hueIndex, lightIndex, satIndex);
-                wholeNumberEngineWords(p, hues, chunk, hueIndex, lightIndex, satIndex, words, uncertain, n);
-                for (int i = 0; i < n; ++i)
-                    if (uncertain[i] != 0)
-                        engineWords(p, hues, means, chunk + 4 * i, hueIndex + i, lightIndex + i, satIndex + i,
-                                    words + i, 1);
+                engineWords(p, hues, means, chunk, hueIndex, lightIndex, satIndex, words, n);
                 std::memcpy(out + 4 * x0, words, 4 * (size_t) n);
             }
         }

@@ -329,71 +329,6 @@ void hlsToRgbWords(uint32_t* words, int n)
     }
 }
 
-// rgbToHlsWords in single precision. The saturation 255 range / divisor is
-// one correctly rounded division of whole numbers in both precisions. The
-// hue 42.5 (num / range + offset) lies 1 / 510 or more from a whole number
-// unless it is whole; float's steps stay within 1e-4 of it, so where the
-// float hue lies 1e-3 or more from a whole number both round down alike. The
-// others are marked uncertain and take rgbToHlsWords' own steps.
-VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void singleRgbToHlsWords(const uint32_t* words, uint32_t* out, uint8_t* uncertain, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const uint32_t w = words[i];
-        const int R = (int) ((w >> 8) & 255u), G = (int) ((w >> 16) & 255u), B = (int) (w >> 24);
-        const int mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
-        const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
-        const int s = mx + mn, range = mx - mn, grey = range == 0;
-        const float S = (float) (255 * range) / (float) ((s < 256 ? s : 511 - s) + grey);
-        const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
-        const int offset = R == mx ? 0 : (G == mx ? 2 : 4);
-        float H = 42.5f * ((float) num / (float) (range + grey) + (float) offset);
-        H += 255.0f * (float) (H < 0.0f);
-        const int h = (int) H;
-        const float above = H - (float) h;
-        const uint32_t l = (uint32_t) (s >> 1), sat = (uint32_t) (int) S;
-        out[i] = (w & 255u) | ((uint32_t) h << 8) | (l << 16) | (sat << 24);
-        uncertain[i] = (uint8_t) (grey == 0 && (above < 1e-3f || above > 1.0f - 1e-3f));
-    }
-}
-
-// hlsToRgbWords from whole numbers: for saturation S and lightness L,
-// P2 = 65025 m2 and P1 = 65025 m1 are whole, and a channel's v x 255 is
-// N / 21675 with N = 85 P2 or 85 P1 on the flats and 85 P1 + 2 r (P2 - P1) on
-// a ramp. Where N / 21675 is not whole it lies 1 / 21675 or more from a whole
-// number, farther than float's or double's rounding reaches, and both round
-// it down alike; where it is whole, the word is marked uncertain (the double
-// steps may land just below it) and takes hlsToRgbWords' own steps.
-VARN_SELECTS_WITHOUT_TRAPS inline uint32_t wholeNumberChannel(int p1, int p2, int x, int& whole)
-{
-    const int n = onHueRamp(x) ? 85 * p1 + 2 * hueRampPosition(x) * (p2 - p1) : 85 * (x < 128 ? p2 : p1);
-    const float q = (float) n / 21675.0f;
-    const int t = (int) q;
-    whole |= (float) t == q;
-    return (uint32_t) (t > 255 ? 255 : t);
-}
-
-VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void wholeNumberHlsToRgbWords(const uint32_t* words, uint32_t* out, uint8_t* uncertain, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const uint32_t w = words[i];
-        const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
-        const int p2 = L <= 127 ? (S + 255) * L : 255 * (S + L) - S * L;
-        const int p1 = 510 * L - p2;
-        int hr = H + 85, hb = H - 85;
-        hr = hr > 255 ? hr - 255 : hr;
-        hb = hb < 0 ? hb + 255 : hb;
-        int whole = 0;
-        const uint32_t colour = wholeNumberChannel(p1, p2, hr, whole) << 8 | wholeNumberChannel(p1, p2, H, whole) << 16
-                                | wholeNumberChannel(p1, p2, hb, whole) << 24;
-        out[i] = (w & 255u) | (S == 0 ? (uint32_t) L * 0x01010100u : colour);
-        uncertain[i] = (uint8_t) (S != 0 && whole != 0);
-    }
-}
-
 // The hue turn of shiftPixelHue.
 VARN_VECTOR_CLONES
 void turnHueWords(uint32_t* words, int n, float step)
@@ -415,29 +350,16 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
     // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
         constexpr size_t kChunk = 512;
-        uint32_t words[kChunk], out[kChunk];
-        uint8_t uncertain[kChunk];
+        uint32_t words[kChunk];
         for (size_t i = begin; i < end; i += kChunk)
         {
             const int n = (int) std::min(kChunk, end - i);
             uint8_t* p = image.data + 4 * i;
-            std::memcpy(out, p, 4 * (size_t) n);
-            singleRgbToHlsWords(out, words, uncertain, n);
-            for (int k = 0; k < n; ++k)
-                if (uncertain[k] != 0)
-                {
-                    words[k] = out[k];
-                    rgbToHlsWords(words + k, 1);
-                }
+            std::memcpy(words, p, 4 * (size_t) n);
+            rgbToHlsWords(words, n);
             turnHueWords(words, n, a);
-            wholeNumberHlsToRgbWords(words, out, uncertain, n);
-            for (int k = 0; k < n; ++k)
-                if (uncertain[k] != 0)
-                {
-                    out[k] = words[k];
-                    hlsToRgbWords(out + k, 1);
-                }
-            std::memcpy(p, out, 4 * (size_t) n);
+            hlsToRgbWords(words, n);
+            std::memcpy(p, words, 4 * (size_t) n);
         }
     });
 }

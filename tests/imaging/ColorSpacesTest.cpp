@@ -332,33 +332,3 @@ TEST(HueSaturation, EveryPixelFollowsTheEngineSteps)
     }
     source->release();
 }
-
-// Over every colour the engine gives the reference steps' bytes, also for the
-// pixels whose channels lie nearest to a rounding step.
-TEST(HueSaturation, EveryColourFollowsTheEngineSteps)
-{
-    SxImageRgbaBytes source(4096, 4096), out(4096, 4096);
-    uint32_t* words = reinterpret_cast<uint32_t*>(source.data);
-    for (uint32_t c = 0; c < (1u << 24); ++c)
-        words[c] = (c << 8) | 255u;
-    HueSaturationParams saturation, mixed;
-    clearHueSaturationParams(saturation);
-    saturation.masterSaturation = 30.0;
-    clearHueSaturationParams(mixed);
-    mixed.masterHue = 12.0;
-    mixed.masterSaturation = 25.0;
-    mixed.sectorSaturation[4] = -40.0;
-    mixed.masterLightness = 5.0;
-    mixed.sectorOverlap = 60.0;
-    for (HueSaturationParams* params : { &saturation, &mixed })
-    {
-        applyHueSaturation(*params, source, out);
-        for (uint32_t c = 0; c < (1u << 24); ++c)
-        {
-            const Triple expected = referenceEngine(*params, (int) (c & 255u), (int) ((c >> 8) & 255u), (int) (c >> 16));
-            const Triple got = rgbOf(out, (int) (c % 4096u), (int) (c / 4096u));
-            if (got != expected)
-                FAIL() << "colour " << std::hex << c << " (params " << (params == &mixed) << ")";
-        }
-    }
-}

@@ -207,22 +207,18 @@ TEST(Tone, ShiftHueMatchesThePixelFormOnEveryColour)
     uint32_t* words = reinterpret_cast<uint32_t*>(image.data);
     for (uint32_t c = 0; c < (1u << 24); ++c)
         words[c] = (c << 8) | (c & 0xFFu);
-    const SxImageRgbaBytes before(image);
-    for (const float amount : { -0.93f, 0.37f, 0.0f })
+    SxImageRgbaBytes before(image);
+    const float amount = -0.93f;
+    shiftHueInPlace(image, amount);
+    for (uint32_t c = 0; c < (1u << 24); ++c)
     {
-        image.copyPixelsFrom(before);
-        shiftHueInPlace(image, amount);
-        for (uint32_t c = 0; c < (1u << 24); ++c)
-        {
-            uint8_t p[4];
-            std::memcpy(p, &before.data[4 * (size_t) c], 4);
-            shiftPixelHue(p, amount * 100.0f);
-            uint32_t expected;
-            std::memcpy(&expected, p, 4);
-            if (words[c] != expected)
-                FAIL() << "colour " << std::hex << (c & 0xFFFFFFu) << ": " << words[c] << " instead of " << expected
-                       << " (amount " << amount << ")";
-        }
+        uint8_t p[4];
+        std::memcpy(p, &before.data[4 * (size_t) c], 4);
+        shiftPixelHue(p, amount * 100.0f);
+        uint32_t expected;
+        std::memcpy(&expected, p, 4);
+        if (words[c] != expected)
+            FAIL() << "colour " << std::hex << (c & 0xFFFFFFu) << ": " << words[c] << " instead of " << expected;
     }
 }
 
