@@ -116,14 +116,7 @@ const bool registeredStyles = []
     for (const char* name : kStyles)
         benchmark::RegisterBenchmark((juce::String("Style/") + name).toRawUTF8(), BM_Style, name)
             ->Apply(previewAndFullSize);
-    const int all = std::max(1, cv::getNumberOfCPUs());
-    for (const char* name : kStyles)
-        benchmark::RegisterBenchmark((juce::String("StyleFirst/") + name).toRawUTF8(), BM_StyleFirstPreview, name)
-            ->Args({ 1425, 1068, all })
-            ->ArgNames({ "w", "h", "threads" })
-            ->Iterations(3)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    registerPreviewOfEveryStyle("StyleFirst", BM_StyleFirstPreview, 3);
     return true;
 }();
 }

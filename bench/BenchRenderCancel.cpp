@@ -87,15 +87,5 @@ void BM_RenderCancel(benchmark::State& state, const char* className)
     state.counters["stop_max_ms"] = longestMs;
 }
 
-const bool registered = [] {
-    const int all = std::max(1, cv::getNumberOfCPUs());
-    for (const char* name : kStyles)
-        benchmark::RegisterBenchmark((juce::String("RenderCancel/") + name).toRawUTF8(), BM_RenderCancel, name)
-            ->Args({ 1425, 1068, all })
-            ->ArgNames({ "w", "h", "threads" })
-            ->Iterations(5)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    return true;
-}();
+const bool registered = (registerPreviewOfEveryStyle("RenderCancel", BM_RenderCancel, 5), true);
 }

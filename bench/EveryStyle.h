@@ -8,7 +8,11 @@
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 
+#include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
+#include <opencv2/core.hpp>
+
+#include <algorithm>
 
 namespace benchstyle
 {
@@ -35,5 +39,19 @@ inline bool applyFirstFactoryPreset(Layer& style, const char* className)
         if (juce::String(tables.fileNames[i]).endsWith(".pre"))
             return StyleRender::applyPreset(style, tables.fileData[i], (size_t) tables.fileSizes[i]);
     return false;
+}
+
+// Registers "<prefix>/<style>" for every style: one preview of the working
+// image (1425 x 1068) on every core, `iterations` times.
+inline void registerPreviewOfEveryStyle(const char* prefix, void (*body)(benchmark::State&, const char*), int iterations)
+{
+    const int all = std::max(1, cv::getNumberOfCPUs());
+    for (const char* name : kStyles)
+        benchmark::RegisterBenchmark((juce::String(prefix) + "/" + name).toRawUTF8(), body, name)
+            ->Args({ 1425, 1068, all })
+            ->ArgNames({ "w", "h", "threads" })
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 }
 }
