@@ -1,10 +1,10 @@
 #include "BenchStyleSupport.h"
+#include "EveryStyle.h"
 
 #include "StyleRender.h"
 #include "StyleRenderSession.h"
 
 #include "layers/EffectStyleFactory.h"
-#include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 
 #include <benchmark/benchmark.h>
@@ -33,37 +33,12 @@ namespace
 {
 using namespace benchstyle;
 
-constexpr const char* kStyles[] = {
-    "AbstractWaterColor", "Antique", "BlackWhite", "Bleach", "Blokkert", "Blokkia_Plane", "CM_BLUR_OVERLAY",
-    "CM_UM_BLUR_OVERLAY", "Cartoon", "ChalkboardEffect", "Color_Filter", "Color_Glow", "ColorfulPortrait", "Comic",
-    "ContrastedHDR", "ContrastedLight", "DreamRain", "Faded", "GraphicNovel", "GreyStepped", "Grunge",
-    "GrungeDistressed", "GrungeGritty", "GrungeWorn", "GrungeWornPop", "HDRBlackWhite", "HDR_Tint", "Halftone",
-    "Hard_Glow", "Hard_Light", "Infrared", "NIR", "NoirComics", "OilRealism", "Okkerlapping", "OkkiaShapes",
-    "PaletteColors", "PhotoGrid", "PhotoPictoraOil", "PictraSketch", "PopArtGrunge", "PopComics", "PulpComics",
-    "RainScreen", "Shadow_Medium_Hardlight", "Shadow_Medium_SoftLight", "ShadowsAndHighlights", "SingleHDR", "Snow",
-    "Soft_Glow", "Soft_Vibrancy", "StormtoneBlackWhite", "StormtoneInfrared", "StylizedWatercolor", "TexturedOil",
-    "TwoTone", "Vectorize", "VevUror", "Vintage", "VintageRain", "Watercolor",
-};
-
-// The first factory preset of a style (its table holds a thumbnail before
-// each preset); false when it has none.
 double processCpuSeconds()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
          + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
-}
-
-bool applyFirstFactoryPreset(Layer& style, const char* className)
-{
-    static const bool registered = (registerFactoryPresetTables(), true);
-    (void) registered;
-    const FactoryPresets::Tables tables = FactoryPresets::getTables(FactoryPresets::tableKey(className));
-    for (int i = 0; i < tables.count; ++i)
-        if (juce::String(tables.fileNames[i]).endsWith(".pre"))
-            return StyleRender::applyPreset(style, tables.fileData[i], (size_t) tables.fileSizes[i]);
-    return false;
 }
 
 void BM_Style(benchmark::State& state, const char* className)
@@ -141,14 +116,7 @@ const bool registeredStyles = []
     for (const char* name : kStyles)
         benchmark::RegisterBenchmark((juce::String("Style/") + name).toRawUTF8(), BM_Style, name)
             ->Apply(previewAndFullSize);
-    const int all = std::max(1, cv::getNumberOfCPUs());
-    for (const char* name : kStyles)
-        benchmark::RegisterBenchmark((juce::String("StyleFirst/") + name).toRawUTF8(), BM_StyleFirstPreview, name)
-            ->Args({ 1425, 1068, all })
-            ->ArgNames({ "w", "h", "threads" })
-            ->Iterations(3)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    registerPreviewOfEveryStyle("StyleFirst", BM_StyleFirstPreview, 3);
     return true;
 }();
 }

@@ -1,63 +1,91 @@
 #include "BenchStyleSupport.h"
+#include "EveryStyle.h"
 
-#include "effects/cartoon/Vectorize.h"
-#include "effects/portrait/OilRealism.h"
+#include "StyleRenderSession.h"
+
+#include "layers/EffectStyleFactory.h"
+#include "layers/Layer.h"
+#include "layers/ScopedRenderCancellation.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
-// How long a superseded preview takes to stop: a style renders the preview
-// (1425 x 950) on its own thread with a cancel flag, the flag is raised as soon
-// as the style's render has begun, and "stop_ms" is the mean time from the
-// flag to the end of the render (the time a new request waits).
-// --benchmark_filter=RenderCancel. Arguments: width, height, thread count
-// (OpenCV's and the row engine's).
+// How long a superseded preview takes to stop, for every style: its first
+// factory preset renders the working image (1425 x 1068) in the single-effect
+// stack on a thread holding a cancel flag, as the preview render thread does;
+// the flag is raised half way through the style's uncancelled render time
+// ("render_ms", caches filled), and "stop_ms" / "stop_max_ms" are the mean and
+// the longest time from the flag to the end of the render (the time a new
+// request waits).
+//
+//     build/bench/varn_bench --benchmark_filter='^RenderCancel/'
+//
+// Arguments: width, height, thread count (OpenCV's and the row engine's).
 namespace
 {
 using namespace benchstyle;
+using Clock = std::chrono::steady_clock;
 
-template <typename Style>
-void stopSupersededRender(benchmark::State& state)
+double msSince(Clock::time_point from)
 {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+void BM_RenderCancel(benchmark::State& state, const char* className)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
-    Style style;
-    SxImageRgbaBytes& image = *frame.argb;
-    double stoppedMs = 0.0;
+    std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+    if (style == nullptr)
+    {
+        state.SkipWithError("style not registered");
+        return;
+    }
+    style->resetParameters();
+    applyFirstFactoryPreset(*style, className);
+    StyleRenderSession session(*style, *frame.argb);
+    delete session.render({});
+
+    // The render time with caches filled, as after a changed control.
+    style->setNeedsRender(true);
+    const auto started = Clock::now();
+    delete session.render({});
+    const double renderMs = msSince(started);
+
+    double stopMs = 0.0, longestMs = 0.0;
     for (auto _ : state)
     {
         std::atomic<bool> cancel { false };
-        LayerRenderContext context;
-        context.scale = scaleOf(image.width);
-        context.inputImage = context.sourceImage = &image;
-        context.cancel = &cancel;
-        style.setNeedsRender(true);
         std::atomic<bool> done { false };
+        style->setNeedsRender(true);
         std::thread render([&] {
-            style.getRenderedImage(&context);
+            const ScopedRenderCancellation cancellable(cancel);
+            delete session.render({});
             done = true;
         });
-        while (!style.isBeingRendered() && !done)
+        while (!style->isBeingRendered() && !done)
             std::this_thread::yield();
-        const auto raised = std::chrono::steady_clock::now();
+        const auto begun = Clock::now();
+        while (msSince(begun) < renderMs * 0.5 && !done)
+            std::this_thread::yield();
+        const auto raised = Clock::now();
         cancel = true;
         render.join();
-        stoppedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - raised).count();
+        const double ms = msSince(raised);
+        stopMs += ms;
+        longestMs = std::max(longestMs, ms);
     }
-    state.counters["stop_ms"] = stoppedMs / (double) std::max<int64_t>(1, state.iterations());
+    state.counters["render_ms"] = renderMs;
+    state.counters["stop_ms"] = stopMs / (double) std::max<int64_t>(1, state.iterations());
+    state.counters["stop_max_ms"] = longestMs;
 }
 
-void BM_RenderCancelOilRealism(benchmark::State& state) { stopSupersededRender<OilRealism>(state); }
-void BM_RenderCancelVectorize(benchmark::State& state) { stopSupersededRender<Vectorize>(state); }
-
-void previewOnAllCores(benchmark::internal::Benchmark* b)
-{
-    b->Args({ 1425, 950, std::max(1, cv::getNumberOfCPUs()) });
+const bool registered = (registerPreviewOfEveryStyle("RenderCancel", BM_RenderCancel, 5), true);
 }
-}
-
-BENCHMARK(BM_RenderCancelOilRealism)->Apply(previewOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderCancelVectorize)->Apply(previewOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();

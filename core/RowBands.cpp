@@ -75,6 +75,31 @@ Settings& settings()
     return s;
 }
 
+thread_local const std::atomic<bool>* cancelFlag = nullptr;
+
+bool raised(const std::atomic<bool>* flag)
+{
+    return flag != nullptr && flag->load(std::memory_order_relaxed);
+}
+
+// One band of a loop started under flag: left out once the flag is raised,
+// otherwise run with the flag as its thread's, so that loops it starts stop
+// too. Their Cancelled ends the band; the loop's caller throws it.
+template <typename Band>
+void cancellableBand(const std::atomic<bool>* flag, Band band)
+{
+    if (raised(flag))
+        return;
+    const RowBands::CancelScope scope(flag);
+    try
+    {
+        band();
+    }
+    catch (const RowBands::Cancelled&)
+    {
+    }
+}
+
 int effectiveThreads()
 {
     const int threads = settings().threads.load();
@@ -122,28 +147,52 @@ int RowBands::endRow(int band) const
     return first + (int) ((int64_t) rows * (band + 1) / bands);
 }
 
+RowBands::CancelScope::CancelScope(const std::atomic<bool>* flag) : previous(cancelFlag)
+{
+    cancelFlag = flag;
+}
+
+RowBands::CancelScope::~CancelScope()
+{
+    cancelFlag = previous;
+}
+
+bool RowBands::cancelled()
+{
+    return raised(cancelFlag);
+}
+
+void RowBands::throwIfCancelled()
+{
+    if (raised(cancelFlag))
+        throw Cancelled();
+}
+
 void RowBands::run(const Body& body) const
 {
     if (rows <= 0)
         return;
+    const std::atomic<bool>* flag = cancelFlag;
+    throwIfCancelled();
     if (bands <= 1)
     {
         body(0, first, first + rows);
         return;
     }
+    const auto band = [&](int b) { cancellableBand(flag, [&] { body(b, firstRow(b), endRow(b)); }); };
 #if defined(VARN_RACE_DETECTOR)
     const int threads = std::min(bands, effectiveThreads());
     onOwnThreads(threads, [&](int t) {
-        for (int band = t; band < bands; band += threads)
-            body(band, firstRow(band), endRow(band));
+        for (int b = t; b < bands; b += threads)
+            band(b);
     });
 #else
     auto loop = [&] {
         tbb::parallel_for(
             tbb::blocked_range<int>(0, bands, 1),
             [&](const tbb::blocked_range<int>& range) {
-                for (int band = range.begin(); band < range.end(); ++band)
-                    body(band, firstRow(band), endRow(band));
+                for (int b = range.begin(); b < range.end(); ++b)
+                    band(b);
             },
             tbb::simple_partitioner());
     };
@@ -152,6 +201,7 @@ void RowBands::run(const Body& body) const
     else
         loop();
 #endif
+    throwIfCancelled();
 }
 
 void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, int)>& upper,
@@ -159,13 +209,18 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
 {
     if (rows <= 0 || blocks <= 0)
         return;
+    const std::atomic<bool>* flag = cancelFlag;
     if (effectiveThreads() <= 1)
     {
         for (int row = 0; row < rows; ++row)
+        {
+            throwIfCancelled();
             for (int block = 0; block < blocks; ++block)
                 body(row, block);
+        }
         return;
     }
+    const auto oneBlock = [&](int row, int b) { cancellableBand(flag, [&] { body(row, b); }); };
 #if defined(VARN_RACE_DETECTOR)
     // Thread t takes the rows t, t + threads, ...; a row waits for the row
     // above to finish the block it needs.
@@ -175,18 +230,18 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
     std::condition_variable progress;
     onOwnThreads(threads, [&](int t) {
         for (int row = t; row < rows; row += threads)
-            for (int block = 0; block < blocks; ++block)
+            for (int b = 0; b < blocks; ++b)
             {
-                const int above = row > 0 ? upper(row, block) : -1;
+                const int above = row > 0 ? upper(row, b) : -1;
                 if (above >= 0 && above < blocks)
                 {
                     std::unique_lock<std::mutex> hold(lock);
                     progress.wait(hold, [&] { return finished[(size_t) row - 1] > above; });
                 }
-                body(row, block);
+                oneBlock(row, b);
                 {
                     std::lock_guard<std::mutex> hold(lock);
-                    finished[(size_t) row] = block + 1;
+                    finished[(size_t) row] = b + 1;
                 }
                 progress.notify_all();
             }
@@ -221,7 +276,7 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
             group.run([&, row, block] { runBlock(row, block); });
     };
     runBlock = [&](int row, int block) {
-        body(row, block);
+        oneBlock(row, block);
         if (block + 1 < blocks)
             release(row, block + 1);
         for (int next : below[(size_t) row * (size_t) blocks + (size_t) block])
@@ -237,6 +292,7 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
     else
         all();
 #endif
+    throwIfCancelled();
 }
 
 void RowBands::setThreadCount(int threads)

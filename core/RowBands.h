@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 // The toolkit's parallel row engine: rows [first, end) cut into bands that run
@@ -43,6 +45,34 @@ public:
     // The least work a band is given (tests set 1 to split even tiny images;
     // 0 restores the default).
     static void setMinimumBandWork(int64_t work);
+
+    // Thrown by run() and runWavefront() on a thread whose innermost
+    // CancelScope holds a raised flag: bands not yet begun are left out and
+    // the loop ends by throwing this (on the calling thread).
+    struct Cancelled : std::exception
+    {
+        const char* what() const noexcept override { return "render cancelled"; }
+    };
+
+    // While it lives, loops this thread starts (and the loops their bands
+    // start on other threads) stop once flag is raised; a null flag makes
+    // them uncancellable again.
+    class CancelScope
+    {
+    public:
+        explicit CancelScope(const std::atomic<bool>* flag);
+        ~CancelScope();
+        CancelScope(const CancelScope&) = delete;
+        CancelScope& operator=(const CancelScope&) = delete;
+
+    private:
+        const std::atomic<bool>* previous;
+    };
+
+    // Whether this thread's cancel flag is raised; throwIfCancelled throws
+    // Cancelled then (for long loops outside the row engine).
+    static bool cancelled();
+    static void throwIfCancelled();
 
 private:
     int first = 0, rows = 0, bands = 1;

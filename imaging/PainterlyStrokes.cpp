@@ -291,6 +291,8 @@ void curveToStrokes(const SxBezierCurve& curve, std::vector<std::vector<SxStroke
 void traceStrokesFromMask(const SxImageRgbaBytes& image, const SxImageAlphaByte& mask, int lo, int hi,
                           std::vector<SxStroke>& strokes)
 {
+    // Runs whole: callers fill their caches with it in place.
+    const RowBands::CancelScope uncancellable(nullptr);
     std::vector<SxBezierCurve> curves;
     traceMaskToCurves(curves, mask, 20, 5, lo, hi, 1.0f);
 
@@ -468,6 +470,8 @@ std::vector<std::vector<int>> strokeRounds(const std::vector<SxStroke>& strokes,
 void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, SxOilBrush& brush, int seed,
                      bool resample, float opacityScale, float mix)
 {
+    // Runs whole: callers fill their caches with it in place.
+    const RowBands::CancelScope uncancellable(nullptr);
     const int n = std::max(truncToInt(std::ceil(brush.size)), 1);
 
     std::vector<std::unique_ptr<SxImageAlphaByte>> owned;

@@ -369,6 +369,8 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
 
 void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)
 {
+    // Runs whole: callers fill their caches with it in place.
+    const RowBands::CancelScope uncancellable(nullptr);
     MaskRef canvas(loadResourceAlphaImage("Oil_Effect_General", "Canvas"));
     if (canvas)
         displaceByTexture(source, destination, *canvas, 0.15f * strength + 2.0f, 0.75f * strength);

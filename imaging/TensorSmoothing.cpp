@@ -216,6 +216,10 @@ void computeDiffusionTensors(SxTensorField& result, const SxImageRgbaBytes& imag
         }
         result.swap(field);
     }
+    catch (const RowBands::Cancelled&)
+    {
+        throw;
+    }
     catch (...)
     {
     }
@@ -233,6 +237,10 @@ void maskDiffusionTensors(SxTensorField& result, const SxImageAlphaByte& mask)
         const float s = resolutionScale(mask.width, mask.height);
         CImg<float> field = tensorsOf(toCImgMask(mask), s, 1.1f * s);
         result.swap(field);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+        throw;
     }
     catch (...)
     {
@@ -284,6 +292,10 @@ void smoothMaskAnisotropic(SxImageAlphaByte& mask, bool prePass, int mode, int p
         }
         std::copy(m.data(), m.data() + mask.byteCount(), mask.data);
     }
+    catch (const RowBands::Cancelled&)
+    {
+        throw;
+    }
     catch (...)
     {
     }
@@ -311,6 +323,10 @@ void bilateralSmoothRgb(SxImageRgbaBytes& image, int passes, float spatialSigma,
             edgefilters::bilateralGrid(rgb.data(), w, h, 3, spatial, rangeSigma, samplingX, samplingY, samplingR);
         }
         writeRgbPlanes(image, rgb);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+        throw;
     }
     catch (...)
     {
@@ -341,6 +357,10 @@ void smoothAlongTensors(SxImageRgbaBytes& image, const SxTensorField* field, flo
         CImg<unsigned char> rgb = toCImgRgb(image);
         anisotropicSmoothPass(rgb, *field, amplitude, dl, da, lengthFactor);
         writeRgbPlanes(image, rgb);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+        throw;
     }
     catch (...)
     {
@@ -703,6 +723,10 @@ void anisotropicSmoothPass(SxCImgBytes& image, const SxTensorField& field, float
             });
         }
         image.swap(result);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+        throw;
     }
     catch (...)
     {

@@ -4,6 +4,7 @@
 #include "layers/TopHalfThread.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <cmath>
@@ -18,7 +19,15 @@ DualCoreBandThread::DualCoreBandThread(const juce::String& name, DualCoreEffect*
 
 void DualCoreBandThread::run()
 {
-    (layer->*renderer)(context, bandCopy, bandView);
+    // Row-engine loops of the band stop with the render; the caller sees the flag.
+    const RowBands::CancelScope cancellable(context != nullptr ? context->cancel : nullptr);
+    try
+    {
+        (layer->*renderer)(context, bandCopy, bandView);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+    }
 }
 
 TopHalfThread::TopHalfThread(DualCoreEffect* l, SxImageRgbaBytes* copy, SxImageRgbaBytes* view, LayerRenderContext* c)
@@ -68,11 +77,16 @@ void DualCoreEffect::renderDualCore(LayerRenderContext* context)
     Layer::render(context);
     preRender(context);
 
-    // A superseded preview stops before the bands and after them; the layer
-    // renders again (Layer::getRenderedImage).
-    const auto cancelled = [context] { return context != nullptr && context->isCancelled(); };
+    // A superseded preview stops before the bands and after them by throwing
+    // (so that no caller keeps the unfinished image); the layer renders again
+    // (Layer::getRenderedImage).
+    const auto stopIfCancelled = [context] {
+        if (context != nullptr && context->isCancelled())
+            throw RowBands::Cancelled();
+    };
+    stopIfCancelled();
     SxImageRgbaBytes* work = getWorkImage();
-    if (cancelled() || work == nullptr || work->data == nullptr || work->width <= 0 || work->height <= 0)
+    if (work == nullptr || work->data == nullptr || work->width <= 0 || work->height <= 0)
         return;
 
     const int width = work->width;
@@ -106,8 +120,7 @@ void DualCoreEffect::renderDualCore(LayerRenderContext* context)
         if (band->thread != nullptr)
             band->thread->waitForThreadToExit(-1);
 
-    if (cancelled())
-        return;
+    stopIfCancelled();
     const size_t rowBytes = (size_t) work->bytesPerRow();
     if (top.copy != nullptr && half > 0)
         std::memcpy(work->rowPointer(0), top.copy->data, rowBytes * (size_t) half);

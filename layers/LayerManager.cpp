@@ -1,5 +1,6 @@
 #include "layers/LayerManager.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerManagerCallback.h"
@@ -356,8 +357,10 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
             pendingContext = nullptr;
         }
     }
-    // Only a preview render on a cancellable thread stops early.
+    // Only a preview render on a cancellable thread stops early, also inside
+    // a layer's row-engine loops (which end the render by throwing).
     context.cancel = fullSizeRender ? nullptr : ScopedRenderCancellation::current();
+    const RowBands::CancelScope cancellable(context.cancel);
 
     // The count drops also when a layer's render throws (the caller reports it).
     const auto endRender = [this] {
@@ -374,6 +377,7 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
 
     SxImageRgbaBytes* result = nullptr;
     if (!stack.isEmpty())
+    try
     {
         Layer* base = stack.getUnchecked(0);
         if (region != nullptr)
@@ -450,6 +454,10 @@ SxImageRgbaBytes* LayerManager::renderLayersFlattened(const float* region, bool 
             else
                 result = result->clone();
         }
+    }
+    catch (const RowBands::Cancelled&)
+    {
+        return nullptr;
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowBands.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -29,6 +31,10 @@ public:
 
     private:
         bool valid = false;
+        // GPU work runs whole: its filters and the context lock are not
+        // exception-safe, so a cancelled render stops at the row engine's
+        // next loop outside it.
+        RowBands::CancelScope uncancellable { nullptr };
     };
 
     // Creates the holder when needed, counts one use and makes the context current

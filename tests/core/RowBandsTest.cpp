@@ -162,4 +162,68 @@ TEST_F(RowBandsTest, WavefrontKeepsItsOrder)
         }
     }
 }
+
+TEST_F(RowBandsTest, ARaisedCancelFlagStopsLoopsAndThrowsOnTheCaller)
+{
+    RowBands::setMinimumBandWork(1);
+    for (const int threads : { 1, 3, 0 })
+    {
+        RowBands::setThreadCount(threads);
+        std::atomic<bool> flag { false };
+        std::atomic<int> outerBands { 0 }, innerRows { 0 };
+        {
+            const RowBands::CancelScope scope(&flag);
+            // Raised inside a band (on a worker when there are several):
+            // loops that band starts see it, and the caller gets Cancelled.
+            EXPECT_THROW(parallelRows(0, 64, 1,
+                                      [&](int, int) {
+                                          ++outerBands;
+                                          flag = true;
+                                          EXPECT_TRUE(RowBands::cancelled());
+                                          parallelRows(0, 16, 1, [&](int y0, int y1) { innerRows += y1 - y0; });
+                                      }),
+                         RowBands::Cancelled);
+            EXPECT_GE(outerBands.load(), 1);
+            EXPECT_EQ(innerRows.load(), 0);
+
+            // Once raised, no band of a later loop runs.
+            std::atomic<int> later { 0 };
+            EXPECT_THROW(parallelRows(0, 64, 1, [&](int, int) { ++later; }), RowBands::Cancelled);
+            EXPECT_THROW(parallelSpans(100000, [&](size_t, size_t) { ++later; }), RowBands::Cancelled);
+            EXPECT_THROW(RowBands::throwIfCancelled(), RowBands::Cancelled);
+            EXPECT_EQ(later.load(), 0);
+
+            // A null flag inside makes loops uncancellable again.
+            const RowBands::CancelScope uncancellable(nullptr);
+            EXPECT_FALSE(RowBands::cancelled());
+            EXPECT_NO_THROW(parallelRows(0, 64, 1, [&](int, int) { ++later; }));
+            EXPECT_GE(later.load(), 1);
+        }
+        // Out of the scope the flag is not seen.
+        std::atomic<int> rows { 0 };
+        parallelRows(0, 64, 1, [&](int y0, int y1) { rows += y1 - y0; });
+        EXPECT_EQ(rows.load(), 64);
+    }
+}
+
+TEST_F(RowBandsTest, ACancelledWavefrontLeavesTheBlocksAfterTheFlagOut)
+{
+    constexpr int kRows = 9, kBlocks = 7;
+    auto upper = [](int, int block) { return std::min(block + 1, kBlocks - 1); };
+    for (const int threads : { 1, 4, 0 })
+    {
+        RowBands::setThreadCount(threads);
+        std::atomic<bool> flag { false };
+        std::atomic<int> ran { 0 };
+        const RowBands::CancelScope scope(&flag);
+        EXPECT_THROW(RowBands::runWavefront(kRows, kBlocks, upper,
+                                            [&](int, int) {
+                                                ++ran;
+                                                flag = true;
+                                            }),
+                     RowBands::Cancelled);
+        // Every block waits for (0, 0); one thread finishes the row it is on.
+        EXPECT_LE(ran.load(), threads == 1 ? kBlocks : 1);
+    }
+}
 }

@@ -2,6 +2,8 @@
 
 #include "layers/DualCoreEffect.h"
 
+#include "core/RowBands.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -123,7 +125,7 @@ TEST(DualCoreEffect, JoinsTheTopAndBottomBandsAtTheMiddleRow)
     }
 }
 
-TEST(DualCoreEffect, ACancelledRenderSkipsItsBandsAndRendersAgainNextTime)
+TEST(DualCoreEffect, ACancelledRenderSkipsItsBandsThrowsAndRendersAgainNextTime)
 {
     BandMarkingEffect effect;
     std::atomic<bool> cancel { false };
@@ -132,7 +134,8 @@ TEST(DualCoreEffect, ACancelledRenderSkipsItsBandsAndRendersAgainNextTime)
     LayerRenderContext context;
     context.inputImage = context.sourceImage = input.get();
     context.cancel = &cancel;
-    effect.getRenderedImage(&context);
+    // It ends by throwing, so that no caller keeps the unfinished image.
+    EXPECT_THROW(effect.getRenderedImage(&context), RowBands::Cancelled);
     EXPECT_EQ(effect.topRows, -1);
     EXPECT_EQ(effect.bottomRows, -1);
     EXPECT_TRUE(effect.needsRender());

@@ -1,5 +1,6 @@
 #include "TestLayers.h"
 #include "common/Waits.h"
+#include "core/RowBands.h"
 #include "layers/ScopedRenderCancellation.h"
 
 #include <gtest/gtest.h>
@@ -387,4 +388,56 @@ TEST(LayerManager, ACancelledPreviewStopsBetweenLayersAndRendersThemNextTime)
     const ScopedRenderCancellation cancellable(cancel);
     EXPECT_NE(stack.manager.renderLayersFlattened(nullptr, false, false), nullptr);
     EXPECT_EQ(second->renders, 2);
+}
+
+namespace
+{
+// Raises the cancel flag of its render, then runs a row-engine loop over its
+// output as a style's long loop would.
+class CancelledInLoopEffect : public InvertEffect
+{
+public:
+    explicit CancelledInLoopEffect(std::atomic<bool>& f) : flag(f) {}
+    void onRender() override
+    {
+        flag = true;
+        parallelRows(0, 8, 1, [&](int y0, int y1) { loopRows += y1 - y0; });
+        ++finished;
+    }
+    std::atomic<bool>& flag;
+    std::atomic<int> loopRows { 0 };
+    int finished = 0;
+};
+}
+
+TEST(LayerManager, ACancelledPreviewStopsInsideALayersRowLoops)
+{
+    Stack stack(0);
+    std::atomic<bool> cancel { false };
+    auto* first = new CancelledInLoopEffect(cancel);
+    auto* second = new InvertEffect();
+    stack.manager.appendLayer(first);
+    stack.manager.appendLayer(second);
+
+    {
+        const ScopedRenderCancellation cancellable(cancel);
+        EXPECT_EQ(stack.manager.renderLayersFlattened(nullptr, false, false), nullptr);
+    }
+    EXPECT_EQ(first->loopRows.load(), 0);
+    EXPECT_EQ(first->finished, 0); // the loop ended the layer's render
+    EXPECT_TRUE(first->needsRender());
+    EXPECT_EQ(second->renders, 0);
+    EXPECT_FALSE(stack.manager.isRendering());
+
+    // Without the scope, and in a full-size render under it, the loop runs whole.
+    cancel = false;
+    ASSERT_NE(stack.manager.renderLayersFlattened(nullptr, false, false), nullptr);
+    EXPECT_EQ(first->loopRows.load(), 8);
+    EXPECT_EQ(second->renders, 1);
+    stack.manager.markAllNeedsRender();
+    stack.manager.fullSizeRender = true;
+    const ScopedRenderCancellation cancellable(cancel);
+    EXPECT_NE(stack.manager.renderLayersFlattened(nullptr, false, false), nullptr);
+    EXPECT_EQ(first->loopRows.load(), 16);
+    EXPECT_EQ(first->finished, 2);
 }
