@@ -60,14 +60,14 @@ inline float expOfNegative(float x)
 }
 
 // Round to nearest, ties to even, for |x| below 2^22 (the default rounding mode).
-inline float roundToNearest(float x)
+__attribute__((always_inline)) inline float roundToNearest(float x)
 {
     return (x + 12582912.0f) - 12582912.0f;
 }
 
 // One linear step between two bytes as the software renderer filters them:
 // an 8-bit weight (0 .. 256) and a rounded byte result.
-inline int lerpBytes(int a, int b, int weight)
+__attribute__((always_inline)) inline int lerpBytes(int a, int b, int weight)
 {
     return a + (((b - a) * weight + 128) >> 8);
 }
@@ -126,6 +126,70 @@ ByteTexture textureOf(const SxImageRgbaBytes& image, std::initializer_list<int> 
         }
     });
     return texture;
+}
+
+// Up to four chosen bytes of each pixel packed in one word, lowest byte first,
+// so that a lane loop reads a texel with one gather.
+struct PackedTexture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> texels;
+};
+
+PackedTexture packedTextureOf(const SxImageRgbaBytes& image, std::initializer_list<int> byteIndices)
+{
+    PackedTexture texture;
+    texture.width = image.width;
+    texture.height = image.height;
+    texture.texels.resize((size_t) image.width * (size_t) image.height);
+    const std::vector<int> indices(byteIndices);
+    parallelRows(0, image.height, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* in = image.rowPointer(y);
+            uint32_t* out = texture.texels.data() + (size_t) y * (size_t) image.width;
+            for (int x = 0; x < image.width; ++x)
+            {
+                uint32_t word = 0;
+                for (size_t c = 0; c < indices.size(); ++c)
+                    word |= (uint32_t) in[4 * x + indices[c]] << (8 * c);
+                out[x] = word;
+            }
+        }
+    });
+    return texture;
+}
+
+// ByteTexture::sample on a packed texture: the filtered bytes (0 .. 255) of
+// the first two or three channels, written with selects and whole-word reads so
+// that a loop over lanes vectorises.
+struct PackedTaps
+{
+    uint32_t t00, t10, t01, t11;
+    int wx, wy;
+};
+
+__attribute__((always_inline)) inline PackedTaps packedTaps(const uint32_t* __restrict texels, int width, int height,
+                                                            float u, float v)
+{
+    const float highU = (float) width + 2.0f, highV = (float) height + 2.0f;
+    const float cu = u < -2.0f ? -2.0f : (highU < u ? highU : u);
+    const float cv = v < -2.0f ? -2.0f : (highV < v ? highV : v);
+    const int fixedX = (int) roundToNearest(cu * 256.0f) - 128;
+    const int fixedY = (int) roundToNearest(cv * 256.0f) - 128;
+    const int ix = fixedX >> 8, iy = fixedY >> 8;
+    const int x0 = std::min(std::max(ix, 0), width - 1), x1 = std::min(std::max(ix + 1, 0), width - 1);
+    const int y0 = std::min(std::max(iy, 0), height - 1), y1 = std::min(std::max(iy + 1, 0), height - 1);
+    return { texels[y0 * width + x0], texels[y0 * width + x1], texels[y1 * width + x0], texels[y1 * width + x1],
+             fixedX & 255, fixedY & 255 };
+}
+
+__attribute__((always_inline)) inline int packedChannel(const PackedTaps& taps, int shift)
+{
+    const int a = (int) ((taps.t00 >> shift) & 255u), b = (int) ((taps.t10 >> shift) & 255u);
+    const int d = (int) ((taps.t01 >> shift) & 255u), e = (int) ((taps.t11 >> shift) & 255u);
+    return lerpBytes(lerpBytes(a, b, taps.wx), lerpBytes(d, e, taps.wx), taps.wy);
 }
 
 // Runs each tile of the grid on the CPU: the tile is cut (with its margin) from
@@ -834,15 +898,71 @@ struct AnisotropicSettings
     float gaussPrec = 1.0f;   // as the shader receives it: sqrt(2 x amplitude) x gaussPrec
 };
 
+constexpr int kLanes = 8;
+
+// What the streamline walk of a tile reads: its colours, its direction field and
+// the scales from normalised coordinates to their texels.
+struct AnisotropicWalk
+{
+    const uint32_t* colours;
+    int width, height;
+    const uint32_t* directions;
+    int mapWidth, mapHeight;
+    float texelWidth, texelHeight;
+};
+
+// The direction at a normalised position, as the shader unpacks it.
+__attribute__((always_inline)) inline void anisotropicDirection(const AnisotropicWalk& walk, float px, float py,
+                                                                float& du, float& dv)
+{
+    const PackedTaps taps = packedTaps(walk.directions, walk.mapWidth, walk.mapHeight, px * (float) walk.mapWidth,
+                                       py * (float) walk.mapHeight);
+    du = ((float) packedChannel(taps, 0) * kByte - 0.5f) * 4.0f;
+    dv = ((float) packedChannel(taps, 8) * kByte - 0.5f) * 4.0f;
+}
+
+// Walks kLanes streamlines side by side, lane k for steps[k] steps from
+// (px[k], py[k]), adding each step's colour to sums[c * kLanes + k].
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkAnisotropicLanes(
+    const AnisotropicWalk& walk, float* __restrict px, float* __restrict py, const int* __restrict steps,
+    int maxSteps, float* __restrict sums)
+{
+    const AnisotropicWalk local = walk;   // not reloaded after the stores below
+    const float w = (float) local.width, h = (float) local.height;
+    for (int i = 0; i < maxSteps; ++i)
+        for (int k = 0; k < kLanes; ++k)
+        {
+            float du, dv;
+            anisotropicDirection(local, px[k], py[k], du, dv);
+            const PackedTaps colour = packedTaps(local.colours, local.width, local.height, px[k] * w, py[k] * h);
+            const bool active = i < steps[k];
+            sums[k] += active ? (float) packedChannel(colour, 0) * kByte : 0.0f;
+            sums[kLanes + k] += active ? (float) packedChannel(colour, 8) * kByte : 0.0f;
+            sums[2 * kLanes + k] += active ? (float) packedChannel(colour, 16) * kByte : 0.0f;
+            px[k] += du * local.texelWidth;
+            py[k] += dv * local.texelHeight;
+        }
+}
+
 SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const SxImageRgbaFloat& tensors,
                                         const AnisotropicSettings& settings)
 {
     const int w = source.width, h = source.height;
-    const ByteTexture colours = textureOf(source, { 1, 2, 3 });
-    const float mapX = (float) tensors.width, mapY = (float) tensors.height;
+    const PackedTexture colours = packedTextureOf(source, { 1, 2, 3 });
     const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
     const float passes = (float) settings.passes;
     std::vector<float> sums((size_t) w * (size_t) h * 3, 0.0f);
+
+    // The walked length before each step, as the shader sums it: a walk takes
+    // the steps whose length before them is below its own.
+    constexpr int kMostSteps = 4096;
+    std::vector<float> lengthBefore(kMostSteps);
+    float walked = 0.0f;
+    for (int i = 0; i < kMostSteps; ++i)
+    {
+        lengthBefore[(size_t) i] = walked;
+        walked += settings.dl;
+    }
 
     float angle = 0.0f;
     for (int pass = 0; pass < settings.passes; ++pass)
@@ -850,45 +970,45 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
         if (pass > 0)
             angle += settings.da;
         SxRef<SxImageRgbaBytes> directionBytes(GPUImageAnisotropic::directionImageOf(tensors, angle));
-        const ByteTexture directions = textureOf(*directionBytes, { 0, 1 });
-        const auto directionAt = [&directions, mapX, mapY](float px, float py, float* uv) {
-            directions.sample<2>(px * mapX, py * mapY, uv);
-            uv[0] = (uv[0] - 0.5f) * 4.0f;
-            uv[1] = (uv[1] - 0.5f) * 4.0f;
-        };
+        const PackedTexture directions = packedTextureOf(*directionBytes, { 0, 1 });
+        const AnisotropicWalk walk { colours.texels.data(), w, h, directions.texels.data(),
+                                     directions.width, directions.height, texelWidth, texelHeight };
 
         parallelRows(0, h, (int64_t) w * 400, [&](int firstRow, int endRow) {
+            alignas(32) float px[kLanes], py[kLanes], laneSums[3 * kLanes];
+            alignas(32) int steps[kLanes];
             for (int y = firstRow; y < endRow; ++y)
             {
                 const uint8_t* in = source.rowPointer(y);
                 float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
-                for (int x = 0; x < w; ++x)
+                for (int first = 0; first < w; first += kLanes)
                 {
-                    // Positions in normalised coordinates, stepped by texels as the shader steps them.
-                    float px = ((float) x + 0.5f) * texelWidth, py = ((float) y + 0.5f) * texelHeight;
-                    float uv[2];
-                    directionAt(px, py, uv);
-                    const float n = std::sqrt(0.000001f + uv[0] * uv[0] + uv[1] * uv[1]);
-                    const float strength = (float) in[4 * x] * kByte;
-                    const float length = std::max(settings.gaussPrec * n * strength, 1.0f);
-                    float sum[3] = { 0.0f, 0.0f, 0.0f };
-                    float count = 0.0f;
-                    float l = 0.0f;
-                    for (int i = 0; i < 4096 && l < length; ++i)
+                    const int lanes = std::min(kLanes, w - first);
+                    int maxSteps = 0;
+                    for (int k = 0; k < kLanes; ++k)
                     {
-                        float d[2], colour[3];
-                        directionAt(px, py, d);
-                        colours.sample<3>(px * (float) w, py * (float) h, colour);
-                        sum[0] += colour[0];
-                        sum[1] += colour[1];
-                        sum[2] += colour[2];
-                        count += 1.0f;
-                        px += d[0] * texelWidth;
-                        py += d[1] * texelHeight;
-                        l += settings.dl;
+                        const int x = first + std::min(k, lanes - 1);
+                        // Positions in normalised coordinates, stepped by texels as the shader steps them.
+                        px[k] = ((float) x + 0.5f) * texelWidth;
+                        py[k] = ((float) y + 0.5f) * texelHeight;
+                        float du, dv;
+                        anisotropicDirection(walk, px[k], py[k], du, dv);
+                        const float n = std::sqrt(0.000001f + du * du + dv * dv);
+                        const float strength = (float) in[4 * x] * kByte;
+                        const float length = std::max(settings.gaussPrec * n * strength, 1.0f);
+                        const auto end = std::partition_point(lengthBefore.begin(), lengthBefore.end(),
+                                                              [length](float before) { return before < length; });
+                        steps[k] = k < lanes ? (int) (end - lengthBefore.begin()) : 0;
+                        maxSteps = std::max(maxSteps, steps[k]);
                     }
-                    for (int c = 0; c < 3; ++c)
-                        accumulated[3 * x + (size_t) c] += sum[c] / count / passes;
+                    std::fill(laneSums, laneSums + 3 * kLanes, 0.0f);
+                    walkAnisotropicLanes(walk, px, py, steps, maxSteps, laneSums);
+                    for (int k = 0; k < lanes; ++k)
+                    {
+                        const float count = (float) steps[k];
+                        for (int c = 0; c < 3; ++c)
+                            accumulated[3 * (size_t) (first + k) + (size_t) c] += laneSums[c * kLanes + k] / count / passes;
+                    }
                 }
             }
         });
