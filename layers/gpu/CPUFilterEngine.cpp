@@ -192,14 +192,30 @@ __attribute__((always_inline)) inline uint32_t lerpBytePairs(uint32_t a, uint32_
     return ((a * (256u - weight) + b * weight + 0x00800080u) >> 8) & 0x00ff00ffu;
 }
 
-// The filtered bytes at bits 0 and 16 of the texels shifted right by `shift`.
+// The filtered bytes at bits 0 and 16 of four texels shifted right by `shift`.
+__attribute__((always_inline)) inline uint32_t filteredBytePairs(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
+                                                                 const TexelQuad& q, int shift)
+{
+    const uint32_t mask = 0x00ff00ffu;
+    const uint32_t upper = lerpBytePairs((t00 >> shift) & mask, (t10 >> shift) & mask, q.wx);
+    const uint32_t lower = lerpBytePairs((t01 >> shift) & mask, (t11 >> shift) & mask, q.wx);
+    return lerpBytePairs(upper, lower, q.wy);
+}
+
 __attribute__((always_inline)) inline uint32_t filteredBytePairs(const uint32_t* __restrict texels, const TexelQuad& q,
                                                                  int shift)
 {
-    const uint32_t mask = 0x00ff00ffu;
-    const uint32_t upper = lerpBytePairs((texels[q.i00] >> shift) & mask, (texels[q.i10] >> shift) & mask, q.wx);
-    const uint32_t lower = lerpBytePairs((texels[q.i01] >> shift) & mask, (texels[q.i11] >> shift) & mask, q.wx);
-    return lerpBytePairs(upper, lower, q.wy);
+    return filteredBytePairs(texels[q.i00], texels[q.i10], texels[q.i01], texels[q.i11], q, shift);
+}
+
+// The filtered first three bytes of a texture's texels: the first and third at
+// bits 0 and 16 of redBlue, the second in green.
+__attribute__((always_inline)) inline void filteredColour(const uint32_t* __restrict texels, const TexelQuad& q,
+                                                          uint32_t& redBlue, uint32_t& green)
+{
+    const uint32_t t00 = texels[q.i00], t10 = texels[q.i10], t01 = texels[q.i01], t11 = texels[q.i11];
+    redBlue = filteredBytePairs(t00, t10, t01, t11, q, 0);
+    green = filteredBytePairs(t00, t10, t01, t11, q, 8);
 }
 
 // Runs each tile of the grid on the CPU: the tile is cut (with its margin) from
@@ -783,18 +799,42 @@ namespace
 {
 constexpr int kFlowLanes = 8;
 
-// The flow direction at a flow texel coordinate, as a unit vector of either sign.
+// The flow direction of each pair of filtered flow bytes (r + 256 g), as a
+// unit vector of either sign, as the shader computes it.
+struct FlowDirections
+{
+    std::vector<float> x, y;
+};
+
+FlowDirections flowDirections()
+{
+    FlowDirections table;
+    table.x.resize(65536);
+    table.y.resize(65536);
+    for (int g = 0; g < 256; ++g)
+        for (int r = 0; r < 256; ++r)
+        {
+            const float x = ((float) r * kByte * 255.0f - 128.0f) / 127.0f;
+            const float y = ((float) g * kByte * 255.0f - 128.0f) / 127.0f;
+            const float ax = x >= 0.0f ? 1.0f + x : y;
+            const float ay = x >= 0.0f ? y : 1.0f - x;
+            const float n = 1.0f / std::sqrt(ax * ax + ay * ay);
+            table.x[(size_t) (r + 256 * g)] = ax * n;
+            table.y[(size_t) (r + 256 * g)] = ay * n;
+        }
+    return table;
+}
+
+// The flow direction at a flow texel coordinate.
 __attribute__((always_inline)) inline void flowAt(const uint32_t* __restrict flow, int flowWidth, int flowHeight,
-                                                  float u, float v, float& dx, float& dy)
+                                                  const float* __restrict directionX,
+                                                  const float* __restrict directionY, float u, float v, float& dx,
+                                                  float& dy)
 {
     const uint32_t rg = filteredBytePairs(flow, texelQuad(flowWidth, flowHeight, u, v), 0);
-    const float x = ((float) (int) (rg & 255u) * kByte * 255.0f - 128.0f) / 127.0f;
-    const float y = ((float) (int) (rg >> 16) * kByte * 255.0f - 128.0f) / 127.0f;
-    const float ax = x >= 0.0f ? 1.0f + x : y;
-    const float ay = x >= 0.0f ? y : 1.0f - x;
-    const float n = 1.0f / __builtin_sqrtf(ax * ax + ay * ay);   // std::sqrt is not inlined into the clones
-    dx = ax * n;
-    dy = ay * n;
+    const int index = (int) ((rg & 255u) | (rg >> 8));
+    dx = directionX[index];
+    dy = directionY[index];
 }
 
 struct SmoothSettings
@@ -811,15 +851,19 @@ struct FlowWalk
     int width, height;
     const uint32_t* flow;
     int flowWidth, flowHeight;
+    const float* directionX;
+    const float* directionY;
     std::array<float, 4> mapping;
     float stepX, stepY;
 };
 
 // Walks kFlowLanes streamlines of `length` steps side by side from (px[k],
 // py[k]) along (dx[k], dy[k]), the first step `firstAdvance` long, adding
-// each step's colour times weights[i] to sums[c * kFlowLanes + k].
+// each step's colour times weights[i] to sums[c * kFlowLanes + k];
+// directionX and directionY are walk's FlowDirections.
 VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkFlowLanes(
-    const FlowWalk& walk, float* __restrict px, float* __restrict py, float* __restrict dx, float* __restrict dy,
+    const FlowWalk& walk, const float* __restrict directionX, const float* __restrict directionY,
+    float* __restrict px, float* __restrict py, float* __restrict dx, float* __restrict dy,
     const float* __restrict weights, int length, float firstAdvance, float* __restrict sums)
 {
     const FlowWalk local = walk;   // not reloaded after the stores below
@@ -835,7 +879,8 @@ VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkFlowLanes(
             const float x = px[k] + dx[k] * local.stepX * advance;
             const float y = py[k] + dy[k] * local.stepY * advance;
             float nx, ny;
-            flowAt(local.flow, local.flowWidth, local.flowHeight, (map[0] + x * map[2]) * flowWidth,
+            flowAt(local.flow, local.flowWidth, local.flowHeight, directionX, directionY,
+                   (map[0] + x * map[2]) * flowWidth,
                    (map[1] + y * map[3]) * flowHeight, nx, ny);
             const bool flip = nx * dx[k] + ny * dy[k] < 0.0f;
             dx[k] = flip ? -nx : nx;
@@ -843,8 +888,8 @@ VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkFlowLanes(
             px[k] = x;
             py[k] = y;
             const TexelQuad q = texelQuad(local.width, local.height, x * w, y * h);
-            const uint32_t redBlue = filteredBytePairs(local.colours, q, 0);
-            const uint32_t green = filteredBytePairs(local.colours, q, 8);
+            uint32_t redBlue, green;
+            filteredColour(local.colours, q, redBlue, green);
             sums[k] += (float) (int) (redBlue & 255u) * kByte * weight;
             sums[kFlowLanes + k] += (float) (int) (green & 255u) * kByte * weight;
             sums[2 * kFlowLanes + k] += (float) (int) (redBlue >> 16) * kByte * weight;
@@ -857,6 +902,7 @@ SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRg
 {
     const int w = tile.width, h = tile.height;
     const PackedTexture flow = packedTextureOf(flowTile, { 1, -1, 2 });
+    const FlowDirections directions = flowDirections();
     const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
     const float sigma = (float) settings.length * 0.5f;
     const auto& map = settings.mapping;
@@ -867,8 +913,9 @@ SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRg
     for (int pass = 0; pass < std::max(1, passes); ++pass)
     {
         const PackedTexture input = packedTextureOf(*current, { 1, 2, 3 });
-        const FlowWalk walk { input.texels.data(), w, h, flow.texels.data(), flow.width, flow.height, map,
-                              texelWidth * settings.documentScale, texelHeight * settings.documentScale };
+        const FlowWalk walk { input.texels.data(), w, h, flow.texels.data(), flow.width, flow.height,
+                              directions.x.data(), directions.y.data(), map, texelWidth * settings.documentScale,
+                              texelHeight * settings.documentScale };
         const float phase = (float) (pass % 2) * 0.5f;
         const float centreWeight = 1.0f - 2.0f * phase;
         std::vector<float> weights((size_t) settings.length);
@@ -899,7 +946,8 @@ SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRg
                         const float cx = ((float) x + 0.5f) * texelWidth;
                         startX[k] = cx;
                         startY[k] = cy;
-                        flowAt(walk.flow, flow.width, flow.height, (map[0] + cx * map[2]) * flowWidth,
+                        flowAt(walk.flow, flow.width, flow.height, walk.directionX, walk.directionY,
+                               (map[0] + cx * map[2]) * flowWidth,
                                (map[1] + cy * map[3]) * flowHeight, sx[k], sy[k]);
                         for (int c = 0; c < 3; ++c)
                             sums[c * kFlowLanes + k] = (float) in[4 * x + 1 + c] * kByte * centreWeight;
@@ -913,7 +961,8 @@ SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRg
                             dx[k] = side == 0 ? sx[k] : -sx[k];
                             dy[k] = side == 0 ? sy[k] : -sy[k];
                         }
-                        walkFlowLanes(walk, px, py, dx, dy, weights.data(), settings.length, 1.0f - phase, sums);
+                        walkFlowLanes(walk, walk.directionX, walk.directionY, px, py, dx, dy, weights.data(), settings.length,
+                                      1.0f - phase, sums);
                     }
                     for (int k = 0; k < lanes; ++k)
                     {
@@ -1010,8 +1059,8 @@ VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkAnisotropicLanes(
                 unpackDirection(filteredBytePairs(local.directions, q, 0), du, dv);
             else
                 anisotropicDirection(local, px[k], py[k], du, dv);
-            const uint32_t redBlue = filteredBytePairs(local.colours, q, 0);
-            const uint32_t green = filteredBytePairs(local.colours, q, 8);
+            uint32_t redBlue, green;
+            filteredColour(local.colours, q, redBlue, green);
             const bool active = i < steps[k];
             sums[k] += active ? (float) (int) (redBlue & 255u) * kByte : 0.0f;
             sums[kLanes + k] += active ? (float) (int) (green & 255u) * kByte : 0.0f;
