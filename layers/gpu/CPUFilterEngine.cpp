@@ -797,7 +797,7 @@ void CPUFilterEngine::computeFlowImage(SxImageRgbaBytes& image, float tensorBlur
 
 namespace
 {
-constexpr int kFlowLanes = 8;
+constexpr int kFlowLanes = 16;
 
 // The flow direction of each pair of filtered flow bytes (r + 256 g), as a
 // unit vector of either sign, as the shader computes it.
@@ -1011,7 +1011,7 @@ struct AnisotropicSettings
     float gaussPrec = 1.0f;   // as the shader receives it: sqrt(2 x amplitude) x gaussPrec
 };
 
-constexpr int kLanes = 8;
+constexpr int kLanes = 16;
 
 // What the streamline walk of a tile reads: its colours, its direction field and
 // the scales from normalised coordinates to their texels.
