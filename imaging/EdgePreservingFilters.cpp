@@ -512,6 +512,98 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
     }
 }
 
+namespace
+{
+// Whether every pixel within reach (a square of side 2 reach + 1, clipped to
+// the image) has the pixel's own value, in every plane.
+std::vector<uint8_t> flatWithinReach(const uint8_t* image, int w, int h, int planes, int reach)
+{
+    const size_t plane = (size_t) w * (size_t) h;
+    std::vector<uint8_t> flat(plane, 1), across(plane);
+    const uint8_t cap = (uint8_t) std::min(reach, 255);
+    for (int c = 0; c < planes; ++c)
+    {
+        const uint8_t* values = image + (size_t) c * plane;
+        // Rows: equal neighbours to the left and right, counted up to the reach.
+        parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+            std::vector<uint8_t> left((size_t) w), right((size_t) w);
+            for (int y = y0; y < y1; ++y)
+            {
+                const uint8_t* p = values + (size_t) y * w;
+                uint8_t* out = across.data() + (size_t) y * w;
+                left[0] = 0;
+                for (int x = 1; x < w; ++x)
+                    left[(size_t) x] = p[x] == p[x - 1] ? (uint8_t) std::min<int>(left[(size_t) x - 1] + 1, cap) : 0;
+                right[(size_t) w - 1] = 0;
+                for (int x = w - 2; x >= 0; --x)
+                    right[(size_t) x] = p[x] == p[x + 1] ? (uint8_t) std::min<int>(right[(size_t) x + 1] + 1, cap) : 0;
+                for (int x = 0; x < w; ++x)
+                    out[x] = left[(size_t) x] >= std::min(reach, x) && right[(size_t) x] >= std::min(reach, w - 1 - x);
+            }
+        });
+        // Columns: rows above and below whose whole span is flat at the same value.
+        parallelRows(0, w, (int64_t) h * 4, [&](int x0, int x1) {
+            const int n = x1 - x0;
+            std::vector<uint8_t> up((size_t) n * (size_t) h), down((size_t) n);
+            for (int y = 0; y < h; ++y)
+            {
+                const uint8_t* p = values + (size_t) y * w + x0;
+                const uint8_t* a = across.data() + (size_t) y * w + x0;
+                uint8_t* u = up.data() + (size_t) y * n;
+                for (int i = 0; i < n; ++i)
+                    u[i] = y > 0 && a[i] && a[i - w] && p[i] == p[i - w] ? (uint8_t) std::min<int>(u[i - n] + 1, cap)
+                                                                         : 0;
+            }
+            for (int y = h - 1; y >= 0; --y)
+            {
+                const uint8_t* p = values + (size_t) y * w + x0;
+                const uint8_t* a = across.data() + (size_t) y * w + x0;
+                const uint8_t* u = up.data() + (size_t) y * n;
+                uint8_t* f = flat.data() + (size_t) y * w + x0;
+                for (int i = 0; i < n; ++i)
+                {
+                    down[(size_t) i] = y < h - 1 && a[i] && a[i + w] && p[i] == p[i + w]
+                                         ? (uint8_t) std::min<int>(down[(size_t) i] + 1, cap)
+                                         : 0;
+                    f[i] = f[i] && a[i] && u[i] >= std::min(reach, y) && down[(size_t) i] >= std::min(reach, h - 1 - y);
+                }
+            }
+        });
+    }
+    return flat;
+}
+
+// The farthest a streamline of the blur reaches from its pixel, in whole
+// pixels with a margin for rounding, or -1 when it is not bounded: the walk
+// length is at most precision x |G v| x sqrt(2 amplitude) and every step is at
+// most dl long.
+int streamlineReach(const float* ga, const float* gb, const float* gc, int w, int h, float sqrt2amplitude, float dl,
+                    float gaussPrecision)
+{
+    std::vector<double> rows((size_t) h, 0.0);
+    parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+        {
+            double most = 0.0;
+            for (size_t i = (size_t) y * w, end = i + (size_t) w; i < end; ++i)
+            {
+                const double a = ga[i], b = gb[i], c = gc[i];
+                // The largest eigenvalue's size bounds |G v| for unit v.
+                const double norm = std::fabs(a + c) * 0.5 + std::sqrt((a - c) * (a - c) * 0.25 + b * b);
+                most = norm > most ? norm : most;
+            }
+            rows[(size_t) y] = most;
+        }
+    });
+    const double norm = *std::max_element(rows.begin(), rows.end());
+    const double length = (double) gaussPrecision * (norm * 1.001 + 1e-4) * (double) sqrt2amplitude * 1.001;
+    if (!(dl > 0) || !(length < 4096.0))
+        return -1;
+    const double steps = std::floor(length / (double) dl) + 2.0;
+    return (int) std::ceil(steps * (double) dl * 1.001) + 2;
+}
+}
+
 void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* field, float amplitude, float dl,
                       float da, float gaussPrecision)
 {
@@ -524,12 +616,17 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
     const float sqrt2amplitude = (float) std::sqrt(2 * namplitude);
     const int dx1 = w - 1, dy1 = h - 1;
     std::vector<float> result(plane * (size_t) planes, 0.0f), directions(3 * plane);
-    float* W0 = directions.data();
-    float* W1 = W0 + plane;
-    float* W2 = W1 + plane;
+    // Each pixel's step, x and y side by side, then its field length.
+    float* W01 = directions.data();
+    float* W2 = W01 + 2 * plane;
     const float* ga = field;
     const float* gb = field + plane;
     const float* gc = field + 2 * plane;
+    // Where every pixel within reach has one value, every streamline averages
+    // that value exactly: such pixels keep it and are not walked.
+    const int reach = streamlineReach(ga, gb, gc, w, h, sqrt2amplitude, dl, gaussPrecision);
+    const std::vector<uint8_t> flat =
+        reach >= 0 && reach < std::max(w, h) ? flatWithinReach(image, w, h, planes, reach) : std::vector<uint8_t>(plane, 0);
     int N = 0;
     const float start = (float) ((double) 360.f - (double) da * std::floor((double) 360.f / (double) da)) / 2.f;
     for (float theta = start; theta < 360; (theta += da), ++N)
@@ -542,8 +639,8 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
                 const float a = ga[i], b = gb[i], c = gc[i];
                 const float u = (float) (a * vx + b * vy), v = (float) (b * vx + c * vy),
                             n = std::max(1e-5f, std::sqrt(u * u + v * v)), dln = dl / n;
-                W0[i] = u * dln;
-                W1[i] = v * dln;
+                W01[2 * i] = u * dln;
+                W01[2 * i + 1] = v * dln;
                 W2[i] = n;
             }
         });
@@ -553,14 +650,36 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
                 for (int x = 0; x < w; ++x)
                 {
                     const size_t at = (size_t) y * w + x;
-                    std::fill(val.begin(), val.end(), 0.0f);
+                    if (flat[at])
+                    {
+                        for (int c = 0; c < planes; ++c)
+                            result[at + (size_t) c * plane] += (float) image[at + (size_t) c * plane];
+                        continue;
+                    }
                     const float n = W2[at], fsigma = (float) (n * sqrt2amplitude), length = gaussPrecision * fsigma;
                     float S = 0, X = (float) x, Y = (float) y;
+                    if (planes == 1)
+                    {
+                        float sum = 0;
+                        for (float l = 0; l < length && X >= 0 && X <= dx1 && Y >= 0 && Y <= dy1; l += dl)
+                        {
+                            const int cx = (int) (X + 0.5f), cy = (int) (Y + 0.5f);
+                            const size_t here = (size_t) cy * w + cx;
+                            const float u = W01[2 * here], v = W01[2 * here + 1];
+                            sum += (float) image[here];
+                            ++S;
+                            X += u;
+                            Y += v;
+                        }
+                        result[at] += S > 0 ? sum / S : (float) image[at];
+                        continue;
+                    }
+                    std::fill(val.begin(), val.end(), 0.0f);
                     for (float l = 0; l < length && X >= 0 && X <= dx1 && Y >= 0 && Y <= dy1; l += dl)
                     {
                         const int cx = (int) (X + 0.5f), cy = (int) (Y + 0.5f);
                         const size_t here = (size_t) cy * w + cx;
-                        const float u = W0[here], v = W1[here];
+                        const float u = W01[2 * here], v = W01[2 * here + 1];
                         for (int c = 0; c < planes; ++c)
                             val[(size_t) c] += (float) image[here + (size_t) c * plane];
                         ++S;
