@@ -1,10 +1,12 @@
-// Smoothing along the flow field on Mesa's software OpenGL next to CImg's
-// anisotropic blur on a 1425 x 1069 preview, and a sprite render of 5000 marks
-// into a 4000 x 3000 canvas. BM_Cpu* run the same pipelines on the CPU engine
+// Smoothing along the flow field and the line-integral filter on Mesa's
+// software OpenGL next to CImg's anisotropic blur on a 1425 x 1069 preview, and
+// a sprite render of 5000 marks into a 4000 x 3000 canvas. BM_Cpu* run the same pipelines on the CPU engine
 // with the thread count of the toolkit's row engine as their last argument; the
 // OpenGL runs use the software renderer's own threads (every core by default).
 #include "core/RowBands.h"
+#include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/TensorSmoothing.h"
 #include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUPipelines.h"
@@ -17,6 +19,7 @@
 #include <CImg.h>
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -129,6 +132,39 @@ BENCHMARK(BM_CpuAnisotropicSmooth)
     ->ArgsProduct({ { 1, 6 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The portrait style's line-integral filter at its default strokes: tensors of
+// the preview, a detail mask that keeps a centre sharp, amplitude about 42.
+void BM_GpuAnisotropicFilter(benchmark::State& state)
+{
+    EngineForRun engine(state, 0);
+    GPUImageOpenGLESContext::getMaxTextureSize();
+    SxTensorField field;
+    computeDiffusionTensors(field, preview(), true, false, 1.75f, 1.0f);
+    SxImageAlphaByte mask(kPreviewWidth, kPreviewHeight);
+    for (int y = 0; y < kPreviewHeight; ++y)
+        for (int x = 0; x < kPreviewWidth; ++x)
+        {
+            const float dx = ((float) x - 0.5f * kPreviewWidth) / (0.3f * kPreviewWidth);
+            const float dy = ((float) y - 0.4f * kPreviewHeight) / (0.35f * kPreviewHeight);
+            mask.setPixel((uint8_t) (255.0f - 195.0f * std::clamp(1.5f - (dx * dx + dy * dy), 0.0f, 1.0f)), x, y);
+        }
+    const float amplitude = 42.0f;
+    SxImageRgbaBytes working(preview());
+    for (auto _ : state)
+    {
+        std::memcpy(working.data, preview().data, preview().byteCount());
+        if (! runAnisotropicFilter(working, field, &mask, amplitude, 1.1f, 60.0f,
+                                   std::sqrt(2.0f * amplitude) * previewScale()))
+            state.SkipWithError("GPU pipeline failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(engine.label());
+}
+BENCHMARK(BM_GpuAnisotropicFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CpuAnisotropicFilter(benchmark::State& state) { CpuEngineRun cpu; BM_GpuAnisotropicFilter(state); }
+BENCHMARK(BM_CpuAnisotropicFilter)->Arg(1)->Arg(std::max(1, cv::getNumberOfCPUs()))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same job through CImg: one blur per pass, each along streamlines of the
 // same length (amplitude = 7.5 x scale pixels, step dl = scale), the tensors

@@ -60,14 +60,14 @@ inline float expOfNegative(float x)
 }
 
 // Round to nearest, ties to even, for |x| below 2^22 (the default rounding mode).
-inline float roundToNearest(float x)
+__attribute__((always_inline)) inline float roundToNearest(float x)
 {
     return (x + 12582912.0f) - 12582912.0f;
 }
 
 // One linear step between two bytes as the software renderer filters them:
 // an 8-bit weight (0 .. 256) and a rounded byte result.
-inline int lerpBytes(int a, int b, int weight)
+__attribute__((always_inline)) inline int lerpBytes(int a, int b, int weight)
 {
     return a + (((b - a) * weight + 128) >> 8);
 }
@@ -126,6 +126,96 @@ ByteTexture textureOf(const SxImageRgbaBytes& image, std::initializer_list<int> 
         }
     });
     return texture;
+}
+
+// Up to four chosen bytes of each pixel packed in one word, lowest byte first
+// (index -1 for a zero byte), so that a lane loop reads a texel with one gather.
+struct PackedTexture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> texels;
+};
+
+PackedTexture packedTextureOf(const SxImageRgbaBytes& image, std::initializer_list<int> byteIndices)
+{
+    PackedTexture texture;
+    texture.width = image.width;
+    texture.height = image.height;
+    texture.texels.resize((size_t) image.width * (size_t) image.height);
+    const std::vector<int> indices(byteIndices);
+    parallelRows(0, image.height, (int64_t) image.width * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* in = image.rowPointer(y);
+            uint32_t* out = texture.texels.data() + (size_t) y * (size_t) image.width;
+            for (int x = 0; x < image.width; ++x)
+            {
+                uint32_t word = 0;
+                for (size_t c = 0; c < indices.size(); ++c)
+                    word |= indices[c] < 0 ? 0u : (uint32_t) in[4 * x + indices[c]] << (8 * c);
+                out[x] = word;
+            }
+        }
+    });
+    return texture;
+}
+
+// ByteTexture::sample on a packed texture, written with selects and whole-word
+// reads so that a loop over lanes vectorises: the four texels around a
+// position and the 8-bit weights between them.
+struct TexelQuad
+{
+    int i00, i10, i01, i11;   // texel indices
+    uint32_t wx, wy;
+};
+
+__attribute__((always_inline)) inline TexelQuad texelQuad(int width, int height, float u, float v)
+{
+    const float highU = (float) width + 2.0f, highV = (float) height + 2.0f;
+    const float cu = u < -2.0f ? -2.0f : (highU < u ? highU : u);
+    const float cv = v < -2.0f ? -2.0f : (highV < v ? highV : v);
+    const int fixedX = (int) roundToNearest(cu * 256.0f) - 128;
+    const int fixedY = (int) roundToNearest(cv * 256.0f) - 128;
+    const int ix = fixedX >> 8, iy = fixedY >> 8;
+    const int x0 = std::min(std::max(ix, 0), width - 1), x1 = std::min(std::max(ix + 1, 0), width - 1);
+    const int y0 = std::min(std::max(iy, 0), height - 1), y1 = std::min(std::max(iy + 1, 0), height - 1);
+    return { y0 * width + x0, y0 * width + x1, y1 * width + x0, y1 * width + x1, (uint32_t) (fixedX & 255),
+             (uint32_t) (fixedY & 255) };
+}
+
+// lerpBytes on the bytes at bits 0 and 16 of a word at once: per byte
+// (a (256 - w) + b w + 128) >> 8, the same floor as lerpBytes (w < 256), and
+// below 2^16, so the halves do not carry into each other.
+__attribute__((always_inline)) inline uint32_t lerpBytePairs(uint32_t a, uint32_t b, uint32_t weight)
+{
+    return ((a * (256u - weight) + b * weight + 0x00800080u) >> 8) & 0x00ff00ffu;
+}
+
+// The filtered bytes at bits 0 and 16 of four texels shifted right by `shift`.
+__attribute__((always_inline)) inline uint32_t filteredBytePairs(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
+                                                                 const TexelQuad& q, int shift)
+{
+    const uint32_t mask = 0x00ff00ffu;
+    const uint32_t upper = lerpBytePairs((t00 >> shift) & mask, (t10 >> shift) & mask, q.wx);
+    const uint32_t lower = lerpBytePairs((t01 >> shift) & mask, (t11 >> shift) & mask, q.wx);
+    return lerpBytePairs(upper, lower, q.wy);
+}
+
+__attribute__((always_inline)) inline uint32_t filteredBytePairs(const uint32_t* __restrict texels, const TexelQuad& q,
+                                                                 int shift)
+{
+    return filteredBytePairs(texels[q.i00], texels[q.i10], texels[q.i01], texels[q.i11], q, shift);
+}
+
+// The filtered first three bytes of a texture's texels: the first and third at
+// bits 0 and 16 of redBlue, the second in green.
+__attribute__((always_inline)) inline void filteredColour(const uint32_t* __restrict texels, const TexelQuad& q,
+                                                          uint32_t& redBlue, uint32_t& green)
+{
+    const uint32_t t00 = texels[q.i00], t10 = texels[q.i10], t01 = texels[q.i01], t11 = texels[q.i11];
+    redBlue = filteredBytePairs(t00, t10, t01, t11, q, 0);
+    green = filteredBytePairs(t00, t10, t01, t11, q, 8);
 }
 
 // Runs each tile of the grid on the CPU: the tile is cut (with its margin) from
@@ -707,18 +797,44 @@ void CPUFilterEngine::computeFlowImage(SxImageRgbaBytes& image, float tensorBlur
 
 namespace
 {
-// The flow direction at a flow texel coordinate, as a unit vector of either sign.
-inline void flowAt(const ByteTexture& flow, float u, float v, float& dx, float& dy)
+constexpr int kFlowLanes = 16;
+
+// The flow direction of each pair of filtered flow bytes (r + 256 g), as a
+// unit vector of either sign, as the shader computes it.
+struct FlowDirections
 {
-    float rg[2];
-    flow.sample<2>(u, v, rg);
-    const float x = (rg[0] * 255.0f - 128.0f) / 127.0f;
-    const float y = (rg[1] * 255.0f - 128.0f) / 127.0f;
-    const float ax = x >= 0.0f ? 1.0f + x : y;
-    const float ay = x >= 0.0f ? y : 1.0f - x;
-    const float n = 1.0f / std::sqrt(ax * ax + ay * ay);
-    dx = ax * n;
-    dy = ay * n;
+    std::vector<float> x, y;
+};
+
+FlowDirections flowDirections()
+{
+    FlowDirections table;
+    table.x.resize(65536);
+    table.y.resize(65536);
+    for (int g = 0; g < 256; ++g)
+        for (int r = 0; r < 256; ++r)
+        {
+            const float x = ((float) r * kByte * 255.0f - 128.0f) / 127.0f;
+            const float y = ((float) g * kByte * 255.0f - 128.0f) / 127.0f;
+            const float ax = x >= 0.0f ? 1.0f + x : y;
+            const float ay = x >= 0.0f ? y : 1.0f - x;
+            const float n = 1.0f / std::sqrt(ax * ax + ay * ay);
+            table.x[(size_t) (r + 256 * g)] = ax * n;
+            table.y[(size_t) (r + 256 * g)] = ay * n;
+        }
+    return table;
+}
+
+// The flow direction at a flow texel coordinate.
+__attribute__((always_inline)) inline void flowAt(const uint32_t* __restrict flow, int flowWidth, int flowHeight,
+                                                  const float* __restrict directionX,
+                                                  const float* __restrict directionY, float u, float v, float& dx,
+                                                  float& dy)
+{
+    const uint32_t rg = filteredBytePairs(flow, texelQuad(flowWidth, flowHeight, u, v), 0);
+    const int index = (int) ((rg & 255u) | (rg >> 8));
+    dx = directionX[index];
+    dy = directionY[index];
 }
 
 struct SmoothSettings
@@ -728,13 +844,66 @@ struct SmoothSettings
     std::array<float, 4> mapping {};
 };
 
+// What one pass of the flow smoothing reads.
+struct FlowWalk
+{
+    const uint32_t* colours;
+    int width, height;
+    const uint32_t* flow;
+    int flowWidth, flowHeight;
+    const float* directionX;
+    const float* directionY;
+    std::array<float, 4> mapping;
+    float stepX, stepY;
+};
+
+// Walks kFlowLanes streamlines of `length` steps side by side from (px[k],
+// py[k]) along (dx[k], dy[k]), the first step `firstAdvance` long, adding
+// each step's colour times weights[i] to sums[c * kFlowLanes + k];
+// directionX and directionY are walk's FlowDirections.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkFlowLanes(
+    const FlowWalk& walk, const float* __restrict directionX, const float* __restrict directionY,
+    float* __restrict px, float* __restrict py, float* __restrict dx, float* __restrict dy,
+    const float* __restrict weights, int length, float firstAdvance, float* __restrict sums)
+{
+    const FlowWalk local = walk;   // not reloaded after the stores below
+    const float w = (float) local.width, h = (float) local.height;
+    const float flowWidth = (float) local.flowWidth, flowHeight = (float) local.flowHeight;
+    const auto& map = local.mapping;
+    for (int i = 0; i < length; ++i)
+    {
+        const float advance = i == 0 ? firstAdvance : 1.0f;
+        const float weight = weights[i];
+        for (int k = 0; k < kFlowLanes; ++k)
+        {
+            const float x = px[k] + dx[k] * local.stepX * advance;
+            const float y = py[k] + dy[k] * local.stepY * advance;
+            float nx, ny;
+            flowAt(local.flow, local.flowWidth, local.flowHeight, directionX, directionY,
+                   (map[0] + x * map[2]) * flowWidth,
+                   (map[1] + y * map[3]) * flowHeight, nx, ny);
+            const bool flip = nx * dx[k] + ny * dy[k] < 0.0f;
+            dx[k] = flip ? -nx : nx;
+            dy[k] = flip ? -ny : ny;
+            px[k] = x;
+            py[k] = y;
+            const TexelQuad q = texelQuad(local.width, local.height, x * w, y * h);
+            uint32_t redBlue, green;
+            filteredColour(local.colours, q, redBlue, green);
+            sums[k] += (float) (int) (redBlue & 255u) * kByte * weight;
+            sums[kFlowLanes + k] += (float) (int) (green & 255u) * kByte * weight;
+            sums[2 * kFlowLanes + k] += (float) (int) (redBlue >> 16) * kByte * weight;
+        }
+    }
+}
+
 SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRgbaBytes& flowTile, int passes,
                                    const SmoothSettings& settings)
 {
     const int w = tile.width, h = tile.height;
-    const ByteTexture flow = textureOf(flowTile, { 1, 2 });
+    const PackedTexture flow = packedTextureOf(flowTile, { 1, -1, 2 });
+    const FlowDirections directions = flowDirections();
     const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
-    const float stepX = texelWidth * settings.documentScale, stepY = texelHeight * settings.documentScale;
     const float sigma = (float) settings.length * 0.5f;
     const auto& map = settings.mapping;
     const float flowWidth = (float) flow.width, flowHeight = (float) flow.height;
@@ -743,7 +912,10 @@ SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRg
     SxRef<SxImageRgbaBytes> next(new SxImageRgbaBytes(w, h));
     for (int pass = 0; pass < std::max(1, passes); ++pass)
     {
-        const ByteTexture input = textureOf(*current, { 1, 2, 3 });
+        const PackedTexture input = packedTextureOf(*current, { 1, 2, 3 });
+        const FlowWalk walk { input.texels.data(), w, h, flow.texels.data(), flow.width, flow.height,
+                              directions.x.data(), directions.y.data(), map, texelWidth * settings.documentScale,
+                              texelHeight * settings.documentScale };
         const float phase = (float) (pass % 2) * 0.5f;
         const float centreWeight = 1.0f - 2.0f * phase;
         std::vector<float> weights((size_t) settings.length);
@@ -752,48 +924,53 @@ SxRef<SxImageRgbaBytes> smoothTile(const SxImageRgbaBytes& tile, const SxImageRg
             const float distance = (float) i + 1.0f - phase;
             weights[(size_t) i] = std::exp(-0.5f * distance * distance / (sigma * sigma));
         }
+        float weightSum = centreWeight;
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < settings.length; ++i)
+                weightSum += weights[(size_t) i];
         parallelRows(0, h, (int64_t) w * settings.length * 40, [&](int firstRow, int endRow) {
+            alignas(32) float px[kFlowLanes], py[kFlowLanes], dx[kFlowLanes], dy[kFlowLanes];
+            alignas(32) float startX[kFlowLanes], startY[kFlowLanes], sx[kFlowLanes], sy[kFlowLanes];
+            alignas(32) float sums[3 * kFlowLanes];
             for (int y = firstRow; y < endRow; ++y)
             {
                 const uint8_t* in = current->rowPointer(y);
                 uint8_t* out = next->rowPointer(y);
                 const float cy = ((float) y + 0.5f) * texelHeight;
-                for (int x = 0; x < w; ++x)
+                for (int first = 0; first < w; first += kFlowLanes)
                 {
-                    const float cx = ((float) x + 0.5f) * texelWidth;
-                    const uint8_t* centreBytes = input.texel(x, y);
-                    const float centre[3] = { (float) centreBytes[0] * kByte, (float) centreBytes[1] * kByte,
-                                              (float) centreBytes[2] * kByte };
-                    float sum[3] = { centre[0] * centreWeight, centre[1] * centreWeight, centre[2] * centreWeight };
-                    float weightSum = centreWeight;
-                    float sx, sy;
-                    flowAt(flow, (map[0] + cx * map[2]) * flowWidth, (map[1] + cy * map[3]) * flowHeight, sx, sy);
+                    const int lanes = std::min(kFlowLanes, w - first);
+                    for (int k = 0; k < kFlowLanes; ++k)
+                    {
+                        const int x = first + std::min(k, lanes - 1);
+                        const float cx = ((float) x + 0.5f) * texelWidth;
+                        startX[k] = cx;
+                        startY[k] = cy;
+                        flowAt(walk.flow, flow.width, flow.height, walk.directionX, walk.directionY,
+                               (map[0] + cx * map[2]) * flowWidth,
+                               (map[1] + cy * map[3]) * flowHeight, sx[k], sy[k]);
+                        for (int c = 0; c < 3; ++c)
+                            sums[c * kFlowLanes + k] = (float) in[4 * x + 1 + c] * kByte * centreWeight;
+                    }
                     for (int side = 0; side < 2; ++side)
                     {
-                        float dx = side == 0 ? sx : -sx, dy = side == 0 ? sy : -sy;
-                        float px = cx, py = cy;
-                        for (int i = 0; i < settings.length; ++i)
+                        for (int k = 0; k < kFlowLanes; ++k)
                         {
-                            const float advance = i == 0 ? 1.0f - phase : 1.0f;
-                            px += dx * stepX * advance;
-                            py += dy * stepY * advance;
-                            float nx, ny;
-                            flowAt(flow, (map[0] + px * map[2]) * flowWidth, (map[1] + py * map[3]) * flowHeight, nx, ny);
-                            const bool flip = nx * dx + ny * dy < 0.0f;
-                            dx = flip ? -nx : nx;
-                            dy = flip ? -ny : ny;
-                            const float weight = weights[(size_t) i];
-                            float colour[3];
-                            input.sample<3>(px * (float) w, py * (float) h, colour);
-                            sum[0] += colour[0] * weight;
-                            sum[1] += colour[1] * weight;
-                            sum[2] += colour[2] * weight;
-                            weightSum += weight;
+                            px[k] = startX[k];
+                            py[k] = startY[k];
+                            dx[k] = side == 0 ? sx[k] : -sx[k];
+                            dy[k] = side == 0 ? sy[k] : -sy[k];
                         }
+                        walkFlowLanes(walk, walk.directionX, walk.directionY, px, py, dx, dy, weights.data(), settings.length,
+                                      1.0f - phase, sums);
                     }
-                    out[4 * x] = in[4 * x];
-                    for (int c = 0; c < 3; ++c)
-                        out[4 * x + 1 + c] = toByte(sum[c] / weightSum);
+                    for (int k = 0; k < lanes; ++k)
+                    {
+                        const int x = first + k;
+                        out[4 * x] = in[4 * x];
+                        for (int c = 0; c < 3; ++c)
+                            out[4 * x + 1 + c] = toByte(sums[c * kFlowLanes + k] / weightSum);
+                    }
                 }
             }
         });
@@ -834,15 +1011,84 @@ struct AnisotropicSettings
     float gaussPrec = 1.0f;   // as the shader receives it: sqrt(2 x amplitude) x gaussPrec
 };
 
+constexpr int kLanes = 16;
+
+// What the streamline walk of a tile reads: its colours, its direction field and
+// the scales from normalised coordinates to their texels.
+struct AnisotropicWalk
+{
+    const uint32_t* colours;
+    int width, height;
+    const uint32_t* directions;
+    int mapWidth, mapHeight;
+    float texelWidth, texelHeight;
+};
+
+// The direction at a normalised position, as the shader unpacks it, from the
+// filtered bytes at bits 0 and 16.
+__attribute__((always_inline)) inline void unpackDirection(uint32_t pair, float& du, float& dv)
+{
+    du = ((float) (int) (pair & 255u) * kByte - 0.5f) * 4.0f;
+    dv = ((float) (int) (pair >> 16) * kByte - 0.5f) * 4.0f;
+}
+
+__attribute__((always_inline)) inline void anisotropicDirection(const AnisotropicWalk& walk, float px, float py,
+                                                                float& du, float& dv)
+{
+    const TexelQuad q = texelQuad(walk.mapWidth, walk.mapHeight, px * (float) walk.mapWidth, py * (float) walk.mapHeight);
+    unpackDirection(filteredBytePairs(walk.directions, q, 0), du, dv);
+}
+
+// Walks kLanes streamlines side by side, lane k for steps[k] steps from
+// (px[k], py[k]), adding each step's colour to sums[c * kLanes + k]. With
+// SameGrid the direction field has the colours' size, so both reads share
+// their texels and weights.
+template <bool SameGrid>
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkAnisotropicLanes(
+    const AnisotropicWalk& walk, float* __restrict px, float* __restrict py, const int* __restrict steps,
+    int maxSteps, float* __restrict sums)
+{
+    const AnisotropicWalk local = walk;   // not reloaded after the stores below
+    const float w = (float) local.width, h = (float) local.height;
+    for (int i = 0; i < maxSteps; ++i)
+        for (int k = 0; k < kLanes; ++k)
+        {
+            const TexelQuad q = texelQuad(local.width, local.height, px[k] * w, py[k] * h);
+            float du, dv;
+            if (SameGrid)
+                unpackDirection(filteredBytePairs(local.directions, q, 0), du, dv);
+            else
+                anisotropicDirection(local, px[k], py[k], du, dv);
+            uint32_t redBlue, green;
+            filteredColour(local.colours, q, redBlue, green);
+            const bool active = i < steps[k];
+            sums[k] += active ? (float) (int) (redBlue & 255u) * kByte : 0.0f;
+            sums[kLanes + k] += active ? (float) (int) (green & 255u) * kByte : 0.0f;
+            sums[2 * kLanes + k] += active ? (float) (int) (redBlue >> 16) * kByte : 0.0f;
+            px[k] += du * local.texelWidth;
+            py[k] += dv * local.texelHeight;
+        }
+}
+
 SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const SxImageRgbaFloat& tensors,
                                         const AnisotropicSettings& settings)
 {
     const int w = source.width, h = source.height;
-    const ByteTexture colours = textureOf(source, { 1, 2, 3 });
-    const float mapX = (float) tensors.width, mapY = (float) tensors.height;
+    const PackedTexture colours = packedTextureOf(source, { 1, 2, 3 });
     const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
     const float passes = (float) settings.passes;
     std::vector<float> sums((size_t) w * (size_t) h * 3, 0.0f);
+
+    // The walked length before each step, as the shader sums it: a walk takes
+    // the steps whose length before them is below its own.
+    constexpr int kMostSteps = 4096;
+    std::vector<float> lengthBefore(kMostSteps);
+    float walked = 0.0f;
+    for (int i = 0; i < kMostSteps; ++i)
+    {
+        lengthBefore[(size_t) i] = walked;
+        walked += settings.dl;
+    }
 
     float angle = 0.0f;
     for (int pass = 0; pass < settings.passes; ++pass)
@@ -850,45 +1096,49 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
         if (pass > 0)
             angle += settings.da;
         SxRef<SxImageRgbaBytes> directionBytes(GPUImageAnisotropic::directionImageOf(tensors, angle));
-        const ByteTexture directions = textureOf(*directionBytes, { 0, 1 });
-        const auto directionAt = [&directions, mapX, mapY](float px, float py, float* uv) {
-            directions.sample<2>(px * mapX, py * mapY, uv);
-            uv[0] = (uv[0] - 0.5f) * 4.0f;
-            uv[1] = (uv[1] - 0.5f) * 4.0f;
-        };
+        const PackedTexture directions = packedTextureOf(*directionBytes, { 0, -1, 1 });
+        const bool sameGrid = directions.width == w && directions.height == h;
+        const AnisotropicWalk walk { colours.texels.data(), w, h, directions.texels.data(),
+                                     directions.width, directions.height, texelWidth, texelHeight };
 
         parallelRows(0, h, (int64_t) w * 400, [&](int firstRow, int endRow) {
+            alignas(32) float px[kLanes], py[kLanes], laneSums[3 * kLanes];
+            alignas(32) int steps[kLanes];
             for (int y = firstRow; y < endRow; ++y)
             {
                 const uint8_t* in = source.rowPointer(y);
                 float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
-                for (int x = 0; x < w; ++x)
+                for (int first = 0; first < w; first += kLanes)
                 {
-                    // Positions in normalised coordinates, stepped by texels as the shader steps them.
-                    float px = ((float) x + 0.5f) * texelWidth, py = ((float) y + 0.5f) * texelHeight;
-                    float uv[2];
-                    directionAt(px, py, uv);
-                    const float n = std::sqrt(0.000001f + uv[0] * uv[0] + uv[1] * uv[1]);
-                    const float strength = (float) in[4 * x] * kByte;
-                    const float length = std::max(settings.gaussPrec * n * strength, 1.0f);
-                    float sum[3] = { 0.0f, 0.0f, 0.0f };
-                    float count = 0.0f;
-                    float l = 0.0f;
-                    for (int i = 0; i < 4096 && l < length; ++i)
+                    const int lanes = std::min(kLanes, w - first);
+                    int maxSteps = 0;
+                    for (int k = 0; k < kLanes; ++k)
                     {
-                        float d[2], colour[3];
-                        directionAt(px, py, d);
-                        colours.sample<3>(px * (float) w, py * (float) h, colour);
-                        sum[0] += colour[0];
-                        sum[1] += colour[1];
-                        sum[2] += colour[2];
-                        count += 1.0f;
-                        px += d[0] * texelWidth;
-                        py += d[1] * texelHeight;
-                        l += settings.dl;
+                        const int x = first + std::min(k, lanes - 1);
+                        // Positions in normalised coordinates, stepped by texels as the shader steps them.
+                        px[k] = ((float) x + 0.5f) * texelWidth;
+                        py[k] = ((float) y + 0.5f) * texelHeight;
+                        float du, dv;
+                        anisotropicDirection(walk, px[k], py[k], du, dv);
+                        const float n = std::sqrt(0.000001f + du * du + dv * dv);
+                        const float strength = (float) in[4 * x] * kByte;
+                        const float length = std::max(settings.gaussPrec * n * strength, 1.0f);
+                        const auto end = std::partition_point(lengthBefore.begin(), lengthBefore.end(),
+                                                              [length](float before) { return before < length; });
+                        steps[k] = k < lanes ? (int) (end - lengthBefore.begin()) : 0;
+                        maxSteps = std::max(maxSteps, steps[k]);
                     }
-                    for (int c = 0; c < 3; ++c)
-                        accumulated[3 * x + (size_t) c] += sum[c] / count / passes;
+                    std::fill(laneSums, laneSums + 3 * kLanes, 0.0f);
+                    if (sameGrid)
+                        walkAnisotropicLanes<true>(walk, px, py, steps, maxSteps, laneSums);
+                    else
+                        walkAnisotropicLanes<false>(walk, px, py, steps, maxSteps, laneSums);
+                    for (int k = 0; k < lanes; ++k)
+                    {
+                        const float count = (float) steps[k];
+                        for (int c = 0; c < 3; ++c)
+                            accumulated[3 * (size_t) (first + k) + (size_t) c] += laneSums[c * kLanes + k] / count / passes;
+                    }
                 }
             }
         });
