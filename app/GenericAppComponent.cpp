@@ -1,4 +1,5 @@
 #include "app/GenericAppComponent.h"
+#include "app/MainPresetController.h"
 
 #include "app/AppEndpoints.h"
 #include "app/FactoryPresetInstaller.h"
@@ -53,6 +54,8 @@ GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent(juce::String()), renderScheduler(std::make_unique<PreviewRenderScheduler>())
 {
     instance = this;
+    createPresetController();
+    createProjectController();
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget(this);
@@ -77,7 +80,7 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
-    factoryPresetInstaller.reset(); // before the styles go
+    presets->stopFactoryPresetInstaller(); // before the styles go
     stopPresetPreviewThread();
     renderScheduler->discardFinished(); // joins a running render
     hostMask.reset();
@@ -158,11 +161,6 @@ void GenericAppComponent::stopPresetPreviewThread()
         presetPreviewThread->stopThread(-1);
         presetPreviewThread.reset();
     }
-}
-
-void GenericAppComponent::namingDialogFinished(const juce::String& name, SxNamingDialog* dialog)
-{
-    presetNameEntered(name, dialog);
 }
 
 void GenericAppComponent::openAdvertisementURL(const juce::String& address)
@@ -379,3 +377,4 @@ juce::ApplicationCommandManager* GenericAppComponent::getCommandManager()
 {
     return commandManager.get();
 }
+

@@ -3,6 +3,7 @@
 // tool and the news hooks.
 
 #include "app/GenericAppComponent.h"
+#include "app/MainPresetController.h"
 #include "app/RenderThread.h"
 
 #include "app/CallbackFileChooserStart.h"
@@ -304,7 +305,7 @@ void GenericAppComponent::timerCallback(int timerId)
 {
     stopTimer(timerId);
     // 300, 500, 3005 and 4001 belong to the preset files.
-    if (handlePresetTimer(timerId))
+    if (presets->handleTimer(timerId))
         return;
     switch (timerId)
     {
