@@ -57,12 +57,8 @@ GenericAppComponent::GenericAppComponent()
     createPresetController();
     createProjectController();
 
-    commandManager = std::make_unique<juce::ApplicationCommandManager>();
-    commandManager->registerAllCommandsForTarget(this);
-    if (auto* application = juce::JUCEApplication::getInstance())
-        commandManager->registerAllCommandsForTarget(application);
-    addKeyListener(commandManager->getKeyMappings());
-    setApplicationCommandManagerToWatch(commandManager.get());
+    createCommandController();
+    addKeyListener(getCommandManager()->getKeyMappings());
 
     mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel(mainLookAndFeel.get());
@@ -94,8 +90,7 @@ GenericAppComponent::~GenericAppComponent()
     cropController.reset();
     releasePreEditImage();
     documentView = nullptr;
-    setApplicationCommandManagerToWatch(nullptr);
-    commandManager.reset();
+    commands.reset();
     setLookAndFeel(nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
@@ -338,7 +333,7 @@ void setMainControlsEnabled(GenericAppComponent& c, bool enabled)
     if (c.presetManager != nullptr)
         setEnabledIfPresent(c.presetManager, enabled);
     setEnabledIfPresent(c.toolTabController, enabled);
-    c.menuItemsChanged();
+    c.getCommands().menuItemsChanged();
 }
 }
 
@@ -371,10 +366,5 @@ void GenericAppComponent::requestQuit()
 {
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         application->systemRequestedQuit();
-}
-
-juce::ApplicationCommandManager* GenericAppComponent::getCommandManager()
-{
-    return commandManager.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/EffectCategory.h"
 #include "app/HostSession.h"
+#include "app/MainCommandController.h"
 #include "app/MainPresetController.h"
 #include "app/MainProjectController.h"
 #include "app/ProcessTable.h"
@@ -57,7 +58,7 @@ class StaticImageLayer;
 // The main component: content of the main window, owner of the document view,
 // the layer stack, the product registry and the two settings files, and the
 // receiver of the callbacks of the layers, the controls and the outreach
-// features, command target and menu model of the window. Everything runs on the message thread; getInstance may be called
+// features. Everything runs on the message thread; getInstance may be called
 // anywhere.
 //
 // The virtual operations are declared in their fixed order. Bodies are spread
@@ -68,7 +69,8 @@ class StaticImageLayer;
 // classes that reach the component through a small host interface: which
 // preview render runs is PreviewRenderScheduler's; the preset strip's
 // callbacks and preset files MainPresetController's; undo states and project
-// files MainProjectController's. The operations of those concerns stay here,
+// files MainProjectController's; the command table, command target and menu
+// model MainCommandController's. The operations of those concerns stay here,
 // each leading to its class in one line.
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
@@ -76,8 +78,6 @@ class GenericAppComponent : public juce::ImageComponent,
                             public juce::MultiTimer,
                             public juce::Button::Listener,
                             public juce::FileDragAndDropTarget,
-                            public juce::MenuBarModel,
-                            public juce::ApplicationCommandTarget,
                             public SegmentControllerCallback,
                             public SxControlChangedCallback,
                             public SxModelInputCallback,
@@ -253,13 +253,14 @@ public:
     virtual void selectAll();
     virtual void openPluginInstaller() {}
     virtual bool hasPluginInstaller() { return false; }
-    juce::StringArray getMenuBarNames() override;
-    juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
-    void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
-    void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
-    bool perform(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+    // The menu model and command target (MainCommandController's).
+    virtual juce::StringArray getMenuBarNames();
+    virtual juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName);
+    virtual void menuItemSelected(int menuItemID, int topLevelMenuIndex);
+    virtual juce::ApplicationCommandTarget* getNextCommandTarget();
+    virtual void getAllCommands(juce::Array<juce::CommandID>& commands);
+    virtual void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result);
+    virtual bool perform(const juce::ApplicationCommandTarget::InvocationInfo& info);
     virtual juce::String getCurrentCategoryName();
     virtual juce::Image getCurrentCategoryIcon();
     virtual int getCurrentCategoryIndex();
@@ -409,6 +410,8 @@ public:
     FactoryPresetInstaller* getFactoryPresetInstaller() const;
     // The preset files: the strip's callbacks, naming, writing and loading presets.
     MainPresetController& getPresets();
+    // The command table, command manager, command target and menu model.
+    MainCommandController& getCommands();
     // Undo states and project files.
     MainProjectController& getProjects();
 
@@ -490,8 +493,7 @@ public:
     juce::Button* photosApplyButton = nullptr;
     juce::File photosSideFile;
 
-    // Commands and look.
-    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    // Look.
     // The desktop's default look-and-feel while this component lives.
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     std::unique_ptr<SxActivityContainer> activityIndicator;
@@ -619,6 +621,10 @@ private:
     void createPresetController();
     std::unique_ptr<MainPresetController::Host> presetHost;
     std::unique_ptr<MainPresetController> presets;
+    class CommandHost;
+    void createCommandController();
+    std::unique_ptr<MainCommandController::Host> commandHost;
+    std::unique_ptr<MainCommandController> commands;
     class ProjectHost;
     void createProjectController();
     std::unique_ptr<MainProjectController::Host> projectHost;
