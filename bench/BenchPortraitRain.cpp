@@ -68,8 +68,9 @@ void BM_PortraitColorful(benchmark::State& state)
 
 // A preview after each move of one control, as dragging it renders: 0
 // "Smooth Skin" (every step runs), 1 "Vibrancy" (from the equalised picture),
-// 2 "Bristle Strength" (from the smoothed picture). Arguments: control,
-// thread count (ours and OpenCV's).
+// 2 "Bristle Strength" (from the smoothed picture), 3 "Color Enhance" (from
+// the stroked picture), 4 "Stroke Length" (from the contrasted picture).
+// Arguments: control, thread count (ours and OpenCV's).
 void BM_PortraitControlMove(benchmark::State& state)
 {
     const Frame& frame = frameOf(1425, 1068);
@@ -81,7 +82,7 @@ void BM_PortraitControlMove(benchmark::State& state)
     style.smoothing = 0.5f;
     style.mBrushSize = 0.4f;
     style.strokeLength = 0.4f;
-    float* moved[] = { &style.smoothing, &style.contrast, &style.bristleDepth };
+    float* moved[] = { &style.smoothing, &style.contrast, &style.bristleDepth, &style.saturation, &style.strokeLength };
     float* control = moved[state.range(0)];
     SxImageRgbaBytes& image = *frame.argb;
     LayerRenderContext context;
@@ -171,7 +172,7 @@ void BM_OpenCvSharpenAtRainRadius(benchmark::State& state)
 
 BENCHMARK(BM_PortraitOilRealism)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PortraitControlMove)
-    ->ArgsProduct({ { 0, 1, 2 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
+    ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
     ->ArgNames({ "control", "threads" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

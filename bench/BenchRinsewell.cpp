@@ -26,8 +26,10 @@
 // count (1, or every core); the painting pass also splits its filter over
 // two threads of its own, which the labels count.
 //
-// Style arguments: 0 re-renders with the paper, wash and bloom cached (a
-// slider move), 1 drops the caches first (a new photograph or paper).
+// Style arguments: 0 re-renders with the paper, wash, bloom and painting
+// cached, 1 drops the caches first (a new photograph or paper), 2 moves the
+// strength slider first (the painting is kept), 3 the colour-detail slider
+// (the painting is made again).
 namespace
 {
 constexpr int kPreviewWidth = 1425, kPreviewHeight = 950;
@@ -94,10 +96,17 @@ void renderStyle(benchmark::State& state, bool full)
     StyleRenderSession::Options options;
     options.fullResolution = full;
     SxRef<SxImageRgbaBytes>(session.render(options)); // builds the caches
+    bool up = false;
     for (auto _ : state)
     {
-        if (state.range(0) == 1)
+        const int64_t mode = state.range(0);
+        if (mode == 1)
             style.sourceImageChanged();
+        if (mode == 2)
+            style.overallStrength = up ? 0.9f : 1.0f;
+        if (mode == 3)
+            style.paintAreaSize = up ? 0.45f : 0.5f;
+        up = ! up;
         SxRef<SxImageRgbaBytes> result(session.render(options));
         benchmark::DoNotOptimize(result->data);
     }
@@ -161,8 +170,8 @@ void BM_CvEdgePreservingFull(benchmark::State& state) { openCv(state, true, edge
 // Style arguments: cache mode, thread count.
 void styleArgs(benchmark::internal::Benchmark* b, bool bothCacheModes)
 {
-    for (const int cache : { 0, 1 })
-        if (cache == 0 || bothCacheModes)
+    for (const int cache : { 0, 1, 2, 3 })
+        if (cache != 1 || bothCacheModes)
             for (const int t : { 1, everyCore() })
                 b->Args({ cache, t });
 }

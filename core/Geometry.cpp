@@ -483,8 +483,7 @@ void renderEllipseMask(EllipseMask& ellipse, SxImageAlphaByte& mask, bool invert
     // randomFloat draws from: each band of rows starts its own copy where the
     // rows above it leave the sequence, and the shared one ends where the last
     // pixel leaves it.
-    juce::Random& shared = juce::Random::getSystemRandom();
-    const int64_t start = shared.getSeed();
+    const int64_t start = reserveSharedRandomDraws((uint64_t) rows * (uint64_t) columns);
     parallelRows(y0, y0 + rows, (int64_t) columns * 8, [&](int firstRow, int endRow) {
         juce::Random random(advanceRandomState(start, (uint64_t) (firstRow - y0) * (uint64_t) columns));
         for (int y = firstRow; y < endRow; ++y)
@@ -510,5 +509,4 @@ void renderEllipseMask(EllipseMask& ellipse, SxImageAlphaByte& mask, bool invert
             }
         }
     });
-    shared = juce::Random(advanceRandomState(start, (uint64_t) rows * (uint64_t) columns));
 }

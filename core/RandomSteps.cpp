@@ -1,5 +1,9 @@
 #include "core/RandomSteps.h"
 
+#include <juce_core/juce_core.h>
+
+#include <mutex>
+
 namespace
 {
 // The framework generator's step: s = (s x 0x5DEECE66D + 11) mod 2^48.
@@ -28,4 +32,28 @@ int64_t advanceRandomState(int64_t state, uint64_t draws)
     if (draws == 0)
         return state;
     return (int64_t) ((totalMultiplier * s + totalIncrement) & kRandomMask);
+}
+
+namespace
+{
+std::mutex& sharedRandomLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+}
+
+int64_t reserveSharedRandomDraws(uint64_t draws)
+{
+    const std::lock_guard<std::mutex> hold(sharedRandomLock());
+    juce::Random& shared = juce::Random::getSystemRandom();
+    const int64_t start = shared.getSeed();
+    shared = juce::Random(advanceRandomState(start, draws));
+    return start;
+}
+
+void setSharedRandomState(int64_t state)
+{
+    const std::lock_guard<std::mutex> hold(sharedRandomLock());
+    juce::Random::getSystemRandom() = juce::Random(state);
 }

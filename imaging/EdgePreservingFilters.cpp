@@ -13,6 +13,9 @@ namespace edgefilters
 namespace
 {
 // Lines filtered side by side: sample i of lane k sits at lanes[i * step + k].
+// Wide groups give the recursions enough independent lanes to hide their
+// latency; the narrow ones take what is left of a slab.
+constexpr int kWideLanes = 32;
 constexpr int kLanes = 8;
 
 // ---------------------------------------------------------------------------
@@ -82,10 +85,10 @@ DericheCoefficients dericheCoefficients(float sigma)
 // One sample of the third-order recursion in every lane: the sample times
 // scale (1 going forward, which changes nothing) plus the three previous
 // outputs, stored back as the sample's type.
-template <typename T>
+template <int L, typename T>
 inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, double f2, double f3, double scale)
 {
-    for (int k = 0; k < kLanes; ++k)
+    for (int k = 0; k < L; ++k)
     {
         double v0 = (double) row[k];
         v0 *= scale;
@@ -101,22 +104,22 @@ inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, 
 
 // The third-order filter with Triggs' end conditions over n samples of every
 // lane (all lanes are computed; unused ones hold zeros).
-template <typename T>
+template <int L, typename T>
 VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, size_t step, int n, const VanVlietCoefficients& c, bool neumann)
 {
     const double f1 = c.filter[1], f2 = c.filter[2], f3 = c.filter[3], sumsq = c.filter[0], sum = c.sum;
     const double a1 = f1, a2 = f2, a3 = f3;
     const double* M = c.M;
-    double v1[kLanes], v2[kLanes], v3[kLanes], iplus[kLanes];
+    double v1[L], v2[L], v3[L], iplus[L];
     T* last = buffer + (size_t) (n - 1) * step;
-    for (int k = 0; k < kLanes; ++k)
+    for (int k = 0; k < L; ++k)
     {
         iplus[k] = neumann ? (double) last[k] : (double) (T) 0;
         v1[k] = v2[k] = v3[k] = neumann ? buffer[k] / sumsq : 0;
     }
     for (int i = 0; i < n; ++i)
-        recursionRow(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, 1.0);
-    for (int k = 0; k < kLanes; ++k)
+        recursionRow<L>(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, 1.0);
+    for (int k = 0; k < L; ++k)
     {
         const double uplus = iplus[k] / (1. - a1 - a2 - a3), vplus = uplus / (1. - a1 - a2 - a3),
                      unp = v1[k] - uplus, unp1 = v2[k] - uplus, unp2 = v3[k] - uplus;
@@ -129,16 +132,16 @@ VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, size_t step, int n, const VanVl
         v1[k] = w0;
     }
     for (int i = n - 2; i >= 0; --i)
-        recursionRow(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, sum);
+        recursionRow<L>(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, sum);
 }
 
-// The second-order filter (below sigma 0.5); forward holds n x kLanes doubles.
-template <typename T>
+// The second-order filter (below sigma 0.5); forward holds n x L doubles.
+template <int L, typename T>
 VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const DericheCoefficients& c, bool neumann,
                                      double* forward)
 {
-    double yb[kLanes], yp[kLanes], xp[kLanes];
-    for (int k = 0; k < kLanes; ++k)
+    double yb[L], yp[L], xp[L];
+    for (int k = 0; k < L; ++k)
     {
         xp[k] = neumann ? (double) buffer[k] : (double) (T) 0;
         yb[k] = yp[k] = neumann ? (double) (c.coefp * (T) xp[k]) : 0;
@@ -146,8 +149,8 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const Derich
     for (int i = 0; i < n; ++i)
     {
         const T* row = buffer + (size_t) i * step;
-        double* y = forward + (size_t) i * kLanes;
-        for (int k = 0; k < kLanes; ++k)
+        double* y = forward + (size_t) i * L;
+        for (int k = 0; k < L; ++k)
         {
             const double xc = (double) row[k];
             const double yc = c.a0 * xc + c.a1 * xp[k] - c.b1 * yp[k] - c.b2 * yb[k];
@@ -157,9 +160,9 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const Derich
             yp[k] = yc;
         }
     }
-    double xn[kLanes], xa[kLanes], yn[kLanes], ya[kLanes];
+    double xn[L], xa[L], yn[L], ya[L];
     const T* end = buffer + (size_t) (n - 1) * step;
-    for (int k = 0; k < kLanes; ++k)
+    for (int k = 0; k < L; ++k)
     {
         xn[k] = xa[k] = neumann ? (double) end[k] : (double) (T) 0;
         yn[k] = ya[k] = neumann ? (double) c.coefn * (T) xn[k] : 0;
@@ -167,8 +170,8 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const Derich
     for (int i = n - 1; i >= 0; --i)
     {
         T* row = buffer + (size_t) i * step;
-        const double* y = forward + (size_t) i * kLanes;
-        for (int k = 0; k < kLanes; ++k)
+        const double* y = forward + (size_t) i * L;
+        for (int k = 0; k < L; ++k)
         {
             const double xc = (double) row[k];
             const double yc = c.a2 * xn[k] + c.a3 * xa[k] - c.b1 * yn[k] - c.b2 * ya[k];
@@ -181,9 +184,47 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const Derich
     }
 }
 
+// One group of count (at most L) neighbouring lines starting at base, lane k
+// at k * laneStride: filtered where they are when they sit side by side in
+// memory and fill the group, else through buffer (n x L samples).
+template <int L, typename T>
+void filterGroup(T* base, int count, size_t laneStride, int n, size_t step, bool second,
+                 const VanVlietCoefficients& vv, const DericheCoefficients& dc, bool neumann, T* buffer,
+                 double* forward)
+{
+    if (laneStride == 1 && count == L)
+    {
+        if (second)
+            dericheLanes<L>(base, step, n, dc, neumann, forward);
+        else
+            vanVlietLanes<L>(base, step, n, vv, neumann);
+        return;
+    }
+    if (count < L)
+        std::fill(buffer, buffer + (size_t) n * L, (T) 0);
+    // Each line is read and written in its own order, which suits lines whose samples lie together.
+    for (int k = 0; k < count; ++k)
+    {
+        const T* line = base + (size_t) k * laneStride;
+        for (int i = 0; i < n; ++i)
+            buffer[(size_t) i * L + k] = line[(size_t) i * step];
+    }
+    if (second)
+        dericheLanes<L>(buffer, L, n, dc, neumann, forward);
+    else
+        vanVlietLanes<L>(buffer, L, n, vv, neumann);
+    for (int k = 0; k < count; ++k)
+    {
+        T* line = base + (size_t) k * laneStride;
+        for (int i = 0; i < n; ++i)
+            line[(size_t) i * step] = buffer[(size_t) i * L + k];
+    }
+}
+
 // One axis of a volume: `lines` lines per slab, line p of slab s starting at
-// s * slabStride + p * laneStride, samples `step` apart; lanes of kLanes
-// neighbouring lines at a time, in bands.
+// s * slabStride + p * laneStride, samples `step` apart; each slab in wide
+// groups of neighbouring lines, then narrow ones, in bands. Every line is
+// filtered alone, so the grouping changes no value.
 template <typename T>
 void filterAxis(T* data, int slabs, size_t slabStride, int lines, size_t laneStride, int n, size_t step, float sigma,
                 bool neumann)
@@ -194,35 +235,22 @@ void filterAxis(T* data, int slabs, size_t slabStride, int lines, size_t laneStr
     const bool second = nsigma < 0.5f;
     const VanVlietCoefficients vv = vanVlietCoefficients(nnsigma);
     const DericheCoefficients dc = dericheCoefficients((float) nsigma);
-    const int groups = (lines + kLanes - 1) / kLanes;
-    parallelRows(0, slabs * groups, (int64_t) n * kLanes * 8, [&](int first, int end) {
-        std::vector<T> buffer((size_t) n * kLanes);
-        std::vector<double> forward(second ? (size_t) n * kLanes : 0);
+    const int wide = lines / kWideLanes, narrowStart = wide * kWideLanes;
+    const int groups = wide + (lines - narrowStart + kLanes - 1) / kLanes;
+    parallelRows(0, slabs * groups, (int64_t) n * kWideLanes * 8, [&](int first, int end) {
+        std::vector<T> buffer((size_t) n * kWideLanes);
+        std::vector<double> forward(second ? (size_t) n * kWideLanes : 0);
         for (int g = first; g < end; ++g)
         {
-            const int slab = g / groups, p0 = (g % groups) * kLanes, count = std::min(kLanes, lines - p0);
+            const int slab = g / groups, j = g % groups;
+            const int p0 = j < wide ? j * kWideLanes : narrowStart + (j - wide) * kLanes;
             T* base = data + (size_t) slab * slabStride + (size_t) p0 * laneStride;
-            // Eight whole neighbouring lines side by side in memory are filtered where they are.
-            if (laneStride == 1 && count == kLanes)
-            {
-                if (second)
-                    dericheLanes(base, step, n, dc, neumann, forward.data());
-                else
-                    vanVlietLanes(base, step, n, vv, neumann);
-                continue;
-            }
-            if (count < kLanes)
-                std::fill(buffer.begin(), buffer.end(), (T) 0);
-            for (int i = 0; i < n; ++i)
-                for (int k = 0; k < count; ++k)
-                    buffer[(size_t) i * kLanes + k] = base[(size_t) k * laneStride + (size_t) i * step];
-            if (second)
-                dericheLanes(buffer.data(), kLanes, n, dc, neumann, forward.data());
+            if (j < wide)
+                filterGroup<kWideLanes>(base, kWideLanes, laneStride, n, step, second, vv, dc, neumann, buffer.data(),
+                                        forward.data());
             else
-                vanVlietLanes(buffer.data(), kLanes, n, vv, neumann);
-            for (int i = 0; i < n; ++i)
-                for (int k = 0; k < count; ++k)
-                    base[(size_t) k * laneStride + (size_t) i * step] = buffer[(size_t) i * kLanes + k];
+                filterGroup<kLanes>(base, std::min(kLanes, lines - p0), laneStride, n, step, second, vv, dc, neumann,
+                                    buffer.data(), forward.data());
         }
     });
 }
@@ -289,17 +317,55 @@ inline AxisTap axisTap(float f, int size, size_t stride)
     return { (size_t) i * stride, (size_t) (d > 0 ? i + 1 : i) * stride, d };
 }
 
-inline float trilinear(const float* grid, const AxisTap& x, const AxisTap& y, const AxisTap& z)
+// The grid's value at taps (corners c.. and n.. along x, y, r in that order
+// of letters) with the fractions dx, dy, dz, as _linear_atXYZ combines them.
+inline float trilinear(float Iccc, float Incc, float Icnc, float Innc, float Iccn, float Incn, float Icnn, float Innn,
+                         float dx, float dy, float dz)
 {
-    const float dx = x.d, dy = y.d, dz = z.d;
-    const float Iccc = grid[x.at + y.at + z.at], Incc = grid[x.next + y.at + z.at], Icnc = grid[x.at + y.next + z.at],
-                Innc = grid[x.next + y.next + z.at], Iccn = grid[x.at + y.at + z.next], Incn = grid[x.next + y.at + z.next],
-                Icnn = grid[x.at + y.next + z.next], Innn = grid[x.next + y.next + z.next];
     return Iccc +
            (Incc - Iccc + (Iccc + Innc - Icnc - Incc + (Iccn + Innn + Icnc + Incc - Icnn - Incn - Iccc - Innc) * dz) * dy +
             (Iccc + Incn - Iccn - Incc) * dz) *
                dx +
            (Icnc - Iccc + (Iccc + Icnn - Iccn - Icnc) * dz) * dy + (Iccn - Iccc) * dz;
+}
+
+// Where the pixels of one axis read the grid back: cell offsets and fractions.
+struct SliceTaps
+{
+    std::vector<int32_t> at, next;
+    std::vector<float> d;
+    explicit SliceTaps(size_t n) : at(n), next(n), d(n) {}
+    void set(size_t i, const AxisTap& tap)
+    {
+        at[i] = (int32_t) tap.at;
+        next[i] = (int32_t) tap.next;
+        d[i] = tap.d;
+    }
+};
+
+// One row of the slicing: the sums over the weights at every pixel's taps
+// (the row's own at yAt / yNext with fraction dy, the weights `weights`
+// floats after the sums), truncated to bytes.
+VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, int weights, const int32_t* __restrict xAt,
+                                 const int32_t* __restrict xNext, const float* __restrict xD, int32_t yAt,
+                                 int32_t yNext, float dy, const int32_t* __restrict rAt,
+                                 const int32_t* __restrict rNext, const float* __restrict rD,
+                                 const uint8_t* __restrict edges, uint8_t* __restrict out, int w)
+{
+    for (int x = 0; x < w; ++x)
+    {
+        const int v = edges[x];
+        const int32_t ccc = xAt[x] + yAt + rAt[v], ncc = xNext[x] + yAt + rAt[v], cnc = xAt[x] + yNext + rAt[v],
+                      nnc = xNext[x] + yNext + rAt[v], ccn = xAt[x] + yAt + rNext[v], ncn = xNext[x] + yAt + rNext[v],
+                      cnn = xAt[x] + yNext + rNext[v], nnn = xNext[x] + yNext + rNext[v];
+        const float dx = xD[x], dz = rD[v];
+        const float* const g = sums + weights;
+        const float value = trilinear(sums[ccc], sums[ncc], sums[cnc], sums[nnc], sums[ccn], sums[ncn], sums[cnn],
+                                        sums[nnn], dx, dy, dz);
+        const float weight =
+            trilinear(g[ccc], g[ncc], g[cnc], g[nnc], g[ccn], g[ncn], g[cnn], g[nnn], dx, dy, dz);
+        out[x] = (uint8_t) (int) (value / weight);
+    }
 }
 
 inline float roundHalfUp(float v)
@@ -446,70 +512,171 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
     const unsigned int bx = (unsigned int) ((unsigned int) (w - 1) / sx + 1 + 2 * padX),
                        by = (unsigned int) ((unsigned int) (h - 1) / sy + 1 + 2 * padY),
                        br = (unsigned int) (edgeDelta / sr + 1 + 2 * padR);
-    const size_t gridPlane = (size_t) bx * by, gridVolume = gridPlane * br;
-    std::vector<float> grid(2 * gridVolume);
-    float* sums = grid.data();
-    float* weights = sums + gridVolume;
+    // Cell (x, y, r) of plane p (sums, then weights) at ((y * bx + x) * 2 + p) * br + r:
+    // the values of a cell column lie together, which the slicing reads.
+    const size_t column = 2 * (size_t) br, gridRow = column * bx;
+    std::vector<float> grid(gridRow * by);
+    float* const sums = grid.data();
 
     // Grid cells of every column, row and value, and where they read the grid back.
-    std::vector<int> cellX((size_t) w), cellY((size_t) h);
-    std::vector<AxisTap> sliceX((size_t) w), sliceY((size_t) h);
+    std::vector<size_t> cellX((size_t) w);
+    std::vector<int> cellY((size_t) h);
+    SliceTaps sliceX((size_t) w);
+    std::vector<AxisTap> sliceY((size_t) h);
     for (int x = 0; x < w; ++x)
     {
-        cellX[(size_t) x] = (int) roundHalfUp(x / sx) + padX;
-        sliceX[(size_t) x] = axisTap(x / sx + padX, (int) bx, 1);
+        cellX[(size_t) x] = (size_t) ((int) roundHalfUp(x / sx) + padX) * column;
+        sliceX.set((size_t) x, axisTap(x / sx + padX, (int) bx, column));
     }
     for (int y = 0; y < h; ++y)
     {
         cellY[(size_t) y] = (int) roundHalfUp(y / sy) + padY;
-        sliceY[(size_t) y] = axisTap(y / sy + padY, (int) by, bx);
+        sliceY[(size_t) y] = axisTap(y / sy + padY, (int) by, gridRow);
     }
     int cellR[256];
-    AxisTap sliceR[256];
+    SliceTaps sliceR(256);
     for (int v = 0; v < 256; ++v)
     {
         const float edge = (float) v;
         cellR[v] = (int) roundHalfUp((edge - edgeMin) / sr) + padR;
-        sliceR[v] = axisTap((edge - edgeMin) / sr + padR, (int) br, gridPlane);
+        sliceR.set((size_t) v, axisTap((edge - edgeMin) / sr + padR, (int) br, 1));
     }
 
     for (int c = 0; c < planes; ++c)
     {
         uint8_t* values = image + (size_t) c * plane;
         const uint8_t* edges = guide.data() + (size_t) c * plane;
-        std::fill(grid.begin(), grid.end(), 0.0f);
-        // Each band takes whole grid rows, and adds its pixels in scan order,
-        // so every cell sums its pixels in the order of one pass.
+        // Each band clears and takes whole grid rows, and adds its pixels in
+        // scan order, so every cell sums its pixels in the order of one pass.
         const int firstCell = cellY.front(), endCell = cellY.back() + 1;
+        std::fill(sums, sums + (size_t) firstCell * gridRow, 0.0f);
+        std::fill(sums + (size_t) endCell * gridRow, sums + grid.size(), 0.0f);
         parallelRows(firstCell, endCell, (int64_t) w * std::max(1, (int) sy) * 2, [&](int g0, int g1) {
+            std::fill(sums + (size_t) g0 * gridRow, sums + (size_t) g1 * gridRow, 0.0f);
             const int y0 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g0) - cellY.begin());
             const int y1 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g1) - cellY.begin());
             for (int y = y0; y < y1; ++y)
             {
-                const size_t row = (size_t) cellY[(size_t) y] * bx;
+                float* const row = sums + (size_t) cellY[(size_t) y] * gridRow;
+                const uint8_t* const v = values + (size_t) y * w;
+                const uint8_t* const e = edges + (size_t) y * w;
                 for (int x = 0; x < w; ++x)
                 {
-                    const size_t i = (size_t) y * w + x;
-                    const size_t cell = (size_t) cellX[(size_t) x] + row + gridPlane * (size_t) cellR[edges[i]];
-                    sums[cell] += (float) values[i];
-                    weights[cell] += 1;
+                    float* const cell = row + cellX[(size_t) x] + (size_t) cellR[e[x]];
+                    cell[0] += (float) v[x];
+                    cell[br] += 1;
                 }
             }
         });
-        blurAxes(grid.data(), (int) bx, (int) by, (int) br, 2, derivedX, derivedY, 0.0f, true);
-        blurAxes(grid.data(), (int) bx, (int) by, (int) br, 2, 0.0f, 0.0f, derivedR, false);
+        // Along x, then y (edges repeated), then the values (zeros beyond).
+        if (bx > 1)
+            filterAxis(sums, (int) by, gridRow, (int) column, 1, (int) bx, column, axisSigma(derivedX, (int) bx), true);
+        if (by > 1)
+            filterAxis(sums, 1, 0, (int) gridRow, 1, (int) by, gridRow, axisSigma(derivedY, (int) by), true);
+        if (br > 1)
+            filterAxis(sums, 1, 0, (int) (2 * bx * by), (size_t) br, (int) br, 1, axisSigma(derivedR, (int) br), false);
         parallelRows(0, h, (int64_t) w * 32, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
-                for (int x = 0, end = w; x < end; ++x)
-                {
-                    const size_t i = (size_t) y * w + x;
-                    const AxisTap& X = sliceX[(size_t) x];
-                    const AxisTap& Y = sliceY[(size_t) y];
-                    const AxisTap& R = sliceR[edges[i]];
-                    values[i] = (uint8_t) (int) (trilinear(sums, X, Y, R) / trilinear(weights, X, Y, R));
-                }
+            {
+                const AxisTap& Y = sliceY[(size_t) y];
+                sliceRow(sums, (int) br, sliceX.at.data(), sliceX.next.data(), sliceX.d.data(), (int32_t) Y.at,
+                         (int32_t) Y.next, Y.d, sliceR.at.data(), sliceR.next.data(), sliceR.d.data(),
+                         edges + (size_t) y * w, values + (size_t) y * w, w);
+            }
         });
     }
+}
+
+namespace
+{
+// Whether every pixel within reach (a square of side 2 reach + 1, clipped to
+// the image) has the pixel's own value, in every plane.
+std::vector<uint8_t> flatWithinReach(const uint8_t* image, int w, int h, int planes, int reach)
+{
+    const size_t plane = (size_t) w * (size_t) h;
+    std::vector<uint8_t> flat(plane, 1), across(plane);
+    const uint8_t cap = (uint8_t) std::min(reach, 255);
+    for (int c = 0; c < planes; ++c)
+    {
+        const uint8_t* values = image + (size_t) c * plane;
+        // Rows: equal neighbours to the left and right, counted up to the reach.
+        parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+            std::vector<uint8_t> left((size_t) w), right((size_t) w);
+            for (int y = y0; y < y1; ++y)
+            {
+                const uint8_t* p = values + (size_t) y * w;
+                uint8_t* out = across.data() + (size_t) y * w;
+                left[0] = 0;
+                for (int x = 1; x < w; ++x)
+                    left[(size_t) x] = p[x] == p[x - 1] ? (uint8_t) std::min<int>(left[(size_t) x - 1] + 1, cap) : 0;
+                right[(size_t) w - 1] = 0;
+                for (int x = w - 2; x >= 0; --x)
+                    right[(size_t) x] = p[x] == p[x + 1] ? (uint8_t) std::min<int>(right[(size_t) x + 1] + 1, cap) : 0;
+                for (int x = 0; x < w; ++x)
+                    out[x] = left[(size_t) x] >= std::min(reach, x) && right[(size_t) x] >= std::min(reach, w - 1 - x);
+            }
+        });
+        // Columns: rows above and below whose whole span is flat at the same value.
+        parallelRows(0, w, (int64_t) h * 4, [&](int x0, int x1) {
+            const int n = x1 - x0;
+            std::vector<uint8_t> up((size_t) n * (size_t) h), down((size_t) n);
+            for (int y = 0; y < h; ++y)
+            {
+                const uint8_t* p = values + (size_t) y * w + x0;
+                const uint8_t* a = across.data() + (size_t) y * w + x0;
+                uint8_t* u = up.data() + (size_t) y * n;
+                for (int i = 0; i < n; ++i)
+                    u[i] = y > 0 && a[i] && a[i - w] && p[i] == p[i - w] ? (uint8_t) std::min<int>(u[i - n] + 1, cap)
+                                                                         : 0;
+            }
+            for (int y = h - 1; y >= 0; --y)
+            {
+                const uint8_t* p = values + (size_t) y * w + x0;
+                const uint8_t* a = across.data() + (size_t) y * w + x0;
+                const uint8_t* u = up.data() + (size_t) y * n;
+                uint8_t* f = flat.data() + (size_t) y * w + x0;
+                for (int i = 0; i < n; ++i)
+                {
+                    down[(size_t) i] = y < h - 1 && a[i] && a[i + w] && p[i] == p[i + w]
+                                         ? (uint8_t) std::min<int>(down[(size_t) i] + 1, cap)
+                                         : 0;
+                    f[i] = f[i] && a[i] && u[i] >= std::min(reach, y) && down[(size_t) i] >= std::min(reach, h - 1 - y);
+                }
+            }
+        });
+    }
+    return flat;
+}
+
+// The farthest a streamline of the blur reaches from its pixel, in whole
+// pixels with a margin for rounding, or -1 when it is not bounded: the walk
+// length is at most precision x |G v| x sqrt(2 amplitude) and every step is at
+// most dl long.
+int streamlineReach(const float* ga, const float* gb, const float* gc, int w, int h, float sqrt2amplitude, float dl,
+                    float gaussPrecision)
+{
+    std::vector<double> rows((size_t) h, 0.0);
+    parallelRows(0, h, (int64_t) w * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+        {
+            double most = 0.0;
+            for (size_t i = (size_t) y * w, end = i + (size_t) w; i < end; ++i)
+            {
+                const double a = ga[i], b = gb[i], c = gc[i];
+                // The largest eigenvalue's size bounds |G v| for unit v.
+                const double norm = std::fabs(a + c) * 0.5 + std::sqrt((a - c) * (a - c) * 0.25 + b * b);
+                most = norm > most ? norm : most;
+            }
+            rows[(size_t) y] = most;
+        }
+    });
+    const double norm = *std::max_element(rows.begin(), rows.end());
+    const double length = (double) gaussPrecision * (norm * 1.001 + 1e-4) * (double) sqrt2amplitude * 1.001;
+    if (!(dl > 0) || !(length < 4096.0))
+        return -1;
+    const double steps = std::floor(length / (double) dl) + 2.0;
+    return (int) std::ceil(steps * (double) dl * 1.001) + 2;
+}
 }
 
 void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* field, float amplitude, float dl,
@@ -524,12 +691,17 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
     const float sqrt2amplitude = (float) std::sqrt(2 * namplitude);
     const int dx1 = w - 1, dy1 = h - 1;
     std::vector<float> result(plane * (size_t) planes, 0.0f), directions(3 * plane);
-    float* W0 = directions.data();
-    float* W1 = W0 + plane;
-    float* W2 = W1 + plane;
+    // Each pixel's step, x and y side by side, then its field length.
+    float* W01 = directions.data();
+    float* W2 = W01 + 2 * plane;
     const float* ga = field;
     const float* gb = field + plane;
     const float* gc = field + 2 * plane;
+    // Where every pixel within reach has one value, every streamline averages
+    // that value exactly: such pixels keep it and are not walked.
+    const int reach = streamlineReach(ga, gb, gc, w, h, sqrt2amplitude, dl, gaussPrecision);
+    const std::vector<uint8_t> flat =
+        reach >= 0 && reach < std::max(w, h) ? flatWithinReach(image, w, h, planes, reach) : std::vector<uint8_t>(plane, 0);
     int N = 0;
     const float start = (float) ((double) 360.f - (double) da * std::floor((double) 360.f / (double) da)) / 2.f;
     for (float theta = start; theta < 360; (theta += da), ++N)
@@ -542,8 +714,8 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
                 const float a = ga[i], b = gb[i], c = gc[i];
                 const float u = (float) (a * vx + b * vy), v = (float) (b * vx + c * vy),
                             n = std::max(1e-5f, std::sqrt(u * u + v * v)), dln = dl / n;
-                W0[i] = u * dln;
-                W1[i] = v * dln;
+                W01[2 * i] = u * dln;
+                W01[2 * i + 1] = v * dln;
                 W2[i] = n;
             }
         });
@@ -553,14 +725,36 @@ void lineIntegralBlur(uint8_t* image, int w, int h, int planes, const float* fie
                 for (int x = 0; x < w; ++x)
                 {
                     const size_t at = (size_t) y * w + x;
-                    std::fill(val.begin(), val.end(), 0.0f);
+                    if (flat[at])
+                    {
+                        for (int c = 0; c < planes; ++c)
+                            result[at + (size_t) c * plane] += (float) image[at + (size_t) c * plane];
+                        continue;
+                    }
                     const float n = W2[at], fsigma = (float) (n * sqrt2amplitude), length = gaussPrecision * fsigma;
                     float S = 0, X = (float) x, Y = (float) y;
+                    if (planes == 1)
+                    {
+                        float sum = 0;
+                        for (float l = 0; l < length && X >= 0 && X <= dx1 && Y >= 0 && Y <= dy1; l += dl)
+                        {
+                            const int cx = (int) (X + 0.5f), cy = (int) (Y + 0.5f);
+                            const size_t here = (size_t) cy * w + cx;
+                            const float u = W01[2 * here], v = W01[2 * here + 1];
+                            sum += (float) image[here];
+                            ++S;
+                            X += u;
+                            Y += v;
+                        }
+                        result[at] += S > 0 ? sum / S : (float) image[at];
+                        continue;
+                    }
+                    std::fill(val.begin(), val.end(), 0.0f);
                     for (float l = 0; l < length && X >= 0 && X <= dx1 && Y >= 0 && Y <= dy1; l += dl)
                     {
                         const int cx = (int) (X + 0.5f), cy = (int) (Y + 0.5f);
                         const size_t here = (size_t) cy * w + cx;
-                        const float u = W0[here], v = W1[here];
+                        const float u = W01[2 * here], v = W01[2 * here + 1];
                         for (int c = 0; c < planes; ++c)
                             val[(size_t) c] += (float) image[here + (size_t) c * plane];
                         ++S;

@@ -72,7 +72,8 @@ void rebuildOctaves(NoiseOctaves& o)
 
 float randomFloat()
 {
-    return juce::Random::getSystemRandom().nextFloat();
+    juce::Random draw(reserveSharedRandomDraws(1));
+    return draw.nextFloat();
 }
 
 void seedToolkitRandom(int seed)

@@ -14,6 +14,7 @@
 #include "ui/SxToolServices.h"
 
 #include <typeinfo>
+#include <utility>
 
 namespace
 {
@@ -259,24 +260,32 @@ void setOwnerComponentRecursive(Layer* layer, LayerCallback* callback)
 
 void Layer::setNeedsRender(bool flag)
 {
-    {
-        const juce::SpinLock::ScopedLockType lock(renderStateLock);
-        needsRenderFlag = flag;
-        if (flag && renderingThread != nullptr && renderingThread != juce::Thread::getCurrentThreadId())
-            markedDuringRender = true;
-    }
+    markRenderState(flag);
     if (flag)
-    {
-        releaseCachedInput();
         for (auto* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent)
-        {
-            ancestor->needsRenderFlag = true;
-            ancestor->releaseCachedInput();
-        }
-    }
+            ancestor->markRenderState(true);
     for (auto* sub : subLayers)
         if (sub->getSubLayerPosition() == 0)
             sub->setNeedsRender(flag);
+}
+
+void Layer::markRenderState(bool flag)
+{
+    const juce::SpinLock::ScopedLockType lock(renderStateLock);
+    needsRenderFlag = flag;
+    if (!flag)
+        return;
+    // A render on another thread may be reading the cached input: it keeps it,
+    // renders again afterwards and rebuilds the input then.
+    if (renderingThread != nullptr && renderingThread != juce::Thread::getCurrentThreadId())
+    {
+        markedDuringRender = true;
+        cachedInputStale = true;
+    }
+    else
+    {
+        releaseCachedInput();
+    }
 }
 
 void Layer::parametersChanged(const float* region)
@@ -476,9 +485,14 @@ SxImageRgbaBytes* Layer::getInputWithSubLayers(LayerRenderContext* context)
         if (sub->isVisible() && sub->getSubLayerPosition() == 0)
             hasVisibleBelow = true;
 
+    bool stale = false;
+    {
+        const juce::SpinLock::ScopedLockType lock(renderStateLock);
+        std::swap(stale, cachedInputStale);
+    }
     if (hasVisibleBelow && source != nullptr)
     {
-        if (cachedInput != nullptr && cachedInputSource == source && sameSize(cachedInput, source))
+        if (!stale && cachedInput != nullptr && cachedInputSource == source && sameSize(cachedInput, source))
             return cachedInput;
         releaseCachedInput();
         cachedInput = new SxImageRgbaBytes(*source);

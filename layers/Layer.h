@@ -227,6 +227,11 @@ private:
     mutable juce::SpinLock renderStateLock;
     juce::Thread::ThreadID renderingThread = nullptr;
     bool markedDuringRender = false;
+    // The cached input was invalidated during such a render and is rebuilt by the next one.
+    bool cachedInputStale = false;
+
+    // Sets the flag; a mark also drops the cached input unless another thread renders.
+    void markRenderState(bool flag);
 };
 
 // Sets the manager (or the owner) of the layer and of all its sub-layers.

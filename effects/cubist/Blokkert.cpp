@@ -14,10 +14,10 @@ namespace
 {
 const SxImageAlphaByte* cubeCoverage(int style)
 {
-    static SxImageAlphaByte* const cube = loadBlokkiaShape("cube");
-    static SxImageAlphaByte* const square = loadBlokkiaShape("Square3d-Mask");
-    static SxImageAlphaByte* const triangle = loadBlokkiaShape("Triangle3d-Mask");
-    static SxImageAlphaByte* const diamond = loadBlokkiaShape("Diamond3d-Mask");
+    static const SxImageAlphaByte* const cube = loadBlokkiaShape("cube");
+    static const SxImageAlphaByte* const square = loadBlokkiaShape("Square3d-Mask");
+    static const SxImageAlphaByte* const triangle = loadBlokkiaShape("Triangle3d-Mask");
+    static const SxImageAlphaByte* const diamond = loadBlokkiaShape("Diamond3d-Mask");
     switch (style)
     {
         case 0: return cube;
@@ -30,10 +30,10 @@ const SxImageAlphaByte* cubeCoverage(int style)
 
 const SxImageAlphaByte* cubeShading(int style)
 {
-    static SxImageAlphaByte* const cube = loadBlokkiaShape("cube-shade");
-    static SxImageAlphaByte* const square = loadBlokkiaShape("Square3d");
-    static SxImageAlphaByte* const triangle = loadBlokkiaShape("Triangle3d");
-    static SxImageAlphaByte* const diamond = loadBlokkiaShape("Diamond3d");
+    static const SxImageAlphaByte* const cube = loadBlokkiaShape("cube-shade");
+    static const SxImageAlphaByte* const square = loadBlokkiaShape("Square3d");
+    static const SxImageAlphaByte* const triangle = loadBlokkiaShape("Triangle3d");
+    static const SxImageAlphaByte* const diamond = loadBlokkiaShape("Diamond3d");
     switch (style)
     {
         case 1: return square;
@@ -75,6 +75,7 @@ void Blokkert::randomizeParameters()
 {
     Blokkia_Plane::randomizeParameters();
     tileStyle = (int) (randomFloat() * 4.0f);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -98,7 +99,7 @@ uint8_t Blokkert::sampleCubeShade(const ShapeTile& tile, float x, float y, bool 
     return sampleShapeMask(cubeShading(tileStyle), tile, x, y, fullSize);
 }
 
-Blokkia_Plane::TileMasks Blokkert::cubeMasks() const
+Blokkia_Plane::TileMasks Blokkert::cubeMasks(int tileStyle)
 {
     TileMasks masks;
     masks.coverage = cubeCoverage(tileStyle);
@@ -106,15 +107,16 @@ Blokkia_Plane::TileMasks Blokkert::cubeMasks() const
     return masks;
 }
 
-void Blokkert::generateTiles(const SxImageRgbaBytes& image)
+void Blokkert::layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                           std::vector<ShapeTile>& tiles) const
 {
-    tiles.clear();
+    const int tileStyle = settings.tileStyle;
     if (tileStyle < 0 || tileStyle > 3)
         return;
     const int w = image.width, h = image.height;
     const float u = (float) juce::jmax(w, h) / 1024.0f;
-    const int s = (int) std::ceil((tileSize * 175.0f + 20.0f) * u);
-    const int gut = (int) std::ceil(gutterSize * 12.0f * u);
+    const int s = (int) std::ceil((settings.tileSize * 175.0f + 20.0f) * u);
+    const int gut = (int) std::ceil(settings.gutterSize * 12.0f * u);
 
     // Per style: first y, row pitch, odd-row first x, column pitch, tile size,
     // and the reach of a row past the right edge.
@@ -154,7 +156,7 @@ void Blokkert::generateTiles(const SxImageRgbaBytes& image)
         for (int x = row % 2 == 0 ? 0 : (int) oddX; (double) w + reach > (double) x;
              x = (int) ((double) x + columnPitch))
         {
-            addTile(counter, SxStrokePoint((float) x, (float) y), image, size);
+            addTileTo(tiles, settings, counter, SxStrokePoint((float) x, (float) y), image, size);
             ++counter;
         }
     }
@@ -162,5 +164,5 @@ void Blokkert::generateTiles(const SxImageRgbaBytes& image)
 
 void Blokkert::render(LayerRenderContext* context)
 {
-    renderFlat(context, cubeMasks());
+    renderFlat(context, [](const RenderFrame& frame) { return cubeMasks(frame.settings.tileStyle); });
 }

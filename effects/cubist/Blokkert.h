@@ -16,7 +16,8 @@ public:
     juce::String getStyleName() const override;
     void buildControls() override;
     void installFactoryPresets() override;
-    void generateTiles(const SxImageRgbaBytes& image) override;
+    void layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                     std::vector<ShapeTile>& into) const override;
     void render(LayerRenderContext* context) override;
 
     // The coverage and shading masks of the current tileStyle.
@@ -24,5 +25,5 @@ public:
     uint8_t sampleCubeShade(const ShapeTile& tile, float x, float y, bool fullSize) const;
 
 protected:
-    TileMasks cubeMasks() const;
+    static TileMasks cubeMasks(int tileStyle);
 };

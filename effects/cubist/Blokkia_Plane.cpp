@@ -90,7 +90,10 @@ stylesettings::Table<CubistSettings> makeTable()
         real("tileSize", &S::tileSize, 0.2f).randomUniform(0.25f, 0.5f, 3),
         real("gutterSize", &S::gutterSize, 0.0f).randomUniform(0.0f, 0.5f, 4),
         real("imageVariation", &S::imageVariation, 0.5f).randomUniform(0.0f, 0.5f, 2),
-        real("imageShift", &S::imageShift, 0.5f).randomUniform(0.0f, 0.25f, 8),
+        // The single row of the packed-shapes style; the others pair it with the edge gradient.
+        real("imageShift", &S::imageShift, 0.5f)
+            .randomUniform(0.0f, 0.25f, 8)
+            .slider("imageShiftSlider", "Image Shift", "Changes how much the image is rotated in each shape."),
         real("tileRotation", &S::tileRotation, 0.25f).randomUniform(0.15f, 0.25f, 9),
         real("dropShadowStrength", &S::dropShadowStrength, 0.5f)
             .slider("shadowStrengthSlider", "Shadow Strength",
@@ -149,7 +152,11 @@ void Blokkia_Plane::resetTones()
 }
 
 Blokkia_Plane::Blokkia_Plane()
+    : ownerThread(juce::Thread::getCurrentThreadId()), settingsSnapshot(*this, settingsLock),
+      inputsSnapshot(*this, settingsLock)
 {
+    snapshots.add(settingsSnapshot);
+    snapshots.add(inputsSnapshot);
     backgroundFileName = {};
     resetParameters();
 }
@@ -183,7 +190,7 @@ void Blokkia_Plane::installFactoryPresets()
 
 void Blokkia_Plane::freePaperImage()
 {
-    paperImage.reset();
+    paperImage.drop();
 }
 
 void Blokkia_Plane::freeCustomImage()
@@ -200,6 +207,41 @@ void Blokkia_Plane::resetParameters()
     randomizeParameters();
 }
 
+void Blokkia_Plane::addSnapshot(stylesettings::SnapshotSource& snapshot)
+{
+    snapshots.add(snapshot);
+}
+
+void Blokkia_Plane::publishSettings()
+{
+    snapshots.publish();
+}
+
+CubistInputs Blokkia_Plane::editedInputs() const
+{
+    return { userClicks, backgroundFileName, customImage };
+}
+
+void Blokkia_Plane::InputsSnapshot::publish()
+{
+    if (!layer.onOwnerThread())
+        return;
+    CubistInputs edited = layer.editedInputs();
+    const juce::SpinLock::ScopedLockType held(lock);
+    std::swap(published, edited);
+}
+
+void Blokkia_Plane::InputsSnapshot::takeLocked()
+{
+    renderingCopy = layer.onOwnerThread() ? layer.editedInputs() : published;
+}
+
+void Blokkia_Plane::clearTiles()
+{
+    tiles.clear();
+    layouts.clear();
+}
+
 void Blokkia_Plane::randomizeParameters()
 {
     freePaperImage();
@@ -209,11 +251,12 @@ void Blokkia_Plane::randomizeParameters()
         if (!names.isEmpty())
             backgroundFileName = names[juce::jlimit(0, names.size() - 1, (int) (r * (float) names.size()))];
     }
-    tiles.clear();
+    clearTiles();
     settingsTable().randomize(*this);
     sepiaColor = randomPaletteColour();
     paperTintStrength = randomFloat() * 0.4f;
     paperTintColor = randomPaletteColour();
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -238,28 +281,30 @@ void Blokkia_Plane::customImageChanged(SxImageRgbaBytes* image, const juce::Stri
 {
     if (image != nullptr)
     {
-        customImage.reset(image->clone());
+        customImage = sharedImage(image->clone());
         customImagePath = path;
         controlChanged(customImageComponent);
         return;
     }
     freeCustomImage();
     customImagePath = {};
+    publishSettings();
 }
 
 void Blokkia_Plane::releaseRenderCaches(SxImageRgbaBytes*, bool)
 {
     // A new photograph: the brushing and the custom paper belonged to the old one.
-    tiles.clear();
+    clearTiles();
     userClicks.clear();
     freeCustomImage();
     customImagePath = {};
+    publishSettings();
 }
 
 void Blokkia_Plane::sourceImageChanged()
 {
     // Called at every style switch: brush points and custom paper stay.
-    tiles.clear();
+    clearTiles();
     freePaperImage();
 }
 
@@ -274,9 +319,10 @@ bool Blokkia_Plane::workingImageSize(SxStrokePoint& size) const
     return known;
 }
 
-void Blokkia_Plane::rescaleClicks(const SxStrokePoint& newSize, const SxStrokePoint& oldSize)
+void Blokkia_Plane::rescaleClicks(std::vector<UserClick>& clicks, const SxStrokePoint& newSize,
+                                 const SxStrokePoint& oldSize)
 {
-    for (auto& click : userClicks)
+    for (auto& click : clicks)
         fitScaleByMode(click.position, newSize, oldSize, 1);
 }
 
@@ -292,6 +338,9 @@ void Blokkia_Plane::saveParameters(SxPropertySet& set, const LayerSaveOptions* o
         && juce::File(customImagePath).existsAsFile())
         set.setString("customImagePath", customImagePath);
     settingsTable().save(set, *this);
+    // The count of the last layout, whichever thread made it.
+    if (onOwnerThread())
+        layouts.takeNewer(tiles);
     set.setInt("tileCount", (int) tiles.size());
 
     bool known = false;
@@ -313,7 +362,7 @@ void Blokkia_Plane::saveParameters(SxPropertySet& set, const LayerSaveOptions* o
 
 void Blokkia_Plane::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    tiles.clear();
+    clearTiles();
     userClicks.clear();
     freePaperImage();
 
@@ -351,6 +400,7 @@ void Blokkia_Plane::loadParameters(const SxPropertySet& set, const LayerSaveOpti
             userClicks.push_back(click);
         }
     }
+    publishSettings();
     syncControls();
     Layer::loadParameters(set, options);
 }
@@ -360,20 +410,20 @@ void Blokkia_Plane::loadParameters(const SxPropertySet& set, const LayerSaveOpti
 
 void Blokkia_Plane::loadPaperImage(float)
 {
-    if (backgroundFileName.isEmpty() || paperImage.get() != nullptr)
-        return;
-    paperImage.reset(loadResourceRgbaImage(backgroundsGroup, backgroundFileName));
-    if (paperImage.get() == nullptr)
-    {
-        const juce::StringArray names = resourceEntryNames(backgroundsGroup, false);
-        if (!names.isEmpty())
-            paperImage.reset(loadResourceRgbaImage(backgroundsGroup, names[0]));
-    }
+    paperImage.paper(backgroundFileName);
 }
 
 void Blokkia_Plane::addTile(int& counter, const SxStrokePoint& centre, const SxImageRgbaBytes& image,
                             const SxStrokePoint& size)
 {
+    addTileTo(tiles, *this, counter, centre, image, size);
+}
+
+void Blokkia_Plane::addTileTo(std::vector<ShapeTile>& tiles, const CubistSettings& settings, int& counter,
+                              const SxStrokePoint& centre, const SxImageRgbaBytes& image, const SxStrokePoint& size)
+{
+    const int seed = settings.seed;
+    const float imageShift = settings.imageShift;
     // A tile under one pixel has no area to draw.
     if (!(size.x >= 1.0f && size.y >= 1.0f))
         return;
@@ -393,16 +443,16 @@ void Blokkia_Plane::addTile(int& counter, const SxStrokePoint& centre, const SxI
     tiles.push_back(tile);
 }
 
-int Blokkia_Plane::borderMargin(float u) const
+int Blokkia_Plane::borderMargin(const CubistSettings& settings, float u)
 {
-    return (int) ((20.0f * u + 25.0f * dropShadowHeight * u) * 0.85f);
+    return (int) ((20.0f * u + 25.0f * settings.dropShadowHeight * u) * 0.85f);
 }
 
-void Blokkia_Plane::addLaidOutTile(int& counter, int x, int y, const SxImageRgbaBytes& image, const SxStrokePoint& size,
-                                   int g)
+void Blokkia_Plane::addLaidOutTile(std::vector<ShapeTile>& tiles, const CubistSettings& settings, int& counter, int x,
+                                   int y, const SxImageRgbaBytes& image, const SxStrokePoint& size, int g)
 {
     const size_t before = tiles.size();
-    addTile(counter, SxStrokePoint((float) x, (float) y), image, size);
+    addTileTo(tiles, settings, counter, SxStrokePoint((float) x, (float) y), image, size);
     if (tiles.size() > before)
     {
         const auto b = transformBounds(tiles.back());
@@ -415,13 +465,23 @@ void Blokkia_Plane::addLaidOutTile(int& counter, int x, int y, const SxImageRgba
 
 void Blokkia_Plane::generateTiles(const SxImageRgbaBytes& image)
 {
+    const uint64_t generation = layouts.generation();
     tiles.clear();
+    layOutTiles(*this, image, tiles);
+    layouts.keep(tiles, generation);
+}
+
+void Blokkia_Plane::layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                                std::vector<ShapeTile>& tiles) const
+{
+    const int seed = settings.seed;
+    const float tileSize = settings.tileSize;
     const int w = image.width, h = image.height;
     const float u = (float) juce::jmax(w, h) / 1024.0f;
-    const int gut = (int) std::ceil(gutterSize * 9.0f * u);
-    const int g = borderMargin(u);
+    const int gut = (int) std::ceil(settings.gutterSize * 9.0f * u);
+    const int g = borderMargin(settings, u);
     int counter = 0;
-    if (tileStyle == 0)
+    if (settings.tileStyle == 0)
     {
         const int s0 = (int) std::ceil(u * (tileSize * 35.0f + 15.0f));
         double fx = 1.0, fy = 0.5;
@@ -434,7 +494,7 @@ void Blokkia_Plane::generateTiles(const SxImageRgbaBytes& image)
             const SxStrokePoint size((float) (fx * (s0 - gut)), (float) (fy * s0 - fx * gut));
             while (w + s0 > x)
             {
-                addLaidOutTile(counter, x, y, image, size, g);
+                addLaidOutTile(tiles, settings, counter, x, y, image, size, g);
                 x = (int) ((double) x + fx * (double) s0);
             }
             y = (int) ((double) y + fy * (double) s0);
@@ -442,7 +502,7 @@ void Blokkia_Plane::generateTiles(const SxImageRgbaBytes& image)
             fy += 0.275;
         }
     }
-    else if (tileStyle == 1)
+    else if (settings.tileStyle == 1)
     {
         const int s1 = (int) std::ceil(u * (tileSize * 65.0f + 30.0f));
         const double half = 0.5 * s1;
@@ -455,7 +515,7 @@ void Blokkia_Plane::generateTiles(const SxImageRgbaBytes& image)
             int x = 0;
             while (w + s1 > x)
             {
-                addLaidOutTile(counter, x, y, image, size, g);
+                addLaidOutTile(tiles, settings, counter, x, y, image, size, g);
                 x = x + s1;
             }
             y = (int) ((double) y + rh);
@@ -471,19 +531,19 @@ namespace
 {
 const SxImageAlphaByte* keyshapeFootprint()
 {
-    static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape_Mask5");
+    static const SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape_Mask5");
     return mask;
 }
 
 const SxImageAlphaByte* keyshapeShade()
 {
-    static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape_Shade5");
+    static const SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape_Shade5");
     return mask;
 }
 
 const SxImageAlphaByte* keyshapeTop()
 {
-    static SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape-top_Mask5");
+    static const SxImageAlphaByte* const mask = loadBlokkiaShape("Keyshape-top_Mask5");
     return mask;
 }
 }
@@ -543,32 +603,34 @@ Blokkia_Plane::TileMasks Blokkia_Plane::keyshapeMasks()
     return masks;
 }
 
-bool Blokkia_Plane::tileIsOn(const ShapeTile& tile, const std::vector<SxStrokePoint>& points,
-                             const SxImageAlphaByte* coverage, bool fullSize) const
+bool Blokkia_Plane::tileIsOn(const ShapeTile& tile, const std::vector<UserClick>& clicks,
+                             const std::vector<SxStrokePoint>& points, const SxImageAlphaByte* coverage, bool fullSize)
 {
     bool on = true;
-    for (size_t i = 0; i < points.size() && i < userClicks.size(); ++i)
+    for (size_t i = 0; i < points.size() && i < clicks.size(); ++i)
         if (sampleShapeMask(coverage, tile, points[i].x, points[i].y, fullSize) != 0)
-            on = userClicks[i].erase != 1;
+            on = clicks[i].erase != 1;
     return on;
 }
 
-std::vector<char> Blokkia_Plane::visibleTiles(const std::vector<SxStrokePoint>& points,
-                                              const SxImageAlphaByte* coverage, bool fullSize) const
+std::vector<char> Blokkia_Plane::visibleTiles(const RenderFrame& frame, const std::vector<SxStrokePoint>& points,
+                                              const SxImageAlphaByte* coverage)
 {
-    std::vector<char> on(tiles.size());
-    for (size_t i = 0; i < tiles.size(); ++i)
-        on[i] = tileIsOn(tiles[i], points, coverage, fullSize) ? 1 : 0;
+    std::vector<char> on(frame.tiles.size());
+    for (size_t i = 0; i < frame.tiles.size(); ++i)
+        on[i] = tileIsOn(frame.tiles[i], frame.inputs.clicks, points, coverage, frame.full) ? 1 : 0;
     return on;
 }
 
 // ---------------------------------------------------------------------------
 // Render.
 
-void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
+void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out, const RenderFrame& frame)
 {
     const int w = out.width, h = out.height;
-    if (paperStyle != 0 && customImage.get() != nullptr && customImage->width > 0 && customImage->height > 0)
+    const SxImageRgbaBytes* customImage = frame.inputs.customPaper.get();
+    const SxImageRgbaBytes* paperImage = frame.paper.get();
+    if (frame.settings.paperStyle != 0 && customImage != nullptr && customImage->width > 0 && customImage->height > 0)
     {
         const double a = (double) customImage->width / (double) customImage->height;
         double tw, th;
@@ -588,20 +650,24 @@ void Blokkia_Plane::drawPaper(SxImageRgbaBytes& out)
         out.copyScaledRegion(*customImage, src, dest, 1);
         return;
     }
-    if (paperImage.get() != nullptr && paperImage->width > 0 && paperImage->height > 0)
+    if (paperImage != nullptr && paperImage->width > 0 && paperImage->height > 0)
     {
         const float src[4] = { 0.0f, 0.0f, (float) (paperImage->width - 1), (float) (paperImage->height - 1) };
         const float dest[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };
         out.copyScaledRegion(*paperImage, src, dest, 1);
-        toneWithColor(out, paperTintColor, nullptr, paperTintStrength);
+        toneWithColor(out, frame.settings.paperTintColor, nullptr, frame.settings.paperTintStrength);
         return;
     }
     out.clear();
 }
 
-void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, const std::vector<char>& on,
-                               const SxImageAlphaByte* coverage, float s, bool full, float reach, float alphaScale)
+void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, RenderFrame& frame, const std::vector<char>& on,
+                               const SxImageAlphaByte* coverage, float reach, float alphaScale)
 {
+    const float s = frame.scale;
+    const bool full = frame.full;
+    const float dropShadowHeight = frame.settings.dropShadowHeight;
+    std::vector<ShapeTile>& tiles = frame.tiles;
     const int w = target.width, h = target.height;
     const int q = (int) (20.0f * s + reach * dropShadowHeight * s);
     SxImageAlphaByte mask(w + 2 * q, h + 2 * q);
@@ -635,13 +701,16 @@ void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, const std::vector<char>
     }
     const int f = (int) (reach * dropShadowHeight * s - (float) q);
     const float maskRect[4] = { (float) -q, (float) -q, (float) (w + 2 * q - 1), (float) (h + 2 * q - 1) };
-    target.fillColorThroughMaskAt(packedFromChannels(0, 0, 0, (int) (dropShadowStrength * alphaScale + 25.0f)), mask, f,
+    target.fillColorThroughMaskAt(
+        packedFromChannels(0, 0, 0, (int) (frame.settings.dropShadowStrength * alphaScale + 25.0f)), mask, f,
                                   f, maskRect);
 }
 
-float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer, bool fullSize,
-                              const TileMasks& masks, float* clipped) const
+float Blokkia_Plane::drawTile(ShapeTile& tile, const CubistSettings& settings, const SxImageRgbaBytes& source,
+                              SxImageRgbaBytes& layer, bool fullSize, const TileMasks& masks, float* clipped)
 {
+    const CubistSettings& s = settings;
+    const float imageVariation = s.imageVariation;
     const int w = layer.width, h = layer.height;
     tile.updateCorners();
     const auto b = transformBounds(tile);
@@ -657,12 +726,12 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const SxImageRgbaBytes& source, S
     clipRectToBounds(clipped, bounds);
 
     const float k = tile.contrastVariation * imageVariation;
-    const float r1 = positionRandomFloat(tile.seed * 10, seed);
-    const float gr = (r1 * 0.75f + 0.25f) * gradientStrength;
-    const float t = r1 * sepiaStrength;
-    const int toneIndex = juce::jlimit(0, 4, (int) (positionRandomFloat(tile.seed * 11, seed) * 5.0f));
-    const uint32_t tones[5] = { color1, color2, color3, color4, color5 };
-    const uint32_t tone = colorStyle == 0 ? sepiaColor : tones[toneIndex];
+    const float r1 = positionRandomFloat(tile.seed * 10, s.seed);
+    const float gr = (r1 * 0.75f + 0.25f) * s.gradientStrength;
+    const float t = r1 * s.sepiaStrength;
+    const int toneIndex = juce::jlimit(0, 4, (int) (positionRandomFloat(tile.seed * 11, s.seed) * 5.0f));
+    const uint32_t tones[5] = { s.color1, s.color2, s.color3, s.color4, s.color5 };
+    const uint32_t tone = s.colorStyle == 0 ? s.sepiaColor : tones[toneIndex];
 
     const float sx = tile.imageShiftX, sy = tile.imageShiftY;
     const bool shifted = b[0] >= -sx && (float) w - sx > b[2] && b[1] >= -sy && (float) h - sy > b[3];
@@ -761,25 +830,33 @@ bool Blokkia_Plane::beginRender(LayerRenderContext* context, RenderFrame& frame)
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr)
         return false;
+    {
+        const juce::SpinLock::ScopedLockType held(settingsLock);
+        snapshots.takeLocked();
+    }
+    frame.settings = settingsSnapshot.rendering();
+    frame.inputs = inputsSnapshot.rendering();
+    frame.layoutGeneration = layouts.generation();
     frame.src = context->inputImage;
     frame.out = outputImage;
     frame.scale = context->scale;
     frame.full = context->fullResolution;
-    loadPaperImage(frame.scale);
+    frame.paper = paperImage.paper(frame.inputs.paperName);
     frame.out->copyPixelsFrom(*frame.src);
     if (frame.out->width <= 0 || frame.out->height <= 0)
         return false;
     frame.layerSize = SxStrokePoint((float) frame.out->width, (float) frame.out->height);
     frame.scaledToFull = frame.full && workingImageSize(frame.working);
     if (frame.scaledToFull)
-        rescaleClicks(frame.layerSize, frame.working);
+        rescaleClicks(frame.inputs.clicks, frame.layerSize, frame.working);
     return true;
 }
 
-void Blokkia_Plane::endRender(const RenderFrame& frame)
+void Blokkia_Plane::endRender(RenderFrame& frame)
 {
-    if (frame.scaledToFull)
-        rescaleClicks(frame.working, frame.layerSize);
+    layouts.keep(frame.tiles, frame.layoutGeneration);
+    if (onOwnerThread())
+        tiles = std::move(frame.tiles);
 }
 
 void Blokkia_Plane::render(LayerRenderContext* context)
@@ -789,33 +866,32 @@ void Blokkia_Plane::render(LayerRenderContext* context)
         return;
     const SxImageRgbaBytes& src = *frame.src;
     SxImageRgbaBytes& out = *frame.out;
-    const float s = frame.scale;
     const bool full = frame.full;
     const int w = out.width, h = out.height;
 
     const SxQuadTransform quad = planeQuad(w, h);
-    generateTiles(out);
-    drawPaper(out);
+    layOutTiles(frame.settings, out, frame.tiles);
+    drawPaper(out, frame);
 
     // Brush points in layer pixels, through the plane.
     std::vector<SxStrokePoint> points;
-    points.reserve(userClicks.size());
-    for (const auto& click : userClicks)
+    points.reserve(frame.inputs.clicks.size());
+    for (const auto& click : frame.inputs.clicks)
     {
         float u = click.position.x, v = click.position.y;
         quad.imageToLocal(u, v);
         points.emplace_back(u * (float) w, v * (float) h);
     }
     const TileMasks masks = keyshapeMasks();
-    const std::vector<char> on = visibleTiles(points, masks.coverage, full);
+    const std::vector<char> on = visibleTiles(frame, points, masks.coverage);
 
     SxImageRgbaBytes layer(w, h);
     layer.clear();
-    castShadow(layer, on, masks.coverage, s, full);
+    castShadow(layer, frame, on, masks.coverage);
     float clipped[4];
-    for (size_t i = 0; i < tiles.size(); ++i)
+    for (size_t i = 0; i < frame.tiles.size(); ++i)
         if (on[i])
-            drawTile(tiles[i], src, layer, full, masks, clipped);
+            drawTile(frame.tiles[i], frame.settings, src, layer, full, masks, clipped);
 
     // The sheet onto the plane.
     for (int y = 0; y < h; ++y)
@@ -838,38 +914,35 @@ void Blokkia_Plane::render(LayerRenderContext* context)
     endRender(frame);
 }
 
-void Blokkia_Plane::renderFlat(LayerRenderContext* context, const TileMasks& givenMasks,
-                               const std::function<void(TileMasks&)>& afterLayout)
+void Blokkia_Plane::renderFlat(LayerRenderContext* context,
+                               const std::function<TileMasks(const RenderFrame&)>& masksFor)
 {
-    TileMasks masks = givenMasks;
     RenderFrame frame;
     if (!beginRender(context, frame))
         return;
     const SxImageRgbaBytes& src = *frame.src;
     SxImageRgbaBytes& out = *frame.out;
-    const float s = frame.scale;
     const bool full = frame.full;
     const int w = out.width, h = out.height;
 
-    generateTiles(out);
-    if (afterLayout)
-        afterLayout(masks);
-    drawPaper(out);
+    layOutTiles(frame.settings, out, frame.tiles);
+    const TileMasks masks = masksFor(frame);
+    drawPaper(out, frame);
     std::vector<SxStrokePoint> points;
-    points.reserve(userClicks.size());
-    for (const auto& click : userClicks)
+    points.reserve(frame.inputs.clicks.size());
+    for (const auto& click : frame.inputs.clicks)
         points.push_back(click.position);
-    const std::vector<char> on = visibleTiles(points, masks.coverage, full);
-    castShadow(out, on, masks.coverage, s, full);
+    const std::vector<char> on = visibleTiles(frame, points, masks.coverage);
+    castShadow(out, frame, on, masks.coverage);
 
     SxImageRgbaBytes scratch(w, h);
     scratch.clear();
     float clipped[4];
-    for (size_t i = 0; i < tiles.size(); ++i)
+    for (size_t i = 0; i < frame.tiles.size(); ++i)
     {
         if (!on[i])
             continue;
-        const float k = drawTile(tiles[i], src, scratch, full, masks, clipped);
+        const float k = drawTile(frame.tiles[i], frame.settings, src, scratch, full, masks, clipped);
         if (clipped[0] > clipped[2] || clipped[1] > clipped[3])
             continue;
         autoLevelsRgba(scratch, clipped, 0.35f * k);

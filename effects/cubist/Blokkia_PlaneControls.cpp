@@ -232,6 +232,7 @@ void Blokkia_Plane::syncControls()
 
 void Blokkia_Plane::notifyChange()
 {
+    publishSettings();
     syncControls();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
@@ -264,6 +265,7 @@ void Blokkia_Plane::imageListItemChosen(GenericImageList* list, int index)
             paperPanel->controlChanged(list);
         syncControls();
     }
+    publishSettings();
     if (ownerCallback != nullptr)
         ownerCallback->layerStackChanged();
     parametersChanged(nullptr);
@@ -281,8 +283,19 @@ void Blokkia_Plane::releaseLineTools()
     }
 }
 
+void Blokkia_Plane::releaseDetachedPaperRows()
+{
+    // The rows of the paper style not shown sit in no component, which would
+    // otherwise delete them with itself.
+    for (juce::Component* row : { (juce::Component*) paperList, (juce::Component*) customImageComponent,
+                                  (juce::Component*) paperTintSlider, (juce::Component*) paperStyleSegment })
+        if (row != nullptr && row->getParentComponent() == nullptr)
+            std::unique_ptr<juce::Component> detached(row);
+}
+
 void Blokkia_Plane::releaseControls()
 {
+    releaseDetachedPaperRows();
     Layer::releaseControls();
     releaseLineTools();
     restoreShapesButton = nullptr;

@@ -36,7 +36,7 @@ uint8_t sampleShapeMask(const SxImageAlphaByte* mask, const SxTransform& tile, f
     return mask->getPixel((int) mx, (int) my);
 }
 
-SxImageAlphaByte* loadBlokkiaShape(const char* entry)
+const SxImageAlphaByte* loadBlokkiaShape(const char* entry)
 {
     return loadResourceAlphaImage("Blokkia_Shapes", entry);
 }

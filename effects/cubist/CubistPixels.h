@@ -23,7 +23,7 @@ void cubistOver(uint8_t* destination, const uint8_t* source);
 // position.
 uint8_t sampleShapeMask(const SxImageAlphaByte* mask, const SxTransform& tile, float x, float y, bool fullSize);
 
-// An entry of "Blokkia_Shapes", loaded on first use and kept for the life of
+// An entry of "Blokkia_Shapes", loaded on first use and kept unchanged for the life of
 // the process (null when the archive lacks it). Call from a function-local
 // static so that each mask loads once, thread-safely.
-SxImageAlphaByte* loadBlokkiaShape(const char* entry);
+const SxImageAlphaByte* loadBlokkiaShape(const char* entry);

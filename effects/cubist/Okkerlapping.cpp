@@ -45,6 +45,7 @@ void Okkerlapping::randomizeParameters()
 {
     Blokkia_Plane::randomizeParameters();
     tileStyle = (int) (randomFloat() * 3.0f);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -70,13 +71,14 @@ void Okkerlapping::loadParameters(const SxPropertySet& set, const LayerSaveOptio
     Blokkia_Plane::loadParameters(set, options);
     // A hand-edited file may name a shape this style lacks.
     tileStyle = juce::jlimit(0, 2, tileStyle);
+    publishSettings();
 }
 
-const SxImageAlphaByte* Okkerlapping::coverageMask() const
+const SxImageAlphaByte* Okkerlapping::coverageMask(int tileStyle)
 {
-    static SxImageAlphaByte* const circle = loadBlokkiaShape("circle");
-    static SxImageAlphaByte* const rounded = loadBlokkiaShape("square-rounded");
-    static SxImageAlphaByte* const hexagon = loadBlokkiaShape("hexagon");
+    static const SxImageAlphaByte* const circle = loadBlokkiaShape("circle");
+    static const SxImageAlphaByte* const rounded = loadBlokkiaShape("square-rounded");
+    static const SxImageAlphaByte* const hexagon = loadBlokkiaShape("hexagon");
     switch (tileStyle)
     {
         case 1: return rounded;
@@ -87,16 +89,16 @@ const SxImageAlphaByte* Okkerlapping::coverageMask() const
 
 uint8_t Okkerlapping::sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const
 {
-    return ::sampleShapeMask(coverageMask(), tile, x, y, fullSize);
+    return ::sampleShapeMask(coverageMask(tileStyle), tile, x, y, fullSize);
 }
 
-void Okkerlapping::generateTiles(const SxImageRgbaBytes& image)
+void Okkerlapping::layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                               std::vector<ShapeTile>& tiles) const
 {
-    tiles.clear();
     const int w = image.width, h = image.height;
     const float u = (float) juce::jmax(w, h) / 1024.0f;
-    const int s = (int) std::ceil((tileSize * 195.0f + 20.0f) * u);
-    const int ov = (int) std::floor(20.0f * gutterSize * u);
+    const int s = (int) std::ceil((settings.tileSize * 195.0f + 20.0f) * u);
+    const int ov = (int) std::floor(20.0f * settings.gutterSize * u);
     const SxStrokePoint size((float) (s + ov), (float) (s + ov));
     int counter = 0;
     int row = 0;
@@ -104,14 +106,16 @@ void Okkerlapping::generateTiles(const SxImageRgbaBytes& image)
         for (int x = row % 2 == 0 ? 0 : (int) (-0.75 * s); (double) w + 0.75 * s > (double) x;
              x = (int) ((double) x + 1.5 * s - 1.0))
         {
-            addTile(counter, SxStrokePoint((float) x, (float) y), image, size);
+            addTileTo(tiles, settings, counter, SxStrokePoint((float) x, (float) y), image, size);
             ++counter;
         }
 }
 
 void Okkerlapping::render(LayerRenderContext* context)
 {
-    TileMasks masks;
-    masks.coverage = coverageMask();
-    renderFlat(context, masks);
+    renderFlat(context, [](const RenderFrame& frame) {
+        TileMasks masks;
+        masks.coverage = coverageMask(frame.settings.tileStyle);
+        return masks;
+    });
 }

@@ -17,12 +17,13 @@ public:
     void buildControls() override;
     void installFactoryPresets() override;
     void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
-    void generateTiles(const SxImageRgbaBytes& image) override;
+    void layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                     std::vector<ShapeTile>& into) const override;
     void render(LayerRenderContext* context) override;
 
     // The coverage mask of the current tileStyle ("circle" for a style it lacks).
     uint8_t sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const;
 
 private:
-    const SxImageAlphaByte* coverageMask() const;
+    static const SxImageAlphaByte* coverageMask(int tileStyle);
 };

@@ -49,6 +49,7 @@ void OkkiaShapes::randomizeParameters()
 {
     Blokkia_Plane::randomizeParameters();
     tileStyle = (int) (randomFloat() * 6.0f);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -58,6 +59,7 @@ void OkkiaShapes::loadParameters(const SxPropertySet& set, const LayerSaveOption
     Blokkia_Plane::loadParameters(set, options);
     // A hand-edited file may name a shape this style lacks.
     tileStyle = juce::jlimit(0, 5, tileStyle);
+    publishSettings();
 }
 
 void OkkiaShapes::buildControls()
@@ -74,10 +76,7 @@ void OkkiaShapes::buildControls()
         std::unique_ptr<SxLabelTwoSliders> removed(shiftSliders);
         shiftSliders = nullptr;
     }
-    imageShiftSlider = new SxLabelSlider("imageShiftSlider", nullptr, "Image Shift", 0);
-    imageShiftSlider->setValuePointer(&imageShift);
-    imageShiftSlider->addLayerListener(this);
-    imageShiftSlider->slider->setTooltip("Changes how much the image is rotated in each shape.");
+    imageShiftSlider = stylesettings::sliderRow(*this, settingsTable(), "imageShift", settings());
     page->addAndMakeVisible(imageShiftSlider);
     page->insertControlAfter(imageShiftSlider, tintSliders, false);
     page->layoutControls();
@@ -90,14 +89,14 @@ void OkkiaShapes::releaseControls()
     imageShiftSlider = nullptr;
 }
 
-const SxImageAlphaByte* OkkiaShapes::coverageMask() const
+const SxImageAlphaByte* OkkiaShapes::coverageMask(int tileStyle)
 {
-    static SxImageAlphaByte* const circle = loadBlokkiaShape("circle");
-    static SxImageAlphaByte* const sun = loadBlokkiaShape("sun");
-    static SxImageAlphaByte* const random = loadBlokkiaShape("random shape");
-    static SxImageAlphaByte* const flower = loadBlokkiaShape("flower");
-    static SxImageAlphaByte* const puff = loadBlokkiaShape("puff ball");
-    static SxImageAlphaByte* const bullseye = loadBlokkiaShape("bullseye2");
+    static const SxImageAlphaByte* const circle = loadBlokkiaShape("circle");
+    static const SxImageAlphaByte* const sun = loadBlokkiaShape("sun");
+    static const SxImageAlphaByte* const random = loadBlokkiaShape("random shape");
+    static const SxImageAlphaByte* const flower = loadBlokkiaShape("flower");
+    static const SxImageAlphaByte* const puff = loadBlokkiaShape("puff ball");
+    static const SxImageAlphaByte* const bullseye = loadBlokkiaShape("bullseye2");
     switch (tileStyle)
     {
         case 1: return sun;
@@ -111,15 +110,18 @@ const SxImageAlphaByte* OkkiaShapes::coverageMask() const
 
 uint8_t OkkiaShapes::sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const
 {
-    return ::sampleShapeMask(coverageMask(), tile, x, y, fullSize);
+    return ::sampleShapeMask(coverageMask(tileStyle), tile, x, y, fullSize);
 }
 
-bool OkkiaShapes::isFreeSpot(const SxStrokePoint& p, const SxImageRgbaBytes& image) const
+
+namespace
+{
+bool isFreeSpotOf(const SxStrokePoint& p, const SxImageRgbaBytes& image)
 {
     return p.x >= 4.0f && p.y >= 4.0f && (float) image.width - p.x >= 4.0f && (float) image.height - p.y >= 4.0f;
 }
 
-bool OkkiaShapes::findFreeSpot(int& counter, const SxImageRgbaBytes& image, SxStrokePoint& point) const
+bool findFreeSpotFor(int seed, int& counter, const SxImageRgbaBytes& image, SxStrokePoint& point)
 {
     for (int attempt = 0; attempt < 10000; ++attempt)
     {
@@ -127,7 +129,7 @@ bool OkkiaShapes::findFreeSpot(int& counter, const SxImageRgbaBytes& image, SxSt
         const int y = (int) (positionRandomFloat(counter + 1, seed) * (float) image.height);
         counter += 2;
         const SxStrokePoint candidate((float) x, (float) y);
-        if (isFreeSpot(candidate, image))
+        if (isFreeSpotOf(candidate, image))
         {
             point = candidate;
             return true;
@@ -135,36 +137,48 @@ bool OkkiaShapes::findFreeSpot(int& counter, const SxImageRgbaBytes& image, SxSt
     }
     return false;
 }
+}
 
-void OkkiaShapes::generateTiles(const SxImageRgbaBytes& image)
+bool OkkiaShapes::isFreeSpot(const SxStrokePoint& p, const SxImageRgbaBytes& image) const
 {
-    tiles.clear();
+    return isFreeSpotOf(p, image);
+}
+
+bool OkkiaShapes::findFreeSpot(int& counter, const SxImageRgbaBytes& image, SxStrokePoint& point) const
+{
+    return findFreeSpotFor(seed, counter, image, point);
+}
+
+void OkkiaShapes::layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                              std::vector<ShapeTile>& tiles) const
+{
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0)
         return;
+    const int seed = settings.seed;
     const float u = (float) juce::jmax(w, h) / 1024.0f;
-    const int g = juce::jmax((int) std::ceil((gutterSize * 5.0f + 2.0f) * u), 1);
-    const float m = (tileSize * 275.0f + 50.0f) * u;
+    const int g = juce::jmax((int) std::ceil((settings.gutterSize * 5.0f + 2.0f) * u), 1);
+    const float m = (settings.tileSize * 275.0f + 50.0f) * u;
     const float r0 = positionRandomFloat(0, seed), r1 = positionRandomFloat(1, seed);
     int counter = 2;
-    addTile(counter,
+    addTileTo(tiles, settings, counter,
             SxStrokePoint((float) (int) (m / 2.0f + r0 * ((float) w - m)), (float) (int) (m / 2.0f + r1 * ((float) h - m))),
             image, SxStrokePoint(m, m));
     for (int i = 0; i < 5001; ++i)
     {
         SxStrokePoint p;
-        if (!findFreeSpot(counter, image, p))
+        if (!findFreeSpotFor(seed, counter, image, p))
             break;
         float d = std::min({ m / 2.0f, p.x, p.y, (float) w - p.x, (float) h - p.y });
         for (const auto& tile : tiles)
             d = std::min(d, pointDistance(tile.center, p) - tile.scale.x * 0.5f);
         const float f = 2.0f * d - (float) g;
         if (f > 4.0f)
-            addTile(counter, p, image, SxStrokePoint(f, f));
+            addTileTo(tiles, settings, counter, p, image, SxStrokePoint(f, f));
     }
 }
 
-bool OkkiaShapes::tileIsOnByRadius(const ShapeTile& tile) const
+bool OkkiaShapes::tileIsOnByRadius(const ShapeTile& tile, const std::vector<UserClick>& clicks)
 {
     const auto b = transformBounds(tile);
     const bool emptyBounds = b[0] == 50000.0f && b[1] == 50000.0f && b[2] == -50000.0f && b[3] == -50000.0f;
@@ -172,7 +186,7 @@ bool OkkiaShapes::tileIsOnByRadius(const ShapeTile& tile) const
     if (emptyBounds || zeroBounds || b[2] < b[0] || b[3] < b[1])
         return true;
     bool on = true;
-    for (const auto& click : userClicks)
+    for (const auto& click : clicks)
     {
         const SxStrokePoint& p = click.position;
         const bool rows = std::max((int) b[1], (int) (p.y - 5.0f)) <= std::min((int) b[3], (int) (p.y + 5.0f));
@@ -183,7 +197,8 @@ bool OkkiaShapes::tileIsOnByRadius(const ShapeTile& tile) const
     return on;
 }
 
-void OkkiaShapes::rescaleTiles(const SxStrokePoint& newSize, const SxStrokePoint& oldSize)
+void OkkiaShapes::rescaleTiles(std::vector<ShapeTile>& tiles, const SxStrokePoint& newSize,
+                               const SxStrokePoint& oldSize)
 {
     for (auto& tile : tiles)
     {
@@ -200,23 +215,32 @@ void OkkiaShapes::render(LayerRenderContext* context)
     const SxImageRgbaBytes& src = *frame.src;
     SxImageRgbaBytes& out = *frame.out;
     const bool full = frame.full;
+    std::vector<ShapeTile>& tiles = frame.tiles;
+    if (full)
+        tiles = lastLayout();
+    // The layout kept for later renders: in the working image's frame.
+    std::vector<ShapeTile> kept;
     if (frame.scaledToFull)
     {
         // The preview's layout, scaled up; laid out first when there is none yet.
         if (tiles.empty())
             if (SxImageRgbaBytes* image = ownerCallback->getWorkingImage())
-                generateTiles(*image);
-        rescaleTiles(frame.layerSize, frame.working);
+                layOutTiles(frame.settings, *image, tiles);
+        kept = tiles;
+        rescaleTiles(tiles, frame.layerSize, frame.working);
     }
     else if (!full || tiles.empty())
-        generateTiles(out);
+    {
+        tiles.clear();
+        layOutTiles(frame.settings, out, tiles);
+    }
 
-    drawPaper(out);
+    drawPaper(out, frame);
     std::vector<char> on(tiles.size());
     for (size_t i = 0; i < tiles.size(); ++i)
-        on[i] = tileIsOnByRadius(tiles[i]) ? 1 : 0;
-    const SxImageAlphaByte* coverage = coverageMask();
-    castShadow(out, on, coverage, frame.scale, full, 20.0f, 200.0f);
+        on[i] = tileIsOnByRadius(tiles[i], frame.inputs.clicks) ? 1 : 0;
+    const SxImageAlphaByte* coverage = coverageMask(frame.settings.tileStyle);
+    castShadow(out, frame, on, coverage, 20.0f, 200.0f);
 
     TileMasks masks;
     masks.coverage = coverage;
@@ -224,10 +248,10 @@ void OkkiaShapes::render(LayerRenderContext* context)
     float clipped[4];
     for (size_t i = 0; i < tiles.size(); ++i)
         if (on[i])
-            drawTile(tiles[i], src, out, full, masks, clipped);
+            drawTile(tiles[i], frame.settings, src, out, full, masks, clipped);
 
     if (frame.scaledToFull)
-        rescaleTiles(frame.working, frame.layerSize);
+        tiles = std::move(kept);
     endRender(frame);
     out.multiplyAlphaByImage(src, nullptr);
 }

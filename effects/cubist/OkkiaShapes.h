@@ -19,7 +19,8 @@ public:
     void releaseControls() override;
     void installFactoryPresets() override;
     void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
-    void generateTiles(const SxImageRgbaBytes& image) override;
+    void layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                     std::vector<ShapeTile>& into) const override;
     void render(LayerRenderContext* context) override;
 
     // The coverage mask of the current tileStyle ("circle" for a style it lacks).
@@ -31,11 +32,12 @@ public:
     bool findFreeSpot(int& counter, const SxImageRgbaBytes& image, SxStrokePoint& point) const;
     // Whether the brush left the tile on: a point hits within the shape's
     // radius plus 5 pixels; the last hit decides.
-    bool tileIsOnByRadius(const ShapeTile& tile) const;
+    static bool tileIsOnByRadius(const ShapeTile& tile, const std::vector<UserClick>& clicks);
 
     SxLabelSlider* imageShiftSlider = nullptr;
 
 private:
-    const SxImageAlphaByte* coverageMask() const;
-    void rescaleTiles(const SxStrokePoint& newSize, const SxStrokePoint& oldSize);
+    static const SxImageAlphaByte* coverageMask(int tileStyle);
+    static void rescaleTiles(std::vector<ShapeTile>& tiles, const SxStrokePoint& newSize,
+                             const SxStrokePoint& oldSize);
 };

@@ -39,8 +39,9 @@ const stylesettings::Table<PhotoGridBorder>& PhotoGrid::borderTable()
     return table;
 }
 
-PhotoGrid::PhotoGrid()
+PhotoGrid::PhotoGrid() : borderSnapshot(*this, getSettingsLock())
 {
+    addSnapshot(borderSnapshot);
     resetParameters();
 }
 
@@ -70,6 +71,7 @@ void PhotoGrid::randomizeParameters()
 {
     Blokkia_Plane::randomizeParameters();
     tileStyle = (int) (randomFloat() * 5.0f);
+    publishSettings();
     if (!mainTabs.isEmpty())
         syncControls();
 }
@@ -112,13 +114,13 @@ void PhotoGrid::releaseControls()
     borderSlider = nullptr;
 }
 
-const SxImageAlphaByte* PhotoGrid::coverageMask() const
+const SxImageAlphaByte* PhotoGrid::coverageMask(int tileStyle)
 {
-    static SxImageAlphaByte* const circle = loadBlokkiaShape("circle");
-    static SxImageAlphaByte* const rounded = loadBlokkiaShape("square-rounded");
-    static SxImageAlphaByte* const square = loadBlokkiaShape("square");
-    static SxImageAlphaByte* const triangle = loadBlokkiaShape("triangle");
-    static SxImageAlphaByte* const hexagon = loadBlokkiaShape("hexagon");
+    static const SxImageAlphaByte* const circle = loadBlokkiaShape("circle");
+    static const SxImageAlphaByte* const rounded = loadBlokkiaShape("square-rounded");
+    static const SxImageAlphaByte* const square = loadBlokkiaShape("square");
+    static const SxImageAlphaByte* const triangle = loadBlokkiaShape("triangle");
+    static const SxImageAlphaByte* const hexagon = loadBlokkiaShape("hexagon");
     switch (tileStyle)
     {
         case 0: return circle;
@@ -132,18 +134,19 @@ const SxImageAlphaByte* PhotoGrid::coverageMask() const
 
 uint8_t PhotoGrid::sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const
 {
-    return ::sampleShapeMask(coverageMask(), tile, x, y, fullSize);
+    return ::sampleShapeMask(coverageMask(tileStyle), tile, x, y, fullSize);
 }
 
-void PhotoGrid::generateTiles(const SxImageRgbaBytes& image)
+void PhotoGrid::layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                            std::vector<ShapeTile>& tiles) const
 {
-    tiles.clear();
+    const int tileStyle = settings.tileStyle;
     if (tileStyle < 0 || tileStyle > 4)
         return;
     const int w = image.width, h = image.height;
     const float u = (float) juce::jmax(w, h) / 1024.0f;
-    const int m = (int) std::ceil((tileSize * 195.0f + 20.0f) * u);
-    const int e = (int) std::ceil(gutterSize * 12.0f * u);
+    const int m = (int) std::ceil((settings.tileSize * 195.0f + 20.0f) * u);
+    const int e = (int) std::ceil(settings.gutterSize * 12.0f * u);
     int counter = 0;
     if (tileStyle <= 2)
     {
@@ -158,8 +161,8 @@ void PhotoGrid::generateTiles(const SxImageRgbaBytes& image)
         for (int i = 0; i < cols * rows; ++i)
         {
             const int col = i % cols, row = i / cols;
-            addTile(counter,
-                    SxStrokePoint((float) ((col + 0.5) * w / cols), (float) ((row + 0.5) * h / rows)), image, size);
+            addTileTo(tiles, settings, counter,
+                      SxStrokePoint((float) ((col + 0.5) * w / cols), (float) ((row + 0.5) * h / rows)), image, size);
         }
         return;
     }
@@ -173,7 +176,7 @@ void PhotoGrid::generateTiles(const SxImageRgbaBytes& image)
             for (int x = 0; w + m > x; x = (int) ((double) x + 0.5 * m - 1.0), ++col)
             {
                 const size_t before = tiles.size();
-                addTile(counter, SxStrokePoint((float) x, (float) y), image, size);
+                addTileTo(tiles, settings, counter, SxStrokePoint((float) x, (float) y), image, size);
                 if (tiles.size() > before && col % 2 == row % 2)
                     tiles.back().orientation = -juce::MathConstants<double>::pi;
                 ++counter;
@@ -187,23 +190,28 @@ void PhotoGrid::generateTiles(const SxImageRgbaBytes& image)
         for (int x = row % 2 == 0 ? 0 : (int) (-0.75 * m); (double) w + 0.75 * m > (double) x;
              x = (int) ((double) x + 1.5 * m - 1.0))
         {
-            addTile(counter, SxStrokePoint((float) x, (float) y), image, size);
+            addTileTo(tiles, settings, counter, SxStrokePoint((float) x, (float) y), image, size);
             ++counter;
         }
 }
 
 void PhotoGrid::buildBorderMask(float s)
 {
-    borderMask.reset();
+    borderMask = makeBorderMask(tiles, *this, tileStyle, s);
+}
+
+SxRef<SxImageAlphaByte> PhotoGrid::makeBorderMask(const std::vector<ShapeTile>& tiles, const PhotoGridBorder& border,
+                                                  int tileStyle, float s)
+{
     if (tiles.empty())
-        return;
-    const int a = (int) (s * borderSize * 18.0f);
+        return {};
+    const int a = (int) (s * border.borderSize * 18.0f);
     if (a < 1)
-        return;
+        return {};
     const char* name = tileStyle >= 0 && tileStyle <= 4 ? kShapeNames[tileStyle] : "circle";
     const SxRef<SxImageAlphaByte> shape(loadResourceAlphaImage(shapesGroup, name));
     if (shape.get() == nullptr || shape->data == nullptr || shape->width <= 0 || shape->height <= 0)
-        return;
+        return {};
     SxRef<SxImageAlphaByte> held(new SxImageAlphaByte(shape->width + 2, shape->height + 3));
     SxImageAlphaByte* band = held.get();
     std::memset(band->data, 0, band->byteCount());
@@ -218,17 +226,19 @@ void PhotoGrid::buildBorderMask(float s)
     n = juce::jmax(1, n);
     SxBevelStraightSoft profile;
     morphMask(padded, *band, n, false, &profile);
-    borderMask = std::move(held);
+    return held;
 }
 
 void PhotoGrid::render(LayerRenderContext* context)
 {
-    TileMasks masks;
-    masks.coverage = coverageMask();
-    masks.borderColor = borderColor;
-    const float s = context != nullptr ? context->scale : 1.0f;
-    renderFlat(context, masks, [this, s](TileMasks& m) {
-        buildBorderMask(s);
-        m.border = borderMask.get();
+    SxRef<SxImageAlphaByte> band;
+    renderFlat(context, [this, &band](const RenderFrame& frame) {
+        const PhotoGridBorder& border = borderSnapshot.rendering();
+        band = makeBorderMask(frame.tiles, border, frame.settings.tileStyle, frame.scale);
+        TileMasks masks;
+        masks.coverage = coverageMask(frame.settings.tileStyle);
+        masks.borderColor = border.borderColor;
+        masks.border = band.get();
+        return masks;
     });
 }

@@ -22,22 +22,28 @@ public:
     void installFactoryPresets() override;
     void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override;
     void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override;
-    void generateTiles(const SxImageRgbaBytes& image) override;
+    void layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
+                     std::vector<ShapeTile>& into) const override;
     void render(LayerRenderContext* context) override;
 
     // The coverage mask of the current tileStyle.
     uint8_t sampleShapeMask(const ShapeTile& tile, float x, float y, bool fullSize) const;
     // Rebuilds borderMask for the current tiles and scale.
     void buildBorderMask(float scale);
+    // The padded border band of the tiles at the scale (null without a border).
+    static SxRef<SxImageAlphaByte> makeBorderMask(const std::vector<ShapeTile>& tiles, const PhotoGridBorder& border,
+                                                  int tileStyle, float scale);
 
     // Reset, save and load of the border settings.
     static const stylesettings::Table<PhotoGridBorder>& borderTable();
 
     SxColorChipSelectionSlider* borderSlider = nullptr;
 
-    // The padded border band of the last render (null without a border).
+    // The padded border band of buildBorderMask (null without a border).
     SxRef<SxImageAlphaByte> borderMask;
 
 private:
-    const SxImageAlphaByte* coverageMask() const;
+    static const SxImageAlphaByte* coverageMask(int tileStyle);
+
+    stylesettings::Snapshot<PhotoGridBorder> borderSnapshot;
 };

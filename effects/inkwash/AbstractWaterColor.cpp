@@ -63,28 +63,39 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     gaussianBlurAlpha(area, (settings.mWetEdge * 14.0f + 2.0f) * scale);
     applyFiberTexture(area, generalGroup, settings.mStrength + 0.5f);
 
-    paintMarks(scale, false);
-    SxImageAlphaByte stencil(out.width, out.height);
-    copyGrayFromRgba(stencil, *paintLayer);
-    for (size_t i = 0, n = stencil.byteCount(); i < n; ++i)
-        stencil.data[i] = (uint8_t) (255 - stencil.data[i]);
-    adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
-    paintLayer->fill(0xFFFFFFFFu);
-
+    const bool marksKept = paintMarks(scale, false);
     // out still holds the photo here.
     const float boost = settings.saturation * 0.8f + 0.2f;
-    if (boosted.get() != nullptr && boost == boostedBy && ! context->fullResolution
-        && sameImageBytes(*boostedFrom, source))
+    const bool boostKept = boosted.get() != nullptr && boost == boostedBy && ! context->fullResolution
+                           && sameImageBytes(*boostedFrom, source);
+    if (marksKept && boostKept && stencilled.get() != nullptr && stencilled->width == out.width
+        && stencilled->height == out.height)
+    {
         out.copyPixelsFrom(*boosted);
+        paintLayer->copyPixelsFrom(*stencilled);
+    }
     else
     {
-        for (int pass = 0; pass < 3; ++pass)
-            adjustSaturation(out, out, boost);
-        boostedFrom.reset(context->fullResolution ? nullptr : source.clone());
-        boosted.reset(context->fullResolution ? nullptr : out.clone());
-        boostedBy = boost;
+        SxImageAlphaByte stencil(out.width, out.height);
+        copyGrayFromRgba(stencil, *paintLayer);
+        for (size_t i = 0, n = stencil.byteCount(); i < n; ++i)
+            stencil.data[i] = (uint8_t) (255 - stencil.data[i]);
+        adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
+        paintLayer->fill(0xFFFFFFFFu);
+
+        if (boostKept)
+            out.copyPixelsFrom(*boosted);
+        else
+        {
+            for (int pass = 0; pass < 3; ++pass)
+                adjustSaturation(out, out, boost);
+            boostedFrom.reset(context->fullResolution ? nullptr : source.clone());
+            boosted.reset(context->fullResolution ? nullptr : out.clone());
+            boostedBy = boost;
+        }
+        multiplyThroughMask(*paintLayer, out, stencil, 1.0f);
+        stencilled.reset(context->fullResolution ? nullptr : paintLayer->clone());
     }
-    multiplyThroughMask(*paintLayer, out, stencil, 1.0f);
 
     paintBackground(out, source);
     multiplyThroughMask(out, *paintLayer, area, 1.0f);

@@ -23,4 +23,7 @@ private:
     // was made from (render thread).
     SxRef<SxImageRgbaBytes> boostedFrom, boosted;
     float boostedBy = 0.0f;
+    // The paint layer after the photo was let through the marks' stencil,
+    // kept while the marks and the boosted photo are the ones kept.
+    SxRef<SxImageRgbaBytes> stencilled;
 };

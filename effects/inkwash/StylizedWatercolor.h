@@ -120,8 +120,9 @@ protected:
     // Background, photo transparency and canvas toning into the output.
     void paintBackground(SxImageRgbaBytes& out, const SxImageRgbaBytes& source);
     // The seeded marks drawn with the multiply brush onto paintLayer (seeded
-    // before); the hue step runs when hueShift is set.
-    void paintMarks(float scale, bool hueStep);
+    // before); the hue step runs when hueShift is set. True when the marks of
+    // the last layout were used again.
+    bool paintMarks(float scale, bool hueStep);
     // The ink mask (rebuilt when missing) multiplies the ink colour into out.
     void applyInk(SxImageRgbaBytes& out, const LayerRenderContext& context);
     void releaseTextures();
@@ -161,6 +162,15 @@ private:
     MarksKey marksKey;
     SxRef<SxImageRgbaBytes> keptMarks;
     int64_t randomStateAfterMarks = 0;
+    // The paper of the last background, fitted to the output and tinted,
+    // with the paper and the settings it was made from (render thread).
+    struct FittedPaper
+    {
+        SxRef<SxImageRgbaBytes> paper, fitted;
+        uint32_t colour = 0;
+        float tint = 0.0f;
+    };
+    FittedPaper fittedPaper;
 };
 
 // The marks of the ink-wash styles on a W x H picture at the given scale,

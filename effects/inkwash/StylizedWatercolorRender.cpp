@@ -263,11 +263,26 @@ void StylizedWatercolor::paintBackground(SxImageRgbaBytes& out, const SxImageRgb
     if (settings.backgroundStyleMode != 0 && paperImage != nullptr && paperImage->width > 0
         && paperImage->height > 0)
     {
-        float from[4], to[4];
-        wholeRect(from, paperImage->width, paperImage->height);
-        wholeRect(to, out.width, out.height);
-        out.copyScaledRegion(*paperImage, from, to, 4);
-        toneWithColor(out, settings.backgroundPaperColor, nullptr, settings.backgroundPaperTintStrength * 0.75f);
+        // The fit depends on the paper, the output size and the tint only.
+        FittedPaper& kept = fittedPaper;
+        if (kept.paper.get() == paperImage && kept.fitted && kept.fitted->width == out.width
+            && kept.fitted->height == out.height && kept.colour == settings.backgroundPaperColor
+            && kept.tint == settings.backgroundPaperTintStrength)
+            out.copyPixelsFrom(*kept.fitted);
+        else
+        {
+            float from[4], to[4];
+            wholeRect(from, paperImage->width, paperImage->height);
+            wholeRect(to, out.width, out.height);
+            out.copyScaledRegion(*paperImage, from, to, 4);
+            toneWithColor(out, settings.backgroundPaperColor, nullptr, settings.backgroundPaperTintStrength * 0.75f);
+            // The paper is held, so that its address names it while kept.
+            heldPaper->retain();
+            kept.paper.reset(heldPaper.get());
+            kept.fitted.reset(out.clone());
+            kept.colour = settings.backgroundPaperColor;
+            kept.tint = settings.backgroundPaperTintStrength;
+        }
     }
     else
         out.fill(settings.backgroundColor);
@@ -275,7 +290,7 @@ void StylizedWatercolor::paintBackground(SxImageRgbaBytes& out, const SxImageRgb
     toneWithColor(out, settings.canvasColor, nullptr, settings.edgeCanvasTexture);
 }
 
-void StylizedWatercolor::paintMarks(float scale, bool hueStep)
+bool StylizedWatercolor::paintMarks(float scale, bool hueStep)
 {
     const InkWashSettings& settings = rendered();
     const int width = outputImage->width;
@@ -297,7 +312,7 @@ void StylizedWatercolor::paintMarks(float scale, bool hueStep)
     {
         paintLayer = keptMarks->clone();
         setToolkitRandomState(randomStateAfterMarks);
-        return;
+        return true;
     }
     keptMarks.reset();
     paintLayer = new SxImageRgbaBytes(width, height);
@@ -332,6 +347,7 @@ void StylizedWatercolor::paintMarks(float scale, bool hueStep)
     marksKey = key;
     keptMarks.reset(paintLayer->clone());
     randomStateAfterMarks = toolkitRandomState();
+    return false;
 }
 
 void StylizedWatercolor::applyInk(SxImageRgbaBytes& out, const LayerRenderContext& context)

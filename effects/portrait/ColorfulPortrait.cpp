@@ -130,8 +130,14 @@ void ColorfulPortrait::recolourWithPalette(SxImageRgbaBytes& image, const std::v
     if (palette.empty())
         return;
     std::vector<Hsl> hues;
+    std::vector<int> reds, greens, blues;
     for (const uint32_t c : palette)
+    {
         hues.push_back(hslOf(packedRed(c), packedGreen(c), packedBlue(c)));
+        reds.push_back(packedRed(c));
+        greens.push_back(packedGreen(c));
+        blues.push_back(packedBlue(c));
+    }
     parallelRows(0, image.height, (int64_t) image.width * (int64_t) palette.size() * 4, [&](int firstRow, int endRow) {
       for (int y = firstRow; y < endRow; ++y)
       {
@@ -139,13 +145,14 @@ void ColorfulPortrait::recolourWithPalette(SxImageRgbaBytes& image, const std::v
         for (int x = 0; x < image.width; ++x, p += 4)
         {
             const int r = p[1], g = p[2], b = p[3];
-            double best = 512.0;
+            // Squared integer distances order the entries as their square
+            // roots do; a best distance of 512 is beaten by every entry.
+            int best = 512 * 512;
             size_t chosen = 0;
             for (size_t i = 0; i < palette.size(); ++i)
             {
-                const double dr = r - packedRed(palette[i]), dg = g - packedGreen(palette[i]),
-                             db = b - packedBlue(palette[i]);
-                const double d = std::sqrt(dr * dr + dg * dg + db * db);
+                const int dr = r - reds[i], dg = g - greens[i], db = b - blues[i];
+                const int d = dr * dr + dg * dg + db * db;
                 if (d < best)
                 {
                     best = d;

@@ -112,8 +112,33 @@ SxImageRgbaBytes* OilRealism::getRenderedImage(LayerRenderContext* context)
     return Layer::getRenderedImage(context);
 }
 
+namespace
+{
+// Gives back the uses the GPU runners counted since it was made, however the
+// render ends, and leaves the shared GPU context in existence.
+class GpuUsesRestored
+{
+public:
+    GpuUsesRestored() : usesBefore(GPUImageOpenGLESContext::getUseCount()) {}
+    ~GpuUsesRestored()
+    {
+        GPUImageOpenGLESContext::Binding binding;
+        if (binding.isValid())
+            GPUImageOpenGLESContext::makeCurrent();
+        while (GPUImageOpenGLESContext::getUseCount() > usesBefore)
+            GPUImageOpenGLESContext::release();
+    }
+    GpuUsesRestored(const GpuUsesRestored&) = delete;
+    GpuUsesRestored& operator=(const GpuUsesRestored&) = delete;
+
+private:
+    const int32_t usesBefore;
+};
+}
+
 void OilRealism::render(LayerRenderContext* context)
 {
+    using namespace portraitstages;
     const juce::ScopedLock lock(portraitRenderLock);
     Layer::render(context);
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
@@ -127,10 +152,15 @@ void OilRealism::render(LayerRenderContext* context)
     const PortraitSettings& p = rendered();
     const float s = context->scale;
     SxImageRgbaBytes& out = *outputImage;
-    const int32_t usesBefore = GPUImageOpenGLESContext::getUseCount();
+    const GpuUsesRestored gpuUses;
+    // A superseded preview stops between steps; its output is discarded, and
+    // only pictures of finished steps are kept.
+    const auto stopped = [context] { return context->isCancelled(); };
 
     prepareRender(s);
     out.copyPixelsFrom(*source);
+    if (stopped())
+        return;
 
     auto& cache = portraitTensorCache();
     if (! cache.field || cache.field->is_empty() || cache.source != source || cache.width != source->width
@@ -143,6 +173,8 @@ void OilRealism::render(LayerRenderContext* context)
         cache.width = source->width;
         cache.height = source->height;
         ++cache.computations;
+        if (stopped())
+            return;
     }
 
     std::vector<EllipseMask> ellipses;
@@ -151,9 +183,8 @@ void OilRealism::render(LayerRenderContext* context)
         ellipses = *getDetailEllipses();
     }
 
-    const bool keeps = ! context->fullResolution && ! context->presetPreview;
     RenderStages* stages = nullptr;
-    if (keeps)
+    if (! context->fullResolution && ! context->presetPreview)
     {
         if (! renderStages)
             renderStages = std::make_unique<RenderStages>();
@@ -161,45 +192,60 @@ void OilRealism::render(LayerRenderContext* context)
         if (! stages->hasSource(*source))
             stages->keepSource(*source);
     }
-    portraitstages::EqualisedInputs equalisedInputs { s, p.smoothing, isPaletteStyle(), p.colorList,
-                                      GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood) };
-    portraitstages::SmoothedInputs smoothedInputs { p.contrast,     p.saturation, p.mBrushSize, p.strokeLength, p.detailStrength,
-                                    ellipses,       cache.computations,
-                                    GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline) };
-    const bool equalisedKept = stages != nullptr && stages->equalised && stages->equalisedInputs == equalisedInputs;
-    const bool smoothedKept = equalisedKept && stages->smoothed && stages->smoothedInputs == smoothedInputs;
+    StageInputs inputs;
+    inputs.scale = s;
+    inputs.smoothing = p.smoothing;
+    inputs.palette = isPaletteStyle();
+    inputs.colours = p.colorList;
+    inputs.cpuNeighbourhood = GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::neighbourhood);
+    inputs.contrast = p.contrast;
+    inputs.brushSize = p.mBrushSize;
+    inputs.detailStrength = p.detailStrength;
+    inputs.ellipses = ellipses;
+    inputs.saturation = p.saturation;
+    inputs.strokeLength = p.strokeLength;
+    inputs.tensorField = cache.computations;
+    inputs.cpuStreamline = GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline);
+    const int from = stages != nullptr ? stages->latestFor(inputs) : -1;
+    // Keeps the picture of a finished stage; whether the render goes on.
+    const auto finished = [&](int stage, const SxImageAlphaByte* mask) {
+        if (stages != nullptr)
+            stages->keep(stage, out, mask, inputs);
+        return ! stopped();
+    };
 
-    if (smoothedKept)
+    // The detail mask; from the strokes on, the one the kept picture was made with.
+    SxImageAlphaByte detail(out.width, out.height);
+    if (from >= 0)
     {
-        copyInto(out, *stages->smoothed);
+        const KeptPicture& kept = stages->pictures[from];
+        copyInto(out, *kept.image);
+        if (kept.detail != nullptr)
+            std::memcpy(detail.data, kept.detail->data, detail.byteCount());
         // The detail masks draw one number per pixel each from the shared generator.
-        juce::Random& shared = juce::Random::getSystemRandom();
-        if (! ellipses.empty())
-            shared = juce::Random(advanceRandomState(shared.getSeed(), (uint64_t) ellipses.size()
-                                                                           * (uint64_t) out.width
-                                                                           * (uint64_t) out.height));
+        if (from >= stroked && ! ellipses.empty())
+            reserveSharedRandomDraws((uint64_t) ellipses.size() * (uint64_t) out.width * (uint64_t) out.height);
     }
-    else
+
+    if (from < equalised)
     {
-        if (equalisedKept)
-            copyInto(out, *stages->equalised);
-        else
+        if (p.smoothing > 0.0f)
         {
-            if (p.smoothing > 0.0f)
-                runBilateralFilter(out, 1, 12.5f, p.smoothing * 0.85f, s);
-            applyPaletteColors(out);
-            equalizeLocalHistogram(out, out, 0.45f, 1.0f, 3.0f, 0.3f, 0.45f);
-            if (stages != nullptr)
-            {
-                stages->equalised.reset(out.clone());
-                stages->equalisedInputs = equalisedInputs;
-                stages->smoothed.reset();
-            }
+            runBilateralFilter(out, 1, 12.5f, p.smoothing * 0.85f, s);
+            if (stopped())
+                return;
         }
+        applyPaletteColors(out);
+        equalizeLocalHistogram(out, out, 0.45f, 1.0f, 3.0f, 0.3f, 0.45f);
+        if (! finished(equalised, nullptr))
+            return;
+    }
+
+    if (from < stroked)
+    {
         out.mixWith(*source, nullptr, (1.0f - p.contrast) * 0.4f);
 
         // Detail mask: 255 inside the ellipses, a screen union where they overlap.
-        SxImageAlphaByte detail(out.width, out.height);
         std::fill(detail.data, detail.data + detail.byteCount(), (uint8_t) 0);
         if (ellipses.size() == 1)
             renderEllipseMask(ellipses[0], detail, true, false);
@@ -217,6 +263,8 @@ void OilRealism::render(LayerRenderContext* context)
         mapBytes(detail, [keep](int m) { return (int) ((float) m * keep); });
 
         runUnsharpMask(out, 5.0f * s, 0.5f);
+        if (stopped())
+            return;
         const float strokeSize = (p.mBrushSize * 0.9f + 0.1f) * 8.0f * s;
         SxRef<SxImageRgbaBytes> unstroked(out.clone());
         paintRealismStrokes(out, nullptr, (int) strokeSize, 0, 0.0f, false);
@@ -228,43 +276,57 @@ void OilRealism::render(LayerRenderContext* context)
             out.compositeOverThroughMask(*unstroked, through);
         }
         unstroked.reset();
+        if (! finished(stroked, &detail))
+            return;
+    }
 
+    if (from < contrasted)
+    {
         adjustSaturation(out, out, p.saturation);
         runContrastFilter(out, 100.0f * s, p.contrast * 0.75f + 0.25f);
-
         mapBytes(detail, [](int m) { return 255 - m; });
+        if (! finished(contrasted, &detail))
+            return;
+    }
+
+    if (from < smoothed)
+    {
         const float amplitude =
             (float) (((double) p.strokeLength * 1.15 + 0.2) * (((double) p.mBrushSize * 0.7 + 0.2) * 100.0));
         runAnisotropicFilter(out, *cache.field, &detail, amplitude, 1.1f, 60.0f, std::sqrt(2.0f * amplitude) * s);
-        if (stages != nullptr)
-        {
-            stages->smoothed.reset(out.clone());
-            stages->smoothedInputs = std::move(smoothedInputs);
-        }
+        if (! finished(smoothed, nullptr))
+            return;
     }
 
     // Canvas relief.
-    SxRef<SxImageAlphaByte> canvas(loadResourceAlphaImage(texturesGroup, p.canvasStyle != 0 ? "Canvas_3" : "Canvas_2"));
-    if (canvas && canvas->width > 0 && canvas->height > 0)
+    const bool linen = p.canvasStyle != 0;
+    const float k = p.mCanvas * 0.65f + 0.35f;
+    std::unique_ptr<SxImageAlphaByte> tiled;
+    const SxImageAlphaByte* relief = nullptr;
+    if (stages != nullptr && stages->canvas.serves(linen, p.mCanvas, s))
+        relief = stages->canvas.tiled.get();
+    else
     {
-        const float k = p.mCanvas * 0.65f + 0.35f;
-        mapBytes(*canvas, [k](int b) { return juce::jlimit(0, 255, (int) ((float) b * k + (1.0f - k) * 255.0f)); });
-        SxImageAlphaByte tiled(out.width, out.height);
-        std::fill(tiled.data, tiled.data + tiled.byteCount(), (uint8_t) 0);
-        const float origin[2] = { 0.0f, 0.0f };
-        tileAlphaTexture(tiled, *canvas, origin, s * 0.75f);
-        canvas.reset();
-        applyLighting(out, tiled, nullptr, nullptr, 1.0f, -45.0f, 45.0f, 3.0f * k, 0.0f, 0.0f);
+        SxRef<SxImageAlphaByte> canvas(loadResourceAlphaImage(texturesGroup, linen ? "Canvas_3" : "Canvas_2"));
+        if (canvas && canvas->width > 0 && canvas->height > 0)
+        {
+            mapBytes(*canvas, [k](int b) { return juce::jlimit(0, 255, (int) ((float) b * k + (1.0f - k) * 255.0f)); });
+            tiled = std::make_unique<SxImageAlphaByte>(out.width, out.height);
+            std::fill(tiled->data, tiled->data + tiled->byteCount(), (uint8_t) 0);
+            const float origin[2] = { 0.0f, 0.0f };
+            tileAlphaTexture(*tiled, *canvas, origin, s * 0.75f);
+            relief = tiled.get();
+            if (stages != nullptr)
+                stages->canvas = { std::move(tiled), linen, p.mCanvas, s };
+        }
+    }
+    if (relief != nullptr)
+    {
+        applyLighting(out, *relief, nullptr, nullptr, 1.0f, -45.0f, 45.0f, 3.0f * k, 0.0f, 0.0f);
+        if (stopped())
+            return;
     }
 
     paintRealismTexturePass(out, (int) p.mVariation, texturesGroup, p.bristleDepth * 0.75f, 1.0f);
     out.multiplyAlphaByImage(*source);
-
-    // The shared GPU context exists afterwards, and the uses the runners
-    // counted are given back: the count is what it was before the render.
-    GPUImageOpenGLESContext::Binding binding;
-    if (binding.isValid())
-        GPUImageOpenGLESContext::makeCurrent();
-    while (GPUImageOpenGLESContext::getUseCount() > usesBefore)
-        GPUImageOpenGLESContext::release();
 }

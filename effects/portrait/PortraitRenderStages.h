@@ -1,67 +1,105 @@
 #pragma once
 
 #include "core/EllipseMask.h"
+#include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "effects/portrait/OilRealism.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace portraitstages
 {
-// What the steps up to the local equalisation read.
-struct EqualisedInputs
+// The pictures a preview keeps, in render order: after the local
+// equalisation, after the strokes are laid over the unstroked picture, after
+// the local contrast, after the flow smoothing.
+enum Stage
 {
+    equalised,
+    stroked,
+    contrasted,
+    smoothed,
+    stageCount
+};
+
+// What the steps up to each stage read; a stage's picture serves a render
+// whose inputs equal its own up to that stage.
+struct StageInputs
+{
+    // Up to the equalisation.
     float scale = 0.0f;
     float smoothing = 0.0f;
     bool palette = false;
     std::vector<uint32_t> colours;
     bool cpuNeighbourhood = false;
-
-    bool operator==(const EqualisedInputs& o) const
-    {
-        return scale == o.scale && smoothing == o.smoothing && palette == o.palette && colours == o.colours
-               && cpuNeighbourhood == o.cpuNeighbourhood;
-    }
-};
-
-// What the steps after it up to the flow smoothing read besides.
-struct SmoothedInputs
-{
-    float contrast = 0.0f, saturation = 0.0f, brushSize = 0.0f, strokeLength = 0.0f, detailStrength = 0.0f;
+    // Up to the strokes.
+    float contrast = 0.0f, brushSize = 0.0f, detailStrength = 0.0f;
     std::vector<EllipseMask> ellipses;
+    // Up to the local contrast.
+    float saturation = 0.0f;
+    // Up to the flow smoothing.
+    float strokeLength = 0.0f;
     int tensorField = 0;
     bool cpuStreamline = false;
 
-    bool operator==(const SmoothedInputs& o) const
+    bool sameUpTo(const StageInputs& o, int stage) const
     {
         const auto sameEllipse = [](const EllipseMask& a, const EllipseMask& b) {
             return a.center.x == b.center.x && a.center.y == b.center.y && a.radii.x == b.radii.x
                    && a.radii.y == b.radii.y && a.angle == b.angle && a.innerFraction == b.innerFraction;
         };
-        return contrast == o.contrast && saturation == o.saturation && brushSize == o.brushSize
-               && strokeLength == o.strokeLength && detailStrength == o.detailStrength
-               && tensorField == o.tensorField && cpuStreamline == o.cpuStreamline
-               && std::equal(ellipses.begin(), ellipses.end(), o.ellipses.begin(), o.ellipses.end(), sameEllipse);
+        if (! (scale == o.scale && smoothing == o.smoothing && palette == o.palette && colours == o.colours
+               && cpuNeighbourhood == o.cpuNeighbourhood))
+            return false;
+        if (stage >= stroked
+            && ! (contrast == o.contrast && brushSize == o.brushSize && detailStrength == o.detailStrength
+                  && std::equal(ellipses.begin(), ellipses.end(), o.ellipses.begin(), o.ellipses.end(),
+                                sameEllipse)))
+            return false;
+        if (stage >= contrasted && saturation != o.saturation)
+            return false;
+        return stage < smoothed
+               || (strokeLength == o.strokeLength && tensorField == o.tensorField && cpuStreamline == o.cpuStreamline);
     }
 };
 
+// One kept picture: the image, the detail mask as the next step reads it
+// (stroked and contrasted only) and the inputs it was made from.
+struct KeptPicture
+{
+    SxRef<SxImageRgbaBytes> image;
+    std::unique_ptr<SxImageAlphaByte> detail;
+    StageInputs inputs;
+};
+
+// The canvas texture tiled over the picture, with what it was made from.
+struct KeptCanvas
+{
+    std::unique_ptr<SxImageAlphaByte> tiled;
+    bool linen = false;
+    float strength = 0.0f, scale = 0.0f;
+
+    bool serves(bool otherLinen, float otherStrength, float otherScale) const
+    {
+        return tiled != nullptr && linen == otherLinen && strength == otherStrength && scale == otherScale;
+    }
+};
 }
 
-// Steps 3-7 and 3-18 of a preview depend on few settings: a change of any
-// other one starts from the kept picture. Each picture is kept with the
-// source it was made from and the inputs of its steps; a full-size render
-// neither reads nor keeps them.
+// A control acts from some step on: a preview after its change starts from
+// the latest picture the last previews kept whose inputs it shares; the tiled
+// canvas serves every preview of the same canvas settings. Everything is kept
+// with the source it was made from; a full-size render neither reads nor
+// keeps them.
 struct OilRealism::RenderStages
 {
     std::vector<uint8_t> source;
     int width = 0, height = 0;
-    portraitstages::EqualisedInputs equalisedInputs;
-    SxRef<SxImageRgbaBytes> equalised;
-    portraitstages::SmoothedInputs smoothedInputs;
-    SxRef<SxImageRgbaBytes> smoothed;
+    portraitstages::KeptPicture pictures[portraitstages::stageCount];
+    portraitstages::KeptCanvas canvas;
 
     bool hasSource(const SxImageRgbaBytes& image) const
     {
@@ -74,8 +112,26 @@ struct OilRealism::RenderStages
         source.assign(image.data, image.data + image.byteCount());
         width = image.width;
         height = image.height;
-        equalised.reset();
-        smoothed.reset();
+        for (auto& picture : pictures)
+            picture = {};
+        canvas = {};
+    }
+
+    // The latest stage whose picture serves these inputs, or -1.
+    int latestFor(const portraitstages::StageInputs& inputs) const
+    {
+        for (int stage = portraitstages::stageCount - 1; stage >= 0; --stage)
+            if (pictures[stage].image && pictures[stage].inputs.sameUpTo(inputs, stage))
+                return stage;
+        return -1;
+    }
+
+    void keep(int stage, const SxImageRgbaBytes& image, const SxImageAlphaByte* detail,
+              const portraitstages::StageInputs& inputs)
+    {
+        auto& picture = pictures[stage];
+        picture.image.reset(image.clone());
+        picture.detail.reset(detail != nullptr ? new SxImageAlphaByte(*detail) : nullptr);
+        picture.inputs = inputs;
     }
 };
-

@@ -31,7 +31,10 @@ VintageRain::VintageRain() : vintageLayer(std::make_unique<Vintage>())
     resetParameters();
 }
 
-VintageRain::~VintageRain() = default;
+VintageRain::~VintageRain()
+{
+    alive->store(false);
+}
 
 Layer* VintageRain::newInstance()
 {
@@ -177,6 +180,21 @@ void VintageRain::installFactoryPresets()
         return;
     // The vintage style's own presets, into its folder.
     FactoryPresets::install(*vintageLayer);
+    // The preset installer writes on a thread of its own; the settings are
+    // edited on the thread that owns them.
+    if (juce::Thread::getCurrentThreadId() == ownerThread)
+    {
+        settleOnRandomVintagePreset();
+        return;
+    }
+    juce::MessageManager::callAsync([alive = alive, this] {
+        if (alive->load())
+            settleOnRandomVintagePreset();
+    });
+}
+
+void VintageRain::settleOnRandomVintagePreset()
+{
     applyRandomVintagePreset();
     settleVintageLayer();
 }

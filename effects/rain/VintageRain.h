@@ -3,6 +3,7 @@
 #include "effects/rain/RainScreen.h"
 #include "ui/PresetImageListCallback.h"
 
+#include <atomic>
 #include <memory>
 
 class Vintage;
@@ -59,6 +60,11 @@ private:
     // The vintage layer at full image age and texture, tinted with the tone.
     void settleVintageLayer();
 
+    // installFactoryPresets' last steps: a random vintage preset, settled.
+    void settleOnRandomVintagePreset();
+
     // The thread that edits the settings (the vintage layer's too).
     const juce::Thread::ThreadID ownerThread = juce::Thread::getCurrentThreadId();
+    // Cleared on destruction; a settle posted from the installer's thread checks it.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };

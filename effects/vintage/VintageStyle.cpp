@@ -257,11 +257,6 @@ void VintageStyle::render(LayerRenderContext* context)
 // The output when the layer is clean and of the source's size, else a render.
 SxImageRgbaBytes* VintageStyle::getRenderedImage(LayerRenderContext* context)
 {
-    const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
-    if (! needsRender() && outputImage != nullptr && source != nullptr && outputImage->width == source->width
-        && outputImage->height == source->height)
-        return outputImage;
-    render(context);
-    setNeedsRender(false);
-    return outputImage;
+    // The base keeps a mark made while the render runs (a pick on the message thread).
+    return Layer::getRenderedImage(context);
 }

@@ -2,11 +2,10 @@
 
 #include "core/ImageBridges.h"
 #include "core/PixelMath.h"
+#include "core/RowBands.h"
 #include "imaging/ColorSpaces.h"
 #include "ui/BuiltInArtwork.h"
 #include "ui/PackedColour.h"
-
-#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 
@@ -23,13 +22,12 @@ SxImageAlphaByte* loadShapeImage(const juce::String& name)
 
 namespace
 {
-// Runs body over bands of rows on OpenCV's threads; every pixel depends only
+// Runs body over bands of rows on the row engine; every pixel depends only
 // on itself, so any split gives the same bytes.
 template <typename Body>
 void forEachRowBand(int rows, int64_t pixelsPerRow, const Body& body)
 {
-    const double bands = std::min(64.0, std::max(1.0, (double) rows * (double) pixelsPerRow / 65536.0));
-    cv::parallel_for_(cv::Range(0, rows), [&body](const cv::Range& range) { body(range.start, range.end); }, bands);
+    parallelRows(0, rows, pixelsPerRow, [&body](int firstRow, int endRow) { body(firstRow, endRow); });
 }
 
 // One channel of a colour's ramp: black to the colour below mid brightness,

@@ -2,6 +2,7 @@
 
 #include "core/ResourceArchive.h"
 #include "effects/shared/CacheSlots.h"
+#include "effects/shared/SameImageBytes.h"
 #include "effects/shared/StyleEntryNames.h"
 #include "effects/watercolor/RinsewellImaging.h"
 #include "imaging/BlendModes.h"
@@ -12,6 +13,7 @@
 #include "imaging/Toning.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
+#include "layers/LayerRenderContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,10 +231,17 @@ void Watercolor::dropCaches()
     dropBloomMask();
 }
 
+void Watercolor::dropPassCache()
+{
+    const std::lock_guard<std::mutex> held(passLock);
+    passCache = PassCache();
+}
+
 void Watercolor::sourceImageChanged()
 {
     Layer::sourceImageChanged();
     dropCaches();
+    dropPassCache();
 }
 
 // ---- settings --------------------------------------------------------------
@@ -365,6 +374,53 @@ SxImageRgbaBytes* Watercolor::buildPaperImage(LayerRenderContext* context)
     return result;
 }
 
+void Watercolor::paintPass(SxImageRgbaBytes& image, SxRef<SxImageAlphaByte>& edges, const LayerRenderContext& context)
+{
+    const WatercolorSettings& settings = rendered();
+    const bool fixedWorkingSize = ! context.presetPreview;
+    const auto matches = [&](const PassCache& c) {
+        return c.painted && c.edges && c.detail == settings.wetEdgeDetail && c.strength == settings.wetEdgeStrength
+            && c.areaSize == settings.paintAreaSize && c.scale == context.scale
+            && c.fixedWorkingSize == fixedWorkingSize && sameImageBytes(*c.input, image);
+    };
+    // A full-size render runs once: it keeps nothing.
+    const bool cacheable = ! context.fullResolution && image.data != nullptr;
+    if (cacheable)
+    {
+        const std::lock_guard<std::mutex> held(passLock);
+        if (matches(passCache))
+        {
+            image.copyPixelsFrom(*passCache.painted);
+            edges.reset(new SxImageAlphaByte(*passCache.edges));
+            setToolkitRandomState(passCache.randomState);
+            return;
+        }
+    }
+
+    PassCache made;
+    if (cacheable)
+        made.input.reset(image.clone());
+    SxImageAlphaByte* painted = nullptr;
+    {
+        SxRef<SxImageAlphaByte> shape(loadShapeImage("Octagon"));
+        paintWatercolorPass(image, painted, shape.get(), fixedWorkingSize, settings.wetEdgeDetail,
+                            settings.wetEdgeStrength, settings.paintAreaSize, context.scale);
+    }
+    edges.reset(painted);
+    if (! cacheable || ! edges)
+        return;
+    made.painted.reset(image.clone());
+    made.edges.reset(new SxImageAlphaByte(*edges));
+    made.detail = settings.wetEdgeDetail;
+    made.strength = settings.wetEdgeStrength;
+    made.areaSize = settings.paintAreaSize;
+    made.scale = context.scale;
+    made.fixedWorkingSize = fixedWorkingSize;
+    made.randomState = toolkitRandomState();
+    const std::lock_guard<std::mutex> held(passLock);
+    passCache = std::move(made);
+}
+
 void Watercolor::render(LayerRenderContext* context)
 {
     Layer::render(context);
@@ -379,13 +435,8 @@ void Watercolor::render(LayerRenderContext* context)
     output.copyPixelsFrom(*source);
     adjustColors(output);
 
-    SxImageAlphaByte* edges = nullptr;
-    {
-        SxRef<SxImageAlphaByte> shape(loadShapeImage("Octagon"));
-        paintWatercolorPass(output, edges, shape.get(), ! context->presetPreview, settings.wetEdgeDetail,
-                            settings.wetEdgeStrength, settings.paintAreaSize, context->scale);
-    }
-    SxRef<SxImageAlphaByte> wetEdges(edges);
+    SxRef<SxImageAlphaByte> wetEdges;
+    paintPass(output, wetEdges, *context);
 
     output.multiplyAlphaByImage(*source);
     // The tint and the paper blends change colour only: the result keeps the

@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <mutex>
 
 class SxLabelImageListSlider;
 class SxLabelImageListTwoSliders;
@@ -26,7 +27,10 @@ class SxLabelSegmentController;
 // The paper, wash and bloom images are cached at the source size. The render
 // thread builds and reads them while control changes on the message thread
 // drop them: a render holds a reference to every cache it uses, and a cache
-// built from settings older than a drop is used for that render only.
+// built from settings older than a drop is used for that render only. A
+// preview render also keeps the painted colours and wet edges with the
+// prepared colours and settings they came from, and uses them again while
+// those stay the same.
 class Watercolor : public Layer, public SxBrushToolCallback, public WatercolorSettings
 {
 public:
@@ -111,6 +115,20 @@ private:
     SxImageRgbaBytes* loadWash(const WatercolorSettings& settings, int width, int height) const;
     SxImageAlphaByte* loadBloom(const WatercolorSettings& settings, int width, int height) const;
 
+    // What the painting pass of a preview made and what it was made from;
+    // randomState is the toolkit generator's state the pass left.
+    struct PassCache
+    {
+        SxRef<SxImageRgbaBytes> input, painted;
+        SxRef<SxImageAlphaByte> edges;
+        float detail = 0.0f, strength = 0.0f, areaSize = 0.0f, scale = 0.0f;
+        bool fixedWorkingSize = false;
+        int64_t randomState = 0;
+    };
+    // The painting pass over image in place; edges receives the wet-edge mask.
+    void paintPass(SxImageRgbaBytes& image, SxRef<SxImageAlphaByte>& edges, const LayerRenderContext& context);
+    void dropPassCache();
+
     juce::Component* makeSectionBar(const juce::String& labelName, const juce::String& text,
                                     const juce::String& horizontalName, const juce::String& verticalName);
 
@@ -125,4 +143,7 @@ private:
     bool insideRender = false;
     stylesettings::Snapshot<WatercolorSettings> settingsSnapshot;
     std::vector<stylesettings::SnapshotSource*> snapshots;
+    // Guards passCache (render thread, and drops on the message thread).
+    std::mutex passLock;
+    PassCache passCache;
 };

@@ -131,6 +131,9 @@ protected:
     // printed, the source's alpha applied.
     void finishRender(LayerRenderContext* context, const SxImageRgbaBytes& source,
                       SxRef<SxImageRgbaBytes>& colourLayer, SxImageAlphaByte& outline, const SxImageAlphaByte* edge);
+    // Whether a newer preview superseded the render; if so the render's
+    // references are released and it returns with the output incomplete.
+    bool stopped(LayerRenderContext* context);
 
     // Control rows shared with the five-colour style.
     SxMainTabComponent* setUpAdjustPage();

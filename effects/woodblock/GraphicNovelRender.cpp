@@ -93,6 +93,14 @@ void GraphicNovel::takeSettings()
     heldEdge.reset(edgeImage);
 }
 
+bool GraphicNovel::stopped(LayerRenderContext* context)
+{
+    if (! context->isCancelled())
+        return false;
+    releaseHeld();
+    return true;
+}
+
 void GraphicNovel::releaseHeld()
 {
     heldPaper.reset();
@@ -272,6 +280,8 @@ void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlpha
         if (cachingPrint)
             printCache.keepOutline(key, outline);
     }
+    if (context->isCancelled())
+        return;
     compositeOutline(*outputImage, *outputImage, outline, edge, settings.outlineStrength * 0.75f + 0.25f);
 }
 
@@ -299,6 +309,8 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
         if (cachingPrint)
             printCache.keepPrepared(source, *outputImage);
     }
+    if (stopped(context))
+        return nullptr;
     // The multi-colour print reads a kept fit of its paper and edge in place
     // of the texture.
     const int w = outputImage->width, h = outputImage->height;
@@ -395,7 +407,11 @@ void GraphicNovel::finishRender(LayerRenderContext* context, const SxImageRgbaBy
     SxImageRgbaBytes& out = *outputImage;
     blendMultiply(out, out, *colourLayer);
     colourLayer.reset();
+    if (stopped(context))
+        return;
     smoothOutlineHalves(context, outline, edge);
+    if (stopped(context))
+        return;
     out.multiplyAlphaByImage(source);
     releaseHeld();
 }
@@ -411,6 +427,8 @@ void GraphicNovel::render(LayerRenderContext* context)
     std::vector<uint32_t> palette;
     extractPalette(palette, out, truncInside(rendered().numberColors * 75.0f + 5.0f, 1, 256), false, 3);
     SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
+    if (stopped(context))
+        return;
 
     paintPaper(out);
     SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 4));

@@ -237,6 +237,8 @@ void PaletteColors::render(LayerRenderContext* context)
         return;
     std::vector<uint32_t> palette = gradientPaletteOf(rendered());
     SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
+    if (stopped(context))
+        return;
     paintCachedPaper(*outputImage, context->fullResolution);
     SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 1));
     finishRender(context, *source, colour, outline, edge.get());

@@ -293,10 +293,10 @@ TEST(BlokkiaPlane, TheLastBrushPointOnATileDecides)
     };
     for (const auto& c : cases)
     {
-        style.userClicks.clear();
+        std::vector<UserClick> clicks;
         for (size_t i = 0; i < c.erase.size(); ++i)
-            style.userClicks.push_back({ (uint8_t) c.erase[i], c.at[i] });
-        EXPECT_EQ(style.tileIsOn(tile, c.at, PlaneProbe::keyshapeMasks().coverage, false), c.on);
+            clicks.push_back({ (uint8_t) c.erase[i], c.at[i] });
+        EXPECT_EQ(PlaneProbe::tileIsOn(tile, clicks, c.at, PlaneProbe::keyshapeMasks().coverage, false), c.on);
     }
 }
 

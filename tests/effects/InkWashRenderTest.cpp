@@ -281,12 +281,17 @@ TEST(InkWashRender, KeptMarksGiveTheBytesOfAFreshRender)
     SxRef<SxImageRgbaBytes> photo(smallPhoto());
     ASSERT_NE(photo.get(), nullptr);
     const std::function<void(StylizedWatercolor&)> changes[] = {
+        [](StylizedWatercolor&) {},
         [](StylizedWatercolor& s) { s.overallStrength = 0.6f; },
+        [](StylizedWatercolor& s) { s.backgroundPaperTintStrength = 0.5f; },
+        [](StylizedWatercolor& s) { s.backgroundPaperColor = packedFromChannels(200, 150, 90, 255); },
         [](StylizedWatercolor& s) { s.paintSize = 0.7f; },
         [](StylizedWatercolor& s) { s.paintFill = 0.1f; },
         [](StylizedWatercolor& s) { s.mVariation = 0.9f; },
         [](StylizedWatercolor& s) { s.hueShift = 20.0f; },
         [](StylizedWatercolor& s) { s.saturation = 0.3f; },
+        [](StylizedWatercolor& s) { s.saturation = 0.8f; },
+        [](StylizedWatercolor&) {},
     };
     for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
     {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -292,6 +293,8 @@ TEST(LikenistaPortrait, PreviewAfterAMoveEqualsAFreshRender)
         { "smoothing", [](OilRealism& s) { s.smoothing = 0.7f; } },
         { "palette", [](OilRealism& s) { s.colorList[1] = packedFromChannels(90, 200, 40, 255); } },
         { "contrast", [](OilRealism& s) { s.contrast = 0.6f; } },
+        { "brushSize", [](OilRealism& s) { s.mBrushSize = 0.7f; } },
+        { "saturation", [](OilRealism& s) { s.saturation = 0.6f; } },
         { "strokeLength", [](OilRealism& s) { s.strokeLength = 0.7f; } },
         { "bristleDepth", [](OilRealism& s) { s.bristleDepth = 0.8f; } },
         { "canvas", [](OilRealism& s) { s.mCanvas = 0.9f; s.canvasStyle = 1; } },
@@ -329,4 +332,58 @@ TEST(LikenistaPortrait, PreviewAfterAMoveEqualsAFreshRender)
             OilRealism::releasePortraitTensorCache();
             EXPECT_TRUE(sameBytes(*other, *otherReference)) << move.name;
         }
+}
+
+namespace
+{
+// Raises its cancel flag when the render reaches the palette step, after the
+// bilateral pass and before the local equalisation.
+struct CancelledAtThePalette : OilRealism
+{
+    std::atomic<bool>* raise = nullptr;
+    void applyPaletteColors(SxImageRgbaBytes& image) override
+    {
+        OilRealism::applyPaletteColors(image);
+        if (raise != nullptr)
+            *raise = true;
+    }
+};
+}
+
+// A superseded preview stops at its next step, gives back its GPU uses, stays
+// in need of a render and keeps no picture of a step it did not finish: the
+// render after it equals a new layer's.
+TEST(LikenistaPortrait, CancelledPreviewStopsAndKeepsNothingUnfinished)
+{
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("coffee.png"));
+    ASSERT_TRUE(photo);
+    photo->resize(240, 160, 3);
+    OilRealism::detailEllipses().clear();
+    CancelledAtThePalette style;
+    style.smoothing = 0.5f;
+    style.mBrushSize = 0.4f;
+    style.strokeLength = 0.4f;
+    SxRef<SxImageRgbaBytes> before(renderAt(style, *photo, 0.25f, false));
+
+    style.smoothing = 0.8f;
+    std::atomic<bool> cancel { false };
+    style.raise = &cancel;
+    const int uses = GPUImageOpenGLESContext::getUseCount();
+    LayerRenderContext context;
+    context.scale = 0.25f;
+    context.inputImage = context.sourceImage = photo.get();
+    context.cancel = &cancel;
+    style.setNeedsRender(true);
+    SxRef<SxImageRgbaBytes> stopped(style.getRenderedImage(&context)->clone());
+    EXPECT_TRUE(style.needsRender());
+    EXPECT_EQ(GPUImageOpenGLESContext::getUseCount(), uses);
+
+    style.raise = nullptr;
+    SxRef<SxImageRgbaBytes> resumed(renderAt(style, *photo, 0.25f, false));
+    OilRealism fresh;
+    static_cast<PortraitSettings&>(fresh) = style;
+    SxRef<SxImageRgbaBytes> reference(renderAt(fresh, *photo, 0.25f, false));
+    EXPECT_TRUE(sameBytes(*resumed, *reference));
+    EXPECT_FALSE(sameBytes(*stopped, *reference));
+    EXPECT_FALSE(sameBytes(*resumed, *before));
 }

@@ -90,7 +90,6 @@ TEST(OkkiaShapes, FreeSpotsLieFourPixelsInside)
 
 TEST(OkkiaShapes, BrushPointsHitWithinTheRadiusPlusFive)
 {
-    OkkiaShapes style;
     ShapeTile tile(SxStrokePoint(200, 200), 0.0, SxStrokePoint(100, 100));
     tile.updateCorners();
     struct Case
@@ -102,13 +101,10 @@ TEST(OkkiaShapes, BrushPointsHitWithinTheRadiusPlusFive)
     for (const auto& c : { Case { { 254, 200 }, true }, Case { { 200, 256 }, false }, Case { { 249, 249 }, false },
                            Case { { 200, 200 }, true } })
     {
-        style.userClicks = { { 1, c.p } };
-        EXPECT_EQ(style.tileIsOnByRadius(tile), !c.hits) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(OkkiaShapes::tileIsOnByRadius(tile, { { 1, c.p } }), !c.hits) << c.p.x << "," << c.p.y;
     }
-    style.userClicks = { { 1, { 210, 200 } }, { 0, { 190, 200 } } };
-    EXPECT_TRUE(style.tileIsOnByRadius(tile));
-    style.userClicks = { { 0, { 210, 200 } }, { 1, { 190, 200 } } };
-    EXPECT_FALSE(style.tileIsOnByRadius(tile));
+    EXPECT_TRUE(OkkiaShapes::tileIsOnByRadius(tile, { { 1, { 210, 200 } }, { 0, { 190, 200 } } }));
+    EXPECT_FALSE(OkkiaShapes::tileIsOnByRadius(tile, { { 0, { 210, 200 } }, { 1, { 190, 200 } } }));
 }
 
 TEST(OkkiaShapes, FullSizeDrawsThePreviewLayoutAndLaysOneOutWhenThereIsNone)

@@ -4,6 +4,7 @@
 #include "StyleRenderSession.h"
 
 #include "core/ImageCodec.h"
+#include "core/RandomSteps.h"
 #include "core/ResourceArchive.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/EffectStyleFactory.h"
@@ -209,7 +210,7 @@ struct ToolSwitch : SxToolServices
 // a known state: its setSeed refuses the shared generator and leaves it as it was.
 inline void seedSharedGenerator(int64_t seed)
 {
-    juce::Random::getSystemRandom() = juce::Random(seed);
+    setSharedRandomState(seed);
 }
 
 // A copy of the framework's shared generator (which cannot be seeded): two

@@ -11,6 +11,7 @@
 #include "effects/watercolor/RinsewellImaging.h"
 #include "effects/watercolor/Watercolor.h"
 #include "imaging/ColorSpaces.h"
+#include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 #include "ui/SxMainTabComponent.h"
@@ -424,6 +425,51 @@ TEST_F(WatercolorTest, CachesFollowTheControlsThatChangeThem)
     style.saveParameters(set, {});
     style.loadParameters(set, {});
     EXPECT_TRUE(style.paperImage == nullptr && style.washImage == nullptr && style.bloomMask == nullptr);
+}
+
+// The painting kept from the last preview stands in for the pass only while
+// the prepared colours and the pass's settings match: after each change the
+// render equals a fresh style's with the same settings, generator state
+// included.
+TEST_F(WatercolorTest, KeptPaintingFollowsItsInputs)
+{
+    struct Change
+    {
+        const char* what;
+        float WatercolorSettings::*setting;
+        float value;
+    };
+    const Change changes[] = {
+        { "unchanged", nullptr, 0.0f },
+        { "after the pass", &WatercolorSettings::overallStrength, 0.6f },
+        { "prepared colours", &WatercolorSettings::saturation, 0.45f },
+        { "wet edges", &WatercolorSettings::wetEdgeStrength, 0.3f },
+        { "paint area", &WatercolorSettings::paintAreaSize, 0.35f },
+        { "back again", &WatercolorSettings::paintAreaSize, 0.5f },
+    };
+    for (const bool thumbnail : { true, false })
+    {
+        Watercolor kept;
+        SxRef<SxImageRgbaBytes> first(render(kept, *photo, thumbnail));
+        ASSERT_TRUE(first);
+        for (const Change& change : changes)
+        {
+            if (change.setting != nullptr)
+                kept.*change.setting = change.value;
+            kept.setNeedsRender(true);
+            seedToolkitRandom(777);
+            SxRef<SxImageRgbaBytes> ours(render(kept, *photo, thumbnail));
+            const int64_t ourState = toolkitRandomState();
+
+            Watercolor fresh;
+            static_cast<WatercolorSettings&>(fresh) = static_cast<const WatercolorSettings&>(kept);
+            seedToolkitRandom(12345);
+            SxRef<SxImageRgbaBytes> theirs(render(fresh, *photo, thumbnail));
+            ASSERT_TRUE(ours && theirs) << change.what;
+            EXPECT_TRUE(sameBytes(*ours, *theirs)) << change.what << ", thumbnail " << thumbnail;
+            EXPECT_EQ(ourState, toolkitRandomState()) << change.what;
+        }
+    }
 }
 
 // Control changes on one thread while another renders: no cache is freed

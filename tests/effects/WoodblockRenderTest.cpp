@@ -385,3 +385,67 @@ TEST(WoodblockRender, FiveColourPaperIsKeptBetweenPreviewsOnly)
     EXPECT_EQ(multiColor.backgroundFileName, "");
     EXPECT_EQ(multiColor.edgeImagePath, "");
 }
+
+// A superseded preview stops at the next step of the chain: raised before
+// the render it ends with the prepared photo, raised while the outline halves
+// run it ends before the outline is printed; either way the layer renders
+// again, and the next render gives the bytes of a fresh style's.
+// A render of the photo comes first and only the outline changes, so that
+// the only workers the cancelled render starts are the outline's.
+TEST(WoodblockRender, CancelledPreviewsStopBetweenStepsAndRenderAgain)
+{
+    SxRef<SxImageRgbaBytes> photo(styletest::loadTestPhoto("astronaut.png"));
+    ASSERT_TRUE(photo);
+    const float scale = (float) maxInt(photo->width, photo->height) / 1024.0f;
+    SxRef<SxImageRgbaBytes> prepared(photo->clone());
+    GraphicNovel::prepareImage(*prepared);
+    // The halves' workers inherit the render thread's name; the row engine
+    // stays on the calling threads so that its pool is not counted.
+    RowBands::setThreadCount(1);
+    for (const char* className : { "GraphicNovel", "PaletteColors" })
+        for (const bool whileSmoothing : { false, true })
+        {
+            const std::string what = std::string(className) + (whileSmoothing ? ", while smoothing" : ", before");
+            std::unique_ptr<Layer> layer(EffectStyleFactory::create(className));
+            auto* style = dynamic_cast<GraphicNovel*>(layer.get());
+            ASSERT_NE(style, nullptr);
+            setUpPrint(*style);
+            SxRef<SxImageRgbaBytes>(styletest::renderAt(*style, *photo, scale, false));
+            style->outlineWidth = 0.2f;
+            std::atomic<bool> cancel { ! whileSmoothing }, finished { false };
+            std::atomic<pid_t> renderer { 0 };
+            SxRef<SxImageRgbaBytes> stoppedImage;
+            std::thread rendering([&] {
+                pthread_setname_np(pthread_self(), "cancelProbe");
+                renderer = (pid_t) syscall(SYS_gettid);
+                LayerRenderContext context;
+                context.scale = scale;
+                context.inputImage = context.sourceImage = photo.get();
+                context.cancel = &cancel;
+                style->setNeedsRender(true);
+                stoppedImage.reset(style->getRenderedImage(&context)->clone());
+                finished = true;
+            });
+            while (renderer == 0)
+                std::this_thread::yield();
+            while (whileSmoothing && ! cancel && ! finished)
+                if (threadsNamed("cancelProbe", renderer) >= 2)
+                    cancel = true;
+            rendering.join();
+            ASSERT_TRUE(stoppedImage) << what;
+            EXPECT_TRUE(style->needsRender()) << what;
+
+            SxRef<SxImageRgbaBytes> complete(styletest::renderAt(*style, *photo, scale, false));
+            EXPECT_FALSE(style->needsRender()) << what;
+            std::unique_ptr<Layer> freshLayer(EffectStyleFactory::create(className));
+            auto* fresh = dynamic_cast<GraphicNovel*>(freshLayer.get());
+            static_cast<WoodblockSettings&>(*fresh) = *style;
+            SxRef<SxImageRgbaBytes> made(styletest::renderAt(*fresh, *photo, scale, false));
+            EXPECT_TRUE(styletest::sameBytes(*complete, *made)) << what;
+            if (whileSmoothing)
+                EXPECT_FALSE(styletest::sameBytes(*stoppedImage, *complete)) << what << ": the outline is not printed";
+            else
+                EXPECT_TRUE(styletest::sameBytes(*stoppedImage, *prepared)) << what;
+        }
+    RowBands::setThreadCount(0);
+}

@@ -394,3 +394,45 @@ TEST(TensorSmoothing, StreamlinePassMatchesThePlainWalk)
         EXPECT_EQ(actual, expected) << "field " << k.fieldWidth << " x " << k.fieldHeight << ", da " << k.da;
     }
 }
+
+// Ink lines on white, as the woodblock outline is: the walk skips the wide
+// flat areas, which must give CImg's values right up to the lines, both at a
+// preview size and above the working size, where the field is scaled up and
+// the streamlines reach farther.
+TEST(TensorSmoothing, LineMasksWithFlatAreasMatchCImg)
+{
+    for (const auto& [w, h] : { std::pair { 900, 640 }, std::pair { 1700, 1200 } })
+    {
+        SxImageAlphaByte mask(w, h);
+        std::memset(mask.data, 255, mask.byteCount());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const double dx = x - w * 0.5, dy = y - h * 0.5, r = std::sqrt(dx * dx + dy * dy);
+                const bool ring = std::fabs(r - h * 0.3) < 3.0, stroke = std::abs(x - y / 2 - w / 5) < 2;
+                const bool grey = x > w * 3 / 4 && y < h / 5 && ((x / 9 + y / 13) & 1) == 0;
+                if (ring || stroke)
+                    mask.data[(size_t) y * w + x] = 20;
+                else if (grey)
+                    mask.data[(size_t) y * w + x] = 140;
+            }
+        const int mode = w > 1000 ? 2 : 1;
+        SxImageAlphaByte ours(mask);
+        smoothMaskAnisotropic(ours, false, mode, 1, 1.0f, 1.0f);
+        const float s = (float) std::max(w, h) / 1024.0f;
+        int nw, nh;
+        tensorWorkingSize(w, h, nw, nh);
+        CImg<unsigned char> m(mask.data, (unsigned) w, (unsigned) h, 1, 1);
+        CImg<float> g = w > 1000 ? m.get_resize(nw, nh, -100, -100, 1).get_diffusion_tensors(0.0f, 1.0f, 0.0f, 2.0f, false) * s
+                                 : m.get_diffusion_tensors(0.0f, 1.0f, 0.0f, 2.0f, false);
+        if (w > 1000)
+            g.resize(w, h, -100, -100, 1);
+        m.blur_anisotropic(g, 30.0f, 2.0f, mode == 1 ? 95.0f : 70.0f, 1.1f, 0, true);
+        EXPECT_LE(largestDifference(ours.data, m.data(), ours.byteCount()), 1) << w << " x " << h;
+        // The smoothing reaches well past the lines: most of the blurred band is not flat.
+        size_t changed = 0;
+        for (size_t i = 0; i < ours.byteCount(); ++i)
+            changed += ours.data[i] != mask.data[i];
+        EXPECT_GT(changed, ours.byteCount() / 50) << w << " x " << h;
+    }
+}
