@@ -1,4 +1,5 @@
 #include "app/GenericAppComponent.h"
+#include "app/MainPresetController.h"
 
 #include "app/AppEndpoints.h"
 #include "app/FactoryPresetInstaller.h"
@@ -53,13 +54,11 @@ GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent(juce::String()), renderScheduler(std::make_unique<PreviewRenderScheduler>())
 {
     instance = this;
+    createPresetController();
+    createProjectController();
 
-    commandManager = std::make_unique<juce::ApplicationCommandManager>();
-    commandManager->registerAllCommandsForTarget(this);
-    if (auto* application = juce::JUCEApplication::getInstance())
-        commandManager->registerAllCommandsForTarget(application);
-    addKeyListener(commandManager->getKeyMappings());
-    setApplicationCommandManagerToWatch(commandManager.get());
+    createCommandController();
+    addKeyListener(getCommandManager()->getKeyMappings());
 
     mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel(mainLookAndFeel.get());
@@ -77,7 +76,7 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
-    factoryPresetInstaller.reset(); // before the styles go
+    presets->stopFactoryPresetInstaller(); // before the styles go
     stopPresetPreviewThread();
     renderScheduler->discardFinished(); // joins a running render
     hostMask.reset();
@@ -91,8 +90,7 @@ GenericAppComponent::~GenericAppComponent()
     cropController.reset();
     releasePreEditImage();
     documentView = nullptr;
-    setApplicationCommandManagerToWatch(nullptr);
-    commandManager.reset();
+    commands.reset();
     setLookAndFeel(nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
@@ -158,11 +156,6 @@ void GenericAppComponent::stopPresetPreviewThread()
         presetPreviewThread->stopThread(-1);
         presetPreviewThread.reset();
     }
-}
-
-void GenericAppComponent::namingDialogFinished(const juce::String& name, SxNamingDialog* dialog)
-{
-    presetNameEntered(name, dialog);
 }
 
 void GenericAppComponent::openAdvertisementURL(const juce::String& address)
@@ -340,7 +333,7 @@ void setMainControlsEnabled(GenericAppComponent& c, bool enabled)
     if (c.presetManager != nullptr)
         setEnabledIfPresent(c.presetManager, enabled);
     setEnabledIfPresent(c.toolTabController, enabled);
-    c.menuItemsChanged();
+    c.getCommands().menuItemsChanged();
 }
 }
 
@@ -375,7 +368,3 @@ void GenericAppComponent::requestQuit()
         application->systemRequestedQuit();
 }
 
-juce::ApplicationCommandManager* GenericAppComponent::getCommandManager()
-{
-    return commandManager.get();
-}

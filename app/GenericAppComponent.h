@@ -2,21 +2,21 @@
 
 #include "app/EffectCategory.h"
 #include "app/HostSession.h"
+#include "app/MainCommandController.h"
+#include "app/MainPresetController.h"
+#include "app/MainProjectController.h"
 #include "app/ProcessTable.h"
-#include "app/SxUndo.h"
 #include "core/SxApplicationProperties.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManagerCallback.h"
 #include "outreach/SxAdvertisementCallback.h"
 #include "outreach/SxNewsControllerCallback.h"
 #include "presets/layers/LayerControllerDelegate.h"
-#include "presets/PresetManagerCallback.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/EaseComponentAnimatorLinkedBottomToTopComponent.h"
 #include "ui/SegmentControllerCallback.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxModelInputCallback.h"
-#include "ui/SxNamingDialogCallback.h"
 #include "ui/controls/ColorHistoryAddon.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,28 +56,29 @@ class SxToolTabController;
 class StaticImageLayer;
 
 // The main component: content of the main window, owner of the document view,
-// the layer stack, the product registry and the two settings files, command
-// target and menu model of the window, and the receiver of every callback of
-// the preset strip, the layers, the controls and the outreach features.
-// Everything runs on the message thread; getInstance may be called anywhere.
+// the layer stack, the product registry and the two settings files, and the
+// receiver of the callbacks of the layers, the controls and the outreach
+// features. Everything runs on the message thread; getInstance may be called
+// anywhere.
 //
 // The virtual operations are declared in their fixed order. Bodies are spread
 // over files by concern: GenericAppComponent.cpp (construction, start-up,
 // settings, controls, identity), GenericAppComponentRegistry.cpp (products and
 // style selection) and one file per further concern (Host, Render, Open, Save,
-// Presets, Projects, Layout, Commands). Which preview render runs, and what
-// becomes of a request meanwhile, is PreviewRenderScheduler's.
+// Presets, Projects, Layout, Commands). Concerns with their own state live in
+// classes that reach the component through a small host interface: which
+// preview render runs is PreviewRenderScheduler's; the preset strip's
+// callbacks and preset files MainPresetController's; undo states and project
+// files MainProjectController's; the command table, command target and menu
+// model MainCommandController's. The operations of those concerns stay here,
+// each leading to its class in one line.
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,
-                            public PresetManagerCallback,
                             public juce::MultiTimer,
                             public juce::Button::Listener,
                             public juce::FileDragAndDropTarget,
-                            public juce::MenuBarModel,
-                            public juce::ApplicationCommandTarget,
                             public SegmentControllerCallback,
-                            public SxNamingDialogCallback,
                             public SxControlChangedCallback,
                             public SxModelInputCallback,
                             public juce::ComponentListener,
@@ -113,12 +114,12 @@ public:
     virtual juce::StringArray getBuiltInPresetGroups() { return {}; }
     virtual SxPropertySet readPropertySetFile(const juce::File& file);
     virtual juce::StringArray readLinesFile(const juce::File& file);
-    void loadPreset(const juce::File& presetFile) override;
-    void restartPresetPreviewTimer() override;
+    virtual void loadPreset(const juce::File& presetFile);
+    virtual void restartPresetPreviewTimer();
     virtual void presetFolderChanged() {}
     virtual bool savesPresetsAsLayerStacks() { return false; }
-    void selectEffectAndRefresh(int styleIndex) override;
-    void randomizeCurrentEffect() override;
+    virtual void selectEffectAndRefresh(int styleIndex);
+    virtual void randomizeCurrentEffect();
     virtual int randomEffectIndex();
     virtual void randomizeStyleAndSettings();
     virtual void applyRandomPreset();
@@ -252,24 +253,25 @@ public:
     virtual void selectAll();
     virtual void openPluginInstaller() {}
     virtual bool hasPluginInstaller() { return false; }
-    juce::StringArray getMenuBarNames() override;
-    juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
-    void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
-    void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
-    bool perform(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+    // The menu model and command target (MainCommandController's).
+    virtual juce::StringArray getMenuBarNames();
+    virtual juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName);
+    virtual void menuItemSelected(int menuItemID, int topLevelMenuIndex);
+    virtual juce::ApplicationCommandTarget* getNextCommandTarget();
+    virtual void getAllCommands(juce::Array<juce::CommandID>& commands);
+    virtual void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result);
+    virtual bool perform(const juce::ApplicationCommandTarget::InvocationInfo& info);
     virtual juce::String getCurrentCategoryName();
     virtual juce::Image getCurrentCategoryIcon();
     virtual int getCurrentCategoryIndex();
-    juce::Array<juce::Image> getCategoryIcons() override;
-    juce::StringArray getCategoryNames() override;
+    virtual juce::Array<juce::Image> getCategoryIcons();
+    virtual juce::StringArray getCategoryNames();
     virtual const juce::OwnedArray<EffectCategory>& getCategories();
     virtual void selectCategoryByName(const juce::String& name, int styleIndex, bool immediate);
     // The user's product choice (the preset panel's product row and menu):
     // after the switch it records an undo state naming the product and style.
     // Code that chooses a product (host sessions, projects, undo) selects it by name.
-    void selectCategory(int index, int styleIndex, bool immediate) override;
+    virtual void selectCategory(int index, int styleIndex, bool immediate);
     virtual void restartPresetPreviewTimerSoon();
     void buildEffectMenu(SxPopoverComboBox* popover) override;
     void showAddLayerMenu(const juce::String& item) override;
@@ -297,12 +299,7 @@ public:
     // The render scale while the layer stack renders (getImageScaleFactor).
     float layerManagerRenderScale() override;
     // The rendering flag.
-    bool isRendering() override;
-    void namingDialogFinished(const juce::String& name, SxNamingDialog* dialog) override;
-    // The preset panel's entries: the first style of the named product, and
-    // the preview timer restarted soon.
-    void selectCategoryByName(const juce::String& name) override { selectCategoryByName(name, 0, true); }
-    void restartPresetPreviewTimerSoon(int, int, int) override { restartPresetPreviewTimerSoon(); }
+    virtual bool isRendering();
     bool canShowAdvertisement() override { return true; }
     void openAdvertisementURL(const juce::String& address) override;
     // Shows the news button while there is news, with the unviewed count as its badge.
@@ -410,7 +407,13 @@ public:
     // earlier such writing has finished).
     void installFactoryPresetsInBackground(std::vector<Layer*> styles);
     // The writing of factory presets last started, or null.
-    FactoryPresetInstaller* getFactoryPresetInstaller() const { return factoryPresetInstaller.get(); }
+    FactoryPresetInstaller* getFactoryPresetInstaller() const;
+    // The preset files: the strip's callbacks, naming, writing and loading presets.
+    MainPresetController& getPresets();
+    // The command table, command manager, command target and menu model.
+    MainCommandController& getCommands();
+    // Undo states and project files.
+    MainProjectController& getProjects();
 
     juce::PropertiesFile* getMainSettingsFile();
     juce::PropertiesFile* getDefaultLayerSettingsFile();
@@ -434,7 +437,6 @@ public:
     // Document and layer stack.
     LayerManager* layerManager = nullptr;
     GenericAppDocument* documentView = nullptr;
-    SxUndo undoStore;
 
     // The open photograph. Images are reference counted and released, never
     // deleted: the document view's framework copies hold references too.
@@ -491,8 +493,7 @@ public:
     juce::Button* photosApplyButton = nullptr;
     juce::File photosSideFile;
 
-    // Commands and look.
-    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    // Look.
     // The desktop's default look-and-feel while this component lives.
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     std::unique_ptr<SxActivityContainer> activityIndicator;
@@ -504,14 +505,6 @@ public:
     SxTool* currentTool = nullptr;
     std::unique_ptr<juce::Thread> presetPreviewThread;
 
-    // Whether the last writeProject wrote its file.
-    bool projectWriteSucceeded = false;
-
-    // Preset files: the file chosen last (timer 300 loads it), the naming
-    // dialog whose answer counts and whether it names a layer preset.
-    juce::File pendingPresetFile;
-    SxNamingDialog* currentNamingDialog = nullptr;
-    bool layerPresetFlag = false;
     bool controlsEnabled = false;
     bool toolModeActive = false;
 
@@ -575,11 +568,11 @@ private:
     void enableControlsOnce();
     // Steps of readProject: the project's photograph (owned) becomes the
     // source, with its resolution when given (else the current one stays);
-    // the old working image is handed back (one reference). Then the stored
-    // layers and colours.
+    // the old working image is handed back (one reference). Then the new
+    // working image and a stack of it alone, shown fitted.
     SxImageRgbaBytes* adoptProjectPhotograph(const juce::File& projectFile, SxImageRgbaBytes* source,
                                              const float* resolution);
-    void loadProjectLayers(const SxPropertySet& settings);
+    void startDocumentFromProject(const juce::File& projectFile, SxImageRgbaBytes* source, const float* resolution);
     // The buttons of the main layout and its panels, by name; false when the
     // click ends there (nothing further is dispatched).
     bool handleMainButton(juce::Button& button, const juce::String& name);
@@ -622,17 +615,20 @@ private:
     bool slideEffectPanel(bool show);
     // Stops the preset-preview thread (waiting without a time limit) and deletes it.
     void stopPresetPreviewThread();
-    // The timers of the preset files (300, 500, 3005, 4001); true when handled.
-    bool handlePresetTimer(int timerId);
-    // Reads the pending preset file and applies it (the timer-300 step).
-    void loadPendingPreset();
-    // The folder presets are written to and checked in.
-    juce::File effectPresetFolder();
-    // Loads an undo or redo state.
-    void loadUndoSnapshot(const SxPropertySet& snapshot);
 
     std::unique_ptr<GenericAppComponentServices> services;
-    std::unique_ptr<FactoryPresetInstaller> factoryPresetInstaller;
+    class PresetHost;
+    void createPresetController();
+    std::unique_ptr<MainPresetController::Host> presetHost;
+    std::unique_ptr<MainPresetController> presets;
+    class CommandHost;
+    void createCommandController();
+    std::unique_ptr<MainCommandController::Host> commandHost;
+    std::unique_ptr<MainCommandController> commands;
+    class ProjectHost;
+    void createProjectController();
+    std::unique_ptr<MainProjectController::Host> projectHost;
+    std::unique_ptr<MainProjectController> projects;
     bool loadingMessageSuppressed = false;
     bool quitting = false;
 

@@ -375,13 +375,13 @@ void GenericAppComponentLayers::saveProject(bool openPendingAfterSave)
 
 bool GenericAppComponentLayers::writeProjectAndMarkSaved(const juce::String& path)
 {
-    projectWriteSucceeded = false;
+    getProjects().forgetLastWrite();
     {
         SaveProjectActivityWindow window("Saving Project...", 10000, this, path);
         window.runModal(5);
     }
     auto* settings = getMainSettingsFile();
-    if (settings == nullptr || ! projectWriteSucceeded)
+    if (settings == nullptr || ! getProjects().lastWriteSucceeded())
         return false;
     settings->removeValue("freshProjectUndoCount");
     settings->setValue("freshProject", true);

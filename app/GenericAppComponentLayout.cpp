@@ -5,6 +5,7 @@
 // the randomize hint.
 
 #include "app/GenericAppComponent.h"
+#include "app/MainPresetController.h"
 
 #include "app/AppEndpoints.h"
 #include "app/GenericAppComponentServices.h"
@@ -272,7 +273,7 @@ void GenericAppComponent::buildPresetPanel()
         presetManager = new PresetManager();
     }
     addAndMakeVisible(presetManager);
-    presetManager->host = this;
+    presetManager->host = presets.get();
     if (usesExpandablePresetStrip())
         presetManager->createDockAndExpandTab();
     auto* stripComponent = presetManager->getOuterComponent();

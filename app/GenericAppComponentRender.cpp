@@ -316,12 +316,3 @@ SxImageRgbaBytes* GenericAppComponent::runFullSizeRenderWindow()
     return result;
 }
 
-void GenericAppComponent::pushUndoSnapshot(const SxPropertySet& snapshot)
-{
-    undoStore.push(snapshot);
-}
-
-void GenericAppComponent::resetUndoStore()
-{
-    undoStore.reset();
-}

@@ -16,10 +16,10 @@ public:
     MenuModel(GenericAppComponent& owner, const juce::String& applicationName)
         : component(owner), aboutText("About " + applicationName)
     {
-        component.addListener(this);
+        component.getCommands().addListener(this);
     }
 
-    ~MenuModel() override { component.removeListener(this); }
+    ~MenuModel() override { component.getCommands().removeListener(this); }
 
     juce::StringArray getMenuBarNames() override { return component.getMenuBarNames(); }
 

@@ -56,7 +56,7 @@ struct BuiltFrame
         component.hostCode = hostCode;
         component.buildUserInterface();
         // Without a window on screen the commands' target is named.
-        component.getCommandManager()->setFirstCommandTarget(&component);
+        component.getCommandManager()->setFirstCommandTarget(&component.getCommands());
     }
     ~BuiltFrame()
     {

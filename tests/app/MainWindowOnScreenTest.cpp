@@ -195,7 +195,7 @@ TEST_F(MainWindowOnScreen, FileEndsWithQuitAndEscapeCancelsTheFrontDialog)
     ASSERT_TRUE(runUntil([&] { return component->hasKeyboardFocus(true); }));
     const std::function<juce::Component*()> dialogs[] = {
         [&] {
-            component->invokeDirectly(VarnMainWindow::aboutCommandID, false);
+            component->getCommands().invokeDirectly(VarnMainWindow::aboutCommandID, false);
             return component->findChildWithID("aboutBox");
         },
         [&]() -> juce::Component* {

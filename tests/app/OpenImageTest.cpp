@@ -115,8 +115,8 @@ TEST(OpenImage, OpeningAFileKeepsItsPixelsAndStartsAFreshDocument)
     EXPECT_TRUE(settings->getBoolValue("freshProject", false));
     EXPECT_EQ(settings->getIntValue("freshProjectUndoCount", -1), 1);
     EXPECT_EQ(settings->getValue("NeedsToLoadImagePath", "x"), "");
-    EXPECT_EQ(component.undoStore.getPosition(), 0);
-    EXPECT_EQ(component.undoStore.getSnapshot(0).getValue("currentEffectName", ""), "Style A");
+    EXPECT_EQ(component.getProjects().getUndoStore().getPosition(), 0);
+    EXPECT_EQ(component.getProjects().getUndoStore().getSnapshot(0).getValue("currentEffectName", ""), "Style A");
 
     // The document shows the photograph fitted, the first render runs.
     auto* document = component.getDocumentView();

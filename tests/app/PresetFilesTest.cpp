@@ -3,6 +3,8 @@
 #include "AppAlertTestSupport.h"
 #include "AppTestSupport.h"
 
+#include "app/MainPresetController.h"
+
 #include "core/ImageCodec.h"
 #include "core/PresetFile.h"
 #include "core/SxPropertySet.h"
@@ -145,22 +147,22 @@ TEST(PresetFiles, EveryReadFormIsAppliedWithOneUndoSnapshot)
     };
     for (const auto& c : cases)
     {
-        const int before = f.component.undoStore.getPosition();
+        const int before = f.component.getProjects().getUndoStore().getPosition();
         const int renders = f.component.previewRenders;
         f.component.loadPreset(writeFile(f.folder().getChildFile(c.name), c.bytes));
         EXPECT_FLOAT_EQ(f.style.amount, c.amount) << c.name;
-        EXPECT_EQ(f.component.undoStore.getPosition(), juce::jmin(before + 1, 4)) << c.name;
+        EXPECT_EQ(f.component.getProjects().getUndoStore().getPosition(), juce::jmin(before + 1, 4)) << c.name;
         EXPECT_GT(f.component.previewRenders, renders) << c.name;
     }
 
     // Files that hold nothing to apply change nothing: no snapshot, no render.
-    const int position = f.component.undoStore.getPosition();
+    const int position = f.component.getProjects().getUndoStore().getPosition();
     const int loads = f.style.loads;
     for (const auto& bytes : { juce::MemoryBlock(), juce::MemoryBlock("<plist><dict/></plist>", 22),
                                juce::MemoryBlock("\x01\x02\x03\x00", 4) })
         f.component.loadPreset(writeFile(f.folder().getChildFile("empty.pre"), bytes));
     f.component.loadPreset(f.folder().getChildFile("missing.pre"));
-    EXPECT_EQ(f.component.undoStore.getPosition(), position);
+    EXPECT_EQ(f.component.getProjects().getUndoStore().getPosition(), position);
     EXPECT_EQ(f.style.loads, loads);
 }
 
@@ -188,7 +190,7 @@ TEST(PresetFiles, LargeFilesLoadAfterTheLoadingMessage)
     // Without a photograph the file is only remembered.
     f.component.photograph.reset();
     f.component.loadPreset(small);
-    EXPECT_EQ(f.component.pendingPresetFile, small);
+    EXPECT_EQ(f.component.getPresets().getPendingPresetFile(), small);
     EXPECT_FLOAT_EQ(f.style.amount, 0.8f);
 }
 
@@ -201,7 +203,7 @@ TEST(PresetFiles, ReplacePresetAsksFirst)
 
     // Cancel leaves the file as it was.
     f.component.showSavePresetDialog();
-    f.component.presetNameEntered("Soft", f.component.currentNamingDialog);
+    f.component.presetNameEntered("Soft", f.component.getPresets().getCurrentNamingDialog());
     auto* box = apptest::waitForAlert("Replace Preset?");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getDescription(), "You already have a preset named \"Soft\". Would you like to replace it?");
@@ -212,7 +214,7 @@ TEST(PresetFiles, ReplacePresetAsksFirst)
     soft.deleteFile();
     const auto layerPreset = writeFile(f.folder().getChildFile("Soft.prel"), juce::MemoryBlock("old", 3));
     f.component.showSavePresetDialog();
-    f.component.presetNameEntered("Soft", f.component.currentNamingDialog);
+    f.component.presetNameEntered("Soft", f.component.getPresets().getCurrentNamingDialog());
     box = apptest::waitForAlert("Replace Preset?");
     ASSERT_NE(box, nullptr);
     apptest::answerAlert(box, 1);
@@ -221,10 +223,10 @@ TEST(PresetFiles, ReplacePresetAsksFirst)
 
     // A name from a dialog that is no longer current, and an empty name, are ignored.
     f.component.showSavePresetDialog();
-    auto* old = f.component.currentNamingDialog;
+    auto* old = f.component.getPresets().getCurrentNamingDialog();
     f.component.showSavePresetDialog();
     f.component.presetNameEntered("Other", old);
-    f.component.presetNameEntered("", f.component.currentNamingDialog);
+    f.component.presetNameEntered("", f.component.getPresets().getCurrentNamingDialog());
     EXPECT_FALSE(f.folder().getChildFile("Other.pre").exists());
     EXPECT_EQ(apptest::findAlert("Replace Preset?"), nullptr);
 }
@@ -274,9 +276,9 @@ TEST(PresetFiles, DefaultSettingsGoIntoTheDefaultLayerFileOnly)
 TEST(PresetFiles, StripEntriesRecordAChange)
 {
     PresetFixture f("preset-strip");
-    const int before = f.component.undoStore.getPosition();
+    const int before = f.component.getProjects().getUndoStore().getPosition();
     f.component.randomizeCurrentEffect();
-    EXPECT_EQ(f.component.undoStore.getPosition(), before + 1);
+    EXPECT_EQ(f.component.getProjects().getUndoStore().getPosition(), before + 1);
     f.component.selectEffectAndRefresh(0);
     EXPECT_TRUE(f.component.isTimerRunning(3005));
     EXPECT_EQ(f.component.getTimerInterval(3005), 2000);

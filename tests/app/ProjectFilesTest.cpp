@@ -80,7 +80,7 @@ juce::File writeSampleProject(const juce::File& file, int level, int width = 300
     writer.styleB->level = level;
     writer.colors = { 0x112233FFu, 0xFF8040C0u };
     writer.writeProject(file);
-    EXPECT_TRUE(writer.projectWriteSucceeded);
+    EXPECT_TRUE(writer.getProjects().lastWriteSucceeded());
     return file;
 }
 }
@@ -113,7 +113,7 @@ TEST(ProjectFiles, WrittenProjectReadsBackTheWholeDocument)
     // The stored effect is the registry's style again, with its settings.
     EXPECT_EQ(reader.getLayerManager()->getFirstEffectLayer(), reader.styleB);
     EXPECT_EQ(reader.styleB->level.load(), 9);
-    EXPECT_EQ(reader.undoStore.getPosition(), 0);
+    EXPECT_EQ(reader.getProjects().getUndoStore().getPosition(), 0);
     EXPECT_EQ(settingsOf(reader).getValue("ImagePath"), file.getFullPathName());
     EXPECT_TRUE(reader.deliverCompletion());
 }
@@ -217,7 +217,7 @@ TEST(ProjectFiles, OversizedPhotographIsRefusedWithAMessage)
     ASSERT_TRUE(component.deliverCompletion());
     const auto file = home.home.getChildFile("Wide.vnp");
     component.writeProject(file);
-    EXPECT_FALSE(component.projectWriteSucceeded);
+    EXPECT_FALSE(component.getProjects().lastWriteSucceeded());
     EXPECT_FALSE(file.exists());
     auto* box = apptest::waitForAlert("Project Not Saved");
     ASSERT_NE(box, nullptr);
@@ -325,7 +325,7 @@ TEST(ProjectFiles, UndoAndRedoReloadTheRecordedStyle)
         effect->level = level * 10;
         component.layerStackChanged();
     }
-    EXPECT_EQ(component.undoStore.getPosition(), 4);
+    EXPECT_EQ(component.getProjects().getUndoStore().getPosition(), 4);
 
     component.undo();
     EXPECT_EQ(component.getLayerManager()->getFirstEffectLayer(), component.styleA);

@@ -2,6 +2,8 @@
 // the tooltips.
 #include "AppTestSupport.h"
 
+#include "app/MainPresetController.h"
+
 #include "outreach/OutreachAppServices.h"
 #include "outreach/OutreachServices.h"
 #include "outreach/SxProShareController.h"
@@ -102,8 +104,8 @@ TEST(ShareMenu, FilledOnceInOrderAndChoicesAreRouted)
     component.buttonClicked(&save);
     EXPECT_EQ(panelEntries(*outreach.panel), expected);
     component.shareMenuItemChosen(2);
-    ASSERT_NE(component.currentNamingDialog, nullptr);
-    EXPECT_EQ(component.currentNamingDialog->getName(), "PresetSaveDialog");
+    ASSERT_NE(component.getPresets().getCurrentNamingDialog(), nullptr);
+    EXPECT_EQ(component.getPresets().getCurrentNamingDialog()->getName(), "PresetSaveDialog");
     component.removeChildComponent(&save);
     component.savePhotoButton = nullptr;
 }

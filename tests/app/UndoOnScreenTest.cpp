@@ -127,7 +127,7 @@ TEST(UndoOnScreen, UndoAndRedoAcrossProductsRestoreWhatWasSeen)
     step([&] { component->selectCategory(lines, 0, true); });
     step([&] { component->selectEffectAndRefresh(1); });
     ASSERT_EQ(recorded.size(), 5u);
-    EXPECT_EQ(component->undoStore.getPosition(), 4);
+    EXPECT_EQ(component->getProjects().getUndoStore().getPosition(), 4);
     EXPECT_NE(recorded[0].settings, recorded[1].settings);
     EXPECT_NE(recorded[0].preview, recorded[1].preview);
     EXPECT_NE(recorded[3].preview, recorded[4].preview);
@@ -154,8 +154,8 @@ TEST(UndoOnScreen, UndoAndRedoAcrossProductsRestoreWhatWasSeen)
         expectSeen(*component, recorded[(size_t) i]);
     }
     // Undo and redo recorded nothing of their own.
-    EXPECT_EQ(component->undoStore.getPosition(), 4);
-    EXPECT_EQ(component->undoStore.getNewest(), 4);
+    EXPECT_EQ(component->getProjects().getUndoStore().getPosition(), 4);
+    EXPECT_EQ(component->getProjects().getUndoStore().getNewest(), 4);
 }
 
 // A product switch that makes a brush current shows it at once: the brush
