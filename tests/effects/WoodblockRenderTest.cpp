@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <cmath>
@@ -248,6 +249,10 @@ TEST(WoodblockRender, BothOutlineThreadsRunAtOnceAndAreJoined)
     smoothing.join();
     RowBands::setThreadCount(0);
     EXPECT_EQ(most, 2);
+    // A joined thread can stay listed in /proc for a moment after it ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (threadsNamed("outlineProbe", 0) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_EQ(threadsNamed("outlineProbe", 0), 0) << "every worker was joined";
 }
 
