@@ -76,9 +76,7 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
-    presets->stopFactoryPresetInstaller(); // before the styles go
-    stopPresetPreviewThread();
-    renderScheduler->discardFinished(); // joins a running render
+    stopBackgroundWork();
     hostMask.reset();
     hostImageMask.reset();
     hideActivityIndicator();
@@ -147,6 +145,13 @@ void GenericAppComponent::applicationShuttingDown()
     stopPresetPreviewThread();
     // A sign-up in flight is still sent.
     SubmitEmailThread::finishAll();
+}
+
+void GenericAppComponent::stopBackgroundWork()
+{
+    presets->stopFactoryPresetInstaller(); // before the styles go
+    stopPresetPreviewThread();
+    renderScheduler->discardFinished(); // joins a running render
 }
 
 void GenericAppComponent::stopPresetPreviewThread()

@@ -557,6 +557,11 @@ public:
     int cropAspect = 0;
     bool showingOriginal = false;
 
+    // Stops the factory-preset installer, the preset-preview thread and a
+    // running render (joined). The most derived component's destructor calls
+    // it first, so that no thread calls into a half-destroyed component.
+    void stopBackgroundWork();
+
 private:
     void registerServices();
     // Steps of opening a document: the new working image under the effect

@@ -9,7 +9,10 @@
 
 SingleAppComponent::SingleAppComponent() = default;
 
-SingleAppComponent::~SingleAppComponent() = default;
+SingleAppComponent::~SingleAppComponent()
+{
+    stopBackgroundWork();
+}
 
 juce::String SingleAppComponent::getBundleIdentifier()
 {
