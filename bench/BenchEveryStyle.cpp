@@ -46,14 +46,9 @@ void BM_Style(benchmark::State& state, const char* className)
     const juce::ScopedJuceInitialiser_GUI gui;
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
-    std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+    std::unique_ptr<Layer> style = makeStyleWithFirstPreset(state, className);
     if (style == nullptr)
-    {
-        state.SkipWithError("style not registered");
         return;
-    }
-    style->resetParameters();
-    applyFirstFactoryPreset(*style, className);
 
     StyleRenderSession::Options options;
     options.fullResolution = frame.argb->width == benchphoto::kWidth;
@@ -82,14 +77,9 @@ void BM_StyleFirstPreview(benchmark::State& state, const char* className)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+        std::unique_ptr<Layer> style = makeStyleWithFirstPreset(state, className);
         if (style == nullptr)
-        {
-            state.SkipWithError("style not registered");
             return;
-        }
-        style->resetParameters();
-        applyFirstFactoryPreset(*style, className);
         auto session = std::make_unique<StyleRenderSession>(*style, *frame.argb);
         state.ResumeTiming();
         SxImageRgbaBytes* result = session->render({});

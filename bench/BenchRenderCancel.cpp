@@ -42,14 +42,9 @@ void BM_RenderCancel(benchmark::State& state, const char* className)
     const juce::ScopedJuceInitialiser_GUI gui;
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
-    std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+    std::unique_ptr<Layer> style = makeStyleWithFirstPreset(state, className);
     if (style == nullptr)
-    {
-        state.SkipWithError("style not registered");
         return;
-    }
-    style->resetParameters();
-    applyFirstFactoryPreset(*style, className);
     StyleRenderSession session(*style, *frame.argb);
     delete session.render({});
 

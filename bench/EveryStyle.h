@@ -5,6 +5,7 @@
 
 #include "StyleRender.h"
 
+#include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 #include "layers/Layer.h"
 
@@ -13,6 +14,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <memory>
 
 namespace benchstyle
 {
@@ -39,6 +41,22 @@ inline bool applyFirstFactoryPreset(Layer& style, const char* className)
         if (juce::String(tables.fileNames[i]).endsWith(".pre"))
             return StyleRender::applyPreset(style, tables.fileData[i], (size_t) tables.fileSizes[i]);
     return false;
+}
+
+// A new layer of the style with its settings reset and its first factory
+// preset applied; null (and the benchmark skipped) when the style is not
+// registered.
+inline std::unique_ptr<Layer> makeStyleWithFirstPreset(benchmark::State& state, const char* className)
+{
+    std::unique_ptr<Layer> style(EffectStyleFactory::create(className));
+    if (style == nullptr)
+    {
+        state.SkipWithError("style not registered");
+        return nullptr;
+    }
+    style->resetParameters();
+    applyFirstFactoryPreset(*style, className);
+    return style;
 }
 
 // Registers "<prefix>/<style>" for every style: one preview of the working
