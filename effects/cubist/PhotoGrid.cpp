@@ -204,14 +204,14 @@ SxRef<SxImageAlphaByte> PhotoGrid::makeBorderMask(const std::vector<ShapeTile>& 
                                                   int tileStyle, float s)
 {
     if (tiles.empty())
-        return {};
+        return SxRef<SxImageAlphaByte>();
     const int a = (int) (s * border.borderSize * 18.0f);
     if (a < 1)
-        return {};
+        return SxRef<SxImageAlphaByte>();
     const char* name = tileStyle >= 0 && tileStyle <= 4 ? kShapeNames[tileStyle] : "circle";
     const SxRef<SxImageAlphaByte> shape(loadResourceAlphaImage(shapesGroup, name));
     if (shape.get() == nullptr || shape->data == nullptr || shape->width <= 0 || shape->height <= 0)
-        return {};
+        return SxRef<SxImageAlphaByte>();
     SxRef<SxImageAlphaByte> held(new SxImageAlphaByte(shape->width + 2, shape->height + 3));
     SxImageAlphaByte* band = held.get();
     std::memset(band->data, 0, band->byteCount());
