@@ -113,8 +113,8 @@ struct OilRealism::RenderStages
         width = image.width;
         height = image.height;
         for (auto& picture : pictures)
-            picture = {};
-        canvas = {};
+            picture = portraitstages::KeptPicture();
+        canvas = portraitstages::KeptCanvas();
     }
 
     // The latest stage whose picture serves these inputs, or -1.
