@@ -163,6 +163,8 @@ Blokkia_Plane::Blokkia_Plane()
 
 Blokkia_Plane::~Blokkia_Plane()
 {
+    // A style can go with its controls built (the pages go with the layer).
+    releaseDetachedPaperRows();
     releaseLineTools();
     freePaperImage();
     freeCustomImage();
