@@ -40,6 +40,7 @@ juce::JUCEApplicationBase* createTestApplication()
     return new TestApplication();
 }
 
+#if !defined(VARN_TEST_SANITIZER)
 // A crash prints the stack (binary and offset per frame, for addr2line) before
 // the process ends as it would have; the sanitizer builds keep their own reports.
 void printStackAndDie(int signal)
@@ -51,6 +52,7 @@ void printStackAndDie(int signal)
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
+#endif
 
 void printStacksOnCrash()
 {
