@@ -146,4 +146,13 @@ private:
     // Guards passCache (render thread, and drops on the message thread).
     std::mutex passLock;
     PassCache passCache;
+    // The paper with the tinted wash multiplied in, with the paper and wash
+    // images and the settings it was made from.
+    struct WashedPaper
+    {
+        SxRef<SxImageRgbaBytes> paper, wash, washed;
+        float hueShift = 0.0f, strength = 0.0f;
+    };
+    std::mutex washLock;
+    WashedPaper washedPaper;
 };
