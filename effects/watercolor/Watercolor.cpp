@@ -351,13 +351,24 @@ SxImageRgbaBytes* Watercolor::buildPaperImage(LayerRenderContext* context)
     const bool newPaper = ! hasSize(paper.get(), width, height);
     const bool newWash = ! hasSize(wash.get(), width, height);
     const bool newBloom = ! hasSize(bloom.get(), width, height);
-    // What is missing decodes side by side.
+    // What the render decoded beside its painting pass stands in for loading.
+    if (insideRender && early.width == width && early.height == height)
+    {
+        if (newPaper)
+            paper = std::move(early.paper);
+        if (newWash)
+            wash = std::move(early.wash);
+        if (newBloom)
+            bloom = std::move(early.bloom);
+    }
+    early = EarlyTextures();
+    // What is still missing decodes side by side.
     std::vector<std::function<void()>> jobs;
-    if (newPaper)
+    if (! hasSize(paper.get(), width, height))
         jobs.emplace_back([&] { paper.reset(loadPaper(settings.textureStyle, width, height)); });
-    if (newWash)
+    if (! hasSize(wash.get(), width, height))
         jobs.emplace_back([&] { wash.reset(loadWash(settings, width, height)); });
-    if (newBloom)
+    if (! hasSize(bloom.get(), width, height))
         jobs.emplace_back([&] { bloom.reset(loadBloom(settings, width, height)); });
     runIndependentJobs(jobs);
     if (! paper)
@@ -405,6 +416,31 @@ SxImageRgbaBytes* Watercolor::buildPaperImage(LayerRenderContext* context)
     if (newBloom)
         publishCache(bloomMask, bloomGeneration, bloomTakenAt, bloom.get());
     return result;
+}
+
+void Watercolor::decodeMissingTextures(const LayerRenderContext& context)
+{
+    const SxImageRgbaBytes* source = context.inputImage;
+    if (source == nullptr || source->data == nullptr || source->width <= 0 || source->height <= 0)
+        return;
+    const int width = source->width, height = source->height;
+    const WatercolorSettings& settings = rendered();
+    uint32_t retainedAt = 0;
+    SxRef<SxImageRgbaBytes> paper(retainCache(paperImage, paperGeneration, retainedAt));
+    SxRef<SxImageRgbaBytes> wash(retainCache(washImage, washGeneration, retainedAt));
+    SxRef<SxImageAlphaByte> bloom(retainCache(bloomMask, bloomGeneration, retainedAt));
+    EarlyTextures made;
+    made.width = width;
+    made.height = height;
+    std::vector<std::function<void()>> jobs;
+    if (! hasSize(paper.get(), width, height))
+        jobs.emplace_back([&] { made.paper.reset(loadPaper(settings.textureStyle, width, height)); });
+    if (! hasSize(wash.get(), width, height))
+        jobs.emplace_back([&] { made.wash.reset(loadWash(settings, width, height)); });
+    if (! hasSize(bloom.get(), width, height))
+        jobs.emplace_back([&] { made.bloom.reset(loadBloom(settings, width, height)); });
+    runIndependentJobs(jobs);
+    early = std::move(made);
 }
 
 void Watercolor::paintPass(SxImageRgbaBytes& image, SxRef<SxImageAlphaByte>& edges, const LayerRenderContext& context)
@@ -466,9 +502,13 @@ void Watercolor::render(LayerRenderContext* context)
     // A stopped render leaves as a finished one does.
     struct RenderScope
     {
-        bool& inside;
-        ~RenderScope() { inside = false; }
-    } scope { insideRender };
+        Watercolor& style;
+        ~RenderScope()
+        {
+            style.insideRender = false;
+            style.early = EarlyTextures();
+        }
+    } scope { *this };
     const WatercolorSettings& settings = rendered();
 
     output.copyPixelsFrom(*source);
@@ -476,7 +516,26 @@ void Watercolor::render(LayerRenderContext* context)
 
     SxRef<SxImageAlphaByte> wetEdges;
     RowBands::throwIfCancelled();
-    paintPass(output, wetEdges, *context);
+    // The paper's textures decode while the pass paints. The pass may run on
+    // another thread: it takes this thread's toolkit generator state and
+    // hands back the state it leaves.
+    const int64_t randomBefore = toolkitRandomState();
+    int64_t randomAfter = randomBefore;
+    runIndependentJobs({
+        [&] {
+            // The thread's own state comes back however the pass ends.
+            struct OwnState
+            {
+                int64_t state = toolkitRandomState();
+                ~OwnState() { setToolkitRandomState(state); }
+            } own;
+            setToolkitRandomState(randomBefore);
+            paintPass(output, wetEdges, *context);
+            randomAfter = toolkitRandomState();
+        },
+        [&] { decodeMissingTextures(*context); },
+    });
+    setToolkitRandomState(randomAfter);
     RowBands::throwIfCancelled();
 
     output.multiplyAlphaByImage(*source);
