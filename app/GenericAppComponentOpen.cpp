@@ -29,13 +29,6 @@ namespace
 // The unedited copy of the opened photograph in the application's folder.
 const char* const kOriginalSwapFile = "origBeforeEdit.tmp";
 
-void releaseImage(SxImageRgbaBytes*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
-}
-
 float resolutionOrDefault(double dpi)
 {
     return dpi > 0.0 ? (float) dpi : 72.0f;
@@ -48,7 +41,7 @@ bool convertWithProfile(SxImageRgbaBytes*& image, const juce::MemoryBlock& profi
 {
     if (image == nullptr || image->data == nullptr)
         return false;
-    SxImageRgbaBytes* copy = image->clone();
+    SxRef<SxImageRgbaBytes> copy(image->clone());
     cmsHPROFILE host = cmsOpenProfileFromMem(profile.getData(), (cmsUInt32Number) profile.getSize());
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM transform = nullptr;
@@ -60,14 +53,12 @@ bool convertWithProfile(SxImageRgbaBytes*& image, const juce::MemoryBlock& profi
     if (srgb != nullptr)
         cmsCloseProfile(srgb);
     if (transform == nullptr)
-    {
-        copy->release();
         return false;
-    }
     cmsDoTransform(transform, image->data, copy->data, (cmsUInt32Number) ((size_t) image->width * (size_t) image->height));
     cmsDeleteTransform(transform);
-    image->release();
-    image = copy;
+    // The caller's reference to the unconverted image goes with it.
+    SxRef<SxImageRgbaBytes> unconverted(image);
+    image = copy.detach();
     return true;
 }
 }
@@ -122,8 +113,8 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
     // The file is decoded before anything of the open document changes: a file
     // that does not decode leaves document, settings and title as they were.
     ImageCodec::Metadata metadata;
-    SxImageRgbaBytes* decoded = ImageCodec::readFile(file, &metadata);
-    if (decoded == nullptr)
+    SxRef<SxImageRgbaBytes> decoded(ImageCodec::readFile(file, &metadata));
+    if (! decoded)
     {
         new SxAlertComponent("unreadablePhotoAlert", "Cannot Open Photo",
                              "\"" + file.getFileName()
@@ -140,8 +131,8 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
     closeCrop();
     std::fill(cropRect, cropRect + 4, 0.0f);
     cropAspect = 0;
-    releaseImage(sourceImage);
-    releaseImage(workingImage);
+    sourceImage.reset();
+    workingImage.reset();
 
     // 4. Settings of a new document.
     if (auto* settings = getMainSettingsFile())
@@ -167,7 +158,7 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
     verticalResolution = resolutionOrDefault(metadata.dpiY);
 
     // 7. The pixels at the file's full size.
-    sourceImage = decoded;
+    sourceImage = std::move(decoded);
     if (limitsOpenedImageSize())
     {
         const int limit = getMaxImageSize();
@@ -223,7 +214,7 @@ juce::Point<int> GenericAppComponent::workingImageSizeFor(int width, int height,
 
 void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
 {
-    if (sourceImage == nullptr || layerManager == nullptr)
+    if (! sourceImage || layerManager == nullptr)
         return;
     // Styles drop their caches below: no render may run meanwhile.
     waitForPreviewRender();
@@ -241,8 +232,8 @@ void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
 
     // The working image, filled from the whole source, and a host's
     // selection at its size.
-    SxRef<SxImageRgbaBytes> previousWorking(workingImage);
-    workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
+    SxRef<SxImageRgbaBytes> previousWorking(std::move(workingImage));
+    workingImage.reset(fitSourceIntoWorkingImage(getWorkingImageFitBox()));
     if (isLayersMode())
         startLayerStackFromNewImage();
     else
@@ -263,14 +254,14 @@ void GenericAppComponent::putNewImageUnderEffect(bool replacing)
         bottom = new StaticImageLayer();
         layerManager->appendLayer(bottom);
     }
-    bottom->image = workingImage;
+    bottom->image = workingImage.get();
 
     // Every style forgets what it made of the old photograph.
     for (auto* category : categories)
         for (auto* style : category->styles)
         {
             setOwnerComponentRecursive(style, this);
-            style->releaseRenderCaches(workingImage, replacing);
+            style->releaseRenderCaches(workingImage.get(), replacing);
         }
     if (Layer* effect = layerManager->getFirstEffectLayer())
         effect->setNeedsRender(true);
@@ -297,7 +288,7 @@ void GenericAppComponent::startLayerStackFromNewImage()
 
 void GenericAppComponent::showWorkingImageFitted()
 {
-    setDocumentImage(workingImage);
+    setDocumentImage(workingImage.get());
     if (documentView != nullptr)
         documentView->fitInWindow(false);
 }
@@ -335,10 +326,10 @@ void GenericAppComponent::convertWorkingToHostProfile(SxImageRgbaBytes*& image)
 
 SxImageRgbaBytes* GenericAppComponent::getSourceImage()
 {
-    return sourceImage;
+    return sourceImage.get();
 }
 
 SxImageRgbaBytes* GenericAppComponent::getWorkingImage()
 {
-    return workingImage;
+    return workingImage.get();
 }
