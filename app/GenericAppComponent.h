@@ -615,6 +615,9 @@ private:
     SxImageRgbaBytes* enterFullResolution(SxImageRgbaBytes& source, StaticImageLayer& bottom);
     // The full-size render under its activity window; its result (owned).
     SxImageRgbaBytes* runFullSizeRenderWindow();
+    // The save panel's first folder: the opened image's folder when saving
+    // beside it, else the folder last saved into, else none.
+    juce::File saveStartFolder();
     // The crop sequence of the button dispatch.
     void startCrop();
     void applyCrop();

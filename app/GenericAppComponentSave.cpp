@@ -28,6 +28,19 @@ ImageCodec::Format writeBackFormat(const juce::String& path)
 }
 }
 
+juce::File GenericAppComponent::saveStartFolder()
+{
+    if (useImageLocation && imagePath.isNotEmpty())
+        return juce::File(imagePath).getParentDirectory();
+    if (auto* settings = getMainSettingsFile())
+    {
+        const juce::String last = settings->getValue("LastDirectoryForSave");
+        if (last.isNotEmpty())
+            return juce::File(last);
+    }
+    return {};
+}
+
 void GenericAppComponent::saveOrApplyImage()
 {
     // 1. Host sessions write their result back.
@@ -53,15 +66,7 @@ void GenericAppComponent::saveOrApplyImage()
     removeTooltipWindow();
 
     // 4. The starting folder.
-    juce::File startFolder;
-    if (auto* settings = getMainSettingsFile())
-    {
-        const juce::String last = settings->getValue("LastDirectoryForSave");
-        if (last.isNotEmpty())
-            startFolder = juce::File(last);
-    }
-    if (useImageLocation && imagePath.isNotEmpty())
-        startFolder = juce::File(imagePath).getParentDirectory();
+    const juce::File startFolder = saveStartFolder();
 
     // 5. The panel, as a sheet over the main window.
     auto* panel = new ImageSavePanel();
