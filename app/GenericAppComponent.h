@@ -564,6 +564,12 @@ private:
     // Steps of opening a document: the new working image under the effect
     // (single-effect mode) or as a new stack, shown fitted; the controls
     // enabled the first time.
+    // Before the open document's images go: no render runs from them, no
+    // preset preview, no crop, and the next crop starts from the panel's own
+    // default.
+    void endWorkOnDocument();
+    // The window is named after the document's file and represents it.
+    void nameWindowAfter(const juce::File& file);
     void putNewImageUnderEffect(bool replacing);
     void startLayerStackFromNewImage();
     void showWorkingImageFitted();

@@ -124,13 +124,8 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
         return;
     }
 
-    // 1-3. Nothing renders from the old images while they go; crop mode ends
-    // and the next crop starts from the crop panel's own default.
-    waitForPreviewRender();
-    stopPresetPreviewThread();
-    closeCrop();
-    std::fill(cropRect, cropRect + 4, 0.0f);
-    cropAspect = 0;
+    // 1-3.
+    endWorkOnDocument();
     sourceImage.reset();
     workingImage.reset();
 
@@ -143,14 +138,9 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
         settings->setValue("NeedsToLoadImagePath", juce::String());
     }
 
-    // 5. The window is named after the file and represents it.
+    // 5.
     imagePath = file.getFullPathName();
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-    {
-        window->setName(file.getFileName());
-        if (auto* peer = window->getPeer())
-            peer->setRepresentedFile(file);
-    }
+    nameWindowAfter(file);
 
     // 6. Resolution and EXIF data.
     exifData = metadata.exif;
@@ -176,6 +166,25 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
     setUpDocumentForNewImage(false);
     if (fitLater)
         startTimer(8200, 1500);
+}
+
+void GenericAppComponent::endWorkOnDocument()
+{
+    waitForPreviewRender();
+    stopPresetPreviewThread();
+    closeCrop();
+    std::fill(cropRect, cropRect + 4, 0.0f);
+    cropAspect = 0;
+}
+
+void GenericAppComponent::nameWindowAfter(const juce::File& file)
+{
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+    {
+        window->setName(file.getFileName());
+        if (auto* peer = window->getPeer())
+            peer->setRepresentedFile(file);
+    }
 }
 
 SxImageRgbaBytes* GenericAppComponent::fitSourceIntoWorkingImage(const std::array<float, 4>& box)

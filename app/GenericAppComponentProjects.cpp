@@ -154,13 +154,7 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::adoptProjectPhotograph(const juce::
     }
     imagePath = projectFile.getFullPathName();
 
-    // Nothing renders from the old images while they go; crop mode ends
-    // and the crop state starts again.
-    waitForPreviewRender();
-    stopPresetPreviewThread();
-    closeCrop();
-    std::fill(cropRect, cropRect + 4, 0.0f);
-    cropAspect = 0;
+    endWorkOnDocument();
     projectReadHook();
     SxRef<SxImageRgbaBytes> previousWorking(std::move(workingImage));
 
@@ -172,13 +166,7 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::adoptProjectPhotograph(const juce::
         verticalResolution = resolution[1];
     }
 
-    // The window is named after the project and represents it.
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-    {
-        window->setName(projectFile.getFileName());
-        if (auto* peer = window->getPeer())
-            peer->setRepresentedFile(projectFile);
-    }
+    nameWindowAfter(projectFile);
 
     // The unedited copy for cropping.
     swapImageToDisk(*sourceImage, kOriginalSwapFile);
