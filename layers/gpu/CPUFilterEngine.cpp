@@ -347,9 +347,9 @@ VARN_VECTOR_CLONES void lerpRow(uint8_t* __restrict out, const uint8_t* __restri
 // One tap over a run of pixels: the vertical linear step between its two
 // horizontally filtered rows, and the tap's weight of its difference to the
 // centre: its spatial weight times the range weight (a table of the 256
-// differences: the samples are bytes), denormals flushed. The AVX2 form reads the table with
-// gathers, the portable one element by element; both do the same float
-// operations in the same order, so they give the same bytes.
+// differences: the samples are bytes), denormals flushed. The AVX2 form reads
+// the table with gathers, the portable one element by element; both do the
+// same float operations in the same order, so they give the same bytes.
 __attribute__((always_inline)) inline void addBilateralTapAt(float* __restrict sum, float* __restrict weights,
                                                              const uint8_t* __restrict centre,
                                                              const uint8_t* __restrict upper,
