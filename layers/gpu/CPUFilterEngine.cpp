@@ -11,9 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <CImg.h>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -32,7 +37,7 @@ inline uint8_t toByte(float value)
 // Values below the smallest normal float become 0, as where the software
 // renderer flushes denormals (written with integer tests, so that loops over
 // it vectorise).
-inline float flushDenormal(float value)
+__attribute__((always_inline)) inline float flushDenormal(float value)
 {
     const uint32_t bits = __builtin_bit_cast(uint32_t, value);
     const uint32_t keep = (bits & 0x7fffffffu) < 0x00800000u ? 0u : ~0u;
@@ -42,7 +47,7 @@ inline float flushDenormal(float value)
 // e^x for -1e6 <= x <= 0 in straight-line arithmetic, so that loops over it
 // vectorise (relative error below 3e-7). Like the renderer's exp it gives 0
 // once 2^(x log2 e) would fall below 2^-126.
-inline float expOfNegative(float x)
+__attribute__((always_inline)) inline float expOfNegative(float x)
 {
     const float t = x * 1.44269504088896341f;
     const int n = (int) (t - 0.5f);   // nearest integer, t <= 0
@@ -255,11 +260,20 @@ struct BilateralTap
     int dx, dy;       // texel of the tap's top-left neighbour, relative to the pixel
     int wx, wy;       // 8-bit linear weights toward the right and lower neighbours
     float spatial;
+    int column;       // its horizontal step (dx, wx) among the fan's distinct ones
 };
 
-std::vector<BilateralTap> bilateralTaps(float blurMultiplier)
+// The taps of the fan, row by row, and their distinct horizontal steps.
+struct BilateralFan
 {
     std::vector<BilateralTap> taps;
+    std::vector<std::pair<int, int>> columns;   // (dx, wx)
+    int lowestDy = 0, highestDy = 0;
+};
+
+BilateralFan bilateralFan(float blurMultiplier)
+{
+    BilateralFan fan;
     for (float j = -12.5f; j < 13.0f; j += 1.0f)
         for (float i = -12.5f; i < 13.0f; i += 1.0f)
         {
@@ -271,9 +285,20 @@ std::vector<BilateralTap> bilateralTaps(float blurMultiplier)
             tap.wx = fixedX & 255;
             tap.wy = fixedY & 255;
             tap.spatial = std::exp(-(i * i + j * j) / (2.0f * 18.0f * 18.0f)) / (2.0f * 3.14159f * 18.0f * 18.0f);
-            taps.push_back(tap);
+            const std::pair<int, int> step { tap.dx, tap.wx };
+            const auto found = std::find(fan.columns.begin(), fan.columns.end(), step);
+            tap.column = (int) (found - fan.columns.begin());
+            if (found == fan.columns.end())
+                fan.columns.push_back(step);
+            fan.taps.push_back(tap);
         }
-    return taps;
+    fan.lowestDy = fan.highestDy = fan.taps.front().dy;
+    for (const BilateralTap& tap : fan.taps)
+    {
+        fan.lowestDy = std::min(fan.lowestDy, tap.dy);
+        fan.highestDy = std::max(fan.highestDy, tap.dy);
+    }
+    return fan;
 }
 
 // One colour channel of the image with `pad` edge-replicated texels on every side.
@@ -281,9 +306,9 @@ struct PaddedPlane
 {
     int pad = 0;
     int stride = 0;
-    std::vector<int32_t> values;
+    std::vector<uint8_t> values;
 
-    const int32_t* row(int y) const { return values.data() + (size_t) (y + pad) * (size_t) stride + (size_t) pad; }
+    const uint8_t* row(int y) const { return values.data() + (size_t) (y + pad) * (size_t) stride + (size_t) pad; }
 };
 
 PaddedPlane paddedPlane(const SxImageRgbaBytes& image, int channel, int pad)
@@ -296,7 +321,7 @@ PaddedPlane paddedPlane(const SxImageRgbaBytes& image, int channel, int pad)
         for (int y = firstRow; y < endRow; ++y)
         {
             const uint8_t* in = image.rowPointer(std::clamp(y, 0, image.height - 1));
-            int32_t* out = plane.values.data() + (size_t) (y + pad) * (size_t) plane.stride;
+            uint8_t* out = plane.values.data() + (size_t) (y + pad) * (size_t) plane.stride;
             for (int x = -pad; x < image.width + pad; ++x)
                 out[x + pad] = in[4 * std::clamp(x, 0, image.width - 1) + channel];
         }
@@ -304,34 +329,119 @@ PaddedPlane paddedPlane(const SxImageRgbaBytes& image, int channel, int pad)
     return plane;
 }
 
-// One tap over a row: its linear sample between the rows top and bottom, its
-// spatial weight times the range weight of its difference to the centre (the
-// samples are bytes, so the range weights of the 256 differences are a table).
-// Built for AVX2 too (chosen at run time, except in the builds
-// VARN_VECTOR_CLONES leaves out); both builds do the same float operations in
-// the same order, so they give the same bytes.
-VARN_VECTOR_CLONES void addBilateralTap(
-    float* __restrict sum, float* __restrict weights, const int32_t* __restrict centre, const int32_t* __restrict top,
-    const int32_t* __restrict bottom, int width, const BilateralTap& tap, const float* __restrict rangeWeights)
+// lerpBytes for weights 0 .. 256 in unsigned arithmetic: a (256 - w) + b w + 128
+// stays below 2^16, and a 256 + (b - a) w + 128 has the same floor after >> 8.
+__attribute__((always_inline)) inline uint32_t lerpBytesUnsigned(uint32_t a, uint32_t b, uint32_t weight)
 {
-    const int wx = tap.wx, wy = tap.wy;
-    const float spatial = tap.spatial;
-    for (int x = 0; x < width; ++x)
-    {
-        const int upper = lerpBytes(top[x], top[x + 1], wx);
-        const int lower = lerpBytes(bottom[x], bottom[x + 1], wx);
-        const int sample = lerpBytes(upper, lower, wy);
-        const int difference = centre[x] > sample ? centre[x] - sample : sample - centre[x];
-        const float weight = flushDenormal(spatial * rangeWeights[difference]);
-        sum[x] += flushDenormal(weight * ((float) sample * kByte));
-        weights[x] += weight;
-    }
+    return (a * (256u - weight) + b * weight + 128u) >> 8;
 }
 
-void bilateralPass(SxImageRgbaBytes& image, const std::vector<BilateralTap>& taps, int pad, float rangeSigma)
+// The horizontal linear step of one tap column over a row.
+VARN_VECTOR_CLONES void lerpRow(uint8_t* __restrict out, const uint8_t* __restrict in, int count, int wx)
 {
-    const int width = image.width;
-    PaddedPlane planes[3] = { paddedPlane(image, 1, pad), paddedPlane(image, 2, pad), paddedPlane(image, 3, pad) };
+    const uint32_t weight = (uint32_t) wx;
+    for (int x = 0; x < count; ++x)
+        out[x] = (uint8_t) lerpBytesUnsigned(in[x], in[x + 1], weight);
+}
+
+// One tap over a run of pixels: the vertical linear step between its two
+// horizontally filtered rows, and the tap's weight of its difference to the
+// centre: its spatial weight times the range weight (a table of the 256
+// differences: the samples are bytes), denormals flushed. The AVX2 form reads
+// the table with gathers, the portable one element by element; both do the
+// same float operations in the same order, so they give the same bytes.
+__attribute__((always_inline)) inline void addBilateralTapAt(float* __restrict sum, float* __restrict weights,
+                                                             const uint8_t* __restrict centre,
+                                                             const uint8_t* __restrict upper,
+                                                             const uint8_t* __restrict lower, int x, uint32_t weightY,
+                                                             float spatial, const float* __restrict rangeWeights)
+{
+    const uint32_t sample = lerpBytesUnsigned(upper[x], lower[x], weightY);
+    const uint32_t c = centre[x];
+    const float weight = flushDenormal(spatial * rangeWeights[c > sample ? c - sample : sample - c]);
+    sum[x] += flushDenormal(weight * ((float) (int) sample * kByte));
+    weights[x] += weight;
+}
+
+VARN_VECTOR_CLONES void addBilateralTap(float* __restrict sum, float* __restrict weights,
+                                        const uint8_t* __restrict centre, const uint8_t* __restrict upper,
+                                        const uint8_t* __restrict lower, int count, int wy, float spatial,
+                                        const float* __restrict rangeWeights)
+{
+    for (int x = 0; x < count; ++x)
+        addBilateralTapAt(sum, weights, centre, upper, lower, x, (uint32_t) wy, spatial, rangeWeights);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"), always_inline)) inline __m256i eightBytes(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// flushDenormal of eight floats.
+__attribute__((target("avx2"), always_inline)) inline __m256 flushedDenormals(__m256 value)
+{
+    const __m256i bits = _mm256_castps_si256(value);
+    const __m256i normal = _mm256_cmpgt_epi32(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff)),
+                                              _mm256_set1_epi32(0x007fffff));
+    return _mm256_castsi256_ps(_mm256_and_si256(bits, normal));
+}
+
+__attribute__((target("avx2"))) void addBilateralTapAvx2(float* __restrict sum, float* __restrict weights,
+                                                         const uint8_t* __restrict centre,
+                                                         const uint8_t* __restrict upper,
+                                                         const uint8_t* __restrict lower, int count, int wy,
+                                                         float spatial, const float* __restrict rangeWeights)
+{
+    const __m256 spatialWeight = _mm256_set1_ps(spatial);
+    const __m256i toLower = _mm256_set1_epi32(wy), toUpper = _mm256_set1_epi32(256 - wy);
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256 byteScale = _mm256_set1_ps(kByte);
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+    {
+        const __m256i sample = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(eightBytes(upper + x), toUpper),
+                                              _mm256_mullo_epi32(eightBytes(lower + x), toLower)),
+                             half),
+            8);
+        const __m256i difference = _mm256_abs_epi32(_mm256_sub_epi32(eightBytes(centre + x), sample));
+        const __m256 weight =
+            flushedDenormals(_mm256_mul_ps(spatialWeight, _mm256_i32gather_ps(rangeWeights, difference, 4)));
+        const __m256 flushed = flushedDenormals(_mm256_mul_ps(weight, _mm256_mul_ps(_mm256_cvtepi32_ps(sample), byteScale)));
+        _mm256_storeu_ps(sum + x, _mm256_add_ps(_mm256_loadu_ps(sum + x), flushed));
+        _mm256_storeu_ps(weights + x, _mm256_add_ps(_mm256_loadu_ps(weights + x), weight));
+    }
+    for (; x < count; ++x)
+        addBilateralTapAt(sum, weights, centre, upper, lower, x, (uint32_t) wy, spatial, rangeWeights);
+}
+
+const bool bilateralHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void addBilateralTapRun(float* sum, float* weights, const uint8_t* centre, const uint8_t* upper, const uint8_t* lower,
+                        int count, int wy, float spatial, const float* rangeWeights)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (bilateralHasAvx2)
+    {
+        addBilateralTapAvx2(sum, weights, centre, upper, lower, count, wy, spatial, rangeWeights);
+        return;
+    }
+#endif
+    addBilateralTap(sum, weights, centre, upper, lower, count, wy, spatial, rangeWeights);
+}
+
+// The image in blocks of rows and columns; each block first filters the rows
+// its taps reach along x once per tap column, then sums its taps in their
+// order, so every pixel gets the same sums as tap by tap from the image.
+constexpr int kBilateralBlockRows = 16;
+constexpr int kBilateralBlockColumns = 256;
+
+void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, float rangeSigma)
+{
+    const int width = image.width, height = image.height;
+    const PaddedPlane planes[3] = { paddedPlane(image, 1, pad), paddedPlane(image, 2, pad), paddedPlane(image, 3, pad) };
     // Colour differences lie within -1 .. 1; the bound keeps the exponent in range.
     const float rangeScale = -1.0f / std::max(rangeSigma * rangeSigma, 1.0e-6f);
     float rangeWeights[256];
@@ -340,28 +450,56 @@ void bilateralPass(SxImageRgbaBytes& image, const std::vector<BilateralTap>& tap
         const float d = (float) k * kByte;
         rangeWeights[k] = expOfNegative(d * d * rangeScale);
     }
-    parallelRows(0, image.height, (int64_t) width * (int64_t) taps.size() * 3, [&](int firstRow, int endRow) {
-        std::vector<float> buffer((size_t) width * 2);
+
+    const int blockColumns = (width + kBilateralBlockColumns - 1) / kBilateralBlockColumns;
+    const int blockRows = (height + kBilateralBlockRows - 1) / kBilateralBlockRows;
+    const int reach = fan.highestDy - fan.lowestDy + 1;
+    const int64_t workPerBlock = (int64_t) kBilateralBlockColumns * kBilateralBlockRows * (int64_t) fan.taps.size() * 3;
+    parallelRows(0, blockColumns * blockRows, workPerBlock, [&](int firstBlock, int endBlock) {
+        std::vector<uint8_t> filtered;
+        std::vector<float> buffer((size_t) kBilateralBlockColumns * 2);
         float* __restrict sum = buffer.data();
-        float* __restrict weights = buffer.data() + width;
-        for (int y = firstRow; y < endRow; ++y)
+        float* __restrict weights = buffer.data() + kBilateralBlockColumns;
+        for (int block = firstBlock; block < endBlock; ++block)
         {
-            uint8_t* out = image.rowPointer(y);
+            const int x0 = (block % blockColumns) * kBilateralBlockColumns;
+            const int y0 = (block / blockColumns) * kBilateralBlockRows;
+            const int count = std::min(kBilateralBlockColumns, width - x0);
+            const int rows = std::min(kBilateralBlockRows, height - y0);
+            const int firstSourceRow = y0 + fan.lowestDy;
+            const int sourceRows = rows + reach;
+            filtered.resize(fan.columns.size() * (size_t) sourceRows * (size_t) count);
+            const auto filteredRow = [&](int column, int y) {
+                return filtered.data() + ((size_t) column * (size_t) sourceRows + (size_t) (y - firstSourceRow)) * (size_t) count;
+            };
             for (int c = 0; c < 3; ++c)
             {
                 const PaddedPlane& plane = planes[c];
-                const int32_t* __restrict centre = plane.row(y);
-                std::fill(sum, sum + width, 0.0f);
-                std::fill(weights, weights + width, 0.0f);
-                for (const BilateralTap& tap : taps)
-                    addBilateralTap(sum, weights, centre, plane.row(y + tap.dy) + tap.dx, plane.row(y + tap.dy + 1) + tap.dx,
-                                    width, tap, rangeWeights);
-                // Where every range weight underflows the centre colour is kept.
-                for (int x = 0; x < width; ++x)
-                    out[4 * x + 1 + c] = weights[x] > 0.0f ? toByte(sum[x] / std::max(weights[x], 1.0e-37f)) : (uint8_t) centre[x];
+                for (size_t k = 0; k < fan.columns.size(); ++k)
+                    for (int y = firstSourceRow; y < firstSourceRow + sourceRows; ++y)
+                        lerpRow(filteredRow((int) k, y), plane.row(y) + x0 + fan.columns[k].first, count,
+                                fan.columns[k].second);
+                for (int y = y0; y < y0 + rows; ++y)
+                {
+                    const uint8_t* __restrict centre = plane.row(y) + x0;
+                    std::fill(sum, sum + count, 0.0f);
+                    std::fill(weights, weights + count, 0.0f);
+                    for (const BilateralTap& tap : fan.taps)
+                        addBilateralTapRun(sum, weights, centre, filteredRow(tap.column, y + tap.dy),
+                                           filteredRow(tap.column, y + tap.dy + 1), count, tap.wy, tap.spatial,
+                                           rangeWeights);
+                    // Where every range weight underflows the centre colour is kept.
+                    uint8_t* out = image.rowPointer(y) + 4 * x0;
+                    for (int x = 0; x < count; ++x)
+                        out[4 * x + 1 + c] = weights[x] > 0.0f ? toByte(sum[x] / std::max(weights[x], 1.0e-37f)) : centre[x];
+                }
             }
-            for (int x = 0; x < width; ++x)
-                out[4 * x] = 255;
+            for (int y = y0; y < y0 + rows; ++y)
+            {
+                uint8_t* out = image.rowPointer(y) + 4 * x0;
+                for (int x = 0; x < count; ++x)
+                    out[4 * x] = 255;
+            }
         }
     });
 }
@@ -373,11 +511,11 @@ void CPUFilterEngine::runBilateralFilter(SxImageRgbaBytes& image, int passes, fl
     (void) radius;   // the shader's window is fixed; the radius only sizes the OpenGL tiles' margins
     if (image.data == nullptr || image.width <= 0 || image.height <= 0)
         return;
-    const std::vector<BilateralTap> taps = bilateralTaps(blurMultiplier);
+    const BilateralFan fan = bilateralFan(blurMultiplier);
     const int pad = (int) std::ceil(12.5f * std::fabs(blurMultiplier)) + 2;
     const float rangeSigma = range * 0.09f + 0.005f;
     for (int pass = 0; pass < std::max(1, passes); ++pass)
-        bilateralPass(image, taps, pad, rangeSigma);
+        bilateralPass(image, fan, pad, rangeSigma);
 }
 
 // ---------------------------------------------------------------------------
