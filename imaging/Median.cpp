@@ -8,6 +8,7 @@
 #include "imaging/MedianFilterAlphaThread.h"
 #include "imaging/MedianFilterColorThread.h"
 
+#include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -305,11 +306,11 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
     }
 }
 
-// Radii 1 and 2: fixed sorting networks (checked exhaustively over all 0/1
-// inputs) run byte-wise over rows padded by edge replication; the same
+// Radii 1 and 2: comparisons only (checked exhaustively over all 0/1
+// inputs) run byte-wise across rows with the edges replicated; the same
 // result as the histogram core, vectorised across a row.
 // Built for AVX2 as well; the rows never overlap the output, which lets the
-// networks vectorise across the row.
+// loops vectorise across the row.
 #define VARN_MEDIAN_ROW __attribute__((noinline)) VARN_VECTOR_CLONES
 
 #define VARN_MEDIAN_SORT(a, b)                  \
@@ -319,24 +320,37 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
         a = lo;                                 \
     }
 
-VARN_MEDIAN_ROW void median9Row(const uint8_t* __restrict r0, const uint8_t* __restrict r1, const uint8_t* __restrict r2,
-                                uint8_t* __restrict out, size_t n, size_t cn)
+inline uint8_t lesser(uint8_t a, uint8_t b) { return a < b ? a : b; }
+inline uint8_t greater(uint8_t a, uint8_t b) { return a < b ? b : a; }
+inline uint8_t middleOf(uint8_t a, uint8_t b, uint8_t c) { return greater(lesser(a, b), lesser(greater(a, b), c)); }
+
+// Radius 1 in two steps: each column of three sorted once, then the median of
+// nine as the middle of (the largest low, the middle of the middles, the
+// smallest high) of three neighbouring columns, the same value as the full
+// network with half its comparisons.
+VARN_MEDIAN_ROW void sortColumnsOfThree(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                        const uint8_t* __restrict c, uint8_t* __restrict low,
+                                        uint8_t* __restrict middle, uint8_t* __restrict high, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        uint8_t p0 = r0[i], p1 = r0[i + cn], p2 = r0[i + 2 * cn];
-        uint8_t p3 = r1[i], p4 = r1[i + cn], p5 = r1[i + 2 * cn];
-        uint8_t p6 = r2[i], p7 = r2[i + cn], p8 = r2[i + 2 * cn];
-        VARN_MEDIAN_SORT(p1, p2) VARN_MEDIAN_SORT(p4, p5) VARN_MEDIAN_SORT(p7, p8)
-        VARN_MEDIAN_SORT(p0, p1) VARN_MEDIAN_SORT(p3, p4) VARN_MEDIAN_SORT(p6, p7)
-        VARN_MEDIAN_SORT(p1, p2) VARN_MEDIAN_SORT(p4, p5) VARN_MEDIAN_SORT(p7, p8)
-        VARN_MEDIAN_SORT(p0, p3) VARN_MEDIAN_SORT(p5, p8) VARN_MEDIAN_SORT(p4, p7)
-        VARN_MEDIAN_SORT(p3, p6) VARN_MEDIAN_SORT(p1, p4) VARN_MEDIAN_SORT(p2, p5)
-        VARN_MEDIAN_SORT(p4, p7) VARN_MEDIAN_SORT(p4, p2) VARN_MEDIAN_SORT(p6, p4)
-        VARN_MEDIAN_SORT(p4, p2)
-        (void) p0;
-        (void) p8;
-        out[i] = p4;
+        const uint8_t x = a[i], y = b[i], z = c[i];
+        const uint8_t l = lesser(x, y), h = greater(x, y);
+        low[i] = lesser(l, z);
+        high[i] = greater(h, z);
+        middle[i] = greater(l, lesser(h, z));
+    }
+}
+
+VARN_MEDIAN_ROW void median9FromColumns(const uint8_t* __restrict low, const uint8_t* __restrict middle,
+                                        const uint8_t* __restrict high, uint8_t* __restrict out, size_t n, size_t cn)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint8_t l = greater(greater(low[i], low[i + cn]), low[i + 2 * cn]);
+        const uint8_t h = lesser(lesser(high[i], high[i + cn]), high[i + 2 * cn]);
+        const uint8_t m = middleOf(middle[i], middle[i + cn], middle[i + 2 * cn]);
+        out[i] = middleOf(l, m, h);
     }
 }
 
@@ -379,9 +393,49 @@ VARN_MEDIAN_ROW void median25Row(const uint8_t* const* rows, uint8_t* __restrict
 #undef VARN_MEDIAN_SORT
 #undef VARN_MEDIAN_ROW
 
+// Rows read where they lie, in pieces whose sorted columns stay in the
+// first-level cache; at the ends of a row the sorted columns carry one
+// replicated column.
+void median9Rows(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep, int cn,
+                 int firstRow, int endRow)
+{
+    const size_t rowBytes = (size_t) width * (size_t) cn, c = (size_t) cn;
+    const size_t piece = std::max<size_t>(c, 4096 / c * c);
+    const size_t paddedBytes = piece + 2 * c;
+    std::vector<uint8_t> sorted(3 * paddedBytes);
+    uint8_t* const columns[3] = { sorted.data(), sorted.data() + paddedBytes, sorted.data() + 2 * paddedBytes };
+    for (int y = firstRow; y < endRow; ++y)
+    {
+        const uint8_t* rows[3] = { src + (size_t) clampIndex(y - 1, height - 1) * sstep, src + (size_t) y * sstep,
+                                   src + (size_t) clampIndex(y + 1, height - 1) * sstep };
+        for (size_t i0 = 0; i0 < rowBytes; i0 += piece)
+        {
+            const size_t i1 = std::min(i0 + piece, rowBytes);
+            // Sorted columns of bytes from - c .. to + c - 1 at columns[k][0 ...].
+            const size_t from = i0 == 0 ? 0 : i0 - c, to = i1 == rowBytes ? rowBytes : i1 + c;
+            const size_t at = i0 == 0 ? c : 0;
+            sortColumnsOfThree(rows[0] + from, rows[1] + from, rows[2] + from, columns[0] + at, columns[1] + at,
+                               columns[2] + at, to - from);
+            for (uint8_t* column : columns)
+            {
+                if (i0 == 0)
+                    std::memcpy(column, column + c, c);
+                if (i1 == rowBytes)
+                    std::memcpy(column + at + (to - from), column + at + (to - from) - c, c);
+            }
+            median9FromColumns(columns[0], columns[1], columns[2], dst + (size_t) y * dstep + i0, i1 - i0, c);
+        }
+    }
+}
+
 void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep, int r,
                    int cn, int firstRow, int endRow)
 {
+    if (r == 1)
+    {
+        median9Rows(src, dst, width, height, sstep, dstep, cn, firstRow, endRow);
+        return;
+    }
     const int side = 2 * r + 1;
     const size_t rowBytes = (size_t) width * (size_t) cn;
     const size_t paddedBytes = ((size_t) width + 2 * (size_t) r) * (size_t) cn;
@@ -409,11 +463,7 @@ void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size
     {
         for (int k = 0; k < side; ++k)
             rows[k] = paddedRow(clampIndex(y - r + k, height - 1));
-        uint8_t* out = dst + (size_t) y * dstep;
-        if (r == 1)
-            median9Row(rows[0], rows[1], rows[2], out, rowBytes, (size_t) cn);
-        else
-            median25Row(rows, out, rowBytes, (size_t) cn);
+        median25Row(rows, dst + (size_t) y * dstep, rowBytes, (size_t) cn);
     }
 }
 
