@@ -324,33 +324,29 @@ inline uint8_t lesser(uint8_t a, uint8_t b) { return a < b ? a : b; }
 inline uint8_t greater(uint8_t a, uint8_t b) { return a < b ? b : a; }
 inline uint8_t middleOf(uint8_t a, uint8_t b, uint8_t c) { return greater(lesser(a, b), lesser(greater(a, b), c)); }
 
-// Radius 1 in two steps: each column of three sorted once, then the median of
-// nine as the middle of (the largest low, the middle of the middles, the
-// smallest high) of three neighbouring columns, the same value as the full
-// network with half its comparisons.
-VARN_MEDIAN_ROW void sortColumnsOfThree(const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                        const uint8_t* __restrict c, uint8_t* __restrict low,
-                                        uint8_t* __restrict middle, uint8_t* __restrict high, size_t n)
+inline void sortThree(uint8_t x, uint8_t y, uint8_t z, uint8_t& low, uint8_t& middle, uint8_t& high)
 {
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint8_t x = a[i], y = b[i], z = c[i];
-        const uint8_t l = lesser(x, y), h = greater(x, y);
-        low[i] = lesser(l, z);
-        high[i] = greater(h, z);
-        middle[i] = greater(l, lesser(h, z));
-    }
+    const uint8_t l = lesser(x, y), h = greater(x, y);
+    low = lesser(l, z);
+    high = greater(h, z);
+    middle = greater(l, lesser(h, z));
 }
 
-VARN_MEDIAN_ROW void median9FromColumns(const uint8_t* __restrict low, const uint8_t* __restrict middle,
-                                        const uint8_t* __restrict high, uint8_t* __restrict out, size_t n, size_t cn)
+// Radius 1: each of the three columns of three sorted, then the median of
+// nine as the middle of (the largest low, the middle of the middles, the
+// smallest high), the same value as the full network with fewer
+// comparisons. a, b, c: the three rows at the column left of the first
+// output.
+VARN_MEDIAN_ROW void median9Row(const uint8_t* __restrict a, const uint8_t* __restrict b, const uint8_t* __restrict c,
+                                uint8_t* __restrict out, size_t n, size_t cn)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        const uint8_t l = greater(greater(low[i], low[i + cn]), low[i + 2 * cn]);
-        const uint8_t h = lesser(lesser(high[i], high[i + cn]), high[i + 2 * cn]);
-        const uint8_t m = middleOf(middle[i], middle[i + cn], middle[i + 2 * cn]);
-        out[i] = middleOf(l, m, h);
+        uint8_t l0, m0, h0, l1, m1, h1, l2, m2, h2;
+        sortThree(a[i], b[i], c[i], l0, m0, h0);
+        sortThree(a[i + cn], b[i + cn], c[i + cn], l1, m1, h1);
+        sortThree(a[i + 2 * cn], b[i + 2 * cn], c[i + 2 * cn], l2, m2, h2);
+        out[i] = middleOf(greater(greater(l0, l1), l2), middleOf(m0, m1, m2), lesser(lesser(h0, h1), h2));
     }
 }
 
@@ -393,37 +389,29 @@ VARN_MEDIAN_ROW void median25Row(const uint8_t* const* rows, uint8_t* __restrict
 #undef VARN_MEDIAN_SORT
 #undef VARN_MEDIAN_ROW
 
-// Rows read where they lie, in pieces whose sorted columns stay in the
-// first-level cache; at the ends of a row the sorted columns carry one
-// replicated column.
+// Rows read where they lie; the first and last pixels from copies of
+// their three columns with the edge column repeated.
 void median9Rows(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep, int cn,
                  int firstRow, int endRow)
 {
-    const size_t rowBytes = (size_t) width * (size_t) cn, c = (size_t) cn;
-    const size_t piece = std::max<size_t>(c, 4096 / c * c);
-    const size_t paddedBytes = piece + 2 * c;
-    std::vector<uint8_t> sorted(3 * paddedBytes);
-    uint8_t* const columns[3] = { sorted.data(), sorted.data() + paddedBytes, sorted.data() + 2 * paddedBytes };
+    const size_t c = (size_t) cn;
+    std::vector<uint8_t> edges(9 * c);
+    uint8_t* const edge[3] = { edges.data(), edges.data() + 3 * c, edges.data() + 6 * c };
     for (int y = firstRow; y < endRow; ++y)
     {
         const uint8_t* rows[3] = { src + (size_t) clampIndex(y - 1, height - 1) * sstep, src + (size_t) y * sstep,
                                    src + (size_t) clampIndex(y + 1, height - 1) * sstep };
-        for (size_t i0 = 0; i0 < rowBytes; i0 += piece)
+        uint8_t* out = dst + (size_t) y * dstep;
+        if (width > 2)
+            median9Row(rows[0], rows[1], rows[2], out + c, (size_t) (width - 2) * c, c);
+        for (const int x : { 0, width - 1 })
         {
-            const size_t i1 = std::min(i0 + piece, rowBytes);
-            // Sorted columns of bytes from - c .. to + c - 1 at columns[k][0 ...].
-            const size_t from = i0 == 0 ? 0 : i0 - c, to = i1 == rowBytes ? rowBytes : i1 + c;
-            const size_t at = i0 == 0 ? c : 0;
-            sortColumnsOfThree(rows[0] + from, rows[1] + from, rows[2] + from, columns[0] + at, columns[1] + at,
-                               columns[2] + at, to - from);
-            for (uint8_t* column : columns)
-            {
-                if (i0 == 0)
-                    std::memcpy(column, column + c, c);
-                if (i1 == rowBytes)
-                    std::memcpy(column + at + (to - from), column + at + (to - from) - c, c);
-            }
-            median9FromColumns(columns[0], columns[1], columns[2], dst + (size_t) y * dstep + i0, i1 - i0, c);
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 3; ++j)
+                    std::memcpy(edge[k] + (size_t) j * c, rows[k] + (size_t) clampIndex(x - 1 + j, width - 1) * c, c);
+            median9Row(edge[0], edge[1], edge[2], out + (size_t) x * c, c, c);
+            if (width == 1)
+                break;
         }
     }
 }
