@@ -106,16 +106,39 @@ void mixRow(uint8_t* lower, const uint8_t* upper, int n, int keep, int w)
 }
 }
 
+namespace
+{
+// Rows y0 .. y1 - 1 of mixAlphaWeighted, on the calling thread.
+void mixAlphaRows(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w, int y0, int y1)
+{
+    const int width = std::min(lower.width, upper.width);
+    y1 = std::min(y1, std::min(lower.height, upper.height));
+    for (int y = std::max(y0, 0); y < y1 && width > 0; ++y)
+        mixRow(lower.rowPointer(y), upper.rowPointer(y), width, 256 - w, w);
+}
+}
+
 void mixAlphaWeighted(SxImageAlphaByte& lower, const SxImageAlphaByte& upper, int w)
 {
     const int width = std::min(lower.width, upper.width);
     const int height = std::min(lower.height, upper.height);
     if (width <= 0 || height <= 0)
         return;
-    parallelRows(0, height, width, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y)
-            mixRow(lower.rowPointer(y), upper.rowPointer(y), width, 256 - w, w);
-    });
+    parallelRows(0, height, width, [&](int y0, int y1) { mixAlphaRows(lower, upper, w, y0, y1); });
+}
+
+void mixFractionRows(SxImageRgbaBytes& destination, const SxImageRgbaBytes& upper, float f, int y0, int y1)
+{
+    // Far corner half a pixel in: the same pixels, and never the all-zero
+    // rectangle that stands for the whole image.
+    const float rows[4] = { 0.0f, (float) y0, (float) std::min(destination.width, upper.width) - 0.5f,
+                            (float) y1 - 0.5f };
+    destination.mixWith(upper, rows, f);
+}
+
+void mixFractionRows(SxImageAlphaByte& destination, const SxImageAlphaByte& upper, float f, int y0, int y1)
+{
+    mixAlphaRows(destination, upper, (int) (f * 256.0f), y0, y1);
 }
 
 void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination)
@@ -237,20 +260,48 @@ void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, 
         out[i] = highBoostByte(source[i], blurred[i], amount);
 }
 
-// Large images through the integer form where there is one.
+template <typename Real>
+BoostSteps stepsFor(Real amount, size_t bytes)
+{
+    if (bytes < kBoostStepsMinimum)
+        return {};
+    return findBoostSteps((double) amount, [amount](int s, int b) { return highBoostByte(s, b, amount); });
+}
+
 template <typename Real>
 void highBoostAll(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, Real amount)
 {
-    BoostSteps steps;
-    if (n >= kBoostStepsMinimum)
-        steps = findBoostSteps((double) amount, [amount](int s, int b) { return highBoostByte(s, b, amount); });
+    const HighBoost boost(amount, n);
     parallelSpans(n, [&](size_t begin, size_t end) {
-        if (steps.found)
-            stepsSpan(source + begin, blurred + begin, out + begin, end - begin, steps.up, steps.down);
-        else
-            highBoostSpan(source + begin, blurred + begin, out + begin, end - begin, amount);
+        boost.apply(source + begin, blurred + begin, out + begin, end - begin);
     });
 }
+}
+
+HighBoost::HighBoost(double amount, size_t bytes) : single(false), amountDouble(amount)
+{
+    const BoostSteps steps = stepsFor(amount, bytes);
+    stepsFound = steps.found;
+    up = steps.up;
+    down = steps.down;
+}
+
+HighBoost::HighBoost(float amount, size_t bytes) : single(true), amountSingle(amount)
+{
+    const BoostSteps steps = stepsFor(amount, bytes);
+    stepsFound = steps.found;
+    up = steps.up;
+    down = steps.down;
+}
+
+void HighBoost::apply(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n) const
+{
+    if (stepsFound)
+        stepsSpan(source, blurred, out, n, up, down);
+    else if (single)
+        highBoostSpan(source, blurred, out, n, amountSingle);
+    else
+        highBoostSpan(source, blurred, out, n, amountDouble);
 }
 
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)

@@ -3,7 +3,9 @@
 // Building blocks shared by the blur, sharpening and unsharp-mask code.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,8 +110,46 @@ void mixFraction(SxImageAlphaByte& destination, const SxImageAlphaByte& upper, f
 void copyUnlessSame(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination);
 void copyUnlessSame(const SxImageAlphaByte& source, SxImageAlphaByte& destination);
 
+// The rows y0 .. y1 - 1 of mixFraction.
+void mixFractionRows(SxImageRgbaBytes& destination, const SxImageRgbaBytes& upper, float f, int y0, int y1);
+void mixFractionRows(SxImageAlphaByte& destination, const SxImageAlphaByte& upper, float f, int y0, int y1);
+
+// The box blurs of source at each radius into the targets (count of them, all
+// of the source's size and none of them the source), then finish(y0, y1) on
+// those rows: band by band, in short runs of rows, so that finish finds what
+// the blurs just wrote still in cache. The same bytes as every blur over the
+// whole image followed by finish(0, height).
+using RowsFinish = std::function<void(int y0, int y1)>;
+void boxBlursThen(const SxImageRgbaBytes& source, SxImageRgbaBytes* const* targets, const float* radii, int count,
+                  const RowsFinish& finish);
+void boxBlursThen(const SxImageAlphaByte& source, SxImageAlphaByte* const* targets, const float* radii, int count,
+                  const RowsFinish& finish);
+
+// The whole box radius of blurRgbaBox / blurAlphaBox on a width x height
+// image, 0 where the blur copies.
+int boxRadiusOf(float radius, int width, int height);
+
 // High-boost: out = clamp(trunc(s + (s - b) * amount)) in double or in single
 // precision (the unsharp masks), n bytes. out may be blurred.
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount);
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, float amount);
+
+// highBoostBytes of one amount over a picture of `bytes` bytes, a span at a
+// time: large pictures go through an integer form found once, when one gives
+// the same bytes.
+class HighBoost
+{
+public:
+    HighBoost(double amount, size_t bytes);
+    HighBoost(float amount, size_t bytes);
+
+    void apply(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n) const;
+
+private:
+    bool single;
+    double amountDouble = 0.0;
+    float amountSingle = 0.0f;
+    bool stepsFound = false;
+    int32_t up = 0, down = 0; // the integer form's steps
+};
 }

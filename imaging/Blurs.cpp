@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace blursupport;
@@ -103,6 +104,45 @@ inline void slideWindow(const int32_t* window, const int32_t* entering, const in
     }
 }
 
+// One channel: the steps entering[k] - leaving[k] summed up eight at a time
+// with an in-register prefix sum, so the running sum moves a vector per step.
+// Whole numbers, so the same totals as adding one step after another.
+VARN_VECTOR_CLONES void slideSingleChannel(const int32_t* window, const int32_t* entering, const int32_t* leaving,
+                                            int32_t* t, int n)
+{
+    typedef int32_t Oct __attribute__((vector_size(32)));
+    const Oct zero = {};
+    int32_t w = window[0];
+    t[0] = w;
+    int k = 1;
+    Oct carry = zero + w;
+    for (; k + 8 <= n; k += 8)
+    {
+        Oct e, l;
+        std::memcpy(&e, entering + k, sizeof e);
+        std::memcpy(&l, leaving + k, sizeof l);
+        Oct v = e - l;
+        v += __builtin_shuffle(v, zero, (Oct) { 8, 0, 1, 2, 3, 4, 5, 6 });
+        v += __builtin_shuffle(v, zero, (Oct) { 8, 9, 0, 1, 2, 3, 4, 5 });
+        v += __builtin_shuffle(v, zero, (Oct) { 8, 9, 10, 11, 0, 1, 2, 3 });
+        v += carry;
+        std::memcpy(t + k, &v, sizeof v);
+        carry = __builtin_shuffle(v, (Oct) { 7, 7, 7, 7, 7, 7, 7, 7 });
+    }
+    w = carry[0];
+    for (; k < n; ++k)
+    {
+        w += entering[k] - leaving[k];
+        t[k] = w;
+    }
+}
+
+template <>
+inline void slideWindow<1>(const int32_t* window, const int32_t* entering, const int32_t* leaving, int32_t* t, int n)
+{
+    slideSingleChannel(window, entering, leaving, t, n);
+}
+
 template <>
 inline void slideWindow<4>(const int32_t* window, const int32_t* entering, const int32_t* leaving, int32_t* t, int n)
 {
@@ -186,43 +226,58 @@ private:
 };
 
 // Box mean over the (2r + 1) square clipped to the plane, written for the
-// columns left..right of rows top..bottom. Every running sum in the float
-// recipe is a whole number below 2^24 here, so integer sums with an exact
-// division give the same bytes.
+// columns left..right of the rows asked for, from row top down in order.
+// Every running sum in the float recipe is a whole number below 2^24 here,
+// so integer sums with an exact division give the same bytes.
+template <int C>
+class ExactBoxRows
+{
+public:
+    ExactBoxRows(const Plane& plane, int radius, int left, int top, int right)
+        : p(plane), r(radius), left(left), n(right - left + 1), firstRow(top), nextRow(top),
+          cs(plane, radius, left, top, right),
+          totals((size_t) n * C), divisors(plane.width, radius, left, right)
+    {
+    }
+
+    // Writes the rows from the next one up to end - 1.
+    void writeUntil(int end)
+    {
+        for (int y = nextRow; y < end; ++y)
+        {
+            if (y > firstRow)
+                cs.advanceTo(y);
+            divisors.setRowCount(windowCount(y, r, p.height));
+
+            // Window sums along the row: the first from scratch, then each one
+            // from its left neighbour plus the entering minus the leaving column.
+            int32_t window[C] = {};
+            {
+                const int32_t* s = cs.at(left - r);
+                for (int k = 0; k <= 2 * r; ++k)
+                    for (int c = 0; c < C; ++c)
+                        window[c] += s[k * C + c];
+            }
+            slideWindow<C>(window, cs.at(left + r), cs.at(left - r - 1), totals.data(), n);
+            divisors.divide(totals.data(), p.destination + (size_t) y * p.destinationStride + (size_t) left * C, n * C);
+        }
+        nextRow = std::max(nextRow, end);
+    }
+
+private:
+    const Plane& p;
+    const int r, left, n;
+    const int firstRow;
+    int nextRow;
+    ColumnSums<C> cs;
+    std::vector<int32_t> totals;
+    WindowDivisors<C> divisors;
+};
+
 template <int C>
 void boxBlurExact(const Plane& p, int r, int left, int top, int right, int bottom)
 {
-    const int W = p.width, H = p.height;
-    const int n = right - left + 1;
-    ColumnSums<C> cs(p, r, left, top, right);
-
-    std::vector<int32_t> totals((size_t) n * C);
-    WindowDivisors<C> divisors(W, r, left, right);
-
-    for (int y = top; y <= bottom; ++y)
-    {
-        if (y > top)
-            cs.advanceTo(y);
-        divisors.setRowCount(windowCount(y, r, H));
-
-        // Window sums along the row: the first from scratch, then each one
-        // from its left neighbour plus the entering minus the leaving column.
-        int32_t* t = totals.data();
-        int32_t window[C] = {};
-        {
-            const int32_t* s = cs.at(left - r);
-            for (int k = 0; k <= 2 * r; ++k)
-                for (int c = 0; c < C; ++c)
-                    window[c] += s[k * C + c];
-        }
-        const int32_t* entering = cs.at(left + r);
-        const int32_t* leaving = cs.at(left - r - 1);
-        slideWindow<C>(window, entering, leaving, t, n);
-        const int count = n * C;
-
-        uint8_t* out = p.destination + (size_t) y * p.destinationStride + (size_t) left * C;
-        divisors.divide(t, out, count);
-    }
+    ExactBoxRows<C>(p, r, left, top, right).writeUntil(bottom + 1);
 }
 
 // The same mean with the running window sums and counts kept in 32-bit floats
@@ -275,16 +330,28 @@ void boxBlurFloat(const Plane& p, int r, int left, int top, int right, int botto
     }
 }
 
+// A radius that reaches past every edge gives the same window (and the same
+// order of sums) as one that just does.
+int wholeRadius(float radius, int width, int height)
+{
+    return (int) std::min(radius + 0.5f, (float) std::max(width, height));
+}
+
+// Whether every running sum stays a whole number below 2^24 (ExactBoxRows).
+bool sumsStayExact(int r, int width, int height)
+{
+    const long long columns = std::min(2LL * r + 2, (long long) width);
+    const long long rows = std::min(2LL * r + 1, (long long) height);
+    return columns * rows * 255 <= (1LL << 24);
+}
+
 template <int C>
 void boxBlurPlane(const Plane& p, float radius, const float* rect)
 {
     const int W = p.width, H = p.height;
     if (W <= 0 || H <= 0)
         return;
-    // A radius that reaches past every edge gives the same window (and the
-    // same order of sums) as one that just does.
-    const float limit = (float) std::max(W, H);
-    const int r = (int) std::min(radius + 0.5f, limit);
+    const int r = wholeRadius(radius, W, H);
 
     int left = 0, top = 0, right = W - 1, bottom = H - 1;
     if (rect != nullptr)
@@ -297,9 +364,7 @@ void boxBlurPlane(const Plane& p, float radius, const float* rect)
             return;
     }
 
-    const long long columns = std::min(2LL * r + 2, (long long) W);
-    const long long rows = std::min(2LL * r + 1, (long long) H);
-    const bool exact = columns * rows * 255 <= (1LL << 24);
+    const bool exact = sumsStayExact(r, W, H);
     // Each band starts its column sums afresh (whole numbers, so the same
     // sums as those carried down from the top); a band of fewer than r rows
     // would spend more on that start than on its own rows.
@@ -438,6 +503,55 @@ void boxBlurImage(const Image& source, Image& destination, const float* rect, fl
 }
 }
 
+namespace
+{
+// Bytes of one run of rows that finish takes at a time.
+constexpr int64_t kFinishRunBytes = 65536;
+
+template <int C, typename Image>
+void boxBlursThenRows(const Image& source, Image* const* targets, const float* radii, int count,
+                      const RowsFinish& finish)
+{
+    if (!hasPixels(source))
+        return;
+    const int W = source.width, H = source.height;
+    std::vector<Plane> planes;
+    std::vector<int> whole;
+    bool streamed = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const int r = boxRadiusOf(radii[i], W, H);
+        streamed = streamed && r >= 1 && sumsStayExact(r, W, H);
+        planes.push_back({ source.data, (size_t) W * C, targets[i]->data, (size_t) W * C, W, H });
+        whole.push_back(r);
+    }
+    if (!streamed)
+    {
+        for (int i = 0; i < count; ++i)
+            boxBlurImage<C>(source, *targets[i], nullptr, radii[i]);
+        finish(0, H);
+        return;
+    }
+    const int widest = *std::max_element(whole.begin(), whole.end());
+    const int run = (int) std::max<int64_t>(1, kFinishRunBytes / ((int64_t) W * C));
+    parallelRows(
+        0, H, (int64_t) W * C * (count + 2),
+        [&](int y0, int y1) {
+            std::vector<std::unique_ptr<ExactBoxRows<C>>> boxes;
+            for (int i = 0; i < count; ++i)
+                boxes.emplace_back(new ExactBoxRows<C>(planes[(size_t) i], whole[(size_t) i], 0, y0, W - 1));
+            for (int y = y0; y < y1; y += run)
+            {
+                const int end = std::min(y + run, y1);
+                for (auto& box : boxes)
+                    box->writeUntil(end);
+                finish(y, end);
+            }
+        },
+        widest);
+}
+}
+
 void blurRgbaBox(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
 {
     boxBlurImage<4>(source, destination, nullptr, radius);
@@ -478,6 +592,23 @@ void wholeBox(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, flo
 void wholeBox(const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
 {
     blurAlphaBox(source, destination, nullptr, radius);
+}
+
+int boxRadiusOf(float radius, int width, int height)
+{
+    return radius >= 1.0f && width > 0 && height > 0 ? wholeRadius(radius, width, height) : 0;
+}
+
+void boxBlursThen(const SxImageRgbaBytes& source, SxImageRgbaBytes* const* targets, const float* radii, int count,
+                  const RowsFinish& finish)
+{
+    boxBlursThenRows<4>(source, targets, radii, count, finish);
+}
+
+void boxBlursThen(const SxImageAlphaByte& source, SxImageAlphaByte* const* targets, const float* radii, int count,
+                  const RowsFinish& finish)
+{
+    boxBlursThenRows<1>(source, targets, radii, count, finish);
 }
 
 void mixFraction(SxImageRgbaBytes& destination, const SxImageRgbaBytes& upper, float f)

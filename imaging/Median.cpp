@@ -8,6 +8,7 @@
 #include "imaging/MedianFilterAlphaThread.h"
 #include "imaging/MedianFilterColorThread.h"
 
+#include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -305,11 +306,11 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
     }
 }
 
-// Radii 1 and 2: fixed sorting networks (checked exhaustively over all 0/1
-// inputs) run byte-wise over rows padded by edge replication; the same
+// Radii 1 and 2: comparisons only (checked exhaustively over all 0/1
+// inputs) run byte-wise across rows with the edges replicated; the same
 // result as the histogram core, vectorised across a row.
 // Built for AVX2 as well; the rows never overlap the output, which lets the
-// networks vectorise across the row.
+// loops vectorise across the row.
 #define VARN_MEDIAN_ROW __attribute__((noinline)) VARN_VECTOR_CLONES
 
 #define VARN_MEDIAN_SORT(a, b)                  \
@@ -319,24 +320,33 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
         a = lo;                                 \
     }
 
-VARN_MEDIAN_ROW void median9Row(const uint8_t* __restrict r0, const uint8_t* __restrict r1, const uint8_t* __restrict r2,
+inline uint8_t lesser(uint8_t a, uint8_t b) { return a < b ? a : b; }
+inline uint8_t greater(uint8_t a, uint8_t b) { return a < b ? b : a; }
+inline uint8_t middleOf(uint8_t a, uint8_t b, uint8_t c) { return greater(lesser(a, b), lesser(greater(a, b), c)); }
+
+inline void sortThree(uint8_t x, uint8_t y, uint8_t z, uint8_t& low, uint8_t& middle, uint8_t& high)
+{
+    const uint8_t l = lesser(x, y), h = greater(x, y);
+    low = lesser(l, z);
+    high = greater(h, z);
+    middle = greater(l, lesser(h, z));
+}
+
+// Radius 1: each of the three columns of three sorted, then the median of
+// nine as the middle of (the largest low, the middle of the middles, the
+// smallest high), the same value as the full network with fewer
+// comparisons. a, b, c: the three rows at the column left of the first
+// output.
+VARN_MEDIAN_ROW void median9Row(const uint8_t* __restrict a, const uint8_t* __restrict b, const uint8_t* __restrict c,
                                 uint8_t* __restrict out, size_t n, size_t cn)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        uint8_t p0 = r0[i], p1 = r0[i + cn], p2 = r0[i + 2 * cn];
-        uint8_t p3 = r1[i], p4 = r1[i + cn], p5 = r1[i + 2 * cn];
-        uint8_t p6 = r2[i], p7 = r2[i + cn], p8 = r2[i + 2 * cn];
-        VARN_MEDIAN_SORT(p1, p2) VARN_MEDIAN_SORT(p4, p5) VARN_MEDIAN_SORT(p7, p8)
-        VARN_MEDIAN_SORT(p0, p1) VARN_MEDIAN_SORT(p3, p4) VARN_MEDIAN_SORT(p6, p7)
-        VARN_MEDIAN_SORT(p1, p2) VARN_MEDIAN_SORT(p4, p5) VARN_MEDIAN_SORT(p7, p8)
-        VARN_MEDIAN_SORT(p0, p3) VARN_MEDIAN_SORT(p5, p8) VARN_MEDIAN_SORT(p4, p7)
-        VARN_MEDIAN_SORT(p3, p6) VARN_MEDIAN_SORT(p1, p4) VARN_MEDIAN_SORT(p2, p5)
-        VARN_MEDIAN_SORT(p4, p7) VARN_MEDIAN_SORT(p4, p2) VARN_MEDIAN_SORT(p6, p4)
-        VARN_MEDIAN_SORT(p4, p2)
-        (void) p0;
-        (void) p8;
-        out[i] = p4;
+        uint8_t l0, m0, h0, l1, m1, h1, l2, m2, h2;
+        sortThree(a[i], b[i], c[i], l0, m0, h0);
+        sortThree(a[i + cn], b[i + cn], c[i + cn], l1, m1, h1);
+        sortThree(a[i + 2 * cn], b[i + 2 * cn], c[i + 2 * cn], l2, m2, h2);
+        out[i] = middleOf(greater(greater(l0, l1), l2), middleOf(m0, m1, m2), lesser(lesser(h0, h1), h2));
     }
 }
 
@@ -379,9 +389,41 @@ VARN_MEDIAN_ROW void median25Row(const uint8_t* const* rows, uint8_t* __restrict
 #undef VARN_MEDIAN_SORT
 #undef VARN_MEDIAN_ROW
 
+// Rows read where they lie; the first and last pixels from copies of
+// their three columns with the edge column repeated.
+void median9Rows(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep, int cn,
+                 int firstRow, int endRow)
+{
+    const size_t c = (size_t) cn;
+    std::vector<uint8_t> edges(9 * c);
+    uint8_t* const edge[3] = { edges.data(), edges.data() + 3 * c, edges.data() + 6 * c };
+    for (int y = firstRow; y < endRow; ++y)
+    {
+        const uint8_t* rows[3] = { src + (size_t) clampIndex(y - 1, height - 1) * sstep, src + (size_t) y * sstep,
+                                   src + (size_t) clampIndex(y + 1, height - 1) * sstep };
+        uint8_t* out = dst + (size_t) y * dstep;
+        if (width > 2)
+            median9Row(rows[0], rows[1], rows[2], out + c, (size_t) (width - 2) * c, c);
+        for (const int x : { 0, width - 1 })
+        {
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 3; ++j)
+                    std::memcpy(edge[k] + (size_t) j * c, rows[k] + (size_t) clampIndex(x - 1 + j, width - 1) * c, c);
+            median9Row(edge[0], edge[1], edge[2], out + (size_t) x * c, c, c);
+            if (width == 1)
+                break;
+        }
+    }
+}
+
 void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep, int r,
                    int cn, int firstRow, int endRow)
 {
+    if (r == 1)
+    {
+        median9Rows(src, dst, width, height, sstep, dstep, cn, firstRow, endRow);
+        return;
+    }
     const int side = 2 * r + 1;
     const size_t rowBytes = (size_t) width * (size_t) cn;
     const size_t paddedBytes = ((size_t) width + 2 * (size_t) r) * (size_t) cn;
@@ -409,11 +451,7 @@ void medianNetwork(const uint8_t* src, uint8_t* dst, int width, int height, size
     {
         for (int k = 0; k < side; ++k)
             rows[k] = paddedRow(clampIndex(y - r + k, height - 1));
-        uint8_t* out = dst + (size_t) y * dstep;
-        if (r == 1)
-            median9Row(rows[0], rows[1], rows[2], out, rowBytes, (size_t) cn);
-        else
-            median25Row(rows, out, rowBytes, (size_t) cn);
+        median25Row(rows, dst + (size_t) y * dstep, rowBytes, (size_t) cn);
     }
 }
 

@@ -45,14 +45,14 @@ void keepAlphaSpan(uint8_t* out, const uint8_t* source, size_t pixels)
     }
 }
 
-void keepSourceAlpha(SxImageRgbaBytes& out, const SxImageRgbaBytes& source)
+// Rows y0 .. y1 - 1, on the calling thread.
+void keepSourceAlpha(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, int y0, int y1)
 {
-    parallelSpans(source.byteCount() / 4, [&](size_t begin, size_t end) {
-        keepAlphaSpan(out.data + 4 * begin, source.data + 4 * begin, end - begin);
-    });
+    const size_t first = (size_t) y0 * (size_t) source.width;
+    keepAlphaSpan(out.data + 4 * first, source.data + 4 * first, (size_t) (y1 - y0) * (size_t) source.width);
 }
 
-void keepSourceAlpha(SxImageAlphaByte&, const SxImageAlphaByte&) {}
+void keepSourceAlpha(SxImageAlphaByte&, const SxImageAlphaByte&, int, int) {}
 
 template <typename Image>
 void sharpen(Image& destination, const Image& source, double radius, double amount)
@@ -65,6 +65,8 @@ void sharpen(Image& destination, const Image& source, double radius, double amou
     highBoostBytes(src.data, destination.data, destination.data, src.byteCount(), amount);
 }
 
+// The box blurs at the two radii, their mix, the boost and the kept alpha,
+// a few rows at a time.
 template <typename Image>
 void unsharpMask(Image& out, const Image& source, float amount, float radius)
 {
@@ -73,12 +75,29 @@ void unsharpMask(Image& out, const Image& source, float amount, float radius)
     const ReadSource<Image> read(source, out);
     const Image& src = read.get();
     const int upperRadius = upperBoxRadius(radius);
+    const float fraction = radius - (float) upperRadius + 1.0f;
+    const HighBoost boost(amount, src.byteCount()); // single precision
+    const size_t rowBytes = src.byteCount() / (size_t) src.height;
+    auto finishWith = [&](const Image& upper) {
+        return [&, blurred = &upper](int y0, int y1) {
+            mixFractionRows(out, *blurred, fraction, y0, y1);
+            const size_t first = (size_t) y0 * rowBytes, bytes = (size_t) (y1 - y0) * rowBytes;
+            boost.apply(src.data + first, out.data + first, out.data + first, bytes);
+            keepSourceAlpha(out, src, y0, y1);
+        };
+    };
+    // Both radii may come to the same box: its blur is then mixed with itself.
+    if (boxRadiusOf(radius, src.width, src.height) == boxRadiusOf((float) upperRadius, src.width, src.height))
+    {
+        Image* const targets[] = { &out };
+        const float radii[] = { (float) upperRadius };
+        boxBlursThen(src, targets, radii, 1, finishWith(out));
+        return;
+    }
     Image upper(src.width, src.height); // the box writes all of it
-    wholeBox(src, upper, (float) upperRadius);
-    wholeBox(src, out, radius);
-    mixFraction(out, upper, radius - (float) upperRadius + 1.0f);
-    highBoostBytes(src.data, out.data, out.data, src.byteCount(), amount); // single precision
-    keepSourceAlpha(out, src);
+    Image* const targets[] = { &out, &upper };
+    const float radii[] = { radius, (float) upperRadius };
+    boxBlursThen(src, targets, radii, 2, finishWith(upper));
 }
 }
 

@@ -336,17 +336,21 @@ TEST(UnsharpMasks, BlendRoundedAndCeilingRadii)
     EXPECT_LT(sharp.getPixel(9, 1), 50);
     EXPECT_GT(sharp.getPixel(10, 1), 200);
     EXPECT_EQ(sharp.getPixel(0, 1), 50);
-    auto mask = randomAlpha(30, 30, 8);
-    const cv::Mat m = matOf(*mask).clone();
-    SxImageAlphaByte maskOut(30, 30);
-    unsharpMaskAlphaFractional(maskOut, *mask, 2.2f, 1.3f);
-    const int w = (int) ((1.3f - 2.0f + 1.0f) * 256.0f);
-    const cv::Mat b1 = referenceBox(m, 1), b2 = referenceBox(m, 2);
-    for (int i = 0; i < 900; ++i)
+    // A mask of many row runs and a million bytes as well as a small one.
+    for (const auto& [width, height] : { std::pair<int, int> { 30, 30 }, { 1200, 900 } })
     {
-        const int u = (b2.data[i] * w + b1.data[i] * (256 - w) + 127) >> 8;
-        const float v = ((float) m.data[i] - (float) u) * 2.2f + (float) m.data[i];
-        ASSERT_EQ(maskOut.data[i], std::clamp((int) v, 0, 255)) << i;
+        auto mask = randomAlpha(width, height, 8);
+        const cv::Mat m = matOf(*mask).clone();
+        SxImageAlphaByte maskOut(width, height);
+        unsharpMaskAlphaFractional(maskOut, *mask, 2.2f, 1.3f);
+        const int w = (int) ((1.3f - 2.0f + 1.0f) * 256.0f);
+        const cv::Mat b1 = referenceBox(m, 1), b2 = referenceBox(m, 2);
+        for (int i = 0; i < width * height; ++i)
+        {
+            const int u = (b2.data[i] * w + b1.data[i] * (256 - w) + 127) >> 8;
+            const float v = ((float) m.data[i] - (float) u) * 2.2f + (float) m.data[i];
+            ASSERT_EQ(maskOut.data[i], std::clamp((int) v, 0, 255)) << width << " x " << height << " at " << i;
+        }
     }
 }
 

@@ -111,6 +111,8 @@ TEST(Median, StripesAndLargeRadiiMatchBruteForce)
     // Radii 1 and 2 take the sorting networks, larger ones the histograms.
     struct Case { int w, h, cn, r; size_t budget; };
     const Case cases[] = {
+        { 1025, 5, 4, 1, kMedianMemoryBudget },
+        { 2, 4, 4, 1, kMedianMemoryBudget }, // edge pixels only
         { 2000, 9, 1, 2, kMedianMemoryBudget },
         { 2000, 9, 1, 3, kMedianMemoryBudget },
         { 1100, 7, 4, 3, kMedianMemoryBudget },

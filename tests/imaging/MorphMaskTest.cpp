@@ -160,27 +160,32 @@ TEST(MorphMask, NoBoundaryAndCallbacks)
 
 TEST(MorphMask, MatchesBruteForceOnBlobs)
 {
-    cv::Mat noise(41, 53, CV_8UC1);
-    cv::randu(noise, 0, 256);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 2.5);
-    cv::Mat blobs;
-    cv::threshold(noise, blobs, 127, 255, cv::THRESH_BINARY);
-    // Some soft values and a few set pixels on the image border.
-    blobs.at<uint8_t>(0, 10) = 200;
-    blobs.at<uint8_t>(40, 20) = 140;
-    blobs.at<uint8_t>(20, 52) = 255;
-    for (int radius : { 1, 2, 5 })
-        for (bool outer : { true, false })
-            for (bool inPlace : { false, true })
-            {
-                AlphaPtr mask = alphaFromMat(blobs);
-                const auto expected = referenceBand(*mask, radius, outer, inPlace);
-                AlphaPtr out(new SxImageAlphaByte(mask->width, mask->height));
-                SxImageAlphaByte& target = inPlace ? *mask : *out;
-                morphMask(*mask, target, radius, outer, nullptr);
-                for (int y = 0; y < mask->height; ++y)
-                    for (int x = 0; x < mask->width; ++x)
-                        ASSERT_EQ(target.getPixel(x, y), expected[(size_t) y * mask->width + x])
-                            << radius << " " << outer << " " << inPlace << " at " << x << "," << y;
-            }
+    // The wide picture spans two blocks of the column runs.
+    for (const auto& [width, height] : { std::pair<int, int> { 53, 41 }, { 300, 23 } })
+    {
+        cv::Mat noise(height, width, CV_8UC1);
+        cv::randu(noise, 0, 256);
+        cv::GaussianBlur(noise, noise, cv::Size(0, 0), 2.5);
+        cv::Mat blobs;
+        cv::threshold(noise, blobs, 127, 255, cv::THRESH_BINARY);
+        // Some soft values and a few set pixels on the image border.
+        blobs.at<uint8_t>(0, 10) = 200;
+        blobs.at<uint8_t>(height - 1, 20) = 140;
+        blobs.at<uint8_t>(20, width - 1) = 255;
+        for (int radius : { 1, 2, 5 })
+            for (bool outer : { true, false })
+                for (bool inPlace : { false, true })
+                {
+                    AlphaPtr mask = alphaFromMat(blobs);
+                    const auto expected = referenceBand(*mask, radius, outer, inPlace);
+                    AlphaPtr out(new SxImageAlphaByte(mask->width, mask->height));
+                    SxImageAlphaByte& target = inPlace ? *mask : *out;
+                    morphMask(*mask, target, radius, outer, nullptr);
+                    for (int y = 0; y < mask->height; ++y)
+                        for (int x = 0; x < mask->width; ++x)
+                            ASSERT_EQ(target.getPixel(x, y), expected[(size_t) y * mask->width + x])
+                                << width << " x " << height << ": " << radius << " " << outer << " " << inPlace
+                                << " at " << x << "," << y;
+                }
+    }
 }
