@@ -554,9 +554,9 @@ public:
     int cropAspect = 0;
     bool showingOriginal = false;
 
-    // Stops the factory-preset installer, the preset-preview thread and a
-    // running render (joined). The most derived component's destructor calls
-    // it first, so that no thread calls into a half-destroyed component.
+    // Stops the factory-preset installer, the preset-preview thread and a running
+    // render (stopped at its next step, then joined). The most derived class's destructor
+    // (a test's one too) calls it first, so that no thread calls into a half-destroyed component.
     void stopBackgroundWork();
 
 private:

@@ -16,6 +16,7 @@ RenderThread::RenderThread(GenericAppComponent* renderOwner, const float* rect)
 
 RenderThread::~RenderThread()
 {
+    cancelled = true; // a render still running stops at its next step
     stopThread(-1);
     completionMessage->thread = nullptr;
 }

@@ -24,7 +24,7 @@ class RenderThread : public juce::Thread
 public:
     // rect: {x0, y0, x1, y1} in working-image pixels, already clipped.
     RenderThread(GenericAppComponent* owner, const float* rect);
-    ~RenderThread() override;
+    ~RenderThread() override; // a render still running stops at its next step; joins
 
     void run() override;
 

@@ -35,6 +35,14 @@ foreach(module IN LISTS VARN_JUCE_MODULE_NAMES)
     target_compile_definitions(varn_juce PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
 target_compile_options(varn_juce PRIVATE -w)
+if(VARN_TSAN)
+    # The race detector cannot follow the framework's X11 shared-memory window
+    # images (memory shared with the display server, handed over through X
+    # events): under it the framework paints its windows through plain X
+    # images. The setting is read only inside the framework's own sources,
+    # which these options (after the definitions above) alone change.
+    target_compile_options(varn_juce PRIVATE -UJUCE_USE_XSHM -DJUCE_USE_XSHM=0)
+endif()
 target_link_libraries(varn_juce PUBLIC
     PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::X11 PkgConfig::GL
     PNG::PNG JPEG::JPEG ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -99,6 +99,7 @@ public:
 class RecordingComponent : public SingleAppComponent
 {
 public:
+    ~RecordingComponent() override { stopBackgroundWork(); }
     void buildEffectCategories() override
     {
         SingleAppComponent::buildEffectCategories();

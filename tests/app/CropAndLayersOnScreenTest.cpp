@@ -60,6 +60,7 @@ namespace
 class LayerStackComponent : public SingleAppComponent
 {
 public:
+    ~LayerStackComponent() override { stopBackgroundWork(); }
     bool isLayersMode() override { return layersMode; }
     bool layersMode = false;
 };

@@ -87,6 +87,7 @@ public:
         setSize(1300, 1000);
         startUp();
     }
+    ~PipelineComponent() override { stopBackgroundWork(); }
 
     void buildEffectCategories() override
     {

@@ -33,6 +33,7 @@ namespace
 class StripComponent : public SingleAppComponent
 {
 public:
+    ~StripComponent() override { stopBackgroundWork(); }
     void selectEffectAndRefresh(int styleIndex) override
     {
         styleChoices.push_back(styleIndex);

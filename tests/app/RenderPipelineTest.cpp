@@ -282,6 +282,26 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     effect.onRender = nullptr;
 }
 
+// The component's destruction stops a preview render that still runs (at its
+// next step) before joining it: no thread renders into a component whose
+// destruction has begun, and closing does not wait for a whole render.
+TEST(RenderPipeline, DestroyingTheComponentStopsARunningRender)
+{
+    FreshHome home("render-stop-at-destruction");
+    auto component = std::make_unique<PipelineComponent>();
+    auto* effect = component->styleA;
+    std::atomic<bool> rendering { false }, stopped { false };
+    effect->onRender = [&](LayerRenderContext& context) {
+        rendering = true;
+        stopped = testsupport::waitUntil([&] { return context.isCancelled(); });
+    };
+    component->setUpPhotograph(gradientPhotograph(64, 48));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rendering.load(); }));
+    component.reset();
+    effect->onRender = nullptr;
+    EXPECT_TRUE(stopped.load());
+}
+
 namespace
 {
 // A software copy of what the view shows now (a copy of its own pixels).
