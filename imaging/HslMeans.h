@@ -4,6 +4,7 @@
 
 #include "imaging/BlurSupport.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // m2 = (s + 255) l / 65025 for l <= 127, else (s + l - s l / 255) / 255, and
@@ -50,3 +51,27 @@ struct HslMeansTable
 };
 
 const HslMeansTable& hslMeansTable();
+
+// Where a channel at hue position x (0..255 circle) reads the means: 0..42 on
+// a ramp at that ramp position, 43 the flat m2, 44 the flat m1.
+constexpr int kHslChannelCodes = 45;
+
+inline int hslChannelCode(int x)
+{
+    return onHueRamp(x) ? hueRampPosition(x) : (x < 128 ? 43 : 44);
+}
+
+// The engine's byte trunc(float(v) x 255 + 0.5), clamped, of the channel
+// value v at code for saturation s and lightness l (1..255, 0..255): at ramp
+// position r, v = m1 + (m2 - m1) r / 42.5 with the means of hslMeans. In
+// whole numbers v = n / 5527125 exactly, and float(n) / 5527125 rounds it to
+// the float that the double steps give, on every s, l and code.
+VARN_SELECTS_WITHOUT_TRAPS inline int roundedHslChannelByte(int s, int l, int code)
+{
+    const int base = l <= 127 ? (255 - s) * l * 85 : (255 * (l - s) + s * l) * 85;
+    const int slope = l <= 127 ? s * l : s * (255 - l);
+    const int t = code < 43 ? 4 * code : (code == 43 ? 170 : 0);
+    const float v = (float) (base + slope * t) / 5527125.0f;
+    const int b = (int) (v * 255.0f + 0.5f);
+    return b < 0 ? 0 : (b > 255 ? 255 : b);
+}
