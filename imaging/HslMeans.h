@@ -54,24 +54,32 @@ const HslMeansTable& hslMeansTable();
 
 // Where a channel at hue position x (0..255 circle) reads the means: 0..42 on
 // a ramp at that ramp position, 43 the flat m2, 44 the flat m1.
-constexpr int kHslChannelCodes = 45;
 
-inline int hslChannelCode(int x)
+VARN_SELECTS_WITHOUT_TRAPS inline int hslChannelCode(int x)
 {
-    return onHueRamp(x) ? hueRampPosition(x) : (x < 128 ? 43 : 44);
+    const int rising = x < 43, falling = x >= 128 && x < 170;
+    return rising ? x : (falling ? 170 - x : 43 + (x >= 128));
 }
 
-// The engine's byte trunc(float(v) x 255 + 0.5), clamped, of the channel
-// value v at code for saturation s and lightness l (1..255, 0..255): at ramp
-// position r, v = m1 + (m2 - m1) r / 42.5 with the means of hslMeans. In
-// whole numbers v = n / 5527125 exactly, and float(n) / 5527125 rounds it to
-// the float that the double steps give, on every s, l and code.
+// The channel value v at code for saturation s and lightness l (0..255) in
+// whole numbers: at ramp position r, v = m1 + (m2 - m1) r / 42.5 with the
+// means of hslMeans, and v = n / 5527125 (255 v = n / 21675) exactly for the
+// n returned.
+VARN_SELECTS_WITHOUT_TRAPS inline int hslChannelNumerator(int s, int l, int code)
+{
+    const int low = l <= 127;
+    const int base = low ? (255 - s) * l * 85 : (255 * (l - s) + s * l) * 85;
+    const int slope = s * (low ? l : 255 - l);
+    const int t = code < 43 ? 4 * code : 170 * (code == 43);
+    return base + slope * t;
+}
+
+// The engine's byte trunc(float(v) x 255 + 0.5), clamped, of that channel
+// value: float(n) / 5527125 rounds v to the float that the double steps
+// give, on every s, l and code.
 VARN_SELECTS_WITHOUT_TRAPS inline int roundedHslChannelByte(int s, int l, int code)
 {
-    const int base = l <= 127 ? (255 - s) * l * 85 : (255 * (l - s) + s * l) * 85;
-    const int slope = l <= 127 ? s * l : s * (255 - l);
-    const int t = code < 43 ? 4 * code : (code == 43 ? 170 : 0);
-    const float v = (float) (base + slope * t) / 5527125.0f;
+    const float v = (float) hslChannelNumerator(s, l, code) / 5527125.0f;
     const int b = (int) (v * 255.0f + 0.5f);
     return b < 0 ? 0 : (b > 255 ? 255 : b);
 }
