@@ -6,7 +6,7 @@ std::function<void()> FactoryPresetInstaller::beforeEachStyle;
 
 FactoryPresetInstaller::FactoryPresetInstaller(std::vector<Layer*> stylesToWrite, std::function<void(Layer*)> report)
     : juce::Thread("FactoryPresetInstaller"), styles(std::move(stylesToWrite)), installed(std::move(report)),
-      pending(std::make_unique<SxPendingWrites::Scope>())
+      services(SxAppServices::get()), pending(std::make_unique<SxPendingWrites::Scope>())
 {
     startThread();
 }
@@ -26,6 +26,7 @@ void FactoryPresetInstaller::waitUntilDone()
 
 void FactoryPresetInstaller::run()
 {
+    const SxAppServices::ThreadScope ownServices(services);
     bool stopped = false;
     for (auto* style : styles)
     {

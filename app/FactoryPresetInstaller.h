@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxAppServices.h"
 #include "core/SxPendingWrites.h"
 
 #include <juce_core/juce_core.h>
@@ -19,7 +20,9 @@ class Layer;
 class FactoryPresetInstaller : private juce::Thread
 {
 public:
-    // The styles stay alive while this does; installed may be empty.
+    // The styles stay alive while this does; installed may be empty. The
+    // writing thread answers with the services registered now (its
+    // component's), which stay alive while this does too.
     FactoryPresetInstaller(std::vector<Layer*> styles, std::function<void(Layer*)> installed);
     ~FactoryPresetInstaller() override;
 
@@ -36,6 +39,7 @@ private:
 
     std::vector<Layer*> styles;
     std::function<void(Layer*)> installed;
+    SxAppServices& services;
     std::unique_ptr<SxPendingWrites::Scope> pending;
     std::atomic<bool> done { false };
     juce::WaitableEvent finished { true };

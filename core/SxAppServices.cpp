@@ -130,8 +130,25 @@ bool SxAppServices::setAsideDamagedSettings(const juce::File& file)
     return file.moveFileTo(aside);
 }
 
+namespace
+{
+thread_local SxAppServices* threadServices = nullptr;
+}
+
+SxAppServices::ThreadScope::ThreadScope(SxAppServices& services) : previous(threadServices)
+{
+    threadServices = &services;
+}
+
+SxAppServices::ThreadScope::~ThreadScope()
+{
+    threadServices = previous;
+}
+
 SxAppServices& SxAppServices::get()
 {
+    if (threadServices != nullptr)
+        return *threadServices;
     if (auto* services = registeredServices.load())
         return *services;
     return defaultServices();

@@ -47,9 +47,26 @@ public:
     // that the settings start empty. True when the file was set aside.
     static bool setAsideDamagedSettings(const juce::File& file);
 
-    // The registered services, or the default ones. Never null.
+    // The registered services, or the default ones. Never null. On a thread
+    // inside a ThreadScope, that scope's services.
     static SxAppServices& get();
 
     // Registers services (null restores the default). The caller keeps ownership.
     static void setInstance(SxAppServices* services);
+
+    // Pins get() on the calling thread to the given services for the scope's
+    // life: a worker thread keeps answering with its own component's services
+    // while another component registers or goes away (the services must
+    // outlive the scope).
+    class ThreadScope
+    {
+    public:
+        explicit ThreadScope(SxAppServices& services);
+        ~ThreadScope();
+        ThreadScope(const ThreadScope&) = delete;
+        ThreadScope& operator=(const ThreadScope&) = delete;
+
+    private:
+        SxAppServices* previous;
+    };
 };

@@ -142,15 +142,31 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
     PlainTool other;
     c.activateLayer(&other);
     ASSERT_EQ(c.currentTool, &other);
-    c.grabKeyboardFocus();
-    // The keys reach the tools only with the focus, the controls enabled and no modal box up.
-    ASSERT_TRUE(runUntil([&] {
+    // The keys reach the tools only with the focus, the controls enabled and no
+    // modal box up. The window's focus-in event, late on a busy display, hands
+    // the focus to the window once (the framework's rule when it had none): the
+    // component takes it back, and the press, lost to the window meanwhile, is
+    // held again like a key's auto-repeat.
+    const auto keysReachTheTools = [&] {
+        if (! c.hasKeyboardFocus(false))
+            c.grabKeyboardFocus();
         return c.hasKeyboardFocus(false) && c.areControlsEnabled() && c.getCurrentPreviewRender() == nullptr
                && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-    }));
+    };
+    ASSERT_TRUE(runUntil(keysReachTheTools));
 
     sendKey(*application.mainWindow, XK_space, true);
-    EXPECT_TRUE(runUntil([&] { return c.currentTool == c.getPanTool(); }));
+    auto lastPress = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE(runUntil([&] {
+        if (c.currentTool == c.getPanTool())
+            return true;
+        if (keysReachTheTools() && juce::Time::getMillisecondCounter() - lastPress > 250)
+        {
+            sendKey(*application.mainWindow, XK_space, true);
+            lastPress = juce::Time::getMillisecondCounter();
+        }
+        return false;
+    }));
     EXPECT_TRUE(c.getPanTool()->isActive());
     sendKey(*application.mainWindow, XK_space, false);
     EXPECT_TRUE(runUntil([&] { return c.currentTool == &other; }));

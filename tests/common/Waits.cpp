@@ -1,5 +1,7 @@
 #include "common/Waits.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 
@@ -54,17 +56,23 @@ juce::Image grabScreen(const juce::String& name, const std::function<bool(const 
     const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
     folder.createDirectory();
     const auto file = folder.getChildFile(name + ".png");
+    // Each grab goes to a file of this process's own and then takes the shared
+    // name: a test in another process grabbing under that name never deletes
+    // or reads it half written.
+    const auto grab = folder.getChildFile(name + "." + juce::String((int) getpid()) + ".grab.png");
     juce::Image screen;
     runUntil([&] {
         runPendingMessages();
         juce::ChildProcess import;
-        file.deleteFile();
-        if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", file.getFullPathName() })
+        grab.deleteFile();
+        if (! import.start(juce::StringArray { "/usr/bin/import", "-window", "root", grab.getFullPathName() })
             || ! import.waitForProcessToFinish(waitDeadlineMs))
             return true;
-        screen = juce::ImageFileFormat::loadFrom(file);
+        screen = juce::ImageFileFormat::loadFrom(grab);
         return ! screen.isValid() || ! shows || shows(screen);
     });
+    if (! grab.moveFileTo(file))
+        grab.deleteFile();
     return screen;
 }
 }
