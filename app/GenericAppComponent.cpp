@@ -1,4 +1,5 @@
 #include "app/GenericAppComponent.h"
+#include "app/MainLayout.h"
 #include "app/MainPresetController.h"
 
 #include "app/AppEndpoints.h"
@@ -56,6 +57,7 @@ GenericAppComponent::GenericAppComponent()
     instance = this;
     createPresetController();
     createProjectController();
+    createHostController();
 
     createCommandController();
     addKeyListener(getCommandManager()->getKeyMappings());
@@ -64,10 +66,6 @@ GenericAppComponent::GenericAppComponent()
     setLookAndFeel(mainLookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel(mainLookAndFeel.get());
 
-    exchangeImagePath = ".\\.VarnImg.dat";
-    exchangeRequestFlagPath = ".\\.VarnFlag.dat";
-    exchangeResultFlagPath = ".\\.VarnData.dat";
-    exchangeActionDataPath = ".\\.VarnActionData.dat";
     hostCode = 0;
 
     addMouseListener(this, true);
@@ -93,12 +91,8 @@ GenericAppComponent::~GenericAppComponent()
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     services.reset();
-    for (auto** image : { &sourceImage, &workingImage })
-        if (*image != nullptr)
-        {
-            (*image)->release();
-            *image = nullptr;
-        }
+    sourceImage.reset();
+    workingImage.reset();
     if (instance == this)
         instance = nullptr;
 }
@@ -221,7 +215,7 @@ void GenericAppComponent::startUp()
     documentView = new GenericAppDocument(true);
     addAndMakeVisible(documentView);
     documentView->currentTool = currentTool;
-    sxSetBounds(*documentView, "30, 34, left+parent.width - 300, top+parent.height - 150");
+    sxSetBounds(*documentView, MainLayout::documentViewAtStartUp());
 
     // 8. The colour history.
     loadFromPropertiesFile();

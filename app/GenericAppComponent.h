@@ -3,10 +3,12 @@
 #include "app/EffectCategory.h"
 #include "app/HostSession.h"
 #include "app/MainCommandController.h"
+#include "app/MainHostController.h"
 #include "app/MainPresetController.h"
 #include "app/MainProjectController.h"
 #include "app/ProcessTable.h"
 #include "core/SxApplicationProperties.h"
+#include "core/SxSmartPtr.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManagerCallback.h"
 #include "outreach/SxAdvertisementCallback.h"
@@ -70,8 +72,10 @@ class StaticImageLayer;
 // preview render runs is PreviewRenderScheduler's; the preset strip's
 // callbacks and preset files MainPresetController's; undo states and project
 // files MainProjectController's; the command table, command target and menu
-// model MainCommandController's. The operations of those concerns stay here,
-// each leading to its class in one line.
+// model MainCommandController's; the session with a host program (exchange
+// files, the quit question, the Photos hand-over) MainHostController's. The
+// operations of those concerns stay here, each leading to its class in one
+// line. Every bounds expression and opening size is MainLayout's.
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,
@@ -353,6 +357,8 @@ public:
     static constexpr const char* kRenderFailedAlertName = "renderFailedAlert";
     // The bottom layer of the stack, or null.
     StaticImageLayer* getStaticImageLayer() const;
+    // A further reference to an image another holder keeps (null stays null).
+    static SxRef<SxImageRgbaBytes> sharedReference(SxImageRgbaBytes* image);
 
     // After a stack change made here: the layers panel rebuilds its rows and
     // shows the selection (layer-stack mode only).
@@ -414,6 +420,8 @@ public:
     MainCommandController& getCommands();
     // Undo states and project files.
     MainProjectController& getProjects();
+    // The session with the program that started the application.
+    MainHostController& getHostController();
 
     juce::PropertiesFile* getMainSettingsFile();
     juce::PropertiesFile* getDefaultLayerSettingsFile();
@@ -438,16 +446,17 @@ public:
     LayerManager* layerManager = nullptr;
     GenericAppDocument* documentView = nullptr;
 
-    // The open photograph. Images are reference counted and released, never
-    // deleted: the document view's framework copies hold references too.
-    // The photograph at full resolution (owned); null while none is open.
-    SxImageRgbaBytes* sourceImage = nullptr;
-    // The photograph fitted into the fit box, on which previews render (owned).
-    SxImageRgbaBytes* workingImage = nullptr;
-    // The flattened image of the last preview render (the layer stack's).
-    SxImageRgbaBytes* previewImage = nullptr;
+    // The open photograph. Images are reference counted: each handle holds
+    // one reference, and the document view's framework copies hold their own.
+    // The photograph at full resolution; null while none is open.
+    SxRef<SxImageRgbaBytes> sourceImage;
+    // The photograph fitted into the fit box, on which previews render.
+    SxRef<SxImageRgbaBytes> workingImage;
+    // The flattened image of the last preview render (a reference to the
+    // layer's result).
+    SxRef<SxImageRgbaBytes> previewImage;
     // Stored by the full-size render's thread for renderFullSize to return.
-    SxImageRgbaBytes* fullSizeResult = nullptr;
+    SxRef<SxImageRgbaBytes> fullSizeResult;
     // A host's selection mask at the host image's size, and its working-size
     // copy laid over the previews (owned; only in host sessions).
     std::unique_ptr<SxImageAlphaByte> hostImageMask;
@@ -477,21 +486,9 @@ public:
     juce::OwnedArray<EffectCategory> categories;
     int currentCategoryIndex = 0;
 
-    // Host session.
+    // Which program started the application (0: none); the rest of the
+    // session is MainHostController's.
     int hostCode = 0;
-    juce::String pluginEffectName;
-    int pluginActionDataLength = 0;
-    juce::String exchangeImagePath;
-    juce::String exchangeRequestFlagPath;
-    juce::String exchangeResultFlagPath;
-    juce::String exchangeActionDataPath;
-    std::unique_ptr<HostSession> hostSession;
-    std::unique_ptr<ProcessTable> hostProcesses;
-    juce::Component::SafePointer<SxPluginAlertComponent> pluginQuitAlert;
-    // The "Apply to Photo" button (a child, deleted with the others) and the
-    // side file of a Photos session.
-    juce::Button* photosApplyButton = nullptr;
-    juce::File photosSideFile;
 
     // Look.
     // The desktop's default look-and-feel while this component lives.
@@ -549,7 +546,7 @@ public:
     juce::Component* toolModeComponent = nullptr;
 
     // Crop and the held original.
-    SxImageRgbaBytes* preEditImage = nullptr;
+    SxRef<SxImageRgbaBytes> preEditImage;
     std::unique_ptr<CropController> cropController;
     SxCallOutBox* cropCallOut = nullptr;
     // Fractions of the unedited image; no crop yet: 50000, 50000, -50000, -50000.
@@ -567,28 +564,40 @@ private:
     // Steps of opening a document: the new working image under the effect
     // (single-effect mode) or as a new stack, shown fitted; the controls
     // enabled the first time.
+    // Before the open document's images go: no render runs from them, no
+    // preset preview, no crop, and the next crop starts from the panel's own
+    // default.
+    void endWorkOnDocument();
+    // The window is named after the document's file and represents it.
+    void nameWindowAfter(const juce::File& file);
     void putNewImageUnderEffect(bool replacing);
     void startLayerStackFromNewImage();
     void showWorkingImageFitted();
     void enableControlsOnce();
-    // Steps of readProject: the project's photograph (owned) becomes the
-    // source, with its resolution when given (else the current one stays);
-    // the old working image is handed back (one reference). Then the new
-    // working image and a stack of it alone, shown fitted.
-    SxImageRgbaBytes* adoptProjectPhotograph(const juce::File& projectFile, SxImageRgbaBytes* source,
-                                             const float* resolution);
-    void startDocumentFromProject(const juce::File& projectFile, SxImageRgbaBytes* source, const float* resolution);
+    // Steps of readProject: the project's photograph becomes the source, with
+    // its resolution when given (else the current one stays); the old working
+    // image is handed back. Then the new working image and a stack of it
+    // alone, shown fitted.
+    SxRef<SxImageRgbaBytes> adoptProjectPhotograph(const juce::File& projectFile, SxRef<SxImageRgbaBytes> source,
+                                                   const float* resolution);
+    void startDocumentFromProject(const juce::File& projectFile, SxRef<SxImageRgbaBytes> source,
+                                  const float* resolution);
     // The buttons of the main layout and its panels, by name; false when the
     // click ends there (nothing further is dispatched).
     bool handleMainButton(juce::Button& button, const juce::String& name);
-    // Steps of switchEffect: whether the switch can be made, the style (or a
-    // fresh layer of it; null when none can be made) on top of the stack, the
-    // tab controller, and the style's tool panel under the top bar.
+    // Steps of switchEffect: whether the switch can be made, the current
+    // effect's controls and the styles' render memory let go, the style (or a
+    // fresh layer of it; null when none can be made) on top of the stack, its
+    // controls with the tab controller, and its tool panel under the top bar.
     bool canSwitchTo(Layer* style) const;
+    void leaveCurrentEffect();
     Layer* putEffectOnTop(Layer& style);
+    void showControlsOf(Layer& layer);
     void ensureMainTabController();
     void showSubToolBarFor(Layer& layer);
-    // Steps of buildUserInterface.
+    // Steps of buildUserInterface (at the design size: a new document is a
+    // fresh project).
+    void markFreshProject();
     void applyStoredTooltipSetting();
     void buildTopBar();
     void buildPhotoButtons();
@@ -601,6 +610,7 @@ private:
     void placeDocumentView();
     void buildOutreachControllers();
     void buildPanTool();
+    void focusDocumentView();
     // Steps of the renders.
     void showRenderingOverlay(bool showOverlay);
     // The document view shows a private copy of the last preview (returned,
@@ -611,6 +621,9 @@ private:
     SxImageRgbaBytes* enterFullResolution(SxImageRgbaBytes& source, StaticImageLayer& bottom);
     // The full-size render under its activity window; its result (owned).
     SxImageRgbaBytes* runFullSizeRenderWindow();
+    // The save panel's first folder: the opened image's folder when saving
+    // beside it, else the folder last saved into, else none.
+    juce::File saveStartFolder();
     // The crop sequence of the button dispatch.
     void startCrop();
     void applyCrop();
@@ -634,6 +647,14 @@ private:
     void createProjectController();
     std::unique_ptr<MainProjectController::Host> projectHost;
     std::unique_ptr<MainProjectController> projects;
+    class SessionHost;
+    void createHostController();
+    std::unique_ptr<MainHostController::Host> sessionHost;
+    std::unique_ptr<MainHostController> hosting;
+    // The document's side of a host session: the photograph and its masks let
+    // go (after any preview render), and a host image taken in.
+    void releaseDocumentImages();
+    void adoptHostImage(const SxImageRgbaBytes& image, const HostSession& session);
     bool loadingMessageSuppressed = false;
     bool quitting = false;
 

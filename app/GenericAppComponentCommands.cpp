@@ -3,6 +3,7 @@
 // tool and the news hooks.
 
 #include "app/GenericAppComponent.h"
+#include "app/MainLayout.h"
 #include "app/MainCommandController.h"
 #include "app/MainPresetController.h"
 #include "app/RenderThread.h"
@@ -159,18 +160,17 @@ void GenericAppComponent::timerCallback(int timerId)
     {
         case 100:
             if (effectControlComponent != nullptr)
-                sxSetBounds(*effectControlComponent, "parent.width, topBar.height, left + 256, presetControlComponent.top");
+                sxSetBounds(*effectControlComponent, MainLayout::effectPanel(false));
             if (leftArrowButton != nullptr)
             {
                 panelAnimator.fadeIn(leftArrowButton, 300);
                 leftArrowButton->setEnabled(true);
-                sxSetBounds(*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
+                sxSetBounds(*leftArrowButton, MainLayout::showArrow());
             }
             break;
         case 101:
             if (effectControlComponent != nullptr)
-                sxSetBounds(*effectControlComponent,
-                            "parent.width - 256, topBar.height, left + 256, presetControlComponent.top");
+                sxSetBounds(*effectControlComponent, MainLayout::effectPanel(true));
             break;
         case 601:
             if (auto* panel = preferencesPanel(*this))
@@ -305,15 +305,13 @@ void GenericAppComponent::controlChanged(juce::Component* control)
 
 void GenericAppComponent::releasePreEditImage()
 {
-    if (preEditImage != nullptr)
-        preEditImage->release();
-    preEditImage = nullptr;
+    preEditImage.reset();
 }
 
 void GenericAppComponent::startCrop()
 {
     releasePreEditImage();
-    preEditImage = new SxImageRgbaBytes();
+    preEditImage.reset(new SxImageRgbaBytes());
     if (! swapImageFromDisk(*preEditImage, "origBeforeEdit.tmp", false))
     {
         releasePreEditImage();
@@ -322,9 +320,9 @@ void GenericAppComponent::startCrop()
 
     cropController = std::make_unique<CropController>();
     cropController->owner = this;
-    cropController->sourceImage = preEditImage;
+    cropController->sourceImage = preEditImage.get();
     const auto* window = getTopLevelComponent();
-    const int side = (int) ((float) juce::jmin(window->getWidth(), window->getHeight()) / 1.5f);
+    const int side = MainLayout::cropPanelSide(window->getWidth(), window->getHeight());
     cropController->setBounds(0, 0, side, side);
     cropController->buildUI();
 
@@ -338,7 +336,7 @@ void GenericAppComponent::startCrop()
 
 void GenericAppComponent::applyCrop()
 {
-    if (preEditImage == nullptr || cropController == nullptr)
+    if (! preEditImage || cropController == nullptr)
         return;
 
     int aspect = 0;
@@ -369,9 +367,7 @@ void GenericAppComponent::applyCrop()
     const float area[4] = { x0, y0, x0 + (float) newWidth, y0 + (float) newHeight };
     const float origin[2] = { 0.0f, 0.0f };
     cropped->copyRegion(*preEditImage, area, origin);
-    if (sourceImage != nullptr)
-        sourceImage->release();
-    sourceImage = cropped;
+    sourceImage.reset(cropped);
 
     releasePreEditImage();
     if (cropCallOut != nullptr)
@@ -405,10 +401,10 @@ bool GenericAppComponent::slideEffectPanel(bool show)
     if (panel == nullptr || linkedPanelAnimator.isAnimating(panel))
         return false;
     auto* strip = presetManager != nullptr ? presetManager->getOuterComponent() : nullptr;
-    const juce::String arrowBounds = "parent.width - 256 - 33, 33, left + 41, top + 30";
+    const juce::String arrowBounds = MainLayout::hideArrow();
 
     sxSetPositioner(*panel, nullptr);
-    const auto target = panel->getBounds().translated(show ? -panel->getWidth() : panel->getWidth(), 0);
+    const auto target = MainLayout::effectPanelSlideTarget(panel->getBounds(), show);
     linkedPanelAnimator.animateLinked(panel, target, 150, false, show ? 1 : 0, 1.0f, strip);
 
     if (! show)
@@ -438,7 +434,7 @@ bool GenericAppComponent::slideEffectPanel(bool show)
     {
         leftArrowButton->setAlpha(0.0f);
         leftArrowButton->setEnabled(false);
-        sxSetBounds(*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
+        sxSetBounds(*leftArrowButton, MainLayout::showArrow());
     }
     return true;
 }
@@ -492,8 +488,7 @@ bool GenericAppComponent::handleMainButton(juce::Button& button, const juce::Str
         if (panel == nullptr || panelAnimator.isAnimating(panel))
             return false;
         sxSetPositioner(*panel, nullptr);
-        const auto b = panel->getBounds();
-        panelAnimator.animateComponent(panel, b.withY(b.getY() - b.getHeight() - 47), 300, false, 9, 1.0f);
+        panelAnimator.animateComponent(panel, MainLayout::preferencesHidden(panel->getBounds()), 300, false, 9, 1.0f);
         startTimer(601, 300);
     }
     else if (name == "savePhotoButton")

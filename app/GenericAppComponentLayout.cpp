@@ -10,6 +10,7 @@
 #include "app/AppEndpoints.h"
 #include "app/GenericAppComponentServices.h"
 #include "app/GenericAppDocument.h"
+#include "app/MainLayout.h"
 #include "app/SxGlobalRandomizeHintGlow.h"
 #include "core/SxLauncher.h"
 #include "outreach/OutreachServices.h"
@@ -81,13 +82,6 @@ juce::ImageButton* makeArrowButton(const juce::String& name, const juce::String&
     return button;
 }
 
-// The bounds of one of the seven centre buttons, 62 pixels apart, the group
-// centred 5 pixels left of the middle of the window.
-juce::String centreButtonBounds(const char* offset)
-{
-    return juce::String("(parent.width - 256 - 130)/2 ") + offset + ", 1, left + 50, top + 30";
-}
-
 // No host, or one of the codes 5-7 (none in this application).
 bool standsAlone(GenericAppComponent& c)
 {
@@ -121,14 +115,9 @@ void GenericAppComponent::componentMovedOrResized(juce::Component&, bool, bool) 
 
 void GenericAppComponent::buildUserInterface()
 {
-    // The design size; a new document is a fresh project.
-    setSize(1024, 768);
+    setSize(MainLayout::designWidth, MainLayout::designHeight);
     setWantsKeyboardFocus(true);
-    if (auto* settings = getMainSettingsFile())
-    {
-        settings->setValue("freshProject", true);
-        settings->save();
-    }
+    markFreshProject();
     applyStoredTooltipSetting();
 
     buildTopBar();
@@ -139,8 +128,21 @@ void GenericAppComponent::buildUserInterface()
     placeDocumentView();
     buildOutreachControllers();
     buildPanTool();
+    focusDocumentView();
+}
 
-    // The keyboard focus, given to the document view again in 600 ms.
+void GenericAppComponent::markFreshProject()
+{
+    if (auto* settings = getMainSettingsFile())
+    {
+        settings->setValue("freshProject", true);
+        settings->save();
+    }
+}
+
+// The keyboard focus, given to the document view again in 600 ms.
+void GenericAppComponent::focusDocumentView()
+{
     if (isShowing())
     {
         grabKeyboardFocus();
@@ -164,7 +166,7 @@ void GenericAppComponent::buildTopBar()
 {
     topBar = makeColourPanel("topBar", opaque(65, 65, 65));
     sxAddAndMakeVisible(*this, topBar);
-    sxSetBounds(*topBar, "0, 0, left+parent.width, top+33");
+    sxSetBounds(*topBar, MainLayout::topBar());
 
     auto* shadow = new juce::ImageComponent("topBarShadow");
     shadow->setComponentID("topBarShadow");
@@ -172,7 +174,7 @@ void GenericAppComponent::buildTopBar()
     shadow->setEnabled(false);
     shadow->setInterceptsMouseClicks(false, false);
     addAndMakeVisible(shadow);
-    sxSetBounds(*shadow, "0, " + juce::String(topBar->getHeight()) + ", topBar.width, top+8");
+    sxSetBounds(*shadow, MainLayout::topBarShadow(topBar->getHeight()));
     shadow->toBehind(topBar);
     topBarShadow = shadow;
 
@@ -186,7 +188,7 @@ void GenericAppComponent::buildPhotoButtons()
 {
     if (standsAlone(*this))
         getPhotoButton = addBarButton(*this, makeMenuButton("getPhotoButton", "mainIconGetPhoto", "Load a photo or project"),
-                                      "16, 1, left + 50, top + 30", this);
+                                      MainLayout::getPhotoButton(), this);
 
     if (hostCode == 2 || hostCode == 9 || hostCode == 10 || hostCode == 11 || hostCode == 3 || hostCode == 4
         || hostCode == 8)
@@ -197,12 +199,12 @@ void GenericAppComponent::buildPhotoButtons()
                                                                   "Save your image or project", corner,
                                                                   opaque(212, 195, 79), opaque(129, 129, 129),
                                                                   opaque(39, 39, 39), opaque(49, 49, 49)),
-                                       "15, 5, left + 130, top + 24", this);
+                                       MainLayout::applyToPhotoButton(), this);
     }
     else
     {
         savePhotoButton = addBarButton(*this, makeMenuButton("savePhotoButton", "mainIconSavePhoto", "Save your image or project"),
-                                       "82, 1, left + 50, top + 30", this);
+                                       MainLayout::savePhotoButton(), this);
     }
 }
 
@@ -213,28 +215,28 @@ void GenericAppComponent::buildCentreButtons()
     {
         cropButton = addBarButton(*this,
                                   makeMenuButton("cropButton", "mainIconCrop", "Cut out an area of your image hiding the rest"),
-                                  centreButtonBounds("- 188 + 165"), this);
+                                  MainLayout::centreButton(MainLayout::CentreButton::crop), this);
         cropButton->setEnabled(false);
     }
     undoButton = addBarButton(*this, makeMenuButton("undoButton", "mainIconUndo", "Undo the last edit"),
-                              centreButtonBounds("- 146 + 165 + 20"), this);
+                              MainLayout::centreButton(MainLayout::CentreButton::undo), this);
     zoomInButton = addBarButton(*this,
                                 makeMenuButton("zoomInButton", "mainIconZoomIn",
                                                "Zoom in to examine small details : keyboard (+)"),
-                                centreButtonBounds("- 104 + 165 + 40"), documentView);
+                                MainLayout::centreButton(MainLayout::CentreButton::zoomIn), documentView);
     zoomOutButton = addBarButton(*this,
                                  makeMenuButton("zoomOutButton", "mainIconZoomOut",
                                                 "Zoom Out to view a larger proportion of your image : keyboard (-)"),
-                                 centreButtonBounds("- 20 + 165 + 80"), documentView);
+                                 MainLayout::centreButton(MainLayout::CentreButton::zoomOut), documentView);
     redoButton = addBarButton(*this, makeMenuButton("redoButton", "mainIconRedo", "Redo the last edit that was undone"),
-                              centreButtonBounds("+ 22 + 165 + 100"), this);
+                              MainLayout::centreButton(MainLayout::CentreButton::redo), this);
     if (hasOriginalButton())
     {
         // Press-and-hold: it reports on press, release and leaving by itself.
         auto* original = makeMenuButton("originalButton", "mainIconOriginal",
                                         "Hold down to view the original image for a quick comparison");
         original->reportsPressAndRelease = true;
-        originalButton = addBarButton(*this, original, centreButtonBounds("+ 64 + 165 + 120"), nullptr);
+        originalButton = addBarButton(*this, original, MainLayout::centreButton(MainLayout::CentreButton::original), nullptr);
     }
 }
 
@@ -242,20 +244,20 @@ void GenericAppComponent::buildCentreButtons()
 void GenericAppComponent::buildRightButtons()
 {
     infoButton = addBarButton(*this, makeMenuButton("infoButton", "mainIconInfo", "Opens up the Product Tips dialog"),
-                              "parent.width - 180, 1, left + 50, top + 30", this);
+                              MainLayout::infoButton(), this);
     productsButton = addBarButton(*this, makeMenuButton("productsButton", "mainIconProducts", "Takes you to our website"),
-                                  "parent.width - 126, 1, left + 50, top + 30", this);
+                                  MainLayout::productsButton(), this);
     newsButton = addBarButton(*this,
                               new SxNotifyButton("newsButton", BuiltInArtwork::getImage("mainIconNews"),
                                                  "Shows the Latest News."),
-                              "parent.width - 234, 1, left + 50, top + 30", this);
+                              MainLayout::newsButton(), this);
     newsButton->setVisible(false);
     randomizeButton = addBarButton(
         *this,
         makeMenuButton("randomizeButton", "mainIconRandomize",
                        "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' "
                        "and adjusting their settings."),
-        "parent.width - 68, 1, left + 50, top + 30", this);
+        MainLayout::randomizeButton(), this);
 }
 
 // The preset panel, just below the bottom edge.
@@ -278,9 +280,7 @@ void GenericAppComponent::buildPresetPanel()
         presetManager->createDockAndExpandTab();
     auto* stripComponent = presetManager->getOuterComponent();
     stripComponent->setComponentID("presetControlComponent");
-    const juce::String stripWidth = hasPresetPanelBesideControls() ? "left + parent.width - 256" : "left + parent.width";
-    sxSetBounds(*stripComponent, "0, parent.height, " + stripWidth
-                                     + (presetManager->showsAppSelection() ? ", top + 185" : ", top + 155"));
+    sxSetBounds(*stripComponent, MainLayout::presetStrip(hasPresetPanelBesideControls(), presetManager->showsAppSelection()));
     presetManager->buildUI();
     if (categories.size() > 1)
     {
@@ -294,7 +294,7 @@ void GenericAppComponent::buildEffectPanel()
 {
     effectControlComponent = makeColourPanel("effectControlComponent", opaque(52, 52, 52));
     sxAddAndMakeVisible(*this, effectControlComponent);
-    sxSetBounds(*effectControlComponent, "parent.width, topBar.height, left + 256, presetControlComponent.top");
+    sxSetBounds(*effectControlComponent, MainLayout::effectPanel(false));
     // In the layer-stack mode the layers panel takes the upper half of the
     // side panel and the effect controls the lower half.
     juce::Component* controlsHolder = effectControlComponent;
@@ -305,27 +305,27 @@ void GenericAppComponent::buildEffectPanel()
         layerController->layerManager = layerManager;
         layerController->setComponentID("layerContainer");
         sxAddAndMakeVisible(*effectControlComponent, layerController);
-        sxSetBounds(*layerController, "0, 0, parent.width, parent.height/2 - 4");
+        sxSetBounds(*layerController, MainLayout::layersPanel());
         controlsHolder = makeColourPanel("effectControlSubPanel", opaque(52, 52, 52));
         sxAddAndMakeVisible(*effectControlComponent, controlsHolder);
-        sxSetBounds(*controlsHolder, "0, parent.height/2 + 4, left + parent.width, parent.height");
+        sxSetBounds(*controlsHolder, MainLayout::effectControlsBelowLayers());
         layerController->updateFromModel();
     }
     auto* titleBar = makeColourPanel({}, opaque(77, 77, 77));
     sxAddAndMakeVisible(*controlsHolder, titleBar);
-    sxSetBounds(*titleBar, "0,0,parent.width, 30");
+    sxSetBounds(*titleBar, MainLayout::effectTitleBar());
     effectTitleLabel = new SxLabel({}, {});
     effectTitleLabel->setFont(juce::Font(13.0f));
     effectTitleLabel->setJustificationType(juce::Justification::centred);
     effectTitleLabel->setColour(juce::Label::textColourId, juce::Colours::white);
     sxAddAndMakeVisible(*titleBar, effectTitleLabel);
-    sxSetBounds(*effectTitleLabel, "0,5, parent.width, top + 23");
+    sxSetBounds(*effectTitleLabel, MainLayout::effectTitleLabel());
     tabSegmentController = new SxTabSegmentController();
     sxAddAndMakeVisible(*titleBar, tabSegmentController);
-    sxSetBounds(*tabSegmentController, "40, 0, parent.width, parent.height");
+    sxSetBounds(*tabSegmentController, MainLayout::effectTabRow());
     mainTabController = new SxMainTabController();
     sxAddAndMakeVisible(*controlsHolder, mainTabController);
-    sxSetBounds(*mainTabController, "0, 30, left + parent.width, parent.height");
+    sxSetBounds(*mainTabController, MainLayout::effectTabPages());
     mainTabController->tabRow = tabSegmentController;
     tabSegmentController->owner = mainTabController;
 }
@@ -335,12 +335,12 @@ void GenericAppComponent::buildSlideArrows()
 {
     arrowRightButton = makeArrowButton("arrowRightButton", "effectPanelHideArrow", "Click to hide the Adjust Tab.");
     addAndMakeVisible(arrowRightButton);
-    sxSetBounds(*arrowRightButton, "parent.width - 256 - 33, 33, left + 41, top + 30");
+    sxSetBounds(*arrowRightButton, MainLayout::hideArrow());
     arrowRightButton->addListener(this);
     leftArrowButton = makeArrowButton("leftArrowButton", "effectPanelShowArrow",
                                       "Click to hide/show layers and settings");
     addAndMakeVisible(leftArrowButton);
-    sxSetBounds(*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
+    sxSetBounds(*leftArrowButton, MainLayout::showArrow());
     leftArrowButton->setEnabled(true);
     leftArrowButton->addListener(this);
     presetManager->getOuterComponent()->toFront(false);
@@ -351,13 +351,12 @@ void GenericAppComponent::buildSubToolBar()
 {
     subToolBarComp = makeColourPanel("subToolBarComp", opaque(77, 77, 77));
     sxAddAndMakeVisible(*this, subToolBarComp);
-    sxSetBounds(*subToolBarComp, "0, 0, effectControlComponent.left, top+30");
+    sxSetBounds(*subToolBarComp, MainLayout::subToolBarAtBuild());
     subToolBarComp->toBehind(topBar);
     subToolInsideControlComponent = new juce::Component("subToolInsideControlComponent");
     subToolInsideControlComponent->setComponentID("subToolInsideControlComponent");
     addChildComponent(subToolInsideControlComponent);
-    sxSetBounds(*subToolInsideControlComponent,
-                "0, 1+" + juce::String(topBar->getHeight()) + ", left + effectControlComponent.left - left, top+29");
+    sxSetBounds(*subToolInsideControlComponent, MainLayout::subToolPanelHolder(topBar->getHeight()));
     subToolInsideControlComponent->toBehind(topBar);
 }
 
@@ -365,8 +364,7 @@ void GenericAppComponent::buildSubToolBar()
 void GenericAppComponent::placeDocumentView()
 {
     if (documentView != nullptr)
-        sxSetBounds(*documentView, "0, subToolBarComp.height + subToolBarComp.top, left + effectControlComponent.left - "
-                                   "left + 1, top + presetControlComponent.top - top + 1");
+        sxSetBounds(*documentView, MainLayout::documentView());
     topBarShadow->toFront(false);
     presetManager->bringExpandTabToFront();
 }
@@ -378,12 +376,12 @@ void GenericAppComponent::buildOutreachControllers()
     if ((advertisementController = outreach.createAdvertisementController(this)) != nullptr)
     {
         addAndMakeVisible(advertisementController);
-        sxSetBounds(*advertisementController, "0, 0, 0, 0");
+        sxSetBounds(*advertisementController, MainLayout::invisible());
     }
     if ((newsController = outreach.createNewsController(this)) != nullptr)
     {
         addAndMakeVisible(newsController);
-        sxSetBounds(*newsController, "0, 0, 0, 0");
+        sxSetBounds(*newsController, MainLayout::invisible());
     }
     startNewsFeed();
 }
@@ -396,7 +394,7 @@ void GenericAppComponent::buildPanTool()
     panTool->setComponentID("panTool");
     addAndMakeVisible(panTool);
     tools.add(panTool);
-    sxSetBounds(*panTool, centreButtonBounds("- 62 + 165 + 60"));
+    sxSetBounds(*panTool, MainLayout::centreButton(MainLayout::CentreButton::pan));
     panTool->setTooltip("Use this to move the image within the app.");
     activateLayer(panTool);
     disableControls();
@@ -474,8 +472,7 @@ void GenericAppComponent::showAboutBox()
     auto* box = new SxInputCloseComponent("aboutBox");
     box->setComponentID("aboutBox");
     sxAddAndMakeVisible(*this, box);
-    sxSetBounds(*box, "((effectControlComponent.left) / 2) - 200, ((presetControlComponent.top) / 2) - 98, left + 400, "
-                      "top + 197");
+    sxSetBounds(*box, MainLayout::aboutBox());
 
     auto* rounded = new SxRoundedComponent("aboutBoxRounded", false, false, 1, false, 4.5f);
     sxAddAndMakeVisible(*box, rounded);
@@ -539,7 +536,7 @@ void GenericAppComponent::showRandomizeHint()
 void GenericAppComponent::positionRandomizeHint()
 {
     for (auto* glow : randomizeHintGlows)
-        glow->setBounds(glow->button.getBounds().expanded(12));
+        glow->setBounds(MainLayout::randomizeHintAround(glow->button.getBounds()));
 }
 
 void GenericAppComponent::hideRandomizeHint()

@@ -29,13 +29,6 @@ namespace
 // The unedited copy of the opened photograph in the application's folder.
 const char* const kOriginalSwapFile = "origBeforeEdit.tmp";
 
-void releaseImage(SxImageRgbaBytes*& image)
-{
-    if (image != nullptr)
-        image->release();
-    image = nullptr;
-}
-
 float resolutionOrDefault(double dpi)
 {
     return dpi > 0.0 ? (float) dpi : 72.0f;
@@ -48,7 +41,7 @@ bool convertWithProfile(SxImageRgbaBytes*& image, const juce::MemoryBlock& profi
 {
     if (image == nullptr || image->data == nullptr)
         return false;
-    SxImageRgbaBytes* copy = image->clone();
+    SxRef<SxImageRgbaBytes> copy(image->clone());
     cmsHPROFILE host = cmsOpenProfileFromMem(profile.getData(), (cmsUInt32Number) profile.getSize());
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM transform = nullptr;
@@ -60,14 +53,12 @@ bool convertWithProfile(SxImageRgbaBytes*& image, const juce::MemoryBlock& profi
     if (srgb != nullptr)
         cmsCloseProfile(srgb);
     if (transform == nullptr)
-    {
-        copy->release();
         return false;
-    }
     cmsDoTransform(transform, image->data, copy->data, (cmsUInt32Number) ((size_t) image->width * (size_t) image->height));
     cmsDeleteTransform(transform);
-    image->release();
-    image = copy;
+    // The caller's reference to the unconverted image goes with it.
+    SxRef<SxImageRgbaBytes> unconverted(image);
+    image = copy.detach();
     return true;
 }
 }
@@ -122,8 +113,8 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
     // The file is decoded before anything of the open document changes: a file
     // that does not decode leaves document, settings and title as they were.
     ImageCodec::Metadata metadata;
-    SxImageRgbaBytes* decoded = ImageCodec::readFile(file, &metadata);
-    if (decoded == nullptr)
+    SxRef<SxImageRgbaBytes> decoded(ImageCodec::readFile(file, &metadata));
+    if (! decoded)
     {
         new SxAlertComponent("unreadablePhotoAlert", "Cannot Open Photo",
                              "\"" + file.getFileName()
@@ -133,15 +124,10 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
         return;
     }
 
-    // 1-3. Nothing renders from the old images while they go; crop mode ends
-    // and the next crop starts from the crop panel's own default.
-    waitForPreviewRender();
-    stopPresetPreviewThread();
-    closeCrop();
-    std::fill(cropRect, cropRect + 4, 0.0f);
-    cropAspect = 0;
-    releaseImage(sourceImage);
-    releaseImage(workingImage);
+    // 1-3.
+    endWorkOnDocument();
+    sourceImage.reset();
+    workingImage.reset();
 
     // 4. Settings of a new document.
     if (auto* settings = getMainSettingsFile())
@@ -152,14 +138,9 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
         settings->setValue("NeedsToLoadImagePath", juce::String());
     }
 
-    // 5. The window is named after the file and represents it.
+    // 5.
     imagePath = file.getFullPathName();
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-    {
-        window->setName(file.getFileName());
-        if (auto* peer = window->getPeer())
-            peer->setRepresentedFile(file);
-    }
+    nameWindowAfter(file);
 
     // 6. Resolution and EXIF data.
     exifData = metadata.exif;
@@ -167,7 +148,7 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
     verticalResolution = resolutionOrDefault(metadata.dpiY);
 
     // 7. The pixels at the file's full size.
-    sourceImage = decoded;
+    sourceImage = std::move(decoded);
     if (limitsOpenedImageSize())
     {
         const int limit = getMaxImageSize();
@@ -185,6 +166,25 @@ void GenericAppComponent::openImageFile(const juce::File& file, bool fitLater)
     setUpDocumentForNewImage(false);
     if (fitLater)
         startTimer(8200, 1500);
+}
+
+void GenericAppComponent::endWorkOnDocument()
+{
+    waitForPreviewRender();
+    stopPresetPreviewThread();
+    closeCrop();
+    std::fill(cropRect, cropRect + 4, 0.0f);
+    cropAspect = 0;
+}
+
+void GenericAppComponent::nameWindowAfter(const juce::File& file)
+{
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+    {
+        window->setName(file.getFileName());
+        if (auto* peer = window->getPeer())
+            peer->setRepresentedFile(file);
+    }
 }
 
 SxImageRgbaBytes* GenericAppComponent::fitSourceIntoWorkingImage(const std::array<float, 4>& box)
@@ -223,7 +223,7 @@ juce::Point<int> GenericAppComponent::workingImageSizeFor(int width, int height,
 
 void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
 {
-    if (sourceImage == nullptr || layerManager == nullptr)
+    if (! sourceImage || layerManager == nullptr)
         return;
     // Styles drop their caches below: no render may run meanwhile.
     waitForPreviewRender();
@@ -241,8 +241,8 @@ void GenericAppComponent::setUpDocumentForNewImage(bool replacing)
 
     // The working image, filled from the whole source, and a host's
     // selection at its size.
-    SxRef<SxImageRgbaBytes> previousWorking(workingImage);
-    workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
+    SxRef<SxImageRgbaBytes> previousWorking(std::move(workingImage));
+    workingImage.reset(fitSourceIntoWorkingImage(getWorkingImageFitBox()));
     if (isLayersMode())
         startLayerStackFromNewImage();
     else
@@ -263,14 +263,14 @@ void GenericAppComponent::putNewImageUnderEffect(bool replacing)
         bottom = new StaticImageLayer();
         layerManager->appendLayer(bottom);
     }
-    bottom->image = workingImage;
+    bottom->image = workingImage.get();
 
     // Every style forgets what it made of the old photograph.
     for (auto* category : categories)
         for (auto* style : category->styles)
         {
             setOwnerComponentRecursive(style, this);
-            style->releaseRenderCaches(workingImage, replacing);
+            style->releaseRenderCaches(workingImage.get(), replacing);
         }
     if (Layer* effect = layerManager->getFirstEffectLayer())
         effect->setNeedsRender(true);
@@ -297,7 +297,7 @@ void GenericAppComponent::startLayerStackFromNewImage()
 
 void GenericAppComponent::showWorkingImageFitted()
 {
-    setDocumentImage(workingImage);
+    setDocumentImage(workingImage.get());
     if (documentView != nullptr)
         documentView->fitInWindow(false);
 }
@@ -335,10 +335,10 @@ void GenericAppComponent::convertWorkingToHostProfile(SxImageRgbaBytes*& image)
 
 SxImageRgbaBytes* GenericAppComponent::getSourceImage()
 {
-    return sourceImage;
+    return sourceImage.get();
 }
 
 SxImageRgbaBytes* GenericAppComponent::getWorkingImage()
 {
-    return workingImage;
+    return workingImage.get();
 }

@@ -2,6 +2,7 @@
 // MainProjectController; the document side of a project; the add-layer menu.
 
 #include "app/GenericAppComponent.h"
+#include "app/MainLayout.h"
 #include "core/SxSmartPtr.h"
 
 #include "app/GenericAppDocument.h"
@@ -33,7 +34,7 @@ public:
     LayerCallback& getLayerOwner() override { return component; }
     bool isLayersMode() override { return component.isLayersMode(); }
     bool hasWorkingImage() override { return component.getWorkingImage() != nullptr; }
-    const SxImageRgbaBytes* getSourceImage() override { return component.sourceImage; }
+    const SxImageRgbaBytes* getSourceImage() override { return component.sourceImage.get(); }
     juce::PropertiesFile* getMainSettingsFile() override { return component.getMainSettingsFile(); }
     const juce::OwnedArray<EffectCategory>& getCategories() override { return component.getCategories(); }
     int getCurrentCategoryIndex() override { return component.getCurrentCategoryIndex(); }
@@ -52,10 +53,10 @@ public:
     void writeDocumentProperties(SxPropertySet& set) override { component.writeDocumentProperties(set); }
     void writeColourHistory(SxPropertySet& set) override { component.writeToPropertySet(set); }
     void readColourHistory(const SxPropertySet& set) override { component.readFromPropertySet(set); }
-    void startDocumentFromProject(const juce::File& projectFile, SxImageRgbaBytes* source,
+    void startDocumentFromProject(const juce::File& projectFile, SxRef<SxImageRgbaBytes> source,
                                   const float* resolution) override
     {
-        component.startDocumentFromProject(projectFile, source, resolution);
+        component.startDocumentFromProject(projectFile, std::move(source), resolution);
     }
     void enableControlsOnce() override { component.enableControlsOnce(); }
     juce::String getProjectFileExtension() override { return component.getProjectFileExtension(); }
@@ -106,7 +107,7 @@ void GenericAppComponent::restartStackFromWorkingImage()
     }
     layerManager->clearLayers(true, true);
     auto* bottom = new StaticImageLayer();
-    bottom->image = workingImage;
+    bottom->image = workingImage.get();
     layerManager->appendLayer(bottom);
     for (auto* category : categories)
         for (auto* style : category->styles)
@@ -115,38 +116,35 @@ void GenericAppComponent::restartStackFromWorkingImage()
 
 void GenericAppComponent::readDocumentProperties(const SxPropertySet& set)
 {
-    SxImageRgbaBytes* source = MainProjectController::readDocumentProperties(set, horizontalResolution,
-                                                                              verticalResolution);
-    if (sourceImage != nullptr)
-        sourceImage->release();
-    sourceImage = source;
+    sourceImage = MainProjectController::readDocumentProperties(set, horizontalResolution, verticalResolution);
 }
 
 void GenericAppComponent::writeDocumentProperties(SxPropertySet& set)
 {
-    if (sourceImage != nullptr)
+    if (sourceImage)
         sourceImage->save(set, "ORIG_IMAGE", false);
     set.setFloat("doc_WidthDPI", horizontalResolution);
     set.setFloat("doc_HeightDPI", verticalResolution);
 }
 
-void GenericAppComponent::startDocumentFromProject(const juce::File& projectFile, SxImageRgbaBytes* source,
+void GenericAppComponent::startDocumentFromProject(const juce::File& projectFile, SxRef<SxImageRgbaBytes> source,
                                                    const float* resolution)
 {
-    SxRef<SxImageRgbaBytes> previousWorking(adoptProjectPhotograph(projectFile, source, resolution));
+    SxRef<SxImageRgbaBytes> previousWorking = adoptProjectPhotograph(projectFile, std::move(source), resolution);
 
     // The working image, and a host's selection at its size; a stack of the
     // photograph alone, every style reporting here and forgetting the old one.
-    workingImage = fitSourceIntoWorkingImage(getWorkingImageFitBox());
+    workingImage.reset(fitSourceIntoWorkingImage(getWorkingImageFitBox()));
     restartStackFromWorkingImage();
     for (auto* category : categories)
         for (auto* style : category->styles)
-            style->releaseRenderCaches(workingImage, false);
+            style->releaseRenderCaches(workingImage.get(), false);
     showWorkingImageFitted();
 }
 
-SxImageRgbaBytes* GenericAppComponent::adoptProjectPhotograph(const juce::File& projectFile, SxImageRgbaBytes* source,
-                                                               const float* resolution)
+SxRef<SxImageRgbaBytes> GenericAppComponent::adoptProjectPhotograph(const juce::File& projectFile,
+                                                                    SxRef<SxImageRgbaBytes> source,
+                                                                    const float* resolution)
 {
     // The project is the document now.
     if (auto* settings = getMainSettingsFile())
@@ -156,34 +154,19 @@ SxImageRgbaBytes* GenericAppComponent::adoptProjectPhotograph(const juce::File& 
     }
     imagePath = projectFile.getFullPathName();
 
-    // Nothing renders from the old images while they go; crop mode ends
-    // and the crop state starts again.
-    waitForPreviewRender();
-    stopPresetPreviewThread();
-    closeCrop();
-    std::fill(cropRect, cropRect + 4, 0.0f);
-    cropAspect = 0;
+    endWorkOnDocument();
     projectReadHook();
-    if (sourceImage != nullptr)
-        sourceImage->release();
-    SxImageRgbaBytes* previousWorking = workingImage;
-    workingImage = nullptr;
+    SxRef<SxImageRgbaBytes> previousWorking(std::move(workingImage));
 
     // The photograph and its resolution (the older form keeps the current one).
-    sourceImage = source;
+    sourceImage = std::move(source);
     if (resolution != nullptr)
     {
         horizontalResolution = resolution[0];
         verticalResolution = resolution[1];
     }
 
-    // The window is named after the project and represents it.
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-    {
-        window->setName(projectFile.getFileName());
-        if (auto* peer = window->getPeer())
-            peer->setRepresentedFile(projectFile);
-    }
+    nameWindowAfter(projectFile);
 
     // The unedited copy for cropping.
     swapImageToDisk(*sourceImage, kOriginalSwapFile);
@@ -297,10 +280,9 @@ void GenericAppComponent::showPreferences()
     preferences->setName("preferenceDialog");
     preferences->setComponentID("preferenceDialog");
     addAndMakeVisible(preferences);
-    sxSetBounds(*preferences, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
+    sxSetBounds(*preferences, MainLayout::preferencesPanel());
     sxSetPositioner(*preferences, nullptr);
-    const auto bounds = preferences->getBounds();
-    panelAnimator.animateComponent(preferences, bounds.withY(bounds.getY() + bounds.getHeight() - 25), 300, false, 10,
+    panelAnimator.animateComponent(preferences, MainLayout::preferencesShown(preferences->getBounds()), 300, false, 10,
                                    1.0f);
     presentModalOverlay(preferences, true);
 }

@@ -2,6 +2,7 @@
 // style, and the control panel of the chosen style.
 
 #include "app/GenericAppComponent.h"
+#include "app/MainLayout.h"
 
 #include "app/StaticImageLayer.h"
 #include "layers/Layer.h"
@@ -182,8 +183,7 @@ void placeToolPanel(juce::Component& holder, juce::Component& panel)
 {
     holder.addAndMakeVisible(panel);
     const int width = panel.getWidth();
-    sxSetBounds(panel, juce::String::formatted("((parent.width / 2) - %d), 0, left + %d, top+parent.height",
-                                               width / 2, width));
+    sxSetBounds(panel, MainLayout::toolPanelCentred(width));
 }
 }
 
@@ -196,15 +196,7 @@ void GenericAppComponent::switchEffect(Layer* style, bool immediate)
     if (!canSwitchTo(style))
         return;
 
-    Layer* current = isLayersMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
-    if (current != nullptr && current != layerManager->getLayers().getFirst())
-        current->releaseControls();
-    // Only the chosen style keeps render memory, and no document tool stays on.
-    for (auto* category : categories)
-        for (auto* registered : category->styles)
-            registered->sourceImageChanged();
-    activateLayer(nullptr);
-
+    leaveCurrentEffect();
     Layer* layer = putEffectOnTop(*style);
     if (layer == nullptr)
         return;
@@ -213,21 +205,37 @@ void GenericAppComponent::switchEffect(Layer* style, bool immediate)
     layerManager->layerChanged(layer, immediate);
 
     // A replayed host action builds no controls.
-    if (pluginActionDataLength != 0)
-        return;
-    layer->willShowControls();
+    if (! hosting->replaysHostAction())
+        showControlsOf(*layer);
+}
+
+void GenericAppComponent::leaveCurrentEffect()
+{
+    Layer* current = isLayersMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
+    if (current != nullptr && current != layerManager->getLayers().getFirst())
+        current->releaseControls();
+    // Only the chosen style keeps render memory, and no document tool stays on.
+    for (auto* category : categories)
+        for (auto* registered : category->styles)
+            registered->sourceImageChanged();
+    activateLayer(nullptr);
+}
+
+void GenericAppComponent::showControlsOf(Layer& layer)
+{
+    layer.willShowControls();
     ensureMainTabController();
-    mainTabController->currentLayer = layer;
+    mainTabController->currentLayer = &layer;
     mainTabController->clearPages();
     if (effectTitleLabel != nullptr)
-        effectTitleLabel->setText(effectTitle(*this, *layer), juce::dontSendNotification);
-    layer->buildControls();
-    showTabPages(*mainTabController, *layer);
+        effectTitleLabel->setText(effectTitle(*this, layer), juce::dontSendNotification);
+    layer.buildControls();
+    showTabPages(*mainTabController, layer);
     if (presetManager != nullptr)
-        presetManager->selectStyleByName(layer->getStyleName());
-    showSubToolBarFor(*layer);
+        presetManager->selectStyleByName(layer.getStyleName());
+    showSubToolBarFor(layer);
     refreshLayersPanel();
-    layer->controlsShown();
+    layer.controlsShown();
 }
 
 bool GenericAppComponent::canSwitchTo(Layer* style) const
@@ -265,7 +273,7 @@ void GenericAppComponent::ensureMainTabController()
         effectControlComponent->addAndMakeVisible(mainTabController);
         effectControlComponent->setComponentID("effectControlComponent");
     }
-    sxSetBounds(*mainTabController, "0, 30, left + parent.width, top + parent.height");
+    sxSetBounds(*mainTabController, MainLayout::effectTabPagesRemade());
     if (tabSegmentController != nullptr)
     {
         mainTabController->tabRow = tabSegmentController;
@@ -282,9 +290,8 @@ void GenericAppComponent::showSubToolBarFor(Layer& layer)
     if (subToolBarComp != nullptr)
     {
         // A 30-pixel strip under the top bar, or tucked behind it.
-        const int topBarHeight = topBar != nullptr ? topBar->getHeight() : 33;
-        sxSetBounds(*subToolBarComp, shown ? "0, " + juce::String(topBarHeight) + ", effectControlComponent.left, top+30"
-                                           : juce::String("0, topBar.bottom - 30, effectControlComponent.left, top+30"));
+        const int topBarHeight = topBar != nullptr ? topBar->getHeight() : MainLayout::topBarHeight;
+        sxSetBounds(*subToolBarComp, MainLayout::subToolBar(shown, topBarHeight));
         subToolBarComp->setVisible(shown);
     }
     if (subToolInsideControlComponent == nullptr)

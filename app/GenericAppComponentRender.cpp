@@ -53,6 +53,13 @@ StaticImageLayer* GenericAppComponent::getStaticImageLayer() const
     return dynamic_cast<StaticImageLayer*>(layerManager->layers.getFirst());
 }
 
+SxRef<SxImageRgbaBytes> GenericAppComponent::sharedReference(SxImageRgbaBytes* image)
+{
+    if (image != nullptr)
+        image->retain();
+    return SxRef<SxImageRgbaBytes>(image);
+}
+
 float GenericAppComponent::getImageScaleFactor()
 {
     const auto* bottom = getStaticImageLayer();
@@ -113,10 +120,10 @@ void GenericAppComponent::showRenderingOverlay(bool showOverlay)
 void GenericAppComponent::finishPreviewRender()
 {
     layerManager->fullSizeRender = false;
-    previewImage = layerManager->renderLayersFlattened(nullptr, false, false);
-    if (previewImage != nullptr && hostMask != nullptr && workingImage != nullptr && laysPhotographBack(hostCode))
+    previewImage = sharedReference(layerManager->renderLayersFlattened(nullptr, false, false));
+    if (previewImage && hostMask != nullptr && workingImage && laysPhotographBack(hostCode))
         previewImage->compositeOverThroughMask(*workingImage, *hostMask);
-    setDocumentImage(previewImage);
+    setDocumentImage(previewImage.get());
 }
 
 void GenericAppComponent::completePreviewRender()
@@ -142,7 +149,7 @@ void GenericAppComponent::completePreviewRender()
     if (rendered)
         return;
     // The stack's images may have changed under the failed render.
-    previewImage = nullptr;
+    previewImage.reset();
     reportRenderFailure();
 }
 
@@ -200,7 +207,7 @@ void GenericAppComponent::renderComplete()
 
 void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
 {
-    if (renderScheduler->running() != nullptr || layerManager == nullptr || workingImage == nullptr)
+    if (renderScheduler->running() != nullptr || layerManager == nullptr || ! workingImage)
         return;
     float region[4];
     copyOrEmpty(region, rect);
@@ -211,12 +218,13 @@ void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
     }
 
     layerManager->fullSizeRender = false;
-    if (!RenderThread::renderGuarded([&] { previewImage = layerManager->renderLayersFlattened(region, flag, false); }))
+    if (!RenderThread::renderGuarded(
+            [&] { previewImage = sharedReference(layerManager->renderLayersFlattened(region, flag, false)); }))
     {
-        previewImage = nullptr;
+        previewImage.reset();
         reportRenderFailure();
     }
-    if (previewImage == nullptr)
+    if (! previewImage)
         return;
     if (hostMask != nullptr && laysPhotographBack(hostCode))
     {
@@ -228,8 +236,8 @@ void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
     if (documentView == nullptr)
         return;
     // The stack may hand back a new image: that one is shown whole.
-    if (documentView->displayedImage != previewImage)
-        setDocumentImage(previewImage);
+    if (documentView->displayedImage != previewImage.get())
+        setDocumentImage(previewImage.get());
     else
         documentView->updateImageRegion(region);
 }
@@ -258,14 +266,14 @@ SxImageRgbaBytes* GenericAppComponent::renderFullSize(int)
     renderScheduler->beginFullSizeRender();
     SxRef<SxImageRgbaBytes> privateCopy(keepPreviewOnScreen());
     SxImageRgbaBytes* prepared = enterFullResolution(*source, *bottom);
+    // A prepared image other than the source comes with one reference.
+    SxRef<SxImageRgbaBytes> preparedCopy(prepared != source ? prepared : nullptr);
     SxImageRgbaBytes* result = runFullSizeRenderWindow();
 
-    if (prepared != source)
-        prepared->release();
     bottom->image = getWorkingImage();
     if (documentView != nullptr)
         documentView->suspendToolPaint = false;
-    setDocumentImage(previewImage);
+    setDocumentImage(previewImage.get());
     privateCopy.reset();
 
     float heldRect[4];
@@ -311,8 +319,6 @@ SxImageRgbaBytes* GenericAppComponent::runFullSizeRenderWindow()
     window.runModal(5);
     if (window.failed)
         reportRenderFailure();
-    SxImageRgbaBytes* result = fullSizeResult;
-    fullSizeResult = nullptr;
-    return result;
+    return fullSizeResult.detach();
 }
 

@@ -8,12 +8,9 @@
 #include "app/ImageSavePanel.h"
 #include "app/ImageWriteQueue.h"
 #include "core/ImageCodec.h"
-#include "core/SafeFileWrite.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerSaveOptions.h"
+
+#include <memory>
 
 namespace
 {
@@ -29,13 +26,19 @@ ImageCodec::Format writeBackFormat(const juce::String& path)
         return ImageCodec::Format::png;
     return ImageCodec::Format::tiff;
 }
-
-bool writeWithTemporaryFile(const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    if (! target.getParentDirectory().createDirectory())
-        return false;
-    return replaceFileWithData(target, bytes.getData(), bytes.getSize());
 }
+
+juce::File GenericAppComponent::saveStartFolder()
+{
+    if (useImageLocation && imagePath.isNotEmpty())
+        return juce::File(imagePath).getParentDirectory();
+    if (auto* settings = getMainSettingsFile())
+    {
+        const juce::String last = settings->getValue("LastDirectoryForSave");
+        if (last.isNotEmpty())
+            return juce::File(last);
+    }
+    return {};
 }
 
 void GenericAppComponent::saveOrApplyImage()
@@ -54,24 +57,16 @@ void GenericAppComponent::saveOrApplyImage()
         return;
     }
 
-    // 2. The full-size result.
-    SxImageRgbaBytes* result = renderFullSize(0);
-    if (result == nullptr)
+    // 2. The full-size result, held until the panel's answer.
+    auto result = std::make_shared<SxRef<SxImageRgbaBytes>>(renderFullSize(0));
+    if (! *result)
         return;
 
     // 3. No tooltips while the panel is open.
     removeTooltipWindow();
 
     // 4. The starting folder.
-    juce::File startFolder;
-    if (auto* settings = getMainSettingsFile())
-    {
-        const juce::String last = settings->getValue("LastDirectoryForSave");
-        if (last.isNotEmpty())
-            startFolder = juce::File(last);
-    }
-    if (useImageLocation && imagePath.isNotEmpty())
-        startFolder = juce::File(imagePath).getParentDirectory();
+    const juce::File startFolder = saveStartFolder();
 
     // 5. The panel, as a sheet over the main window.
     auto* panel = new ImageSavePanel();
@@ -91,12 +86,12 @@ void GenericAppComponent::saveOrApplyImage()
             {
                 const juce::String extension = chosen.getFileExtension().toLowerCase();
                 if (extension == ".jpg" || extension == ".jpeg")
-                    result->flattenOntoColor(opaqueWhite);
+                    (*result)->flattenOntoColor(opaqueWhite);
                 ImageCodec::WriteOptions options = panel->getImageProperties();
                 options.metadata.dpiX = self->horizontalResolution;
                 options.metadata.dpiY = self->verticalResolution;
                 options.metadata.exif = self->exifData;
-                ImageWriteQueue::enqueueWrite(*result, destination.file, options);
+                ImageWriteQueue::enqueueWrite(**result, destination.file, options);
             }
             else
             {
@@ -105,7 +100,7 @@ void GenericAppComponent::saveOrApplyImage()
             }
         }
         // Whatever the answer: the result goes and the tooltips come back.
-        result->release();
+        result->reset();
         if (self != nullptr)
             self->applyTooltipSetting();
         deleteWhenMessagesRun(std::unique_ptr<ImageSavePanel>(panel));
@@ -115,8 +110,8 @@ void GenericAppComponent::saveOrApplyImage()
 bool GenericAppComponent::writeBackToImageFile()
 {
     // 1. The full-size result.
-    SxImageRgbaBytes* result = renderFullSize(0);
-    if (result == nullptr)
+    SxRef<SxImageRgbaBytes> result(renderFullSize(0));
+    if (! result)
         return false;
 
     // 2.-6. Over the opened file, in the format its extension names (JPEG over
@@ -130,32 +125,16 @@ bool GenericAppComponent::writeBackToImageFile()
     options.metadata.dpiY = verticalResolution;
     options.metadata.exif = exifData;
     const bool imageWritten = ImageCodec::writeFile(*result, file, options);
-    result->release();
+    result.reset();
     if (! imageWritten)
     {
         AppAlerts::showWarning("Image Not Saved", "The result could not be written to \"" + file.getFullPathName() + "\".");
         return false;
     }
 
-    // 7. The Photos session's settings: "VER2" and the effect's settings.
-    if (isHostedBy(8) && photosSideFile != juce::File() && layerManager != nullptr)
-    {
-        SxPropertySet settings;
-        const LayerSaveOptions noOptions;
-        if (isLayersMode())
-            layerManager->saveLayerStack(settings, &noOptions);
-        else if (Layer* effect = layerManager->getFirstEffectLayer())
-            effect->saveParameters(settings, &noOptions);
-        juce::MemoryOutputStream out;
-        out.write("VER2", 4);
-        settings.writeToStream(out);
-        if (! writeWithTemporaryFile(photosSideFile, out.getMemoryBlock()))
-        {
-            AppAlerts::showWarning("Settings Not Saved",
-                                   "The settings could not be written to \"" + photosSideFile.getFullPathName() + "\".");
-            return false;
-        }
-    }
+    // 7. The Photos session's settings.
+    if (! hosting->writePhotosSideFile())
+        return false;
 
     // 8.
     requestQuit();
@@ -164,10 +143,9 @@ bool GenericAppComponent::writeBackToImageFile()
 
 void GenericAppComponent::printImage()
 {
-    SxImageRgbaBytes* result = renderFullSize(0);
-    if (result == nullptr)
+    SxRef<SxImageRgbaBytes> result(renderFullSize(0));
+    if (! result)
         return;
     const juce::String title = imagePath.isNotEmpty() ? juce::File(imagePath).getFileName() : getApplicationFolderName();
     ImageWriteQueue::enqueuePrint(*result, title);
-    result->release();
 }

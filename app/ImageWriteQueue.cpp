@@ -20,14 +20,15 @@ juce::ThreadPool& worker()
 class ImageJob : public juce::ThreadPoolJob
 {
 public:
-    ImageJob(const juce::String& name, SxImageRgbaBytes& picture) : juce::ThreadPoolJob(name), image(&picture)
+    // The job holds a reference of its own to the picture.
+    ImageJob(const juce::String& name, SxImageRgbaBytes& picture) : juce::ThreadPoolJob(name)
     {
-        image->retain();
+        picture.retain();
+        image.reset(&picture);
     }
-    ~ImageJob() override { image->release(); }
 
 protected:
-    SxImageRgbaBytes* image;
+    SxRef<SxImageRgbaBytes> image;
 
 private:
     std::unique_ptr<SxPendingWrites::Scope> pending = std::make_unique<SxPendingWrites::Scope>();

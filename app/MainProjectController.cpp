@@ -25,7 +25,7 @@ bool holdsValues(const SxPropertySet& set)
 
 struct DocumentProperties
 {
-    SxImageRgbaBytes* source = nullptr;  // one reference, or null
+    SxRef<SxImageRgbaBytes> source;
     float dpiX = 72.0f;
     float dpiY = 72.0f;
 };
@@ -39,7 +39,7 @@ float resolutionValue(const SxPropertySet& set, const char* key)
 DocumentProperties documentPropertiesOf(const SxPropertySet& set)
 {
     DocumentProperties properties;
-    properties.source = SxImageRgbaBytes::createFromPropertySet(set, "ORIG_IMAGE", false);
+    properties.source.reset(SxImageRgbaBytes::createFromPropertySet(set, "ORIG_IMAGE", false));
     properties.dpiX = resolutionValue(set, "doc_WidthDPI");
     properties.dpiY = resolutionValue(set, "doc_HeightDPI");
     return properties;
@@ -97,7 +97,7 @@ ProjectContents readProjectFile(const juce::File& file)
     if (xml == nullptr)
         return contents;
     contents.settings.fromXml(*xml);
-    contents.properties.source = SxImageRgbaBytes::createFromStream(in);
+    contents.properties.source.reset(SxImageRgbaBytes::createFromStream(in));
     contents.readable = true;
     return contents;
 }
@@ -110,12 +110,13 @@ void reportProjectNotSaved(const juce::File& file, const juce::String& reason)
 
 MainProjectController::MainProjectController(Host& owner) : host(owner) {}
 
-SxImageRgbaBytes* MainProjectController::readDocumentProperties(const SxPropertySet& set, float& dpiX, float& dpiY)
+SxRef<SxImageRgbaBytes> MainProjectController::readDocumentProperties(const SxPropertySet& set, float& dpiX,
+                                                                      float& dpiY)
 {
-    const DocumentProperties properties = documentPropertiesOf(set);
+    DocumentProperties properties = documentPropertiesOf(set);
     dpiX = properties.dpiX;
     dpiY = properties.dpiY;
-    return properties.source;
+    return std::move(properties.source);
 }
 
 std::pair<int, int> MainProjectController::findRegistryStyle(const juce::OwnedArray<EffectCategory>& categories,
@@ -345,16 +346,14 @@ void MainProjectController::readProject(const juce::File& projectFile)
     // The file is read before anything of the open document changes: a file
     // without a usable photograph leaves the document as it was.
     ProjectContents contents = readProjectFile(projectFile);
-    if (! contents.readable || ! hasPixels(contents.properties.source))
+    if (! contents.readable || ! hasPixels(contents.properties.source.get()))
     {
-        if (contents.properties.source != nullptr)
-            contents.properties.source->release();
         AppAlerts::showWarning("Project Not Opened",
                                "\"" + projectFile.getFileName() + "\" could not be read as a project.");
         return;
     }
     const float resolution[2] = { contents.properties.dpiX, contents.properties.dpiY };
-    host.startDocumentFromProject(projectFile, contents.properties.source,
+    host.startDocumentFromProject(projectFile, std::move(contents.properties.source),
                                   contents.hasResolution ? resolution : nullptr);
     resetUndoStore();
     host.enableControlsOnce();

@@ -2,6 +2,7 @@
 
 #include "app/EffectCategory.h"
 #include "app/SxUndo.h"
+#include "core/SxSmartPtr.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,9 +50,9 @@ public:
         virtual void writeDocumentProperties(SxPropertySet& set) = 0;
         virtual void writeColourHistory(SxPropertySet& set) = 0;
         virtual void readColourHistory(const SxPropertySet& set) = 0;
-        // Makes the project's photograph (one reference, taken over) the
-        // document with a stack of it alone; resolution null keeps the current one.
-        virtual void startDocumentFromProject(const juce::File& projectFile, SxImageRgbaBytes* source,
+        // Makes the project's photograph the document with a stack of it
+        // alone; resolution null keeps the current one.
+        virtual void startDocumentFromProject(const juce::File& projectFile, SxRef<SxImageRgbaBytes> source,
                                               const float* resolution) = 0;
         virtual void enableControlsOnce() = 0;
         virtual juce::String getProjectFileExtension() = 0;
@@ -78,8 +79,8 @@ public:
     void confirmDiscardChanges(const juce::File& projectFile);
     void readProject(const juce::File& projectFile);
 
-    // The photograph (one reference, or null) and resolution a project's settings hold.
-    static SxImageRgbaBytes* readDocumentProperties(const SxPropertySet& set, float& dpiX, float& dpiY);
+    // The photograph (or null) and resolution a project's settings hold.
+    static SxRef<SxImageRgbaBytes> readDocumentProperties(const SxPropertySet& set, float& dpiX, float& dpiY);
 
     // The product and style index of a registry style, or -1, -1.
     static std::pair<int, int> findRegistryStyle(const juce::OwnedArray<EffectCategory>& categories,

@@ -14,7 +14,7 @@ RenderHiResActivityThread::RenderHiResActivityThread(const juce::String& message
 void RenderHiResActivityThread::run()
 {
     failed = !RenderThread::renderGuarded(
-        [this] { owner->fullSizeResult = layerManager->renderLayersFlattened(nullptr, false, true); });
+        [this] { owner->fullSizeResult.reset(layerManager->renderLayersFlattened(nullptr, false, true)); });
     auto* bottom = owner->getStaticImageLayer();
     layerManager->endFullResolution(owner->getWorkingImage(), bottom != nullptr ? bottom->image : nullptr);
     if (rerenderPreview)
@@ -23,9 +23,12 @@ void RenderHiResActivityThread::run()
         if (bottom != nullptr)
             bottom->image = owner->getWorkingImage();
         if (!RenderThread::renderGuarded(
-                [this] { owner->previewImage = layerManager->renderLayersFlattened(nullptr, false, false); }))
+                [this] {
+                    owner->previewImage =
+                        GenericAppComponent::sharedReference(layerManager->renderLayersFlattened(nullptr, false, false));
+                }))
         {
-            owner->previewImage = nullptr;
+            owner->previewImage.reset();
             failed = true;
         }
     }

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/GenericAppComponent.h"
 #include "app/GenericApplication.h"
+#include "app/MainLayout.h"
 #include "app/SingleAppComponent.h"
 #include "app/SxMainWindowLookAndFeel.h"
 
@@ -52,19 +53,11 @@ private:
     juce::String aboutText;
 };
 
-juce::Rectangle<int> VarnMainWindow::initialContentSize(int displaysWidth)
-{
-    const int w0 = (int) ((double) displaysWidth * 0.3);
-    const int width = juce::jlimit(1024, 1920, w0);
-    const int height = juce::jmax((int) ((double) w0 * 0.65), 601);
-    return { width, height };
-}
-
 VarnMainWindow::VarnMainWindow()
     : juce::DocumentWindow("VarnMainWindow", juce::Colour(211, 211, 211), juce::DocumentWindow::allButtons, true)
 {
     setResizable(true, false);
-    setResizeLimits(minimumWidth, minimumHeight, maximumSize, maximumSize);
+    setResizeLimits(MainLayout::minimumWidth, MainLayout::minimumHeight, MainLayout::maximumSize, MainLayout::maximumSize);
     setTitleBarHeight(22);
 
     auto* application = GenericApplication::getInstance();
@@ -77,7 +70,7 @@ VarnMainWindow::VarnMainWindow()
     mainComponent->setUpTooltips();
 
     const auto displays = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
-    const auto size = initialContentSize(displays.getWidth());
+    const auto size = MainLayout::initialContentSize(displays.getWidth());
     mainComponent->setSize(size.getWidth(), size.getHeight());
     setContentOwned(mainComponent, true);
     centreWithSize(getWidth(), getHeight());
@@ -94,7 +87,7 @@ VarnMainWindow::VarnMainWindow()
     setContentComponentSize(size.getWidth(), size.getHeight());
 
     // A window that the size rule makes smaller than its limits starts at them.
-    centreWithSize(juce::jmax(getWidth(), minimumWidth), juce::jmax(getHeight(), minimumHeight));
+    centreWithSize(juce::jmax(getWidth(), MainLayout::minimumWidth), juce::jmax(getHeight(), MainLayout::minimumHeight));
 
     if (auto* settings = mainComponent->getMainSettingsFile())
     {

@@ -34,13 +34,7 @@ public:
     // Hands several opened files to the main component.
     void openFileList(const juce::StringArray& paths);
 
-    // The content size of the size rule for displays W pixels wide:
-    // w0 = trunc(0.3 W), width = w0 within 1024..1920, height = max(trunc(0.65 w0), 601).
-    static juce::Rectangle<int> initialContentSize(int displaysWidth);
-
-    static constexpr int minimumWidth = 1024;
-    static constexpr int minimumHeight = 660;
-    static constexpr int maximumSize = 15000;
+    // The opening and limit sizes are MainLayout's.
     static constexpr int stateSaveDelayMs = 10000;
     static constexpr juce::CommandID aboutCommandID = 16392;
 

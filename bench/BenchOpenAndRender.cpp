@@ -154,7 +154,7 @@ struct RenderFixture
         component = std::make_unique<Component>();
         component->setSize(1300, 1000);
         component->startUp();
-        component->sourceImage = photographLike(1425, 950);
+        component->sourceImage.reset(photographLike(1425, 950));
         component->setUpDocumentForNewImage(false);
         component->waitForPreviewRender();
     }

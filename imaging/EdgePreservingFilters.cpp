@@ -4,6 +4,9 @@
 #include "imaging/BlurSupport.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -319,8 +322,14 @@ inline AxisTap axisTap(float f, int size, size_t stride)
 
 // The grid's value at taps (corners c.. and n.. along x, y, r in that order
 // of letters) with the fractions dx, dy, dz, as _linear_atXYZ combines them.
-inline float trilinear(float Iccc, float Incc, float Icnc, float Innc, float Iccn, float Incn, float Icnn, float Innn,
-                         float dx, float dy, float dz)
+// T is float, or a vector of floats: the same operations in the same order
+// per lane. Always inlined, so a vector's passing convention never applies
+// (the compiler names that at the end of the file, where it instantiates).
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename T>
+__attribute__((always_inline)) inline T trilinear(const T& Iccc, const T& Incc, const T& Icnc, const T& Innc,
+                                                  const T& Iccn, const T& Incn, const T& Icnn, const T& Innn,
+                                                  const T& dx, const T& dy, const T& dz)
 {
     return Iccc +
            (Incc - Iccc + (Iccc + Innc - Icnc - Incc + (Iccn + Innn + Icnc + Incc - Icnn - Incn - Iccc - Innc) * dz) * dy +
@@ -367,6 +376,56 @@ VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, int weights, cons
         out[x] = (uint8_t) (int) (value / weight);
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define VARN_SLICE_AVX2 1
+using Floats8 = float __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"), always_inline)) inline Floats8 at(const float* base, __m256i index)
+{
+    return (Floats8) _mm256_i32gather_ps(base, index, 4);
+}
+
+// sliceRow eight pixels at a time with gathered taps; the remaining pixels
+// through sliceRow itself.
+__attribute__((target("avx2"))) void sliceRowAvx2(const float* __restrict sums, int weights,
+                                                  const int32_t* __restrict xAt, const int32_t* __restrict xNext,
+                                                  const float* __restrict xD, int32_t yAt, int32_t yNext, float dy,
+                                                  const int32_t* __restrict rAt, const int32_t* __restrict rNext,
+                                                  const float* __restrict rD, const uint8_t* __restrict edges,
+                                                  uint8_t* __restrict out, int w)
+{
+    const float* const g = sums + weights;
+    const __m256i ya = _mm256_set1_epi32(yAt), yn = _mm256_set1_epi32(yNext);
+    const Floats8 fy = (Floats8) _mm256_set1_ps(dy);
+    alignas(32) int32_t truncated[8];
+    int x = 0;
+    for (; x + 8 <= w; x += 8)
+    {
+        const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(edges + x)));
+        const __m256i ra = _mm256_i32gather_epi32(reinterpret_cast<const int*>(rAt), v, 4);
+        const __m256i rn = _mm256_i32gather_epi32(reinterpret_cast<const int*>(rNext), v, 4);
+        const Floats8 fz = (Floats8) _mm256_i32gather_ps(rD, v, 4);
+        const __m256i xa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xAt + x));
+        const __m256i xn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xNext + x));
+        const Floats8 fx = (Floats8) _mm256_loadu_ps(xD + x);
+        const __m256i cc = _mm256_add_epi32(xa, ya), nc = _mm256_add_epi32(xn, ya), cn = _mm256_add_epi32(xa, yn),
+                      nn = _mm256_add_epi32(xn, yn);
+        const __m256i ccc = _mm256_add_epi32(cc, ra), ncc = _mm256_add_epi32(nc, ra), cnc = _mm256_add_epi32(cn, ra),
+                      nnc = _mm256_add_epi32(nn, ra), ccn = _mm256_add_epi32(cc, rn), ncn = _mm256_add_epi32(nc, rn),
+                      cnn = _mm256_add_epi32(cn, rn), nnn = _mm256_add_epi32(nn, rn);
+        const Floats8 value = trilinear<Floats8>(at(sums, ccc), at(sums, ncc), at(sums, cnc), at(sums, nnc),
+                                                 at(sums, ccn), at(sums, ncn), at(sums, cnn), at(sums, nnn), fx, fy, fz);
+        const Floats8 weight = trilinear<Floats8>(at(g, ccc), at(g, ncc), at(g, cnc), at(g, nnc), at(g, ccn),
+                                                  at(g, ncn), at(g, cnn), at(g, nnn), fx, fy, fz);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(truncated), _mm256_cvttps_epi32((__m256) (value / weight)));
+        for (int k = 0; k < 8; ++k)
+            out[x + k] = (uint8_t) truncated[k];
+    }
+    if (x < w)
+        sliceRow(sums, weights, xAt + x, xNext + x, xD + x, yAt, yNext, dy, rAt, rNext, rD, edges + x, out + x, w - x);
+}
+#endif
 
 inline float roundHalfUp(float v)
 {
@@ -542,6 +601,12 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
         sliceR.set((size_t) v, axisTap((edge - edgeMin) / sr + padR, (int) br, 1));
     }
 
+#if VARN_SLICE_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const auto slice = avx2 ? sliceRowAvx2 : sliceRow;
+#else
+    const auto slice = sliceRow;
+#endif
     for (int c = 0; c < planes; ++c)
     {
         uint8_t* values = image + (size_t) c * plane;
@@ -579,7 +644,7 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
             for (int y = y0; y < y1; ++y)
             {
                 const AxisTap& Y = sliceY[(size_t) y];
-                sliceRow(sums, (int) br, sliceX.at.data(), sliceX.next.data(), sliceX.d.data(), (int32_t) Y.at,
+                slice(sums, (int) br, sliceX.at.data(), sliceX.next.data(), sliceX.d.data(), (int32_t) Y.at,
                          (int32_t) Y.next, Y.d, sliceR.at.data(), sliceR.next.data(), sliceR.d.data(),
                          edges + (size_t) y * w, values + (size_t) y * w, w);
             }

@@ -5,6 +5,7 @@
 #include "core/Geometry.h"
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/Toning.h"
@@ -149,12 +150,13 @@ void ChalkboardEffect::addBorderMask(SxImageAlphaByte& mask, float scale)
     // and rows on every side.
     const float rect[4] = { (float) inset, (float) inset, (float) (W - 1 - inset), (float) (H - 1 - inset) };
     ring.drawRoundedBox(rect, 0, 255, rad, bw);
-    const size_t count = mask.byteCount();
-    for (size_t k = 0; k < count; ++k)
-    {
-        const int m = mask.data[k];
-        mask.data[k] = (uint8_t) (m + ring.data[k] * (255 - m) / 255);
-    }
+    parallelSpans(mask.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+        {
+            const int m = mask.data[k];
+            mask.data[k] = (uint8_t) (m + ring.data[k] * (255 - m) / 255);
+        }
+    });
 }
 
 void ChalkboardEffect::render(LayerRenderContext* context)
@@ -179,6 +181,9 @@ void ChalkboardEffect::render(LayerRenderContext* context)
     for (auto* entry : chalkItems)
         if (auto* item = dynamic_cast<SxChalkboardFunItem*>(entry))
         {
+            // A superseded render leaves the items not yet prepared for the next one.
+            if (context->isCancelled())
+                return;
             item->updateCorners();
             if (item->needsChalkUpdate)
                 item->prepareChalk(context);
@@ -211,21 +216,24 @@ void ChalkboardEffect::render(LayerRenderContext* context)
     {
         const int rgb[3] = { lighten((int) ((borderColor >> 8) & 0xFF)), lighten((int) ((borderColor >> 16) & 0xFF)),
                              lighten((int) ((borderColor >> 24) & 0xFF)) };
-        for (int y = 0; y < H; ++y)
-        {
-            uint8_t* row = boardImage->rowPointer(y);
-            const uint8_t* m = border.rowPointer(y);
-            for (int x = 0; x < W; ++x)
+        // Every pixel reads its own inputs only: rows run in bands.
+        parallelRows(0, H, 8 * (int64_t) W, [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y)
             {
-                if (m[x] == 0)
-                    continue;
-                const int t = usable(texture) ? sampleBilinear(*texture, wrap((float) x, texture->width),
-                                                               wrap((float) y, texture->height))
-                                              : 255;
-                const int s = ((int) ((float) mul255(m[x], t) * borderColorStrength)) & 0xFF;
-                overBlend(row + 4 * x, rgb, s);
+                uint8_t* row = boardImage->rowPointer(y);
+                const uint8_t* m = border.rowPointer(y);
+                for (int x = 0; x < W; ++x)
+                {
+                    if (m[x] == 0)
+                        continue;
+                    const int t = usable(texture) ? sampleBilinear(*texture, wrap((float) x, texture->width),
+                                                                   wrap((float) y, texture->height))
+                                                  : 255;
+                    const int s = ((int) ((float) mul255(m[x], t) * borderColorStrength)) & 0xFF;
+                    overBlend(row + 4 * x, rgb, s);
+                }
             }
-        }
+        });
     }
     outputImage->copyPixelsFrom(*boardImage);
     // A full render leaves a plain board everywhere, so the items are drawn
@@ -259,7 +267,8 @@ SxImageRgbaBytes* ChalkboardEffect::getRenderedImage(LayerRenderContext* context
         outputImage->copyRegion(*boardImage, rect, point);
     }
     loadSmudgeImage();
-    renderFunItems(*outputImage, context);
+    if (! context->isCancelled())
+        renderFunItems(*outputImage, context);
     return outputImage;
 }
 
@@ -292,9 +301,18 @@ void ChalkboardEffect::renderFunItems(SxImageRgbaBytes& output, LayerRenderConte
     const float bottom[4] = { 0.0f, (float) h2, (float) (W - 1), (float) (H - 1) };
     ChalkboardFunItemRenderThread worker(*this, top, *context);
     worker.startThread();
-    for (auto* entry : chalkItems)
-        if (auto* item = dynamic_cast<SxChalkboardFunItem*>(entry))
-            compositeChalkItem(output, item, context, bottom);
+    try
+    {
+        for (auto* entry : chalkItems)
+            if (auto* item = dynamic_cast<SxChalkboardFunItem*>(entry))
+                compositeChalkItem(output, item, context, bottom);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+        // Stopped with the worker: it ends as soon, and is joined first.
+        worker.waitForThreadToExit(-1);
+        throw;
+    }
     // Joined without a time-out: the worker writes into the output.
     worker.waitForThreadToExit(-1);
 }
@@ -348,69 +366,80 @@ void ChalkboardEffect::compositeChalkItem(SxImageRgbaBytes& output, SxChalkboard
 
     const int yStart = (int) region[1], yCount = (int) (region[3] - region[1] + 1.0f);
     const int xStart = (int) region[0], xCount = (int) (region[2] - region[0] + 1.0f);
-    for (int y = yStart; (float) y < region[1] + (float) yCount; ++y)
-    {
-        uint8_t* row = output.rowPointer(y);
-        for (int x = xStart; (float) x < region[0] + (float) xCount; ++x)
+    // Rows and columns from the start while below the region's start plus its count.
+    int yEnd = yStart, xEnd = xStart;
+    while ((float) yEnd < region[1] + (float) yCount)
+        ++yEnd;
+    while ((float) xEnd < region[0] + (float) xCount)
+        ++xEnd;
+    if (yEnd <= yStart || xEnd <= xStart)
+        return;
+    // Every pixel blends over itself from the item's own pictures: rows run in bands.
+    parallelRows(yStart, yEnd, 24 * (int64_t) (xEnd - xStart), [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            float u = (float) x, v = (float) y;
-            item->imageToLocal(u, v);
-            if (! (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
-                continue;
-            const float mx = u * (float) M->width, my = v * (float) M->height;
-            const int m = sample(*M, mx, my, bilinear);
-
-            uint32_t paint = 0;
-            if (L != nullptr && L->width > 0 && L->height > 0)
-                paint = bilinear ? L->samplePixel(1, u * (float) L->width, v * (float) L->height)
-                                 : L->getPixel((int) (u * (float) L->width), (int) (v * (float) L->height));
-            const int La = (int) (paint & 0xFF);
-            const int o = E != nullptr ? 255 - sample(*E, u * (float) E->width, v * (float) E->height, bilinear) : 255;
-
-            int colour[3];
-            if (La == 0)
-                std::copy(chalk, chalk + 3, colour);
-            else if (La == 255)
-                for (int c = 0; c < 3; ++c)
-                    colour[c] = (int) ((paint >> (8 * (c + 1))) & 0xFF);
-            else
+            uint8_t* row = output.rowPointer(y);
+            for (int x = xStart; x < xEnd; ++x)
             {
-                const int k = mul255(255 - La, aLight);
-                const float q = (float) (1.0 / (double) (k + La));
-                for (int c = 0; c < 3; ++c)
-                    colour[c] = (int) ((float) ((int) ((paint >> (8 * (c + 1))) & 0xFF) * La + chalk[c] * k) * q);
-            }
+                float u = (float) x, v = (float) y;
+                item->imageToLocal(u, v);
+                if (! (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
+                    continue;
+                const float mx = u * (float) M->width, my = v * (float) M->height;
+                const int m = sample(*M, mx, my, bilinear);
 
-            const float X = (float) x + item->textureOffset.x, Y = (float) y + item->textureOffset.y;
-            uint8_t* px = row + 4 * x;
-            if (m > 0 && o > 0)
-            {
-                int t = 255;
-                if (usable(T1))
+                uint32_t paint = 0;
+                if (L != nullptr && L->width > 0 && L->height > 0)
+                    paint = bilinear ? L->samplePixel(1, u * (float) L->width, v * (float) L->height)
+                                     : L->getPixel((int) (u * (float) L->width), (int) (v * (float) L->height));
+                const int La = (int) (paint & 0xFF);
+                const int o = E != nullptr ? 255 - sample(*E, u * (float) E->width, v * (float) E->height, bilinear) : 255;
+
+                int colour[3];
+                if (La == 0)
+                    std::copy(chalk, chalk + 3, colour);
+                else if (La == 255)
+                    for (int c = 0; c < 3; ++c)
+                        colour[c] = (int) ((paint >> (8 * (c + 1))) & 0xFF);
+                else
                 {
-                    const float tx = wrap(X * cs + Y * sn, T1->width), ty = wrap(Y * cs - X * sn, T1->height);
-                    t = sample(*T1, tx, ty, bilinear);
+                    const int k = mul255(255 - La, aLight);
+                    const float q = (float) (1.0 / (double) (k + La));
+                    for (int c = 0; c < 3; ++c)
+                        colour[c] = (int) ((float) ((int) ((paint >> (8 * (c + 1))) & 0xFF) * La + chalk[c] * k) * q);
                 }
-                int s = mul255(t, m);
-                if (o != 255)
-                    s = mul255(s, o);
-                s = ((int) ((float) s * strength)) & 0xFF;
-                overBlend(px, colour, s);
-            }
-            if (O != nullptr)
-            {
-                const int ov = sample(*O, mx * (float) O->width / (float) M->width,
-                                      my * (float) O->height / (float) M->height, bilinear);
-                if (ov > 0 && o > 0)
+
+                const float X = (float) x + item->textureOffset.x, Y = (float) y + item->textureOffset.y;
+                uint8_t* px = row + 4 * x;
+                if (m > 0 && o > 0)
                 {
-                    const int g = usable(T2) ? sample(*T2, wrap(X, T2->width), wrap(Y, T2->height), bilinear) : 255;
-                    int s = mul255(g, ov);
+                    int t = 255;
+                    if (usable(T1))
+                    {
+                        const float tx = wrap(X * cs + Y * sn, T1->width), ty = wrap(Y * cs - X * sn, T1->height);
+                        t = sample(*T1, tx, ty, bilinear);
+                    }
+                    int s = mul255(t, m);
                     if (o != 255)
                         s = mul255(s, o);
                     s = ((int) ((float) s * strength)) & 0xFF;
                     overBlend(px, colour, s);
                 }
+                if (O != nullptr)
+                {
+                    const int ov = sample(*O, mx * (float) O->width / (float) M->width,
+                                          my * (float) O->height / (float) M->height, bilinear);
+                    if (ov > 0 && o > 0)
+                    {
+                        const int g = usable(T2) ? sample(*T2, wrap(X, T2->width), wrap(Y, T2->height), bilinear) : 255;
+                        int s = mul255(g, ov);
+                        if (o != 255)
+                            s = mul255(s, o);
+                        s = ((int) ((float) s * strength)) & 0xFF;
+                        overBlend(px, colour, s);
+                    }
+                }
             }
         }
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
 
+#include "core/RowBands.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 
@@ -15,7 +16,15 @@ void ChalkboardFunItemRenderThread::run()
 {
     if (effect.outputImage == nullptr)
         return;
-    for (auto* item : effect.getFunItems(nullptr))
-        if (auto* chalk = dynamic_cast<SxChalkboardFunItem*>(item))
-            effect.compositeChalkItem(*effect.outputImage, chalk, &context, band);
+    // The band's row loops stop with the render; the rendering thread sees the flag.
+    const RowBands::CancelScope cancellable(context.cancel);
+    try
+    {
+        for (auto* item : effect.getFunItems(nullptr))
+            if (auto* chalk = dynamic_cast<SxChalkboardFunItem*>(item))
+                effect.compositeChalkItem(*effect.outputImage, chalk, &context, band);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+    }
 }

@@ -23,9 +23,11 @@
 #include "ui/lists/SxCustomImageComponent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 VARN_REGISTER_EFFECT_STYLE(Blokkia_Plane);
 
@@ -674,28 +676,37 @@ void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, RenderFrame& frame, con
     const int q = (int) (20.0f * s + reach * dropShadowHeight * s);
     SxImageAlphaByte mask(w + 2 * q, h + 2 * q);
     std::memset(mask.data, 0, mask.byteCount());
+    std::vector<std::array<float, 4>> bounds(tiles.size());
     for (size_t i = 0; i < tiles.size(); ++i)
-    {
-        if (!on[i])
-            continue;
-        ShapeTile& tile = tiles[i];
-        tile.updateCorners();
-        const auto b = transformBounds(tile);
-        for (int y = (int) b[1]; y <= (int) b[3]; ++y)
+        if (on[i])
         {
-            if (y + q < 0 || y + q >= mask.height)
+            tiles[i].updateCorners();
+            bounds[i] = transformBounds(tiles[i]);
+        }
+    // Mask rows in bands, each laying every tile's rows inside it in tile
+    // order: a pixel sees the tiles in the order of one pass.
+    parallelRows(0, mask.height, 16 * (int64_t) mask.width, [&](int firstRow, int endRow) {
+        for (size_t i = 0; i < tiles.size(); ++i)
+        {
+            if (!on[i])
                 continue;
-            uint8_t* row = mask.rowPointer(y + q);
-            for (int x = (int) b[0]; x <= (int) b[2]; ++x)
+            const ShapeTile& tile = tiles[i];
+            const auto& b = bounds[i];
+            const int yFrom = std::max((int) b[1], firstRow - q), yTo = std::min((int) b[3], endRow - 1 - q);
+            for (int y = yFrom; y <= yTo; ++y)
             {
-                if (x + q < 0 || x + q >= mask.width)
-                    continue;
-                const int m = sampleShapeMask(coverage, tile, (float) x, (float) y, full);
-                const int old = row[x + q];
-                row[x + q] = (uint8_t) (old + (m * (255 - old)) / 255);
+                uint8_t* row = mask.rowPointer(y + q);
+                for (int x = (int) b[0]; x <= (int) b[2]; ++x)
+                {
+                    if (x + q < 0 || x + q >= mask.width)
+                        continue;
+                    const int m = sampleShapeMask(coverage, tile, (float) x, (float) y, full);
+                    const int old = row[x + q];
+                    row[x + q] = (uint8_t) (old + (m * (255 - old)) / 255);
+                }
             }
         }
-    }
+    });
     {
         SxImageAlphaByte scratch(mask.width, mask.height);
         blurAlphaBox(mask, scratch, nullptr, 10.0f * s);

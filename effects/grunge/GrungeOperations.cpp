@@ -227,14 +227,16 @@ void popTwoColorMap(SxImageRgbaBytes& image, uint32_t darkColour, uint32_t light
         }
     }
     const float keep = 1.0f - strength;
-    for (int y = 0; y < image.height; ++y)
-    {
-        uint8_t* p = image.rowPointer(y);
-        for (int x = 0; x < image.width; ++x, p += 4)
+    parallelRows(0, image.height, 8 * (int64_t) image.width, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const uint8_t* m = mapped[p[1] + p[2] + p[3]];
-            for (int c = 1; c < 4; ++c)
-                p[c] = (uint8_t) clampedTrunc((float) p[c] * keep + (float) m[c - 1] * strength, 0, 255);
+            uint8_t* p = image.rowPointer(y);
+            for (int x = 0; x < image.width; ++x, p += 4)
+            {
+                const uint8_t* m = mapped[p[1] + p[2] + p[3]];
+                for (int c = 1; c < 4; ++c)
+                    p[c] = (uint8_t) clampedTrunc((float) p[c] * keep + (float) m[c - 1] * strength, 0, 255);
+            }
         }
-    }
+    });
 }

@@ -54,6 +54,9 @@ void GrungeWornPop::render(LayerRenderContext* context)
     renderHook();
     out.copyPixelsFrom(source);
     reduceColours(out, context->scale);
+    // A superseded preview stops here (the layer renders again).
+    if (context->isCancelled())
+        return;
     popTwoColorMap(out, rendered().toneColor, renderedPop().toneLightColor, rendered().toneColorStrength * 0.875f + 0.125f);
     SxRef<SxImageRgbaBytes> worn(out.clone());
     layTonedPaper(out);

@@ -105,12 +105,20 @@ void SingleHDR::renderSkeleton(LayerRenderContext* context)
     }
     SxImageRgbaBytes& picture = *hdrResult;
     preparePicture(context, picture, *source);
+    // A superseded preview stops between the steps (the layer renders again).
+    const auto superseded = [context] { return context != nullptr && context->isCancelled(); };
+    if (superseded())
+        return;
 
     loadTextures();
     applyColorTexture(context);
     freeUnderRenderLock(colorTexture);
+    if (superseded())
+        return;
     applyGrain(context);
     freeUnderRenderLock(grainTexture);
+    if (superseded())
+        return;
     applyVignette(picture, context);
     if (plainResult != nullptr)
     {
@@ -242,8 +250,10 @@ void SingleHDR::applyVignette(SxImageRgbaBytes& picture, LayerRenderContext*)
         const int v = 255 - m;
         raised[m] = (uint8_t) (v == 0 ? 0 : juce::jmin(255, (int) ((float) v * 1.75f)));
     }
-    for (size_t i = 0; i < mask.byteCount(); ++i)
-        mask.data[i] = raised[mask.data[i]];
+    parallelSpans(mask.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            mask.data[i] = raised[mask.data[i]];
+    });
     gaussianBlurAlpha(mask, 2.5);
     const uint32_t alpha = (uint32_t) ((int) (s.vignetteStrength * 255.0f) & 255);
     picture.fillColorThroughMask(SxImageRgbaBytes::packPixel(alpha, 0, 0, 0), mask);

@@ -4,6 +4,7 @@
 
 #include "core/Geometry.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/ResourceArchive.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
@@ -53,30 +54,34 @@ SxRef<SxImageAlphaByte> NIR::takeGrain()
 void NIR::screenMix(SxImageRgbaBytes& destination, const SxImageRgbaBytes& first, const SxImageRgbaBytes& second,
                     float amount)
 {
-    for (int y = 0; y < first.height; ++y)
-    {
-        if (y >= destination.height)
-            break;
-        for (int x = 0; x < first.width && x < destination.width; ++x)
+    const int rows = std::min(first.height, destination.height);
+    const int columns = std::min(first.width, destination.width);
+    // Each pixel reads the three pictures at its own place only (they may be
+    // one picture): rows run in bands.
+    parallelRows(0, rows, 16 * (int64_t) std::max(columns, 0), [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const uint32_t p = first.getPixel(x, y), q = second.getPixel(x, y), d = destination.getPixel(x, y);
-            uint32_t m = q & 0xFFu;
-            for (int shift = 8; shift < 32; shift += 8)
+            for (int x = 0; x < columns; ++x)
             {
-                const int a = (int) ((p >> shift) & 0xFFu), b = (int) ((q >> shift) & 0xFFu);
-                const float screen = 255.0f - (float) ((255 - a) * (255 - b)) / 255.0f;
-                m |= (uint32_t) clampByte(screen) << shift;
+                const uint32_t p = first.getPixel(x, y), q = second.getPixel(x, y), d = destination.getPixel(x, y);
+                uint32_t m = q & 0xFFu;
+                for (int shift = 8; shift < 32; shift += 8)
+                {
+                    const int a = (int) ((p >> shift) & 0xFFu), b = (int) ((q >> shift) & 0xFFu);
+                    const float screen = 255.0f - (float) ((255 - a) * (255 - b)) / 255.0f;
+                    m |= (uint32_t) clampByte(screen) << shift;
+                }
+                const float f = (float) (m & 0xFFu) / 255.0f * amount;
+                uint32_t mixed = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                {
+                    const float v = (float) ((d >> shift) & 0xFFu) * (1.0f - f) + (float) ((m >> shift) & 0xFFu) * f;
+                    mixed |= (uint32_t) clampByte(v) << shift;
+                }
+                destination.setPixel(mixed, x, y);
             }
-            const float f = (float) (m & 0xFFu) / 255.0f * amount;
-            uint32_t mixed = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-            {
-                const float v = (float) ((d >> shift) & 0xFFu) * (1.0f - f) + (float) ((m >> shift) & 0xFFu) * f;
-                mixed |= (uint32_t) clampByte(v) << shift;
-            }
-            destination.setPixel(mixed, x, y);
         }
-    }
+    });
 }
 
 void NIR::applyVignette(SxImageRgbaBytes& image)
@@ -140,13 +145,16 @@ void NIR::render(LayerRenderContext* context)
     screenMix(out, out, out, extreme ? s.preSaturateStrength : 0.5f * s.preSaturateStrength);
 
     // The darkness that lets the secondary colour in.
+    if (context->isCancelled())
+        return;
     SxImageAlphaByte darkness(out.width, out.height);
-    const size_t n = darkness.byteCount();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint8_t* p = out.data + 4 * i;
-        darkness.data[i] = (uint8_t) (255 - ((int) p[1] + (int) p[2] + (int) p[3]) / 3);
-    }
+    parallelSpans(darkness.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const uint8_t* p = out.data + 4 * i;
+            darkness.data[i] = (uint8_t) (255 - ((int) p[1] + (int) p[2] + (int) p[3]) / 3);
+        }
+    });
 
     SxRef<SxImageRgbaBytes> second(out.clone());
     sharpenRgba(out, *second, (double) (80.0f * scale), 0.75);
@@ -157,6 +165,8 @@ void NIR::render(LayerRenderContext* context)
     equalizeGrey(*second, s.details);
     toneWithColor(*second, s.toneColor2, nullptr, s.tone2ColorStrength * 0.875f);
     out.compositeOverThroughMask(*second, darkness);
+    if (context->isCancelled())
+        return;
 
     if (extreme || s.contrastOutsideStrength > 0.0f)
     {

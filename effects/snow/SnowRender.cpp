@@ -5,6 +5,7 @@
 #include "core/PixelMath.h"
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "effects/shared/ResourceEntryNames.h"
 #include "imaging/Blurs.h"
@@ -77,9 +78,14 @@ void Snow::render(LayerRenderContext* context)
         SxImageRgbaBytes unsharpened(*snowResult);
         sharpenRgba(*snowResult, unsharpened, 80.0 * (double) context->scale, (double) contrastStrength);
     }
+    // A superseded preview stops between the steps (the layer renders again).
+    if (context->isCancelled())
+        return;
     snowFreeResult->copyPixelsFrom(*snowResult);
     snowFreeResult->tintWithColor(0x000000ffu, 0.1f);
     applyMist(*snowFreeResult, context);
+    if (context->isCancelled())
+        return;
     applySnowfall(*snowResult, context);
     applyMist(*snowResult, context);
 }
@@ -111,27 +117,30 @@ void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
     }
 
     const float d = fadeDistance(settings);
-    for (int y = 0; y < h; ++y)
-    {
-        const float e = strength * rowFade(y, h, d);
-        uint8_t* p = image.rowPointer(y);
-        const uint8_t* snow = fittedSnow->rowPointer(y);
-        for (int x = 0; x < w; ++x, p += 4)
+    // Every pixel blends over itself: rows run in bands.
+    parallelRows(0, h, 16 * (int64_t) w, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int t = snow[x];
-            const int coverage = (int) ((float) p[0] * e);
-            if (coverage <= 0)
-                continue;
-            int colour[3];
-            for (int c = 0; c < 3; ++c)
+            const float e = strength * rowFade(y, h, d);
+            uint8_t* p = image.rowPointer(y);
+            const uint8_t* snow = fittedSnow->rowPointer(y);
+            for (int x = 0; x < w; ++x, p += 4)
             {
-                const int u = round255((255 - p[1 + c]) * (255 - t));
-                const int screened = 255 - round255(u * (255 - t));
-                colour[c] = clamp255((int) (0.8f * (float) screened + 0.2f * (float) ((screened * t) >> 8)));
+                const int t = snow[x];
+                const int coverage = (int) ((float) p[0] * e);
+                if (coverage <= 0)
+                    continue;
+                int colour[3];
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int u = round255((255 - p[1 + c]) * (255 - t));
+                    const int screened = 255 - round255(u * (255 - t));
+                    colour[c] = clamp255((int) (0.8f * (float) screened + 0.2f * (float) ((screened * t) >> 8)));
+                }
+                overWithCoverage(p, std::min(coverage, 255), colour[0], colour[1], colour[2]);
             }
-            overWithCoverage(p, std::min(coverage, 255), colour[0], colour[1], colour[2]);
         }
-    }
+    });
 }
 
 void Snow::applyMist(SxImageRgbaBytes& image, LayerRenderContext*)
@@ -149,23 +158,26 @@ void Snow::applyMist(SxImageRgbaBytes& image, LayerRenderContext*)
     resampleAlphaImage(mist, *mistTexture, from, to, 1);
 
     const float d = fadeDistance(settings);
-    for (int y = 0; y < h; ++y)
-    {
-        const float k = rowFade(y, h, d) * textureStrength;
-        uint8_t* p = image.rowPointer(y);
-        const uint8_t* m = mist.rowPointer(y);
-        for (int x = 0; x < w; ++x, p += 4)
+    // Every pixel blends over itself: rows run in bands.
+    parallelRows(0, h, 16 * (int64_t) w, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            int mixed[4];
-            for (int c = 1; c < 4; ++c)
+            const float k = rowFade(y, h, d) * textureStrength;
+            uint8_t* p = image.rowPointer(y);
+            const uint8_t* m = mist.rowPointer(y);
+            for (int x = 0; x < w; ++x, p += 4)
             {
-                const float v = (float) p[c];
-                const float screened = (float) (int) (255.0f - (255.0f - v) * (float) m[x] / 255.0f);
-                mixed[c] = clamp255((int) (v * (1.0f - k) + screened * k));
+                int mixed[4];
+                for (int c = 1; c < 4; ++c)
+                {
+                    const float v = (float) p[c];
+                    const float screened = (float) (int) (255.0f - (255.0f - v) * (float) m[x] / 255.0f);
+                    mixed[c] = clamp255((int) (v * (1.0f - k) + screened * k));
+                }
+                const float a = (float) p[0];
+                mixed[0] = clamp255((int) (a * (1.0f - k) + a * k));
+                overWithCoverage(p, mixed[0], mixed[1], mixed[2], mixed[3]);
             }
-            const float a = (float) p[0];
-            mixed[0] = clamp255((int) (a * (1.0f - k) + a * k));
-            overWithCoverage(p, mixed[0], mixed[1], mixed[2], mixed[3]);
         }
-    }
+    });
 }

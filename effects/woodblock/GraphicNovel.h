@@ -10,6 +10,7 @@
 #include "ui/SxBrushToolCallback.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SxColorChipImageListSlider;
@@ -134,6 +135,11 @@ protected:
     // Whether a newer preview superseded the render; if so the render's
     // references are released and it returns with the output incomplete.
     bool stopped(LayerRenderContext* context);
+    // Runs the colour steps while the outline mask is smoothed beside them
+    // (the steps must leave the outline and the print cache alone); the
+    // smoothing of smoothOutlineHalves is then done.
+    void colourBesideOutline(LayerRenderContext* context, SxImageAlphaByte& outline,
+                             const std::function<void()>& colourSteps);
 
     // Control rows shared with the five-colour style.
     SxMainTabComponent* setUpAdjustPage();
@@ -159,6 +165,13 @@ private:
     // A name that could not be loaded: cleared at once on the thread that
     // made the layer, else when the settings are next published.
     void clearName(juce::String WoodblockSettings::*name);
+    // The outline smoothing's settings for the render.
+    WoodblockPrintCache::OutlineKey outlineKeyFor(const LayerRenderContext& context) const;
+    // The kept outline of the key copied into outline, or the outline
+    // smoothed (and kept for previews); colourSteps, when given, run beside
+    // the smoothing.
+    void smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxImageAlphaByte& outline,
+                       const std::function<void()>* colourSteps);
 
     // Guards the published settings, the slots, their generations and the
     // pending clears.
@@ -177,6 +190,8 @@ private:
     WoodblockPrintCache printCache;
     bool printCacheStale = false;
     bool cachingPrint = false;
+    // The running render's outline mask is smoothed already.
+    bool outlineSmoothed = false;
     const juce::Thread::ThreadID ownerThread;
 };
 

@@ -255,34 +255,75 @@ void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, boo
     copyRowsBack(outline, *bottom, half - bottomFirst, half);
 }
 
-void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlphaByte& outline,
-                                       const SxImageAlphaByte* edge)
+WoodblockPrintCache::OutlineKey GraphicNovel::outlineKeyFor(const LayerRenderContext& context) const
 {
     const WoodblockSettings& settings = rendered();
     const bool boost = settings.blackStyle == 1;
-    const float lineWidth = (boost ? 7.0f : 14.0f) * settings.outlineWidth + (boost ? 2.0f : 3.0f);
-    const float smoothing = settings.outlineSmoothing * 2.25f + 0.25f;
     WoodblockPrintCache::OutlineKey key;
     key.blackStyle = settings.blackStyle;
-    key.lineWidth = lineWidth;
-    key.smoothing = smoothing;
+    key.lineWidth = (boost ? 7.0f : 14.0f) * settings.outlineWidth + (boost ? 2.0f : 3.0f);
+    key.smoothing = settings.outlineSmoothing * 2.25f + 0.25f;
     key.threadLineWidth = settings.outlineWidth * 10.0f + 2.0f;
-    key.scale = context->scale;
-    key.fullResolution = context->fullResolution;
+    key.scale = context.scale;
+    key.fullResolution = context.fullResolution;
     key.twoThreads = getCpuCount() >= 2;
+    return key;
+}
+
+void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxImageAlphaByte& outline,
+                                 const std::function<void()>* colourSteps)
+{
     const SxImageAlphaByte* kept = cachingPrint ? printCache.outlineFor(key) : nullptr;
     if (kept != nullptr && kept->width == outline.width && kept->height == outline.height)
+    {
         std::memcpy(outline.data, kept->data, outline.byteCount());
+        if (colourSteps != nullptr)
+            (*colourSteps)();
+        return;
+    }
+    const auto smooth = [&] {
+        smoothOutlineMask(outline, key.scale, key.fullResolution, key.lineWidth, key.smoothing, key.threadLineWidth,
+                          key.twoThreads);
+    };
+    if (colourSteps == nullptr)
+        smooth();
     else
     {
-        smoothOutlineMask(outline, key.scale, key.fullResolution, lineWidth, smoothing, key.threadLineWidth,
-                          key.twoThreads);
-        if (cachingPrint)
-            printCache.keepOutline(key, outline);
+        // Two steps that share nothing but the output's earlier bytes: the
+        // colour layer (with its serial palette search) and the outline run
+        // side by side, or one after the other on one thread.
+        const RowBands steps(0, 2, 64 * (int64_t) outline.byteCount());
+        steps.run([&](int, int firstStep, int endStep) {
+            for (int step = firstStep; step < endStep; ++step)
+            {
+                if (step == 0)
+                    (*colourSteps)();
+                else
+                    smooth();
+            }
+        });
     }
+    // Kept after both steps: the colour steps use the cache too.
+    if (cachingPrint)
+        printCache.keepOutline(key, outline);
+}
+
+void GraphicNovel::colourBesideOutline(LayerRenderContext* context, SxImageAlphaByte& outline,
+                                       const std::function<void()>& colourSteps)
+{
+    smoothOutline(outlineKeyFor(*context), outline, &colourSteps);
+    outlineSmoothed = true;
+}
+
+void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlphaByte& outline,
+                                       const SxImageAlphaByte* edge)
+{
+    if (! outlineSmoothed)
+        smoothOutline(outlineKeyFor(*context), outline, nullptr);
+    outlineSmoothed = false;
     if (context->isCancelled())
         return;
-    compositeOutline(*outputImage, *outputImage, outline, edge, settings.outlineStrength * 0.75f + 0.25f);
+    compositeOutline(*outputImage, *outputImage, outline, edge, rendered().outlineStrength * 0.75f + 0.25f);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,6 +337,7 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
         return nullptr;
     takeSettings();
     insideRender = true;
+    outlineSmoothed = false;
     // Previews of one photo keep their steps; a full-size render is made once.
     cachingPrint = ! context->fullResolution;
     const SxImageRgbaBytes& source = *context->inputImage;
@@ -424,15 +466,20 @@ void GraphicNovel::render(LayerRenderContext* context)
         return;
     SxImageRgbaBytes& out = *outputImage;
 
-    std::vector<uint32_t> palette;
-    extractPalette(palette, out, truncInside(rendered().numberColors * 75.0f + 5.0f, 1, 256), false, 3);
-    SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
+    SxRef<SxImageRgbaBytes> colour;
+    SxRef<SxImageAlphaByte> edge;
+    colourBesideOutline(context, outline, [&] {
+        std::vector<uint32_t> palette;
+        extractPalette(palette, out, truncInside(rendered().numberColors * 75.0f + 5.0f, 1, 256), false, 3);
+        colour.reset(buildColourLayer(context, palette));
+        if (stopped(context))
+            return;
+        paintPaper(out);
+        edge.reset(applyEdgeMask(*colour, 4));
+        cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, (SxImageAlphaByte*) nullptr);
+        heldEdge.reset();
+    });
     if (stopped(context))
         return;
-
-    paintPaper(out);
-    SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 4));
-    cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, (SxImageAlphaByte*) nullptr);
-    heldEdge.reset();
     finishRender(context, *source, colour, outline, edge.get());
 }

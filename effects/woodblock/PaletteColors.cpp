@@ -235,11 +235,17 @@ void PaletteColors::render(LayerRenderContext* context)
     const SxImageRgbaBytes* source = beginPrint(context, outline);
     if (source == nullptr)
         return;
-    std::vector<uint32_t> palette = gradientPaletteOf(rendered());
-    SxRef<SxImageRgbaBytes> colour(buildColourLayer(context, palette));
+    SxRef<SxImageRgbaBytes> colour;
+    SxRef<SxImageAlphaByte> edge;
+    colourBesideOutline(context, outline, [&] {
+        std::vector<uint32_t> palette = gradientPaletteOf(rendered());
+        colour.reset(buildColourLayer(context, palette));
+        if (stopped(context))
+            return;
+        paintCachedPaper(*outputImage, context->fullResolution);
+        edge.reset(applyEdgeMask(*colour, 1));
+    });
     if (stopped(context))
         return;
-    paintCachedPaper(*outputImage, context->fullResolution);
-    SxRef<SxImageAlphaByte> edge(applyEdgeMask(*colour, 1));
     finishRender(context, *source, colour, outline, edge.get());
 }

@@ -81,7 +81,7 @@ TEST(ChalkboardOnScreen, PreviewControlTextItemSavedImageAndPreset)
     board->chalkboardColorStrength = 0.1f;
     board->controlChanged(nullptr);
     ASSERT_TRUE(runUntil(previewDone));
-    ASSERT_NE(component->previewImage, nullptr);
+    ASSERT_NE(component->previewImage.get(), nullptr);
     SxRef<SxImageRgbaBytes> before(component->previewImage->clone());
 
     // "Chalkboard Color" moved on its page: the board changes colour.

@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 
+#include "app/MainLayout.h"
 #include "app/AppGlobals.h"
 #include "app/VarnMainWindow.h"
 #include "layers/Layer.h"
@@ -148,8 +149,8 @@ TEST_F(ControlPagesOnScreen, EveryPageScrollsToItsLastControlAtTheSmallestWindow
     auto& c = *component;
     auto* window = application.mainWindow.get();
     ASSERT_NE(window, nullptr);
-    window->setSize(VarnMainWindow::minimumWidth, VarnMainWindow::minimumHeight);
-    ASSERT_TRUE(runUntil([&] { return window->getHeight() == VarnMainWindow::minimumHeight; }));
+    window->setSize(MainLayout::minimumWidth, MainLayout::minimumHeight);
+    ASSERT_TRUE(runUntil([&] { return window->getHeight() == MainLayout::minimumHeight; }));
     c.openTestPhotograph();
     c.enableControls();
 

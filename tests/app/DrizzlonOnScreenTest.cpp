@@ -53,7 +53,7 @@ TEST(DrizzlonOnScreen, StylesRenderChangeAndSave)
     EXPECT_TRUE(style->brushPanel.brushOnTool->isShowing());
     ASSERT_NE(style->cloudImageListSlider, nullptr);
     EXPECT_TRUE(style->cloudImageListSlider->isShowing());
-    ASSERT_NE(component->previewImage, nullptr);
+    ASSERT_NE(component->previewImage.get(), nullptr);
     SxRef<SxImageRgbaBytes> first(new SxImageRgbaBytes(*component->previewImage));
 
     // A control: the rain strength slider changes the preview.

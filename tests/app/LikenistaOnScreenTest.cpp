@@ -47,7 +47,7 @@ TEST(LikenistaOnScreen, BothStylesRenderWithTheDetailTool)
     ASSERT_NE(style->ellipseTool.getComponent(), nullptr);
     EXPECT_TRUE(style->ellipseTool->isShowing());
     EXPECT_EQ(component->currentTool, style->ellipseTool.getComponent());
-    ASSERT_NE(component->previewImage, nullptr);
+    ASSERT_NE(component->previewImage.get(), nullptr);
     SxRef<SxImageRgbaBytes> first(new SxImageRgbaBytes(*component->previewImage));
 
     // A detail ellipse added through the panel button, then a control.

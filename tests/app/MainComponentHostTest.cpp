@@ -47,10 +47,10 @@ TEST(MainComponentHost, APlugInSessionReadsItsRequestAndThenItsImage)
     RecordingComponent component;
     component.startUp();
     EXPECT_EQ(component.hostCode, HostSession::hostPluginFilter);
-    EXPECT_EQ(component.exchangeImagePath, waiting.folder.getChildFile(".VarnImg.dat").getFullPathName());
-    EXPECT_EQ(component.exchangeActionDataPath, waiting.folder.getChildFile(".VarnActionData.dat").getFullPathName());
-    EXPECT_EQ(component.pluginEffectName, "grimewell");
-    EXPECT_EQ(component.pluginActionDataLength, 0);
+    EXPECT_EQ(component.getHostController().exchangeImagePath, waiting.folder.getChildFile(".VarnImg.dat").getFullPathName());
+    EXPECT_EQ(component.getHostController().exchangeActionDataPath, waiting.folder.getChildFile(".VarnActionData.dat").getFullPathName());
+    EXPECT_EQ(component.getHostController().pluginEffectName, "grimewell");
+    EXPECT_EQ(component.getHostController().pluginActionDataLength, 0);
 
     // The application-started step reads the header, picks the product and waits 325 ms.
     component.GenericAppComponent::appHasStarted();
@@ -83,8 +83,8 @@ TEST(MainComponentHost, APlugInSessionReadsItsRequestAndThenItsImage)
     EXPECT_FALSE(component.writeHostResult(other));
     other->release();
     EXPECT_FALSE(component.GenericAppComponent::prepareToQuit());
-    EXPECT_NE(component.pluginQuitAlert.getComponent(), nullptr);
-    delete component.pluginQuitAlert.getComponent();
+    EXPECT_NE(component.getHostController().pluginQuitAlert.getComponent(), nullptr);
+    delete component.getHostController().pluginQuitAlert.getComponent();
 }
 
 TEST(MainComponentHost, TheSettingsBlockCarriesTheEffectLayersParametersAndStyleName)
@@ -132,11 +132,11 @@ TEST(MainComponentHost, PhotosHandsOverTheImageAndItsSideFile)
     photoFirst.startUp();
     photoFirst.GenericAppComponent::applyToPhotos({ image.getFullPathName(), side.getFullPathName() });
     EXPECT_EQ(photoFirst.hostCode, HostSession::hostPhotos);
-    ASSERT_NE(photoFirst.photosApplyButton, nullptr);
-    EXPECT_EQ(photoFirst.photosApplyButton->getName(), "savePhotoButton");
-    EXPECT_EQ(photoFirst.photosApplyButton->getTooltip(), "Apply your image back to Photos.");
+    ASSERT_NE(photoFirst.getHostController().photosApplyButton, nullptr);
+    EXPECT_EQ(photoFirst.getHostController().photosApplyButton->getName(), "savePhotoButton");
+    EXPECT_EQ(photoFirst.getHostController().photosApplyButton->getTooltip(), "Apply your image back to Photos.");
     EXPECT_EQ(photoFirst.openedImages, juce::StringArray(image.getFullPathName()));
-    EXPECT_EQ(photoFirst.photosSideFile, side);
+    EXPECT_EQ(photoFirst.getHostController().photosSideFile, side);
 
     RecordingComponent sideFirst;
     sideFirst.startUp();
@@ -149,5 +149,5 @@ TEST(MainComponentHost, PhotosHandsOverTheImageAndItsSideFile)
     elsewhere.startUp();
     elsewhere.GenericAppComponent::applyToPhotos({ image.getFullPathName().replace("PhotosPlugin", "Other") });
     EXPECT_EQ(elsewhere.hostCode, HostSession::hostNone);
-    EXPECT_EQ(elsewhere.photosApplyButton, nullptr);
+    EXPECT_EQ(elsewhere.getHostController().photosApplyButton, nullptr);
 }

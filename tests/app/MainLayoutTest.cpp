@@ -160,6 +160,11 @@ TEST(MainLayout, TopBarButtonsStandWhereTheExpressionsPutThemAt1024)
     // Nothing is rebuilt on a resize: the expressions follow the width.
     frame.component.setSize(1400, 900);
     EXPECT_EQ(frame.child("cropButton")->getX(), 1400 / 2 - 216);
+    // The centre group keeps its centres at W/2 - 5 + 62 k.
+    const char* const centreGroup[] = { "cropButton", "undoButton",  "zoomInButton",  "panTool",
+                                        "zoomOutButton", "redoButton", "originalButton" };
+    for (int k = -3; k <= 3; ++k)
+        EXPECT_EQ(frame.child(centreGroup[k + 3])->getBounds().getCentreX(), 1400 / 2 - 5 + 62 * k) << centreGroup[k + 3];
     EXPECT_EQ(frame.child("randomizeButton")->getX(), 1400 - 68);
     EXPECT_EQ(frame.child("presetControlComponent")->getY(), 900);
 }
@@ -359,7 +364,7 @@ TEST(MainLayout, CropAppliesClampedFractionsOfTheUneditedPhotograph)
         EXPECT_EQ(c.newDocuments, std::vector<bool> { true });
         EXPECT_EQ(c.cropCallOut, nullptr);
         EXPECT_EQ(c.cropController, nullptr);
-        EXPECT_EQ(c.preEditImage, nullptr);
+        EXPECT_EQ(c.preEditImage.get(), nullptr);
         EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_TRUE(c.getMainSettingsFile()->getBoolValue("feshProject", false));
 
@@ -395,12 +400,12 @@ TEST(MainLayout, CropUnderOnePixelIsRefusedAndClosingLeavesThePhotograph)
     EXPECT_EQ(c.getSourceImage(), nullptr);
     EXPECT_TRUE(c.newDocuments.empty());
     ASSERT_NE(c.cropCallOut, nullptr);
-    EXPECT_NE(c.preEditImage, nullptr);
+    EXPECT_NE(c.preEditImage.get(), nullptr);
 
     // Closing without an apply releases everything and changes nothing.
     c.cropCallOut->dismiss();
     EXPECT_EQ(c.cropCallOut, nullptr);
-    EXPECT_EQ(c.preEditImage, nullptr);
+    EXPECT_EQ(c.preEditImage.get(), nullptr);
     EXPECT_EQ(c.getSourceImage(), nullptr);
     EXPECT_TRUE(c.newDocuments.empty());
     EXPECT_TRUE(c.areControlsEnabled());

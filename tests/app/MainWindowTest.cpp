@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "HostSessionTestSupport.h"
 
+#include "app/MainLayout.h"
 #include "app/AppGlobals.h"
 #include "app/VarnMainWindow.h"
 
@@ -60,7 +61,7 @@ TEST(MainWindowSize, ContentSizeFollowsTheDisplaysWidth)
     };
     for (const Case& c : { Case { 1920, 1024, 601 }, Case { 2560, 1024, 601 }, Case { 3840, 1152, 748 },
                            Case { 7680, 1920, 1497 } })
-        EXPECT_EQ(VarnMainWindow::initialContentSize(c.displaysWidth), juce::Rectangle<int>(c.width, c.height))
+        EXPECT_EQ(MainLayout::initialContentSize(c.displaysWidth), juce::Rectangle<int>(c.width, c.height))
             << c.displaysWidth;
 }
 

@@ -100,9 +100,7 @@ public:
     // render starts).
     void setUpPhotograph(SxImageRgbaBytes* photograph)
     {
-        if (sourceImage != nullptr)
-            sourceImage->release();
-        sourceImage = photograph;
+        sourceImage.reset(photograph);
         setUpDocumentForNewImage(false);
     }
 

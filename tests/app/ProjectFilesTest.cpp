@@ -100,11 +100,11 @@ TEST(ProjectFiles, WrittenProjectReadsBackTheWholeDocument)
 
     PipelineComponent reader;
     reader.readProject(file);
-    ASSERT_NE(reader.sourceImage, nullptr);
+    ASSERT_NE(reader.sourceImage.get(), nullptr);
     EXPECT_EQ(reader.sourceImage->width, 3000);
     EXPECT_EQ(reader.sourceImage->height, 2000);
     EXPECT_EQ(reader.sourceImage->getPixel(2999, 1999), gradientPhotograph(3000, 2000)->getPixel(2999, 1999));
-    ASSERT_NE(reader.workingImage, nullptr);
+    ASSERT_NE(reader.workingImage.get(), nullptr);
     EXPECT_EQ(reader.workingImage->width, 1425);
     EXPECT_EQ(reader.workingImage->height, 950);
     EXPECT_FLOAT_EQ(reader.horizontalResolution, 240.0f);
@@ -161,7 +161,7 @@ TEST(ProjectFiles, OlderFormsAreRead)
         PipelineComponent reader;
         reader.horizontalResolution = reader.verticalResolution = 96.0f;
         reader.readProject(c.file);
-        ASSERT_NE(reader.sourceImage, nullptr) << c.file.getFileName();
+        ASSERT_NE(reader.sourceImage.get(), nullptr) << c.file.getFileName();
         EXPECT_EQ(reader.sourceImage->width, c.width) << c.file.getFileName();
         EXPECT_FLOAT_EQ(reader.horizontalResolution, c.dpi) << c.file.getFileName();
         EXPECT_EQ(reader.styleB->level.load(), 5) << c.file.getFileName();
@@ -178,8 +178,8 @@ TEST(ProjectFiles, AFileWithoutAPhotographLeavesTheDocumentUsable)
     component.setUpPhotograph(gradientPhotograph(64, 48));
     ASSERT_TRUE(component.deliverCompletion());
     settingsOf(component).setValue("ImagePath", "/photos/a.jpg");
-    SxImageRgbaBytes* source = component.sourceImage;
-    SxImageRgbaBytes* working = component.workingImage;
+    SxImageRgbaBytes* source = component.sourceImage.get();
+    SxImageRgbaBytes* working = component.workingImage.get();
 
     juce::Random random(42);
     juce::MemoryBlock noise(20000);
@@ -195,8 +195,8 @@ TEST(ProjectFiles, AFileWithoutAPhotographLeavesTheDocumentUsable)
         const auto file = home.home.getChildFile("bad.vnp");
         file.replaceWithData(bytes.getData(), bytes.getSize());
         component.readProject(file);
-        EXPECT_EQ(component.sourceImage, source);
-        EXPECT_EQ(component.workingImage, working);
+        EXPECT_EQ(component.sourceImage.get(), source);
+        EXPECT_EQ(component.workingImage.get(), working);
         EXPECT_EQ(settingsOf(component).getValue("ImagePath"), "/photos/a.jpg");
         auto* box = apptest::waitForAlert("Project Not Opened");
         ASSERT_NE(box, nullptr);

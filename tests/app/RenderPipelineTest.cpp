@@ -46,7 +46,7 @@ TEST(RenderPipeline, RenderScaleFollowsTheImageOfTheBottomLayer)
     EXPECT_EQ(component.getImageScaleFactor(), 1.3916015625f);
     EXPECT_FALSE(component.isRendering());
     EXPECT_FALSE(component.getDocumentView()->suspendToolPaint);
-    EXPECT_EQ(component.getDocumentView()->displayedImage, component.previewImage);
+    EXPECT_EQ(component.getDocumentView()->displayedImage, component.previewImage.get());
     EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 77);
 }
 
@@ -88,7 +88,7 @@ TEST(RenderPipeline, RequestDuringARenderSupersedesItOnTheRenderThread)
     EXPECT_FALSE(component.isRendering());
     EXPECT_EQ(component.activityIndicator, nullptr);
     auto* document = component.getDocumentView();
-    EXPECT_EQ(document->displayedImage, component.previewImage);
+    EXPECT_EQ(document->displayedImage, component.previewImage.get());
     EXPECT_EQ(redOf(document->displayedImage->getPixel(5, 5)), 200);
     effect.onRender = nullptr;
 }
@@ -171,7 +171,7 @@ TEST(RenderPipeline, PreviewRequestDuringAFullSizeRenderWaits)
             component.renderPreviewNow();
             startedDuring = GenericAppComponent::getInstance()->getCurrentPreviewRender() != nullptr;
             suspendedDuring = document->suspendToolPaint;
-            privateCopyShown = document->displayedImage != component.previewImage;
+            privateCopyShown = document->displayedImage != component.previewImage.get();
             asked.signal();
         });
         asked.wait(-1);
@@ -265,7 +265,7 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     ASSERT_NE(component.getCurrentPreviewRender(), nullptr);
     ASSERT_TRUE(component.deliverCompletion());
     EXPECT_GT(effect.renders, rendersBefore);
-    ASSERT_NE(component.previewImage, nullptr);
+    ASSERT_NE(component.previewImage.get(), nullptr);
     EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 20);
 
     // A full-size render that fails gives no result, and the preview still renders.
@@ -277,7 +277,7 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     SxRef<SxImageRgbaBytes> result(component.renderFullSize(0));
     EXPECT_EQ(result.get(), nullptr);
     EXPECT_FALSE(component.isRendering());
-    ASSERT_NE(component.previewImage, nullptr);
+    ASSERT_NE(component.previewImage.get(), nullptr);
     EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 20);
     effect.onRender = nullptr;
 }

@@ -269,11 +269,11 @@ TEST(SaveImage, PhotosSessionWritesTheSideFile)
     ASSERT_TRUE(component.deliverCompletion());
     component.styleA->level = 33;
     component.hostCode = 8;
-    component.photosSideFile = folder.getChildFile("session").getChildFile("edit.photosData");
+    component.getHostController().photosSideFile = folder.getChildFile("session").getChildFile("edit.photosData");
     component.saveOrApplyImage();
     EXPECT_EQ(component.quitRequests, 1);
 
-    const auto contents = PresetFile::readFile(component.photosSideFile);
+    const auto contents = PresetFile::readFile(component.getHostController().photosSideFile);
     EXPECT_EQ(contents.form, PresetFile::Form::ver2);
     EXPECT_EQ(contents.settings.getIntValue("level"), 33);
     component.hostCode = 0;

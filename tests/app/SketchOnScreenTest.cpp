@@ -87,7 +87,7 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     sketch->mOutlineStrength = 0.2f;
     sketch->controlChanged(nullptr);
     ASSERT_TRUE(runUntil(previewDone));
-    ASSERT_NE(component->previewImage, nullptr);
+    ASSERT_NE(component->previewImage.get(), nullptr);
     SxRef<SxImageRgbaBytes> before(component->previewImage->clone());
     ASSERT_NE(sketch->outlineCache, nullptr);
     const SxImageAlphaByte* outline = sketch->outlineCache;
@@ -101,7 +101,7 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     EXPECT_FLOAT_EQ(sketch->mOutlineStrength, 0.9f);
     ASSERT_TRUE(runUntil(previewDone));
     EXPECT_EQ(sketch->outlineCache, outline);
-    ASSERT_NE(component->previewImage, nullptr);
+    ASSERT_NE(component->previewImage.get(), nullptr);
     ASSERT_EQ(component->previewImage->width, before->width);
     EXPECT_GT(differingPixels(*component->previewImage, *before), before->width * before->height / 200);
 

@@ -61,7 +61,7 @@ TEST(ToneforgeOnScreen, PhotographStyleControlDabAndSaves)
     EXPECT_TRUE(style->brushPanel.brushOnTool->isShowing());
     ASSERT_NE(style->grainList, nullptr);
     EXPECT_TRUE(style->grainList->isShowing());
-    ASSERT_NE(component->previewImage, nullptr);
+    ASSERT_NE(component->previewImage.get(), nullptr);
     SxRef<SxImageRgbaBytes> first(new SxImageRgbaBytes(*component->previewImage));
 
     // A control: a stronger vignette renders a darker corner.

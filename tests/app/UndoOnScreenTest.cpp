@@ -71,7 +71,7 @@ Seen seen(SingleAppComponent& component)
         now.style->saveParameters(set, &options);
         now.settings = set.toXml()->toString();
     }
-    if (const SxImageRgbaBytes* preview = component.previewImage)
+    if (const SxImageRgbaBytes* preview = component.previewImage.get())
         now.preview.assign(preview->data, preview->data + preview->byteCount());
     return now;
 }
@@ -109,7 +109,7 @@ TEST(UndoOnScreen, UndoAndRedoAcrossProductsRestoreWhatWasSeen)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     OpenPhotograph app("undo-on-screen");
     auto* component = app.component;
-    ASSERT_NE(component->previewImage, nullptr);
+    ASSERT_NE(component->previewImage.get(), nullptr);
 
     std::vector<Seen> recorded;
     const auto step = [&](const std::function<void()>& change) {

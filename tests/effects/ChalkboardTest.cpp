@@ -20,6 +20,7 @@
 #include "tools/SxFunStuffPlacementTool.h"
 #include "core/ImageBridges.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "ui/lists/GenericImageList.h"
 #include "ui/controls/SxColorChipSelectionSlider.h"
 #include "ui/controls/SxColorSelector.h"
@@ -293,9 +294,25 @@ TEST(Chalkboard, OneAndTwoProcessorsDrawTheSameImage)
         frame.setWhole();
         results[processors - 1] = new SxImageRgbaBytes(*effect.getRenderedImage(&frame.context));
     }
+    // The board and the items drawn on one row-engine thread and in bands as
+    // small as a row.
+    const auto renderWith = [&](int threads, int64_t bandWork) {
+        RowBands::setThreadCount(threads);
+        RowBands::setMinimumBandWork(bandWork);
+        effect.setNeedsRender(true);
+        frame.setWhole();
+        std::unique_ptr<SxImageRgbaBytes> image(new SxImageRgbaBytes(*effect.getRenderedImage(&frame.context)));
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(0);
+        return image;
+    };
+    const auto oneThread = renderWith(1, 0);
+    const auto rowBands = renderWith(0, 1);
     clearItems(effect);
     effect.processorCount = 0;
     EXPECT_TRUE(sameBytes(*results[0], *results[1]));
+    EXPECT_TRUE(sameBytes(*results[1], *oneThread));
+    EXPECT_TRUE(sameBytes(*oneThread, *rowBands));
     delete results[0];
     delete results[1];
 }
