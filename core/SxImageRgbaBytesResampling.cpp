@@ -157,35 +157,62 @@ void bilinearRow(uint8_t* out, const uint8_t* top, const uint8_t* bottom, const 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same row with the upper and the lower blend of a pixel in one 8-lane
-// register: the same products and sums per channel, so the same bytes.
-__attribute__((target("avx2"))) void bilinearRowAvx2(uint8_t* out, const uint8_t* top, const uint8_t* bottom,
-                                                     const BilinearTap* columns, size_t count, const BilinearTap& ty)
+// Pixel pairs a b of two columns, reordered a0 a1 b0 b1.
+inline __m128i bilinearPairBytes(const uint8_t* row, const BilinearTap& t0, const BilinearTap& t1)
 {
-    const __m256 weightsY = _mm256_setr_ps(ty.g, ty.g, ty.g, ty.g, ty.f, ty.f, ty.f, ty.f);
-    for (size_t k = 0; k < count; ++k, out += 4)
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * (size_t) t0.i0));
+    const __m128i both = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(row + 4 * (size_t) t1.i0)));
+    return _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The 8 int32 blends of columns k and k + 1 (four lanes each).
+__attribute__((target("avx2"))) inline __m256i bilinearPairAvx2(const uint8_t* top, const uint8_t* bottom,
+                                                                const BilinearTap* columns, const float* g4,
+                                                                const float* f4, size_t k, __m256 gy, __m256 fy)
+{
+    constexpr int kTrunc = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+    const __m128i upperPairs = bilinearPairBytes(top, columns[k], columns[k + 1]);
+    const __m128i lowerPairs = bilinearPairBytes(bottom, columns[k], columns[k + 1]);
+    const __m256 a = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(upperPairs));
+    const __m256 b = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(upperPairs, 8)));
+    const __m256 c = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(lowerPairs));
+    const __m256 d = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(lowerPairs, 8)));
+    const __m256 g = _mm256_loadu_ps(g4 + 4 * k), f = _mm256_loadu_ps(f4 + 4 * k);
+    const __m256 upper = _mm256_round_ps(_mm256_add_ps(_mm256_mul_ps(a, g), _mm256_mul_ps(b, f)), kTrunc);
+    const __m256 lower = _mm256_round_ps(_mm256_add_ps(_mm256_mul_ps(c, g), _mm256_mul_ps(d, f)), kTrunc);
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(upper, gy), _mm256_mul_ps(lower, fy)));
+}
+
+// The same row four pixels at a time, each 8-lane register holding one
+// channel blend of two of them: the same products and sums per channel, so the same
+// bytes. g4 and f4 hold each column's weights four times over. (Truncating
+// in place of converting to whole numbers and back gives the same floats:
+// the blends lie in 0..255.)
+__attribute__((target("avx2"))) void bilinearRowAvx2(uint8_t* out, const uint8_t* top, const uint8_t* bottom,
+                                                     const BilinearTap* columns, const float* g4, const float* f4,
+                                                     size_t count, const BilinearTap& ty)
+{
+    const __m256 gy = _mm256_set1_ps(ty.g), fy = _mm256_set1_ps(ty.f);
+    auto inside = [&](size_t k) { return columns[k].i1 == columns[k].i0 + 1; };
+    // packs and packus keep 128-bit halves apart: the words come out as
+    // pixels 0 2 0 2 1 3 1 3.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4)
     {
-        const BilinearTap& tx = columns[k];
-        if (tx.i1 != tx.i0 + 1)
+        if (!inside(k) || !inside(k + 1) || !inside(k + 2) || !inside(k + 3))
         {
-            bilinearRow(out, top, bottom, &tx, 1, ty);
+            bilinearRow(out + 4 * k, top, bottom, columns + k, 4, ty);
             continue;
         }
-        // a b from the upper row, c d from the lower: ordered a c b d.
-        const __m128i upperPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + 4 * (size_t) tx.i0));
-        const __m128i lowerPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + 4 * (size_t) tx.i0));
-        const __m128i acbd = _mm_shuffle_epi32(_mm_unpacklo_epi64(upperPair, lowerPair), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256 ac = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(acbd));
-        const __m256 bd = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(acbd, 8)));
-        const __m256i blends = _mm256_cvttps_epi32(
-            _mm256_add_ps(_mm256_mul_ps(ac, _mm256_set1_ps(tx.g)), _mm256_mul_ps(bd, _mm256_set1_ps(tx.f))));
-        const __m256 weighted = _mm256_mul_ps(_mm256_cvtepi32_ps(blends), weightsY);
-        const __m128i value = _mm_cvttps_epi32(
-            _mm_add_ps(_mm256_castps256_ps128(weighted), _mm256_extractf128_ps(weighted, 1)));
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(value, value), _mm_setzero_si128());
-        const int32_t word = _mm_cvtsi128_si32(packed);
-        std::memcpy(out, &word, 4);
+        const __m256i words = _mm256_packs_epi32(bilinearPairAvx2(top, bottom, columns, g4, f4, k, gy, fy),
+                                                 bilinearPairAvx2(top, bottom, columns, g4, f4, k + 2, gy, fy));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm256_castsi256_si128(bytes));
     }
+    if (k < count)
+        bilinearRow(out + 4 * k, top, bottom, columns + k, count - k, ty);
 }
 
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
@@ -197,6 +224,20 @@ void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float s
     std::vector<BilinearTap> columns((size_t) (col1 - col0 + 1));
     for (int j = col0; j <= col1; ++j)
         columns[(size_t) (j - col0)] = bilinearTap(sx1 + rx * ((float) j - dx1), src.width);
+#if defined(__x86_64__) && defined(__GNUC__)
+    std::vector<float> g4, f4;
+    if (hasAvx2)
+    {
+        g4.resize(4 * columns.size());
+        f4.resize(4 * columns.size());
+        for (size_t k = 0; k < columns.size(); ++k)
+            for (size_t c = 0; c < 4; ++c)
+            {
+                g4[4 * k + c] = columns[k].g;
+                f4[4 * k + c] = columns[k].f;
+            }
+    }
+#endif
     forEachOutputRow(row0, row1, (int64_t) columns.size() * 12, overlapping, [&](int i) {
         const BilinearTap ty = bilinearTap(sy1 + ry * ((float) i - dy1), src.height);
         const uint8_t* top = src.pixel(0, ty.i0);
@@ -205,7 +246,7 @@ void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float s
 #if defined(__x86_64__) && defined(__GNUC__)
         if (hasAvx2)
         {
-            bilinearRowAvx2(out, top, bottom, columns.data(), columns.size(), ty);
+            bilinearRowAvx2(out, top, bottom, columns.data(), g4.data(), f4.data(), columns.size(), ty);
             return;
         }
 #endif

@@ -265,28 +265,14 @@ const HslMeansTable& hslMeansTable()
 
 namespace
 {
-// The hue entries by field, for loops over pixels that look them up. ramp:
-// the ramp position of the one channel on a ramp (0 when none is), where no
-// hue puts two channels on ramps (oneRamp).
+// The hue entries by field, for loops over pixels that look them up; codes:
+// the hslChannelCode of each channel at the mapped hue, red in the low byte.
 struct HueColumns
 {
-    int32_t sector[256], next[256], position[3][256], ramp[256];
+    int32_t sector[256], next[256], codes[256];
     float f[256], g[256];
-    bool oneRamp = true;
+    bool blended = false; // whether any entry blends two sectors
 };
-
-// Channel byte at hue position x (0..255 circle) for one (saturation,
-// lightness) pair with means m1 and m2: the flat parts m2 up to 127.5 and m1
-// from 170, the ramps given as sloped.
-VARN_SELECTS_WITHOUT_TRAPS inline uint32_t engineChannel(double m1, double m2, double sloped, int x)
-{
-    return (uint32_t) channelByte(onHueRamp(x) ? sloped : (x < 128 ? m2 : m1));
-}
-
-VARN_SELECTS_WITHOUT_TRAPS inline double slopedMean(double m1, double m2, int rampPosition)
-{
-    return m1 + (m2 - m1) * (double) rampPosition / 42.5;
-}
 
 // Lightness and saturation of a pixel after its sector tables. An unblended
 // entry has g 1 and f 0, which gives its own table value exactly.
@@ -296,50 +282,52 @@ VARN_SELECTS_WITHOUT_TRAPS inline int sectorValue(const int32_t* table, const Hu
                   + (float) table[hues.next[h] * 256 + index] * hues.f[h]);
 }
 
-// Output words (A, R, G, B bytes) of n pixels from their indices, in
-// straight-line code that vectorises: one ramp value per pixel where no hue
-// puts two channels on ramps, else one per channel.
-VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void engineWords(const HueSaturationParams& p, const HueColumns& hues, const HslMeansTable& means,
-                 const uint8_t* pixels, const int32_t* hueIndex, const int32_t* lightIndex, const int32_t* satIndex,
-                 uint32_t* words, int n)
+// The table lookups of n pixels, in place: hue index to channel codes,
+// lightness and saturation indices to their values after the sector tables.
+void sectorValues(const HueSaturationParams& p, const HueColumns& hues, int32_t* hueIndex, int32_t* lightIndex,
+                  int32_t* satIndex, int n)
 {
     const int32_t* lightness = &p.lightnessTable[0][0];
     const int32_t* saturation = &p.saturationTable[0][0];
-    if (hues.oneRamp)
+    if (!hues.blended)
         for (int i = 0; i < n; ++i)
         {
-            const int h = hueIndex[i];
-            const int light = sectorValue(lightness, hues, h, lightIndex[i]);
-            const int sat = sectorValue(saturation, hues, h, satIndex[i]);
-            const double m1 = means.m1[sat * 256 + light], m2 = means.m2[sat * 256 + light];
-            const double sloped = slopedMean(m1, m2, hues.ramp[h]);
-            const uint32_t colour = engineChannel(m1, m2, sloped, hues.position[0][h]) << 8
-                                    | engineChannel(m1, m2, sloped, hues.position[1][h]) << 16
-                                    | engineChannel(m1, m2, sloped, hues.position[2][h]) << 24;
-            words[i] = (uint32_t) pixels[4 * i] | (sat == 0 ? (uint32_t) light * 0x01010100u : colour);
+            const int h = hueIndex[i], row = hues.sector[h] * 256;
+            lightIndex[i] = lightness[row + lightIndex[i]];
+            satIndex[i] = saturation[row + satIndex[i]];
+            hueIndex[i] = hues.codes[h];
         }
     else
         for (int i = 0; i < n; ++i)
         {
             const int h = hueIndex[i];
-            const int light = sectorValue(lightness, hues, h, lightIndex[i]);
-            const int sat = sectorValue(saturation, hues, h, satIndex[i]);
-            const double m1 = means.m1[sat * 256 + light], m2 = means.m2[sat * 256 + light];
-            uint32_t colour = 0;
-            for (int c = 0; c < 3; ++c)
-            {
-                const int x = hues.position[c][h];
-                colour |= engineChannel(m1, m2, slopedMean(m1, m2, hueRampPosition(x)), x) << (8 * (c + 1));
-            }
-            words[i] = (uint32_t) pixels[4 * i] | (sat == 0 ? (uint32_t) light * 0x01010100u : colour);
+            lightIndex[i] = sectorValue(lightness, hues, h, lightIndex[i]);
+            satIndex[i] = sectorValue(saturation, hues, h, satIndex[i]);
+            hueIndex[i] = hues.codes[h];
         }
+}
+
+// Output words (A, R, G, B bytes) of n pixels from their channel codes,
+// lightness and saturation, in straight-line code that vectorises.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void engineWords(const uint8_t* pixels, const int32_t* codes, const int32_t* lightness, const int32_t* saturation,
+                 uint32_t* words, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int light = lightness[i], sat = saturation[i], code = codes[i];
+        const uint32_t colour = (uint32_t) roundedHslChannelByte(sat, light, code & 255) << 8
+                                | (uint32_t) roundedHslChannelByte(sat, light, (code >> 8) & 255) << 16
+                                | (uint32_t) roundedHslChannelByte(sat, light, code >> 16) << 24;
+        words[i] = (uint32_t) pixels[4 * i] | (sat == 0 ? (uint32_t) light * 0x01010100u : colour);
+    }
 }
 
 // Hue, lightness and saturation indices of n pixels (A, R, G, B bytes), in
 // straight-line single precision so that the loop vectorises. (The engine's
 // "minus 255 above 255" step cannot fire: hue stays below 212.5 before the
 // wrap of negative values.)
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
 void hlsIndices(const uint8_t* pixels, int n, int32_t* hueIndex, int32_t* lightIndex, int32_t* satIndex)
 {
     for (int i = 0; i < n; ++i)
@@ -384,20 +372,11 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
         hues.next[h] = entries[h].next;
         hues.f[h] = entries[h].f;
         hues.g[h] = entries[h].g;
-        hues.position[0][h] = wrapHue(entries[h].hue + 85, false);
-        hues.position[1][h] = wrapHue(entries[h].hue, true);
-        hues.position[2][h] = wrapHue(entries[h].hue - 85, false);
-        int ramps = 0;
-        hues.ramp[h] = 0;
-        for (int c = 0; c < 3; ++c)
-            if (onHueRamp(hues.position[c][h]))
-            {
-                hues.ramp[h] = hueRampPosition(hues.position[c][h]);
-                ++ramps;
-            }
-        hues.oneRamp = hues.oneRamp && ramps <= 1;
+        hues.codes[h] = hslChannelCode(wrapHue(entries[h].hue + 85, false))
+                        | hslChannelCode(wrapHue(entries[h].hue, true)) << 8
+                        | hslChannelCode(wrapHue(entries[h].hue - 85, false)) << 16;
+        hues.blended = hues.blended || entries[h].blended;
     }
-    const HslMeansTable& means = hslMeansTable();
 
     const int width = std::min(src.width, dst.width), height = std::min(src.height, dst.height);
     constexpr int kChunk = 256;
@@ -413,7 +392,8 @@ void applyHueSaturation(HueSaturationParams& p, const SxImageRgbaBytes& src, SxI
                 const int n = std::min(kChunk, width - x0);
                 const uint8_t* chunk = in + 4 * x0;
                 hlsIndices(chunk, n, hueIndex, lightIndex, satIndex);
-                engineWords(p, hues, means, chunk, hueIndex, lightIndex, satIndex, words, n);
+                sectorValues(p, hues, hueIndex, lightIndex, satIndex, n);
+                engineWords(chunk, hueIndex, lightIndex, satIndex, words, n);
                 std::memcpy(out + 4 * x0, words, 4 * (size_t) n);
             }
         }

@@ -269,29 +269,54 @@ int pixelLightness(uint32_t packedPixel)
 
 namespace
 {
-// rgbToHlsPixel over n packed pixels, in straight-line code that vectorises:
-// the same double-precision steps, the branches made arithmetic. A grey
-// pixel's divisors are made 1, which gives it hue and saturation 0 as the
-// pixel form does; adding 0 to the hue changes no result.
+// rgbToHlsPixel on one packed pixel: the same double-precision steps, the
+// branches made arithmetic. A grey pixel's divisors are made 1, which gives
+// it hue and saturation 0 as the pixel form does; adding 0 to the hue changes
+// no result.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t rgbToHlsWord(uint32_t w)
+{
+    const int R = (int) ((w >> 8) & 255u), G = (int) ((w >> 16) & 255u), B = (int) (w >> 24);
+    const int mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
+    const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
+    const int s = mx + mn, range = mx - mn, grey = range == 0;
+    const double d = (double) (range + grey);
+    const double S = 255.0 * (double) range / (double) ((s < 256 ? s : 511 - s) + grey);
+    const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
+    const double offset = R == mx ? 0.0 : (G == mx ? 2.0 : 4.0);
+    double H = ((double) num / d + offset) * 42.5;
+    H += 255.0 * (double) (H < 0.0);
+    H -= 255.0 * (double) (H > 255.0);
+    const uint32_t h = (uint32_t) (int) H, l = (uint32_t) (s >> 1), sat = (uint32_t) (int) S;
+    return (w & 255u) | (h << 8) | (l << 16) | (sat << 24);
+}
+
+// rgbToHlsWord over n pixels from `from` into `to`, in single precision that
+// vectorises, except on the pixels it marks in redo. The saturation is one
+// correctly rounded quotient of whole numbers, which keeps the integer part
+// of the double one. The hue is 85 (num + offset range) / (2 range), below
+// 255 once wrapped: its float quotient keeps the integer part too unless the
+// hue is a whole number, where the double steps may come out just below it;
+// a zero num gives the whole hues 0, 85 and 170 exactly.
 VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void rgbToHlsWords(uint32_t* words, int n)
+void hlsWords(const uint32_t* from, uint32_t* to, int32_t* redo, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        const uint32_t w = words[i];
+        const uint32_t w = from[i];
         const int R = (int) ((w >> 8) & 255u), G = (int) ((w >> 16) & 255u), B = (int) (w >> 24);
         const int mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
         const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
         const int s = mx + mn, range = mx - mn, grey = range == 0;
-        const double d = (double) (range + grey);
-        const double S = 255.0 * (double) range / (double) ((s < 256 ? s : 511 - s) + grey);
+        const int sat = (int) ((float) (255 * range) / (float) ((s < 256 ? s : 511 - s) + grey));
         const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
-        const double offset = R == mx ? 0.0 : (G == mx ? 2.0 : 4.0);
-        double H = ((double) num / d + offset) * 42.5;
-        H += 255.0 * (double) (H < 0.0);
-        H -= 255.0 * (double) (H > 255.0);
-        const uint32_t h = (uint32_t) (int) H, l = (uint32_t) (s >> 1), sat = (uint32_t) (int) S;
-        words[i] = (w & 255u) | (h << 8) | (l << 16) | (sat << 24);
+        const int offset = R == mx ? 0 : (G == mx ? 2 : 4);
+        const int d = 2 * range + grey;
+        int hue = 85 * (num + offset * range);
+        hue += (hue < 0) * 255 * d;
+        const float q = (float) hue / (float) d;
+        const int h = (int) q;
+        redo[i] = ((float) h == q) & (num != 0);
+        to[i] = (w & 255u) | ((uint32_t) h << 8) | ((uint32_t) (s >> 1) << 16) | ((uint32_t) sat << 24);
     }
 }
 
@@ -306,26 +331,51 @@ VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, 
     return (uint32_t) (int) clamped;
 }
 
-// hlsToRgbPixel over n packed pixels, in straight-line code that vectorises.
+// hlsToRgbPixel on one packed pixel, in the double steps.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsToRgbWord(uint32_t w)
+{
+    const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
+    // Worked out rather than read from the table: the same steps, without its cache misses.
+    double m1, m2;
+    hslMeans(S, L, m1, m2);
+    int hr = H + 85, hb = H - 85;
+    hr = hr > 255 ? hr - 255 : hr;
+    hb = hb < 0 ? hb + 255 : hb;
+    const int r = onHueRamp(hr) ? hueRampPosition(hr) : (onHueRamp(H) ? hueRampPosition(H) : hueRampPosition(hb));
+    const double sloped = m1 + (m2 - m1) * (double) r / 42.5;
+    const uint32_t red = hlsChannelByte(m1, m2, sloped, hr), green = hlsChannelByte(m1, m2, sloped, H),
+                   blue = hlsChannelByte(m1, m2, sloped, hb);
+    const uint32_t colour = (red << 8) | (green << 16) | (blue << 24), flat = ((uint32_t) L * 0x01010100u);
+    return (w & 255u) | (S == 0 ? flat : colour);
+}
+
+// trunc(255 v) of a channel from its whole-number form 255 v = n / 21675:
+// float(n) / 21675 keeps the integer part unless 255 v is a whole number,
+// where it is exact and the double steps may come out just below it.
+VARN_SELECTS_WITHOUT_TRAPS inline float channelQuotient(int s, int l, int x)
+{
+    return (float) hslChannelNumerator(s, l, hslChannelCode(x)) / 21675.0f;
+}
+
+// hlsToRgbPixel over n packed pixels from `from` into `to`, in straight-line
+// code that vectorises, except on the pixels it marks whole: those with a
+// channel that is a whole number before truncation.
 VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void hlsToRgbWords(uint32_t* words, int n)
+void truncatedWords(const uint32_t* from, uint32_t* to, int32_t* whole, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        const uint32_t w = words[i];
+        const uint32_t w = from[i];
         const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
-        // Worked out rather than read from the table: the same steps, without its cache misses.
-        double m1, m2;
-        hslMeans(S, L, m1, m2);
         int hr = H + 85, hb = H - 85;
         hr = hr > 255 ? hr - 255 : hr;
         hb = hb < 0 ? hb + 255 : hb;
-        const int r = onHueRamp(hr) ? hueRampPosition(hr) : (onHueRamp(H) ? hueRampPosition(H) : hueRampPosition(hb));
-        const double sloped = m1 + (m2 - m1) * (double) r / 42.5;
-        const uint32_t red = hlsChannelByte(m1, m2, sloped, hr), green = hlsChannelByte(m1, m2, sloped, H),
-                       blue = hlsChannelByte(m1, m2, sloped, hb);
-        const uint32_t colour = (red << 8) | (green << 16) | (blue << 24), flat = ((uint32_t) L * 0x01010100u);
-        words[i] = (w & 255u) | (S == 0 ? flat : colour);
+        const float qr = channelQuotient(S, L, hr), qg = channelQuotient(S, L, H), qb = channelQuotient(S, L, hb);
+        const int br = (int) qr, bg = (int) qg, bb = (int) qb;
+        const uint32_t colour = (uint32_t) br << 8 | (uint32_t) bg << 16 | (uint32_t) bb << 24;
+        const int exact = ((float) br == qr) | ((float) bg == qg) | ((float) bb == qb);
+        whole[i] = exact & (S != 0);
+        to[i] = (w & 255u) | (S == 0 ? (uint32_t) L * 0x01010100u : colour);
     }
 }
 
@@ -347,19 +397,26 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
+    // shiftPixelHue on every pixel, a chunk of pixels through each step at a
+    // time; the few pixels marked for the double steps are redone in them.
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(image.data);
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
         constexpr size_t kChunk = 512;
         uint32_t words[kChunk];
+        int32_t redo[kChunk];
         for (size_t i = begin; i < end; i += kChunk)
         {
             const int n = (int) std::min(kChunk, end - i);
-            uint8_t* p = image.data + 4 * i;
-            std::memcpy(words, p, 4 * (size_t) n);
-            rgbToHlsWords(words, n);
+            uint32_t* p = pixels + i;
+            hlsWords(p, words, redo, n);
+            for (int k = 0; k < n; ++k)
+                if (redo[k] != 0)
+                    words[k] = rgbToHlsWord(p[k]);
             turnHueWords(words, n, a);
-            hlsToRgbWords(words, n);
-            std::memcpy(p, words, 4 * (size_t) n);
+            truncatedWords(words, p, redo, n);
+            for (int k = 0; k < n; ++k)
+                if (redo[k] != 0)
+                    p[k] = hlsToRgbWord(words[k]);
         }
     });
 }

@@ -1,4 +1,5 @@
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageRgbaFloat.h"
@@ -104,6 +105,41 @@ TEST(ImageResampling, ResizeChoosesAreaOrBilinearAndBlanks)
     EXPECT_EQ(two.getPixel(1, 0), px(255, 1, 2, 3));
     EXPECT_EQ(two.getPixel(2, 0), px(255, 4, 5, 6));
     EXPECT_EQ(two.getPixel(3, 0), px(255, 4, 5, 6));
+}
+
+// Whole-image bilinear copies, shrinking and enlarging, odd widths included
+// (a lone last column), and edge columns that repeat the last source pixel:
+// every pixel is the sampler's, on one thread and on several.
+TEST(ImageResampling, BilinearCopiesMatchTheSamplerAtEverySize)
+{
+    struct Case
+    {
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = { { 97, 61, 41, 33 }, { 1000, 7, 371, 3 }, { 5, 5, 13, 9 }, { 640, 480, 237, 177 },
+                           { 3, 200, 1, 75 }, { 33, 2, 64, 5 } };
+    for (const Case& c : cases)
+    {
+        SxImageRgbaBytes source(c.sw, c.sh);
+        fillRandom(source.data, source.byteCount(), (unsigned) (c.sw * 31 + c.dw));
+        const float from[4] = { 0.0f, 0.0f, (float) (c.sw - 1), (float) (c.sh - 1) };
+        const float to[4] = { 0.0f, 0.0f, (float) (c.dw - 1), (float) (c.dh - 1) };
+        const float rx = (float) c.sw / (float) c.dw, ry = (float) c.sh / (float) c.dh;
+        for (const int threads : { 1, 4 })
+        {
+            RowBands::setThreadCount(threads);
+            RowBands::setMinimumBandWork(threads > 1 ? 1 : 0);
+            SxImageRgbaBytes scaled(c.dw, c.dh);
+            scaled.copyScaledRegion(source, from, to, 1);
+            RowBands::setThreadCount(0);
+            RowBands::setMinimumBandWork(0);
+            for (int y = 0; y < c.dh; ++y)
+                for (int x = 0; x < c.dw; ++x)
+                    ASSERT_EQ(scaled.getPixel(x, y), source.samplePixel(1, rx * (float) x, ry * (float) y))
+                        << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " at " << x << "," << y << ", "
+                        << threads << " threads";
+        }
+    }
 }
 
 TEST(ImageResampling, ScaledRegionsCopyEqualSpansAndScaleToFillCovers)

@@ -1,9 +1,11 @@
 #include "imaging/ColorSpaces.h"
+#include "imaging/HslMeans.h"
 
 #include "ImagingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cmath>
@@ -331,4 +333,57 @@ TEST(HueSaturation, EveryPixelFollowsTheEngineSteps)
         EXPECT_EQ(mismatches, 0) << overlap;
     }
     source->release();
+}
+
+// The image form works through chunks of pixels and tables of channel bytes:
+// on every colour it gives the engine's steps, greys and ties included.
+TEST(HueSaturation, EveryColourFollowsTheEngineSteps)
+{
+    SxImageRgbaBytes source(4096, 4096);
+    uint32_t* words = reinterpret_cast<uint32_t*>(source.data);
+    for (uint32_t c = 0; c < (1u << 24); ++c)
+        words[c] = (c << 8) | (c & 0xFFu);
+    SxImageRgbaBytes out(4096, 4096);
+    HueSaturationParams params;
+    clearHueSaturationParams(params);
+    params.masterSaturation = 30.0; // adjustSaturation(0.3)
+    HueSaturationParams mixed = params;
+    mixed.masterHue = -20.0;
+    mixed.masterLightness = 15.0;
+    mixed.sectorSaturation[2] = -70.0;
+    mixed.sectorOverlap = 60.0;
+    auto channels = [](uint32_t w) { return Triple { (int) ((w >> 8) & 255), (int) ((w >> 16) & 255), (int) (w >> 24) }; };
+    for (HueSaturationParams* p : { &params, &mixed })
+    {
+        applyHueSaturation(*p, source, out);
+        const uint32_t* result = reinterpret_cast<const uint32_t*>(out.data);
+        for (uint32_t c = 0; c < (1u << 24); ++c)
+        {
+            const Triple s = channels(words[c]);
+            const Triple expected = referenceEngine(*p, s[0], s[1], s[2]);
+            const Triple got = channels(result[c]);
+            if (got != expected || (result[c] & 255u) != (words[c] & 255u))
+                FAIL() << "colour " << std::hex << c << ": " << result[c];
+        }
+    }
+}
+
+// The whole-number form of the channel bytes against the double-precision
+// steps, on every saturation, lightness and hue position.
+TEST(HueSaturation, ChannelBytesMatchTheDoubleStepsEverywhere)
+{
+    auto byte = [](double v) { return std::clamp((int) ((float) v * 255.0f + 0.5f), 0, 255); };
+    for (int s = 1; s < 256; ++s)
+        for (int l = 0; l < 256; ++l)
+        {
+            double m1, m2;
+            hslMeans(s, l, m1, m2);
+            for (int x = 0; x < 256; ++x)
+            {
+                const double v = onHueRamp(x) ? m1 + (m2 - m1) * (double) hueRampPosition(x) / 42.5 : (x < 128 ? m2 : m1);
+                const int got = roundedHslChannelByte(s, l, hslChannelCode(x));
+                if (got != byte(v))
+                    FAIL() << "s " << s << " l " << l << " x " << x << ": " << got << " instead of " << byte(v);
+            }
+        }
 }
