@@ -383,6 +383,18 @@ void applyFiberTexture(SxImageAlphaByte& mask, const juce::String& group, float 
 {
     if (mask.data == nullptr)
         return;
+    MaskRef fibres(loadResourceAlphaImage(group, "Fibers"));
+    if (fibres)
+        fibres->resize(mask.width, mask.height, 1);
+    shapeMaskWithFibres(mask, fibres.get(), strength);
+}
+
+void shapeMaskWithFibres(SxImageAlphaByte& mask, const SxImageAlphaByte* fibres, float strength)
+{
+    if (mask.data == nullptr)
+        return;
+    if (fibres != nullptr && (fibres->width != mask.width || fibres->height != mask.height))
+        fibres = nullptr;
     uint8_t reshape[256];
     for (int v = 0; v < 256; ++v)
     {
@@ -396,9 +408,6 @@ void applyFiberTexture(SxImageAlphaByte& mask, const juce::String& group, float 
         reshape[v] = (uint8_t) r;
     }
 
-    MaskRef fibres(loadResourceAlphaImage(group, "Fibers"));
-    if (fibres)
-        fibres->resize(mask.width, mask.height, 1);
     const size_t n = mask.byteCount();
     for (size_t i = 0; i < n; ++i)
     {

@@ -51,3 +51,7 @@ void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destin
 // and scales it by the strength. Without the texture the paper counts as
 // plain white (fibre value 255).
 void applyFiberTexture(SxImageAlphaByte& mask, const juce::String& group, float strength);
+
+// The shaping of applyFiberTexture with the texture already at the mask's
+// size (null counts as plain white), for callers that keep it across renders.
+void shapeMaskWithFibres(SxImageAlphaByte& mask, const SxImageAlphaByte* fibres, float strength);

@@ -1,6 +1,7 @@
 #include "effects/inkwash/AbstractWaterColor.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "effects/shared/SameImageBytes.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
@@ -56,14 +57,21 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     SxImageAlphaByte area;
     if (! beginRender(context, area))
         return;
+    const RenderScope scope { *this };
     const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
     const float scale = context->scale;
     const InkWashSettings& settings = rendered();
     gaussianBlurAlpha(area, (settings.mWetEdge * 14.0f + 2.0f) * scale);
-    applyFiberTexture(area, generalGroup, settings.mStrength + 0.5f);
+    shapeMaskWithFibres(area, textures.fibres(area.width, area.height).get(), settings.mStrength + 0.5f);
 
+    RowBands::throwIfCancelled();
     const bool marksKept = paintMarks(scale, false);
+    // The stencilled paint of other marks must not outlive a render stopped
+    // before it is remade.
+    if (! marksKept)
+        stencilled.reset();
+    RowBands::throwIfCancelled();
     // out still holds the photo here.
     const float boost = settings.saturation * 0.8f + 0.2f;
     const bool boostKept = boosted.get() != nullptr && boost == boostedBy && ! context->fullResolution
@@ -76,6 +84,7 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     }
     else
     {
+        stencilled.reset();
         SxImageAlphaByte stencil(out.width, out.height);
         copyGrayFromRgba(stencil, *paintLayer);
         for (size_t i = 0, n = stencil.byteCount(); i < n; ++i)
@@ -103,7 +112,7 @@ void AbstractWaterColor::render(LayerRenderContext* context)
         area.data[i] = (uint8_t) (area.data[i] / 2);
     multiplyThroughMask(out, *paintLayer, area, 1.0f);
 
+    RowBands::throwIfCancelled();
     applyInk(out, *context);
     out.mixWith(source, nullptr, 1.0f - settings.overallStrength);
-    endRender();
 }

@@ -2,6 +2,7 @@
 
 #include "core/SxSmartPtr.h"
 #include "effects/inkwash/InkWashSettings.h"
+#include "effects/inkwash/InkWashTextures.h"
 #include "imaging/SelectMaskData.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
@@ -130,10 +131,19 @@ protected:
     void releasePaintLayer();
     // The render's references released.
     void endRender();
+    // Ends the render on every way out of it, a cancelled one included.
+    struct RenderScope
+    {
+        StylizedWatercolor& style;
+        ~RenderScope() { style.endRender(); }
+    };
     SxMainTabComponent* adjustPage() const;
 
     // Serialises the renders of this style (not of the abstract one).
     static std::mutex renderLock;
+
+    // The fibres and the brush atlas, decoded once for the layer.
+    InkWashTextures textures;
 
 private:
     // Takes the settings and the slots' images for a render.

@@ -6,7 +6,9 @@
 #include "core/Geometry.h"
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "effects/shared/CacheSlots.h"
+#include "effects/watercolor/IndependentJobs.h"
 #include "imaging/Blurs.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Brushes.h"
@@ -147,10 +149,23 @@ void StylizedWatercolor::loadTextures()
         cacheslots::publish(settingsLock, slot, generation, takenAt, image);
         held.reset(image);
     };
-    load(heldPaper, paperImage, paperGeneration, paperTakenAt, backgroundsGroup, rendered().edgeFileName);
-    load(heldBorder, borderImage, borderGeneration, borderTakenAt, bordersGroup, rendered().borderFileName);
-    if (ownSettings)
-        endRender();
+    // The paper, the border and, for a render, the layer's other textures
+    // decode side by side.
+    std::vector<std::function<void()>> jobs;
+    jobs.emplace_back([&] {
+        load(heldPaper, paperImage, paperGeneration, paperTakenAt, backgroundsGroup, rendered().edgeFileName);
+    });
+    jobs.emplace_back([&] {
+        load(heldBorder, borderImage, borderGeneration, borderTakenAt, bordersGroup, rendered().borderFileName);
+    });
+    if (! ownSettings)
+    {
+        textures.addDecodeJobs(jobs);
+        runIndependentJobs(jobs);
+        return;
+    }
+    const RenderScope scope { *this };
+    runIndependentJobs(jobs);
 }
 
 void StylizedWatercolor::buildAreaMask(SxImageAlphaByte& mask, const LayerRenderContext& context)
@@ -188,7 +203,7 @@ void StylizedWatercolor::buildAreaMask(SxImageAlphaByte& mask, const LayerRender
             break;
     }
     blurAlphaFractional(mask, mask, context.scale * settings.mWetEdge * 14.0f);
-    applyFiberTexture(mask, generalGroup, settings.mStrength + 0.5f);
+    shapeMaskWithFibres(mask, textures.fibres(mask.width, mask.height).get(), settings.mStrength + 0.5f);
 }
 
 void StylizedWatercolor::buildInkMask(const LayerRenderContext& context)
@@ -200,8 +215,8 @@ void StylizedWatercolor::buildInkMask(const LayerRenderContext& context)
     }
     takeSettings();
     insideRender = true;
+    const RenderScope scope { *this };
     makeInkMask(context);
-    endRender();
 }
 
 void StylizedWatercolor::makeInkMask(const LayerRenderContext& context)
@@ -319,14 +334,7 @@ bool StylizedWatercolor::paintMarks(float scale, bool hueStep)
     paintLayer->fill(0xFFFFFFFFu);
     seedToolkitRandom(truncToInt((double) (settings.mVariation * 1000.0f)));
 
-    auto sheet = std::make_unique<SpriteSheet>();
-    if (SxImageRgbaBytes* atlas = loadResourceRgbaImage(atlasGroup, "Sumiko_Brush_Atlas"))
-    {
-        juce::MemoryBlock block;
-        loadResourceText(atlasGroup, "Sumiko_Color_Brush_Atlas", block);
-        const juce::String description = juce::String::fromUTF8((const char*) block.getData(), (int) block.getSize());
-        sheet->loadSpriteSheetDescription(atlas, description, 1.0f);
-    }
+    const std::unique_ptr<SpriteSheet> sheet = textures.brushSheet();
     std::vector<std::unique_ptr<Sprite>> marks;
     for (Sprite* mark : layOutInkWashMarks(*sheet, width, height, scale, settings.paintSize, settings.paintFill,
                                            settings.mVariation))
@@ -374,10 +382,18 @@ bool StylizedWatercolor::beginRender(LayerRenderContext* context, SxImageAlphaBy
         return false;
     takeSettings();
     insideRender = true;
-    loadTextures();
-    outputImage->copyPixelsFrom(*context->inputImage);
-    copyGrayFromRgba(area, *outputImage);
-    buildAreaMask(area, *context);
+    try
+    {
+        loadTextures();
+        outputImage->copyPixelsFrom(*context->inputImage);
+        copyGrayFromRgba(area, *outputImage);
+        buildAreaMask(area, *context);
+    }
+    catch (...)
+    {
+        endRender();
+        throw;
+    }
     return true;
 }
 
@@ -387,12 +403,14 @@ void StylizedWatercolor::render(LayerRenderContext* context)
     SxImageAlphaByte area;
     if (! beginRender(context, area))
         return;
+    const RenderScope scope { *this };
     const SxImageRgbaBytes& source = *context->inputImage;
     SxImageRgbaBytes& out = *outputImage;
     paintBackground(out, source);
+    RowBands::throwIfCancelled();
     paintMarks(context->scale, true);
+    RowBands::throwIfCancelled();
     multiplyThroughMask(out, *paintLayer, area, 1.0f);
     applyInk(out, *context);
     out.mixWith(source, nullptr, 1.0f - rendered().overallStrength);
-    endRender();
 }

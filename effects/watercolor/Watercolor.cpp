@@ -1,9 +1,11 @@
 #include "effects/watercolor/Watercolor.h"
 
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "effects/shared/CacheSlots.h"
 #include "effects/shared/SameImageBytes.h"
 #include "effects/shared/StyleEntryNames.h"
+#include "effects/watercolor/IndependentJobs.h"
 #include "effects/watercolor/RinsewellImaging.h"
 #include "imaging/BlendModes.h"
 #include "imaging/ColorSpaces.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 VARN_REGISTER_EFFECT_STYLE(Watercolor);
@@ -233,8 +236,12 @@ void Watercolor::dropCaches()
 
 void Watercolor::dropPassCache()
 {
-    const std::lock_guard<std::mutex> held(passLock);
-    passCache = PassCache();
+    {
+        const std::lock_guard<std::mutex> held(passLock);
+        passCache = PassCache();
+    }
+    const std::lock_guard<std::mutex> held(washLock);
+    washedPaper = WashedPaper();
 }
 
 void Watercolor::sourceImageChanged()
@@ -339,39 +346,101 @@ SxImageRgbaBytes* Watercolor::buildPaperImage(LayerRenderContext* context)
     // settings (the generations of that moment).
     uint32_t retainedAt = 0;
     SxRef<SxImageRgbaBytes> paper(retainCache(paperImage, paperGeneration, retainedAt));
-    if (! hasSize(paper.get(), width, height))
-    {
-        paper.reset(loadPaper(settings.textureStyle, width, height));
-        if (! paper)
-            return nullptr;
-        publishCache(paperImage, paperGeneration, paperTakenAt, paper.get());
-    }
-    SxImageRgbaBytes* result = paper->clone();
-
     SxRef<SxImageRgbaBytes> wash(retainCache(washImage, washGeneration, retainedAt));
-    if (! hasSize(wash.get(), width, height))
-    {
-        wash.reset(loadWash(settings, width, height));
-        publishCache(washImage, washGeneration, washTakenAt, wash.get());
-    }
-    if (wash)
-    {
-        SxRef<SxImageRgbaBytes> tinted(wash->clone());
-        shiftHue(*tinted, *tinted, settings.washHueShift);
-        tinted->tintWithColor(opaqueWhite, 1.0f - 0.85f * settings.washStrength);
-        blendMultiply(*result, *result, *tinted);
-    }
-
-    if (! hasSize(result, width, height))
-        result->resize(width, height, 1);
-
     SxRef<SxImageAlphaByte> bloom(retainCache(bloomMask, bloomGeneration, retainedAt));
-    if (! hasSize(bloom.get(), width, height))
+    const bool newPaper = ! hasSize(paper.get(), width, height);
+    const bool newWash = ! hasSize(wash.get(), width, height);
+    const bool newBloom = ! hasSize(bloom.get(), width, height);
+    // What the render decoded beside its painting pass stands in for loading.
+    if (insideRender && early.width == width && early.height == height)
     {
-        bloom.reset(loadBloom(settings, width, height));
-        publishCache(bloomMask, bloomGeneration, bloomTakenAt, bloom.get());
+        if (newPaper)
+            paper = std::move(early.paper);
+        if (newWash)
+            wash = std::move(early.wash);
+        if (newBloom)
+            bloom = std::move(early.bloom);
     }
+    early = EarlyTextures();
+    // What is still missing decodes side by side.
+    std::vector<std::function<void()>> jobs;
+    if (! hasSize(paper.get(), width, height))
+        jobs.emplace_back([&] { paper.reset(loadPaper(settings.textureStyle, width, height)); });
+    if (! hasSize(wash.get(), width, height))
+        jobs.emplace_back([&] { wash.reset(loadWash(settings, width, height)); });
+    if (! hasSize(bloom.get(), width, height))
+        jobs.emplace_back([&] { bloom.reset(loadBloom(settings, width, height)); });
+    runIndependentJobs(jobs);
+    if (! paper)
+        return nullptr;
+    if (newPaper)
+        publishCache(paperImage, paperGeneration, paperTakenAt, paper.get());
+    if (newWash)
+        publishCache(washImage, washGeneration, washTakenAt, wash.get());
+
+    SxImageRgbaBytes* result = nullptr;
+    {
+        // The washed paper depends on the two images and the wash's hue and
+        // strength only.
+        const std::lock_guard<std::mutex> held(washLock);
+        WashedPaper& kept = washedPaper;
+        if (kept.washed && kept.paper.get() == paper.get() && kept.wash.get() == wash.get()
+            && kept.hueShift == settings.washHueShift && kept.strength == settings.washStrength)
+            result = kept.washed->clone();
+    }
+    if (result == nullptr)
+    {
+        result = paper->clone();
+        if (wash)
+        {
+            SxRef<SxImageRgbaBytes> tinted(wash->clone());
+            shiftHue(*tinted, *tinted, settings.washHueShift);
+            tinted->tintWithColor(opaqueWhite, 1.0f - 0.85f * settings.washStrength);
+            blendMultiply(*result, *result, *tinted);
+        }
+        if (! hasSize(result, width, height))
+            result->resize(width, height, 1);
+        WashedPaper made;
+        paper->retain();
+        made.paper.reset(paper.get());
+        if (wash)
+            wash->retain();
+        made.wash.reset(wash.get());
+        made.washed.reset(result->clone());
+        made.hueShift = settings.washHueShift;
+        made.strength = settings.washStrength;
+        const std::lock_guard<std::mutex> held(washLock);
+        washedPaper = std::move(made);
+    }
+
+    if (newBloom)
+        publishCache(bloomMask, bloomGeneration, bloomTakenAt, bloom.get());
     return result;
+}
+
+void Watercolor::decodeMissingTextures(const LayerRenderContext& context)
+{
+    const SxImageRgbaBytes* source = context.inputImage;
+    if (source == nullptr || source->data == nullptr || source->width <= 0 || source->height <= 0)
+        return;
+    const int width = source->width, height = source->height;
+    const WatercolorSettings& settings = rendered();
+    uint32_t retainedAt = 0;
+    SxRef<SxImageRgbaBytes> paper(retainCache(paperImage, paperGeneration, retainedAt));
+    SxRef<SxImageRgbaBytes> wash(retainCache(washImage, washGeneration, retainedAt));
+    SxRef<SxImageAlphaByte> bloom(retainCache(bloomMask, bloomGeneration, retainedAt));
+    EarlyTextures made;
+    made.width = width;
+    made.height = height;
+    std::vector<std::function<void()>> jobs;
+    if (! hasSize(paper.get(), width, height))
+        jobs.emplace_back([&] { made.paper.reset(loadPaper(settings.textureStyle, width, height)); });
+    if (! hasSize(wash.get(), width, height))
+        jobs.emplace_back([&] { made.wash.reset(loadWash(settings, width, height)); });
+    if (! hasSize(bloom.get(), width, height))
+        jobs.emplace_back([&] { made.bloom.reset(loadBloom(settings, width, height)); });
+    runIndependentJobs(jobs);
+    early = std::move(made);
 }
 
 void Watercolor::paintPass(SxImageRgbaBytes& image, SxRef<SxImageAlphaByte>& edges, const LayerRenderContext& context)
@@ -430,13 +499,44 @@ void Watercolor::render(LayerRenderContext* context)
     SxImageRgbaBytes& output = *outputImage;
     takeSettings();
     insideRender = true;
+    // A stopped render leaves as a finished one does.
+    struct RenderScope
+    {
+        Watercolor& style;
+        ~RenderScope()
+        {
+            style.insideRender = false;
+            style.early = EarlyTextures();
+        }
+    } scope { *this };
     const WatercolorSettings& settings = rendered();
 
     output.copyPixelsFrom(*source);
     adjustColors(output);
 
     SxRef<SxImageAlphaByte> wetEdges;
-    paintPass(output, wetEdges, *context);
+    RowBands::throwIfCancelled();
+    // The paper's textures decode while the pass paints. The pass may run on
+    // another thread: it takes this thread's toolkit generator state and
+    // hands back the state it leaves.
+    const int64_t randomBefore = toolkitRandomState();
+    int64_t randomAfter = randomBefore;
+    runIndependentJobs({
+        [&] {
+            // The thread's own state comes back however the pass ends.
+            struct OwnState
+            {
+                int64_t state = toolkitRandomState();
+                ~OwnState() { setToolkitRandomState(state); }
+            } own;
+            setToolkitRandomState(randomBefore);
+            paintPass(output, wetEdges, *context);
+            randomAfter = toolkitRandomState();
+        },
+        [&] { decodeMissingTextures(*context); },
+    });
+    setToolkitRandomState(randomAfter);
+    RowBands::throwIfCancelled();
 
     output.multiplyAlphaByImage(*source);
     // The tint and the paper blends change colour only: the result keeps the
@@ -445,6 +545,7 @@ void Watercolor::render(LayerRenderContext* context)
     if (settings.overallStrength != 1.0f)
         output.tintWithColor(opaqueWhite, (1.0f - settings.overallStrength) * 0.75f);
 
+    RowBands::throwIfCancelled();
     if (SxImageRgbaBytes* built = buildPaperImage(context))
     {
         SxRef<SxImageRgbaBytes> paper(built);
@@ -459,7 +560,7 @@ void Watercolor::render(LayerRenderContext* context)
     }
     restoreAlphaPlane(output, alpha);
     wetEdges.reset();
-    insideRender = false;
+    RowBands::throwIfCancelled();
 
     uint32_t takenAt = 0;
     SxRef<SxImageAlphaByte> bloom(retainCache(bloomMask, bloomGeneration, takenAt));

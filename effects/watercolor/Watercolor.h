@@ -127,6 +127,9 @@ private:
     };
     // The painting pass over image in place; edges receives the wet-edge mask.
     void paintPass(SxImageRgbaBytes& image, SxRef<SxImageAlphaByte>& edges, const LayerRenderContext& context);
+    // Decodes the paper, wash and bloom that the caches lack into early, at
+    // the source size and with the running render's settings.
+    void decodeMissingTextures(const LayerRenderContext& context);
     void dropPassCache();
 
     juce::Component* makeSectionBar(const juce::String& labelName, const juce::String& text,
@@ -146,4 +149,22 @@ private:
     // Guards passCache (render thread, and drops on the message thread).
     std::mutex passLock;
     PassCache passCache;
+    // The paper with the tinted wash multiplied in, with the paper and wash
+    // images and the settings it was made from.
+    struct WashedPaper
+    {
+        SxRef<SxImageRgbaBytes> paper, wash, washed;
+        float hueShift = 0.0f, strength = 0.0f;
+    };
+    std::mutex washLock;
+    WashedPaper washedPaper;
+    // Textures the running render decoded before buildPaperImage asks for
+    // them (render thread; emptied when the render ends).
+    struct EarlyTextures
+    {
+        SxRef<SxImageRgbaBytes> paper, wash;
+        SxRef<SxImageAlphaByte> bloom;
+        int width = 0, height = 0;
+    };
+    EarlyTextures early;
 };

@@ -6,19 +6,27 @@
 #include "StyleTestSupport.h"
 
 #include "core/Helpers.h"
+#include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "core/SxSmartPtr.h"
 #include "imaging/RandomNumbers.h"
 #include "effects/inkwash/AbstractWaterColor.h"
+#include "effects/inkwash/InkWashTextures.h"
 #include "effects/inkwash/StylizedWatercolor.h"
+#include "effects/watercolor/IndependentJobs.h"
+#include "imaging/Relief.h"
 #include "layers/sprites/Sprite.h"
 #include "layers/sprites/SpriteSheet.h"
 #include "ui/PackedColour.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -319,4 +327,112 @@ TEST(InkWashRender, KeptMarksGiveTheBytesOfAFreshRender)
         SxRef<SxImageRgbaBytes> made(render(*fresh, *photo));
         EXPECT_TRUE(styletest::sameBytes(*kept, *made)) << className << ": photo";
     }
+}
+
+// The layer's kept fibres shape a mask as the toolkit does from the archive,
+// after the size changes and back; its brush sheet holds the atlas and the
+// pictures of a sheet loaded from the archive.
+TEST(InkWashRender, KeptTexturesMatchTheArchive)
+{
+    InkWashTextures textures;
+    for (const auto& [width, height] : { std::pair { 300, 200 }, std::pair { 120, 90 }, std::pair { 300, 200 } })
+    {
+        SxImageAlphaByte ours(width, height), theirs(width, height);
+        for (int i = 0; i < width * height; ++i)
+            ours.data[i] = theirs.data[i] = (uint8_t) ((i * 7) % 61);
+        SxRef<SxImageAlphaByte> fibres(textures.fibres(width, height));
+        ASSERT_TRUE(fibres);
+        shapeMaskWithFibres(ours, fibres.get(), 1.25f);
+        applyFiberTexture(theirs, StylizedWatercolor::generalGroup, 1.25f);
+        EXPECT_EQ(std::memcmp(ours.data, theirs.data, ours.byteCount()), 0) << width << " x " << height;
+    }
+
+    SpriteSheet loaded;
+    SxImageRgbaBytes* atlas = loadResourceRgbaImage(StylizedWatercolor::atlasGroup, "Sumiko_Brush_Atlas");
+    ASSERT_NE(atlas, nullptr);
+    juce::MemoryBlock block;
+    loadResourceText(StylizedWatercolor::atlasGroup, "Sumiko_Color_Brush_Atlas", block);
+    loaded.loadSpriteSheetDescription(atlas, juce::String::fromUTF8((const char*) block.getData(), (int) block.getSize()),
+                                      1.0f);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const std::unique_ptr<SpriteSheet> kept = textures.brushSheet();
+        ASSERT_TRUE(kept->atlas != nullptr);
+        ASSERT_EQ(kept->getEntryCount(), loaded.getEntryCount());
+        EXPECT_GT(kept->getEntryCount(), 0);
+        for (int i = 0; i < kept->getEntryCount(); ++i)
+            EXPECT_EQ(kept->getTextureCoords(i), loaded.getTextureCoords(i)) << "picture " << i;
+        ASSERT_EQ(kept->atlas->byteCount(), loaded.atlas->byteCount());
+        EXPECT_EQ(std::memcmp(kept->atlas->data, loaded.atlas->data, loaded.atlas->byteCount()), 0) << "pass " << pass;
+    }
+}
+
+// Renders of one layer at a new picture size, and back, give the bytes of a
+// fresh layer at that size.
+TEST(InkWashRender, KeptTexturesFollowThePictureSize)
+{
+    SxRef<SxImageRgbaBytes> wide(smallPhoto(300, 200)), tall(smallPhoto(180, 240));
+    ASSERT_TRUE(wide && tall);
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*style);
+        for (SxImageRgbaBytes* photo : { wide.get(), tall.get(), wide.get() })
+        {
+            SxRef<SxImageRgbaBytes> kept(render(*style, *photo));
+            auto fresh = styletest::makeStyleAs<StylizedWatercolor>(className);
+            static_cast<InkWashSettings&>(*fresh) = *style;
+            SxRef<SxImageRgbaBytes> made(render(*fresh, *photo));
+            ASSERT_TRUE(kept && made);
+            EXPECT_TRUE(styletest::sameBytes(*kept, *made)) << className << ", " << photo->width << " x " << photo->height;
+        }
+    }
+}
+
+// Both styles give one thread's bytes on every core, their loops split into
+// the smallest bands, texture decoding side by side included.
+TEST(InkWashRender, SameBytesOnOneThreadAndOnAll)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto(420, 280));
+    ASSERT_TRUE(photo);
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        SxRef<SxImageRgbaBytes> results[2];
+        for (const int threads : { 1, 0 })
+        {
+            RowBands::setThreadCount(threads);
+            RowBands::setMinimumBandWork(threads == 0 ? 1 : 0);
+            auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+            setUpWash(*style);
+            results[threads == 0].reset(render(*style, *photo));
+        }
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(0);
+        ASSERT_TRUE(results[0] && results[1]);
+        EXPECT_TRUE(styletest::sameBytes(*results[0], *results[1])) << className;
+    }
+}
+
+// Side-by-side jobs: each runs once at every thread count; a raised cancel
+// flag runs none and stops the caller.
+TEST(InkWashRender, IndependentJobsRunOnceOrNotAtAll)
+{
+    for (const int threads : { 1, 0 })
+    {
+        RowBands::setThreadCount(threads);
+        std::vector<std::atomic<int>> runs(5);
+        std::vector<std::function<void()>> jobs;
+        for (auto& count : runs)
+            jobs.emplace_back([&count] { ++count; });
+        runIndependentJobs(jobs);
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].load(), 1) << "job " << i << ", threads " << threads;
+
+        const std::atomic<bool> raised { true };
+        const RowBands::CancelScope cancelled(&raised);
+        EXPECT_THROW(runIndependentJobs(jobs), RowBands::Cancelled);
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].load(), 1) << "job " << i << " after the cancel, threads " << threads;
+    }
+    RowBands::setThreadCount(0);
 }

@@ -22,6 +22,9 @@
 #include "ui/lists/SegmentController.h"
 #include "ui/lists/SxLabelSegmentController.h"
 
+#include "core/RowBands.h"
+#include "effects/watercolor/TwoTone.h"
+
 #include <gtest/gtest.h>
 #include <opencv2/core/utility.hpp>
 
@@ -428,7 +431,8 @@ TEST_F(WatercolorTest, CachesFollowTheControlsThatChangeThem)
 }
 
 // The painting kept from the last preview stands in for the pass only while
-// the prepared colours and the pass's settings match: after each change the
+// the prepared colours and the pass's settings match, and the washed paper
+// only while the wash's hue and strength do: after each change the
 // render equals a fresh style's with the same settings, generator state
 // included.
 TEST_F(WatercolorTest, KeptPaintingFollowsItsInputs)
@@ -446,6 +450,9 @@ TEST_F(WatercolorTest, KeptPaintingFollowsItsInputs)
         { "wet edges", &WatercolorSettings::wetEdgeStrength, 0.3f },
         { "paint area", &WatercolorSettings::paintAreaSize, 0.35f },
         { "back again", &WatercolorSettings::paintAreaSize, 0.5f },
+        { "wash hue", &WatercolorSettings::washHueShift, 0.3f },
+        { "wash strength", &WatercolorSettings::washStrength, 0.6f },
+        { "wash hue back", &WatercolorSettings::washHueShift, 0.0f },
     };
     for (const bool thumbnail : { true, false })
     {
@@ -538,6 +545,29 @@ TEST_F(WatercolorTest, FullSizeRenderLooksLikeThePreview)
         difference += std::abs((int) preview->data[i] - (int) full->data[i]);
     difference /= (double) (preview->width * preview->height * 3);
     EXPECT_LT(difference, 9.0);
+}
+
+// The two watercolour styles give one thread's bytes on every core, their
+// loops split into the smallest bands, texture decoding side by side included.
+TEST_F(WatercolorTest, SameBytesOnOneThreadAndOnAll)
+{
+    SxRef<SxImageRgbaBytes> larger(stripedPhoto(420));
+    ASSERT_TRUE(larger);
+    for (const bool twoTone : { false, true })
+    {
+        SxRef<SxImageRgbaBytes> results[2];
+        for (const int threads : { 1, 0 })
+        {
+            RowBands::setThreadCount(threads);
+            RowBands::setMinimumBandWork(threads == 0 ? 1 : 0);
+            std::unique_ptr<Watercolor> style(twoTone ? new TwoTone() : new Watercolor());
+            results[threads == 0].reset(render(*style, *larger));
+        }
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(0);
+        ASSERT_TRUE(results[0] && results[1]);
+        EXPECT_TRUE(sameBytes(*results[0], *results[1])) << (twoTone ? "TwoTone" : "Watercolor");
+    }
 }
 
 TEST(WatercolorImaging, BloomMovesLightnessByTheMask)
