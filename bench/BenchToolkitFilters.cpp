@@ -120,7 +120,7 @@ const bool registered = [] {
     add("oil_paint_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         weightedOilPaintFilter(image, &roundBrush(), 20.0f);
     }), { oilFloor() });
-    addHalves("oil_paint_halves_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
+    add("oil_paint_threaded_r20", onPhotoCopy([](SxImageRgbaBytes& image, int, int) {
         weightedOilPaintThreaded(image, &roundBrush(), 20.0f);
     }), { oilFloor() });
     add("mask_scatter_r5", onMaskCopy([](SxImageAlphaByte& mask, int w, int h) {

@@ -5,9 +5,7 @@
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "imaging/HalfImagePieces.h"
 #include "imaging/RandomNumbers.h"
-#include "imaging/WeightedMaskThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,31 +376,9 @@ void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte* bru
 
 void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius)
 {
-    const int h = image.height;
-    const int half = h / 2;
-    if (getCpuCount() < 2 || half == 0 || image.data == nullptr || brush == nullptr || brush->data == nullptr)
-    {
-        weightedOilPaintFilter(image, brush, radius);
-        return;
-    }
-    const int extra = brushRadius(radius);
-    // The strips are clamped to the image; a strip that reaches an image edge
-    // sees the same clipped windows there as the whole image.
-    const int topCount = minInt(h, half + extra);
-    const int bottomFirst = maxInt(0, half - extra);
-    SxRef<SxImageRgbaBytes> top(halfimage::copyRows(image, 0, topCount));
-    SxRef<SxImageRgbaBytes> bottom(halfimage::copyRows(image, bottomFirst, h - bottomFirst));
-    SxRef<SxImageAlphaByte> brushCopy(new SxImageAlphaByte(*brush));
-    {
-        WeightedMaskThread worker(*top, *brushCopy, radius);
-        if (! worker.startThread())
-            worker.run(); // no thread to be had: do its half here
-        weightedOilPaintFilter(*bottom, brush, radius);
-        // No time limit: the strips are read only after the worker has ended.
-        worker.waitForThreadToExit(-1);
-    }
-    halfimage::copyRowsBack(image, *top, 0, half, 0);
-    halfimage::copyRowsBack(image, *bottom, half - bottomFirst, h - half, half);
+    // Every row's windows are clipped to the image alone and rows go to the
+    // row engine's bands, so one pass gives what the two padded halves give.
+    weightedOilPaintFilter(image, brush, radius);
 }
 
 void scatterMaskPixels(SxImageAlphaByte& mask, int seed, float radius)

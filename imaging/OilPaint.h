@@ -11,8 +11,8 @@
 // In place; alpha is left unchanged. A missing brush changes nothing.
 void weightedOilPaintFilter(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius);
 
-// The same result, the top half on a WeightedMaskThread when there are two
-// or more processors.
+// The same result; the rows run in bands on every core (the filter itself
+// does), so it is cancellable like any row-engine loop.
 void weightedOilPaintThreaded(SxImageRgbaBytes& image, const SxImageAlphaByte* brush, float radius);
 
 // Roughens a mask in place: every pixel, in scan order, copies its value to a

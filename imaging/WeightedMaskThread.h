@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-// Worker of weightedOilPaintThreaded: filters its strip in place.
+// A thread of its own that filters its strip in place (weightedOilPaintFilter).
 class WeightedMaskThread : public juce::Thread
 {
 public:

@@ -1,4 +1,5 @@
 #include "core/Resampling.h"
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/OilPaint.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -100,7 +102,89 @@ bool sameImages(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height && std::memcmp(a.data, b.data, a.byteCount()) == 0;
 }
+// The image cut at h / 2 into two strips that carry trunc(radius) extra rows
+// across the cut (clamped to the image), each strip filtered on its own and
+// its own rows copied back.
+void paddedHalvesFilter(SxImageRgbaBytes& image, const SxImageAlphaByte& brush, float radius)
+{
+    const int w = image.width, h = image.height, half = h / 2, extra = (int) radius;
+    if (half == 0)
+    {
+        referenceFilter(image, brush, radius);
+        return;
+    }
+    auto strip = [&](int first, int count, int keepFrom, int keepCount) {
+        SxImageRgbaBytes piece(w, count);
+        std::memcpy(piece.data, image.rowPointer(first), (size_t) w * 4 * (size_t) count);
+        referenceFilter(piece, brush, radius);
+        return std::make_pair(std::vector<uint8_t>(piece.rowPointer(keepFrom - first),
+                                                   piece.rowPointer(keepFrom - first) + (size_t) w * 4 * (size_t) keepCount),
+                              keepFrom);
+    };
+    const auto top = strip(0, std::min(h, half + extra), 0, half);
+    const int bottomFirst = std::max(0, half - extra);
+    const auto bottom = strip(bottomFirst, h - bottomFirst, half, h - half);
+    for (const auto& rows : { top, bottom })
+        std::memcpy(image.rowPointer(rows.second), rows.first.data(), rows.first.size());
 }
+
+// Restores the row engine's defaults when a test ends.
+struct RowEngineSettings
+{
+    ~RowEngineSettings()
+    {
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(0);
+    }
+};
+}
+
+TEST(OilPaint, ThreadedGivesThePaddedHalvesBytesOnAnyThreadCount)
+{
+    const RowEngineSettings restore;
+    struct Case { int w, h; float radius; int brushSize; };
+    // Odd heights put the cut off centre; radii from below the padding's
+    // reach to windows taller than either strip.
+    const Case cases[] = {
+        { 33, 17, 5.0f, 9 }, { 29, 2, 3.0f, 4 }, { 40, 31, 11.5f, 12 }, { 17, 45, 30.0f, 31 }, { 64, 7, 9.0f, 10 },
+    };
+    for (const Case& c : cases)
+    {
+        SxImageRgbaBytes* source = patternImage(c.w, c.h, (uint32_t) c.h * 17u + (uint32_t) c.brushSize);
+        SxImageAlphaByte* brush = roundBrush(c.brushSize);
+        SxImageRgbaBytes* expected = source->clone();
+        paddedHalvesFilter(*expected, *brush, c.radius);
+        RowBands::setMinimumBandWork(1); // bands down to one row, even here
+        for (const int threads : { 1, 2, 8 })
+        {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " radius " << c.radius << " threads " << threads);
+            RowBands::setThreadCount(threads);
+            SxImageRgbaBytes* threaded = source->clone();
+            weightedOilPaintThreaded(*threaded, brush, c.radius);
+            EXPECT_TRUE(sameImages(*threaded, *expected));
+            threaded->release();
+        }
+        for (auto* image : { source, expected })
+            image->release();
+        brush->release();
+    }
+
+    // A raised cancel flag stops it on every thread count.
+    SxImageAlphaByte* brush = roundBrush(8);
+    const std::atomic<bool> cancel { true };
+    for (const int threads : { 1, 8 })
+    {
+        RowBands::setThreadCount(threads);
+        SxImageRgbaBytes* image = patternImage(40, 30, 3u);
+        {
+            const RowBands::CancelScope scope(&cancel);
+            EXPECT_THROW(weightedOilPaintThreaded(*image, brush, 7.0f), RowBands::Cancelled);
+        }
+        image->release();
+    }
+    brush->release();
+}
+
 
 TEST(OilPaint, MatchesTheDirectFilterAndThreadedMatchesSingle)
 {
