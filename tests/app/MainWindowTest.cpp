@@ -148,11 +148,15 @@ TEST_F(MainWindow, LaunchArgumentsAreFilesUnlessTheyStartWithAHostWord)
     ASSERT_TRUE(runUntil([&] { return opening.openedImages.size() == 1; }));
     EXPECT_EQ(opening.openedImages[0], image.getFullPathName());
 
-    // A host launch needs a waiting plug-in request.
+    // A host launch needs a waiting plug-in request, with a whole image: the
+    // session reads it 325 ms after the start, and a request it cannot read
+    // ends the process.
     const juce::File exchange = home.configFolder().getChildFile("VarnoltCommon");
     exchange.createDirectory();
     exchange.getChildFile(".VarnFlag.dat").replaceWithText("flag");
-    hosttest::writeBytes(exchange.getChildFile(".VarnImg.dat"), hosttest::Request().bytes());
+    hosttest::Request request;
+    request.pixels = { 10, 20, 30 };
+    hosttest::writeBytes(exchange.getChildFile(".VarnImg.dat"), request.bytes());
     auto& hosted = start("Photoshop " + image.getParentDirectory().getFullPathName().quoted());
     runUntil([&] { return hosted.appStarts == 1; });
     EXPECT_TRUE(hosted.openedImages.isEmpty());
