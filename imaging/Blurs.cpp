@@ -104,6 +104,13 @@ inline void slideWindow(const int32_t* window, const int32_t* entering, const in
     }
 }
 
+// Lanes of the two vectors a, b picked by index (0-7 from a, 8-15 from b).
+#if defined(__clang__)
+#define VARN_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define VARN_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, (decltype(a)) { __VA_ARGS__ })
+#endif
+
 // One channel: the steps entering[k] - leaving[k] summed up eight at a time
 // with an in-register prefix sum, so the running sum moves a vector per step.
 // Whole numbers, so the same totals as adding one step after another.
@@ -122,12 +129,12 @@ VARN_VECTOR_CLONES void slideSingleChannel(const int32_t* window, const int32_t*
         std::memcpy(&e, entering + k, sizeof e);
         std::memcpy(&l, leaving + k, sizeof l);
         Oct v = e - l;
-        v += __builtin_shuffle(v, zero, (Oct) { 8, 0, 1, 2, 3, 4, 5, 6 });
-        v += __builtin_shuffle(v, zero, (Oct) { 8, 9, 0, 1, 2, 3, 4, 5 });
-        v += __builtin_shuffle(v, zero, (Oct) { 8, 9, 10, 11, 0, 1, 2, 3 });
+        v += VARN_SHUFFLE(v, zero, 8, 0, 1, 2, 3, 4, 5, 6);
+        v += VARN_SHUFFLE(v, zero, 8, 9, 0, 1, 2, 3, 4, 5);
+        v += VARN_SHUFFLE(v, zero, 8, 9, 10, 11, 0, 1, 2, 3);
         v += carry;
         std::memcpy(t + k, &v, sizeof v);
-        carry = __builtin_shuffle(v, (Oct) { 7, 7, 7, 7, 7, 7, 7, 7 });
+        carry = VARN_SHUFFLE(v, v, 7, 7, 7, 7, 7, 7, 7, 7);
     }
     w = carry[0];
     for (; k < n; ++k)

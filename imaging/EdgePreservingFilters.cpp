@@ -377,7 +377,8 @@ VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, int weights, cons
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+// (GCC only: clang refuses the shared vector template outside an AVX2 function.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VARN_SLICE_AVX2 1
 using Floats8 = float __attribute__((vector_size(32)));
 

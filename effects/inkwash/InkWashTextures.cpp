@@ -79,7 +79,7 @@ SxRef<SxImageAlphaByte> InkWashTextures::fibres(int width, int height)
         decoded = shared(decodedFibres);
     }
     if (! decoded)
-        return {};
+        return SxRef<SxImageAlphaByte>();
     SxRef<SxImageAlphaByte> fitted(new SxImageAlphaByte(*decoded));
     fitted->resize(width, height, 1);
     const std::lock_guard<std::mutex> held(lock);
