@@ -116,11 +116,13 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
                     slider = sx->slider;
         ASSERT_NE(slider, nullptr) << c.slider;
         ASSERT_TRUE(slider->isShowing());
+        // The style's output before the move, taken while no render runs: the
+        // move starts one at once, which writes the output as it goes.
+        ASSERT_NE(style->outputImage, nullptr);
+        const std::unique_ptr<SxImageRgbaBytes> output(style->outputImage->clone());
         slider->setValue(slider->getValue() < 0.5 ? 1.0 : 0.0, juce::sendNotificationSync);
         // The style renders again with the new value (its own output), and the
         // view shows a new picture.
-        ASSERT_NE(style->outputImage, nullptr);
-        const std::unique_ptr<SxImageRgbaBytes> output(style->outputImage->clone());
         ASSERT_TRUE(runUntil([&] {
             return settled() && style->outputImage != nullptr && ! samePixels(*style->outputImage, *output);
         }));
