@@ -215,7 +215,8 @@ void GraphicNovel::compositeOutline(SxImageRgbaBytes& destination, const SxImage
 }
 
 void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,
-                                     float smoothing, float threadLineWidth, bool onTwoThreads)
+                                     float smoothing, float threadLineWidth, bool onTwoThreads,
+                                     const std::atomic<bool>* cancel)
 {
     const int w = outline.width, h = outline.height;
     if (w <= 0 || h <= 0 || outline.data == nullptr)
@@ -238,6 +239,8 @@ void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, boo
     const int mode = (fullResolution ? 1 : 0) + 1;
     CarvoOutlineThread first(top.get(), smoothing, threadLineWidth, mode);
     CarvoOutlineThread second(bottom.get(), smoothing, threadLineWidth, mode);
+    first.cancel = cancel;
+    second.cancel = cancel;
     if (onTwoThreads)
     {
         first.startThread();
@@ -248,8 +251,12 @@ void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, boo
     else
     {
         first.run();
-        second.run();
+        if (! first.cancelled)
+            second.run();
     }
+    // A stopped half is incomplete: the outline is not made.
+    if (first.cancelled || second.cancelled)
+        throw RowBands::Cancelled();
     // The overlap rows from half on come from the bottom half.
     copyRowsBack(outline, *top, 0, 0);
     copyRowsBack(outline, *bottom, half - bottomFirst, half);
@@ -271,7 +278,7 @@ WoodblockPrintCache::OutlineKey GraphicNovel::outlineKeyFor(const LayerRenderCon
 }
 
 void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxImageAlphaByte& outline,
-                                 const std::function<void()>* colourSteps)
+                                 const std::function<void()>* colourSteps, const std::atomic<bool>* cancel)
 {
     const SxImageAlphaByte* kept = cachingPrint ? printCache.outlineFor(key) : nullptr;
     if (kept != nullptr && kept->width == outline.width && kept->height == outline.height)
@@ -281,9 +288,19 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
             (*colourSteps)();
         return;
     }
+    // A stopped smoothing leaves the outline incomplete: it is neither kept
+    // nor printed (the render ends at its next check of the flag).
+    bool smoothingStopped = false;
     const auto smooth = [&] {
-        smoothOutlineMask(outline, key.scale, key.fullResolution, key.lineWidth, key.smoothing, key.threadLineWidth,
-                          key.twoThreads);
+        try
+        {
+            smoothOutlineMask(outline, key.scale, key.fullResolution, key.lineWidth, key.smoothing,
+                              key.threadLineWidth, key.twoThreads, cancel);
+        }
+        catch (const RowBands::Cancelled&)
+        {
+            smoothingStopped = true;
+        }
     };
     if (colourSteps == nullptr)
         smooth();
@@ -303,6 +320,8 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
             }
         });
     }
+    if (smoothingStopped)
+        return;
     // Kept after both steps: the colour steps use the cache too.
     if (cachingPrint)
         printCache.keepOutline(key, outline);
@@ -311,7 +330,7 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
 void GraphicNovel::colourBesideOutline(LayerRenderContext* context, SxImageAlphaByte& outline,
                                        const std::function<void()>& colourSteps)
 {
-    smoothOutline(outlineKeyFor(*context), outline, &colourSteps);
+    smoothOutline(outlineKeyFor(*context), outline, &colourSteps, context->cancel);
     outlineSmoothed = true;
 }
 
@@ -319,7 +338,7 @@ void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlpha
                                        const SxImageAlphaByte* edge)
 {
     if (! outlineSmoothed)
-        smoothOutline(outlineKeyFor(*context), outline, nullptr);
+        smoothOutline(outlineKeyFor(*context), outline, nullptr, context->cancel);
     outlineSmoothed = false;
     if (context->isCancelled())
         return;
@@ -460,6 +479,7 @@ void GraphicNovel::finishRender(LayerRenderContext* context, const SxImageRgbaBy
 
 void GraphicNovel::render(LayerRenderContext* context)
 {
+    const PrintScope scope { *this };
     SxImageAlphaByte outline;
     const SxImageRgbaBytes* source = beginPrint(context, outline);
     if (source == nullptr)
