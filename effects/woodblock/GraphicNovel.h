@@ -168,8 +168,9 @@ private:
     void paintPaper(SxImageRgbaBytes& out);
     // Takes the settings and the slots' images for a render.
     void takeSettings();
-    // loadTextures of the paper, the edge or both.
-    void loadTexturesFor(bool paper, bool edge);
+    // loadTextures of the paper, the edge or both, decoded beside alongside
+    // (when given), which must touch neither.
+    void loadTexturesFor(bool paper, bool edge, const std::function<void()>& alongside);
     // The render's references released.
     void releaseHeld();
     // A name that could not be loaded: cleared at once on the thread that

@@ -7,6 +7,7 @@
 #include "core/RowBands.h"
 #include "core/ResourceArchive.h"
 #include "effects/shared/CacheSlots.h"
+#include "effects/watercolor/IndependentJobs.h"
 #include "effects/woodblock/CarvoOutlineThread.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
@@ -131,10 +132,10 @@ void GraphicNovel::clearName(juce::String WoodblockSettings::*name)
 
 void GraphicNovel::loadTextures()
 {
-    loadTexturesFor(true, true);
+    loadTexturesFor(true, true, {});
 }
 
-void GraphicNovel::loadTexturesFor(bool paperWanted, bool edgeWanted)
+void GraphicNovel::loadTexturesFor(bool paperWanted, bool edgeWanted, const std::function<void()>& alongside)
 {
     const bool ownSettings = ! insideRender;
     if (ownSettings)
@@ -142,19 +143,35 @@ void GraphicNovel::loadTexturesFor(bool paperWanted, bool edgeWanted)
         takeSettings();
         insideRender = true;
     }
-    if (paperWanted && renderSettings.backgroundFileName.isNotEmpty() && heldPaper.get() == nullptr)
+    const juce::String& paperName = renderSettings.backgroundFileName;
+    const juce::String& edgeName = renderSettings.edgeImagePath;
+    const bool paperMissing = paperWanted && paperName.isNotEmpty() && heldPaper.get() == nullptr;
+    const bool edgeMissing = edgeWanted && edgeName.isNotEmpty() && heldEdge.get() == nullptr;
+    // The decodes (serial each) run beside each other and the work given;
+    // what they give is kept, or its name cleared, on this thread.
+    SxRef<SxImageRgbaBytes> paper;
+    SxRef<SxImageAlphaByte> edge;
+    std::vector<std::function<void()>> jobs;
+    if (alongside)
+        jobs.push_back(alongside);
+    if (paperMissing)
+        jobs.emplace_back([&] { paper.reset(loadResourceRgbaImage(backgroundsGroup, paperName)); });
+    if (edgeMissing)
+        jobs.emplace_back([&] { edge.reset(loadResourceAlphaImage(edgesGroup, edgeName)); });
+    runIndependentJobs(jobs);
+    if (paperMissing)
     {
-        if (SxImageRgbaBytes* paper = loadResourceRgbaImage(backgroundsGroup, renderSettings.backgroundFileName))
-            keepPaper(paper);
+        if (paper)
+            keepPaper(paper.detach());
         else
             clearName(&WoodblockSettings::backgroundFileName);
     }
-    if (edgeWanted && renderSettings.edgeImagePath.isNotEmpty() && heldEdge.get() == nullptr)
+    if (edgeMissing)
     {
-        if (SxImageAlphaByte* edge = loadResourceAlphaImage(edgesGroup, renderSettings.edgeImagePath))
+        if (edge)
         {
-            cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, edge);
-            heldEdge.reset(edge);
+            cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, edge.get());
+            heldEdge.reset(edge.detach());
         }
         else
             clearName(&WoodblockSettings::edgeImagePath);
@@ -361,32 +378,39 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
     cachingPrint = ! context->fullResolution;
     const SxImageRgbaBytes& source = *context->inputImage;
     const SxImageRgbaBytes* prepared = cachingPrint ? printCache.preparedFor(source) : nullptr;
+    // The multi-colour print reads a kept fit of its paper and edge in place
+    // of the texture (a photo of other bytes has emptied the cache above).
+    const int w = outputImage->width, h = outputImage->height;
+    const bool fits = cachingPrint && ! fiveColours;
+    const bool paperWanted = ! fits || printCache.paperFitFor(rendered().backgroundFileName, w, h) == nullptr;
+    const bool edgeWanted = ! fits || printCache.edgeFitFor(rendered().edgeImagePath, w, h, 4) == nullptr;
     if (prepared != nullptr)
+    {
         outputImage->copyPixelsFrom(*prepared);
+        loadTexturesFor(paperWanted, edgeWanted, {});
+    }
     else
     {
-        outputImage->copyPixelsFrom(source);
-        prepareImage(*outputImage);
+        // The textures decode while the photo is prepared.
+        loadTexturesFor(paperWanted, edgeWanted, [&] {
+            outputImage->copyPixelsFrom(source);
+            prepareImage(*outputImage);
+        });
         if (cachingPrint)
             printCache.keepPrepared(source, *outputImage);
     }
     if (stopped(context))
         return nullptr;
-    // The multi-colour print reads a kept fit of its paper and edge in place
-    // of the texture.
-    const int w = outputImage->width, h = outputImage->height;
-    const bool fits = cachingPrint && ! fiveColours;
-    loadTexturesFor(! fits || printCache.paperFitFor(rendered().backgroundFileName, w, h) == nullptr,
-                    ! fits || printCache.edgeFitFor(rendered().edgeImagePath, w, h, 4) == nullptr);
 
     const SxImageRgbaBytes& grey = rendered().blackStyle == 1 ? *outputImage : source;
     outline.reallocate(grey.width, grey.height);
-    const size_t n = outline.byteCount();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint8_t* p = grey.data + 4 * i;
-        outline.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
-    }
+    parallelSpans(outline.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const uint8_t* p = grey.data + 4 * i;
+            outline.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
+        }
+    });
     return &source;
 }
 

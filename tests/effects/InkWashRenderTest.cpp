@@ -413,6 +413,39 @@ TEST(InkWashRender, SameBytesOnOneThreadAndOnAll)
     }
 }
 
+// A render leaves the rendering thread's generator where seeding it and laying
+// out the marks leave it, whichever thread drew them, also when the marks of
+// the last render were kept.
+TEST(InkWashRender, RenderLeavesTheGeneratorAfterItsMarks)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto(420, 280));
+    ASSERT_TRUE(photo);
+    SpriteSheet sheet;
+    SxImageRgbaBytes* atlas = loadResourceRgbaImage(StylizedWatercolor::atlasGroup, "Sumiko_Brush_Atlas");
+    ASSERT_NE(atlas, nullptr);
+    juce::MemoryBlock block;
+    loadResourceText(StylizedWatercolor::atlasGroup, "Sumiko_Color_Brush_Atlas", block);
+    sheet.loadSpriteSheetDescription(atlas, juce::String::fromUTF8((const char*) block.getData(), (int) block.getSize()),
+                                     1.0f);
+    const float scale = 0.5f;
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*style);
+        seedToolkitRandom((int) (style->mVariation * 1000.0f));
+        for (Sprite* mark : layOutInkWashMarks(sheet, photo->width, photo->height, scale, style->paintSize,
+                                               style->paintFill, style->mVariation))
+            delete mark;
+        const int64_t afterMarks = toolkitRandomState();
+        for (const char* pass : { "drawn", "kept" })
+        {
+            seedToolkitRandom(4321);
+            SxRef<SxImageRgbaBytes>(styletest::renderAt(*style, *photo, scale, false));
+            EXPECT_EQ(toolkitRandomState(), afterMarks) << className << ", marks " << pass;
+        }
+    }
+}
+
 // Side-by-side jobs: each runs once at every thread count; a raised cancel
 // flag runs none and stops the caller.
 TEST(InkWashRender, IndependentJobsRunOnceOrNotAtAll)
