@@ -3,11 +3,9 @@
 #include "core/Helpers.h"
 #include "core/RowBands.h"
 #include "effects/shared/SameImageBytes.h"
-#include "effects/watercolor/IndependentJobs.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
-#include "imaging/RandomNumbers.h"
 #include "imaging/Relief.h"
 #include "imaging/Tone.h"
 #include "layers/EffectStyleFactory.h"
@@ -68,13 +66,12 @@ void AbstractWaterColor::render(LayerRenderContext* context)
                            && sameImageBytes(*boostedFrom, source);
 
     // Five steps that share nothing, each decoding the textures it needs:
-    // the paint area, the marks and their stencil, the boosted photo, the
-    // background in the output and the ink mask. They read the source and
-    // the settings and write only their own results.
+    // the paint area, the brush atlas, the boosted photo, the background in
+    // the output and the ink mask. They read the source and the settings and
+    // write only their own results. The marks are drawn afterwards on this
+    // thread: the sprite renderer binds the OpenGL context of the thread it
+    // runs on, and the generator is the thread's own.
     SxImageAlphaByte area;
-    SxImageAlphaByte stencil;
-    bool stencilKept = false;
-    int64_t randomAfterMarks = 0;
     SxRef<SxImageRgbaBytes> boostedPhoto;
     std::vector<std::function<void()>> steps;
     steps.emplace_back([&] {
@@ -83,28 +80,7 @@ void AbstractWaterColor::render(LayerRenderContext* context)
         gaussianBlurAlpha(area, (settings.mWetEdge * 14.0f + 2.0f) * scale);
         shapeMaskWithFibres(area, textures.fibres(area.width, area.height).get(), settings.mStrength + 0.5f);
     });
-    steps.emplace_back([&] {
-        // The marks are seeded on this step's thread; the render's thread
-        // takes the generator's state after them below.
-        const int64_t before = toolkitRandomState();
-        const bool marksKept = paintMarks(scale, false);
-        randomAfterMarks = toolkitRandomState();
-        setToolkitRandomState(before);
-        // The stencilled paint of other marks must not outlive a render
-        // stopped before it is remade.
-        if (! marksKept)
-            stencilled.reset();
-        stencilKept = marksKept && boostKept && stencilled.get() != nullptr && stencilled->width == out.width
-                      && stencilled->height == out.height;
-        if (stencilKept)
-            return;
-        stencilled.reset();
-        stencil.reallocate(out.width, out.height);
-        copyGrayFromRgba(stencil, *paintLayer);
-        for (size_t i = 0, n = stencil.byteCount(); i < n; ++i)
-            stencil.data[i] = (uint8_t) (255 - stencil.data[i]);
-        adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
-    });
+    steps.emplace_back([&] { textures.decodeAtlas(); });
     steps.emplace_back([&] {
         if (boostKept)
             return;
@@ -121,7 +97,26 @@ void AbstractWaterColor::render(LayerRenderContext* context)
         readyInkMask(*context);
     });
     runIndependentJobs(steps);
-    setToolkitRandomState(randomAfterMarks);
+
+    RowBands::throwIfCancelled();
+    const bool marksKept = paintMarks(scale, false);
+    // The stencilled paint of other marks must not outlive a render stopped
+    // before it is remade.
+    if (! marksKept)
+        stencilled.reset();
+    RowBands::throwIfCancelled();
+    const bool stencilKept = marksKept && boostKept && stencilled.get() != nullptr && stencilled->width == out.width
+                             && stencilled->height == out.height;
+    SxImageAlphaByte stencil;
+    if (! stencilKept)
+    {
+        stencilled.reset();
+        stencil.reallocate(out.width, out.height);
+        copyGrayFromRgba(stencil, *paintLayer);
+        for (size_t i = 0, n = stencil.byteCount(); i < n; ++i)
+            stencil.data[i] = (uint8_t) (255 - stencil.data[i]);
+        adjustBrightnessContrastAlpha(stencil, stencil, 0.0f, 0.75f);
+    }
 
     if (! boostKept)
     {

@@ -7,7 +7,6 @@
 #include "core/RowBands.h"
 #include "core/ResourceArchive.h"
 #include "effects/shared/CacheSlots.h"
-#include "effects/watercolor/IndependentJobs.h"
 #include "effects/woodblock/CarvoOutlineThread.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
@@ -326,16 +325,7 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
         // Two steps that share nothing but the output's earlier bytes: the
         // colour layer (with its serial palette search) and the outline run
         // side by side, or one after the other on one thread.
-        const RowBands steps(0, 2, 64 * (int64_t) outline.byteCount());
-        steps.run([&](int, int firstStep, int endStep) {
-            for (int step = firstStep; step < endStep; ++step)
-            {
-                if (step == 0)
-                    (*colourSteps)();
-                else
-                    smooth();
-            }
-        });
+        runIndependentJobs({*colourSteps, smooth});
     }
     if (smoothingStopped)
         return;
