@@ -205,7 +205,7 @@ void OilRealism::render(LayerRenderContext* context)
     inputs.saturation = p.saturation;
     inputs.strokeLength = p.strokeLength;
     inputs.tensorField = cache.computations;
-    inputs.cpuStreamline = GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline);
+    inputs.cpuTensorWalk = GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::tensorWalk);
     const int from = stages != nullptr ? stages->latestFor(inputs) : -1;
     // Keeps the picture of a finished stage; whether the render goes on.
     const auto finished = [&](int stage, const SxImageAlphaByte* mask) {

@@ -43,7 +43,7 @@ struct StageInputs
     // Up to the flow smoothing.
     float strokeLength = 0.0f;
     int tensorField = 0;
-    bool cpuStreamline = false;
+    bool cpuTensorWalk = false;
 
     bool sameUpTo(const StageInputs& o, int stage) const
     {
@@ -62,7 +62,7 @@ struct StageInputs
         if (stage >= contrasted && saturation != o.saturation)
             return false;
         return stage < smoothed
-               || (strokeLength == o.strokeLength && tensorField == o.tensorField && cpuStreamline == o.cpuStreamline);
+               || (strokeLength == o.strokeLength && tensorField == o.tensorField && cpuTensorWalk == o.cpuTensorWalk);
     }
 };
 

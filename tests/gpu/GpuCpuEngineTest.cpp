@@ -7,6 +7,7 @@
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
 #include "imaging/TensorSmoothing.h"
+#include "layers/gpu/CPUFilterEngine.h"
 #include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUPipelines.h"
 #include "layers/sprites/Sprite.h"
@@ -181,6 +182,7 @@ protected:
     {
         RowBands::setThreadCount(0);
         RowBands::setMinimumBandWork(0);
+        CPUFilterEngine::setVectorInstructions(true);
         GpuTest::TearDown();
     }
 };
@@ -228,6 +230,24 @@ TEST_F(GpuCpuEngineTest, CpuEngineGivesTheSameBytesAtEveryThreadCount)
         RowBands::setThreadCount(0);
         const ImagePtr many = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
         EXPECT_EQ(compareBytes(*one, *many).differing, 0u) << filter.name;
+    }
+}
+
+// The AVX2 loops and the portable ones do the same arithmetic: the same bytes
+// on every photograph (the margins of the tensor field's walks reach the edges).
+TEST_F(GpuCpuEngineTest, CpuEngineVectorAndPortableLoopsGiveTheSameBytes)
+{
+    for (const PhotoCase& photo : photographs())
+    {
+        ASSERT_NE(photo.image, nullptr) << photo.name;
+        for (const FilterCase& filter : filterChain())
+        {
+            CPUFilterEngine::setVectorInstructions(false);
+            const ImagePtr portable = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
+            CPUFilterEngine::setVectorInstructions(true);
+            const ImagePtr vector = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
+            EXPECT_EQ(compareBytes(*portable, *vector).differing, 0u) << filter.name << " on " << photo.name;
+        }
     }
 }
 
@@ -375,8 +395,9 @@ TEST_F(GpuCpuEngineTest, AutomaticChoiceFollowsTheRenderer)
     const bool software = GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription());
     EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::neighbourhood), software);
     EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::sprites), software);
+    EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::tensorWalk), software);
     EXPECT_FALSE(GPUFilterEngine::usesCpu(Workload::streamline));
-    for (const Workload workload : { Workload::neighbourhood, Workload::streamline, Workload::sprites })
+    for (const Workload workload : { Workload::neighbourhood, Workload::streamline, Workload::tensorWalk, Workload::sprites })
     {
         GPUFilterEngine::setChoice(GPUFilterEngine::Choice::gpu);
         EXPECT_FALSE(GPUFilterEngine::usesCpu(workload));
