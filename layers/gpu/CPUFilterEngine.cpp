@@ -1158,7 +1158,7 @@ struct AnisotropicSettings
     float gaussPrec = 1.0f;   // as the shader receives it: sqrt(2 x amplitude) x gaussPrec
 };
 
-constexpr int kLanes = 16;
+constexpr int kLanes = 32;
 
 // What the streamline walk of a tile reads: its colours, its direction field and
 // the scales from normalised coordinates to their texels.
@@ -1436,11 +1436,47 @@ __attribute__((target("avx2"), always_inline)) inline void stepLanes(const AvxWa
     lanes.py = _mm256_add_ps(lanes.py, _mm256_mul_ps(dv, c.texelHeight));
 }
 
+// Walks Groups registers of lanes from px, py with their sums at sums,
+// sums + kLanes and sums + 2 kLanes.
+template <int Groups>
+__attribute__((target("avx2"), always_inline)) inline void walkLaneGroupsAvx2(const AvxWalk& c, float* __restrict px,
+                                                                             float* __restrict py,
+                                                                             const int* __restrict steps, int maxSteps,
+                                                                             float* __restrict sums)
+{
+    AvxLanes lanes[Groups];
+    for (int g = 0; g < Groups; ++g)
+    {
+        lanes[g].px = _mm256_loadu_ps(px + 8 * g);
+        lanes[g].py = _mm256_loadu_ps(py + 8 * g);
+        lanes[g].red = _mm256_loadu_ps(sums + 8 * g);
+        lanes[g].green = _mm256_loadu_ps(sums + kLanes + 8 * g);
+        lanes[g].blue = _mm256_loadu_ps(sums + 2 * kLanes + 8 * g);
+        lanes[g].steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + 8 * g));
+    }
+    for (int i = 0; i < maxSteps; ++i)
+    {
+        const __m256i step = _mm256_set1_epi32(i);
+        for (int g = 0; g < Groups; ++g)
+            stepLanes(c, lanes[g], step);
+    }
+    for (int g = 0; g < Groups; ++g)
+    {
+        _mm256_storeu_ps(px + 8 * g, lanes[g].px);
+        _mm256_storeu_ps(py + 8 * g, lanes[g].py);
+        _mm256_storeu_ps(sums + 8 * g, lanes[g].red);
+        _mm256_storeu_ps(sums + kLanes + 8 * g, lanes[g].green);
+        _mm256_storeu_ps(sums + 2 * kLanes + 8 * g, lanes[g].blue);
+    }
+}
+
+// Groups registers of lanes at once, from lane `first` of the kLanes.
+template <int Groups>
 __attribute__((target("avx2"))) void walkPaddedLanesAvx2(const PaddedWalk& walk, float* __restrict px,
                                                          float* __restrict py, const int* __restrict steps,
                                                          int maxSteps, float* __restrict sums)
 {
-    static_assert(kLanes == 16, "two registers of lanes");
+    static_assert(kLanes % (8 * Groups) == 0, "whole registers of lanes");
     AvxWalk c;
     c.words = walk.words;
     c.lowerWords = walk.words + 2 * (size_t) walk.stride;
@@ -1463,29 +1499,12 @@ __attribute__((target("avx2"))) void walkPaddedLanesAvx2(const PaddedWalk& walk,
     c.halfWeight = _mm256_set1_epi16(128);
     c.fullWeight = _mm256_set1_epi32(0x01000100);
 
-    AvxLanes lanes[2];
-    for (int g = 0; g < 2; ++g)
+    for (int first = 0; first < kLanes; first += 8 * Groups)
     {
-        lanes[g].px = _mm256_loadu_ps(px + 8 * g);
-        lanes[g].py = _mm256_loadu_ps(py + 8 * g);
-        lanes[g].red = _mm256_loadu_ps(sums + 8 * g);
-        lanes[g].green = _mm256_loadu_ps(sums + kLanes + 8 * g);
-        lanes[g].blue = _mm256_loadu_ps(sums + 2 * kLanes + 8 * g);
-        lanes[g].steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + 8 * g));
-    }
-    for (int i = 0; i < maxSteps; ++i)
-    {
-        const __m256i step = _mm256_set1_epi32(i);
-        stepLanes(c, lanes[0], step);
-        stepLanes(c, lanes[1], step);
-    }
-    for (int g = 0; g < 2; ++g)
-    {
-        _mm256_storeu_ps(px + 8 * g, lanes[g].px);
-        _mm256_storeu_ps(py + 8 * g, lanes[g].py);
-        _mm256_storeu_ps(sums + 8 * g, lanes[g].red);
-        _mm256_storeu_ps(sums + kLanes + 8 * g, lanes[g].green);
-        _mm256_storeu_ps(sums + 2 * kLanes + 8 * g, lanes[g].blue);
+        int most = 0;
+        for (int k = first; k < first + 8 * Groups; ++k)
+            most = std::max(most, steps[k]);
+        walkLaneGroupsAvx2<Groups>(c, px + first, py + first, steps + first, std::min(most, maxSteps), sums + first);
     }
 }
 
@@ -1497,7 +1516,8 @@ void walkPaddedLaneRun(const PaddedWalk& walk, float* px, float* py, const int* 
 #if defined(__x86_64__) && defined(__GNUC__)
     if (anisotropicHasAvx2 && vectorInstructions())
     {
-        walkPaddedLanesAvx2(walk, px, py, steps, maxSteps, sums);
+        // Four registers of lanes keep enough independent reads in flight.
+        walkPaddedLanesAvx2<4>(walk, px, py, steps, maxSteps, sums);
         return;
     }
 #endif
@@ -1535,8 +1555,10 @@ struct StepLengths
     }
 };
 
+// The filtered pixels of `core` (in tile coordinates; the rest of the result
+// is not written): its walks read the whole tile.
 SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const SxImageRgbaFloat& tensors,
-                                        const AnisotropicSettings& settings)
+                                        const AnisotropicSettings& settings, const GPUTileRect& core)
 {
     const int w = source.width, h = source.height;
     const bool sameGrid = tensors.width == w && tensors.height == h;
@@ -1570,16 +1592,16 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
                                      directions.width, directions.height, texelWidth, texelHeight };
         const PaddedWalk padded { texels.words.data(), w, h, texels.stride, texelWidth, texelHeight };
 
-        parallelRows(0, h, (int64_t) w * 400, [&](int firstRow, int endRow) {
+        parallelRows(core.y1, core.y2 + 1, (int64_t) core.width() * 400, [&](int firstRow, int endRow) {
             alignas(32) float px[kLanes], py[kLanes], laneSums[3 * kLanes];
             alignas(32) int steps[kLanes];
             for (int y = firstRow; y < endRow; ++y)
             {
                 const uint8_t* in = source.rowPointer(y);
                 float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
-                for (int first = 0; first < w; first += kLanes)
+                for (int first = core.x1; first <= core.x2; first += kLanes)
                 {
-                    const int lanes = std::min(kLanes, w - first);
+                    const int lanes = std::min(kLanes, core.x2 + 1 - first);
                     int maxSteps = 0;
                     for (int k = 0; k < kLanes; ++k)
                     {
@@ -1615,12 +1637,12 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
     }
 
     SxRef<SxImageRgbaBytes> result(new SxImageRgbaBytes(w, h));
-    parallelRows(0, h, (int64_t) w * 3, [&](int firstRow, int endRow) {
+    parallelRows(core.y1, core.y2 + 1, (int64_t) core.width() * 3, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
         {
             const float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
             uint8_t* out = result->rowPointer(y);
-            for (int x = 0; x < w; ++x)
+            for (int x = core.x1; x <= core.x2; ++x)
             {
                 out[4 * x] = 255;
                 for (int c = 0; c < 3; ++c)
@@ -1654,6 +1676,11 @@ void CPUFilterEngine::runAnisotropicFilter(SxImageRgbaBytes& image, const SxTens
     runTiles(image, grids.image, false, [&](const GPUTile& tile, const SxImageRgbaBytes&) {
         SxRef<SxImageRgbaBytes> source = copyMaskedRect(image, mask, tile.extended);
         SxRef<SxImageRgbaFloat> tensors = copyTensorRect(tensorField, grids.fieldRect(tile));
-        return anisotropicTile(*source, *tensors, settings);
+        GPUTileRect core;
+        core.x1 = tile.core.x1 - tile.extended.x1;
+        core.y1 = tile.core.y1 - tile.extended.y1;
+        core.x2 = tile.core.x2 - tile.extended.x1;
+        core.y2 = tile.core.y2 - tile.extended.y1;
+        return anisotropicTile(*source, *tensors, settings, core);
     });
 }

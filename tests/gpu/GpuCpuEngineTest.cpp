@@ -233,6 +233,40 @@ TEST_F(GpuCpuEngineTest, CpuEngineGivesTheSameBytesAtEveryThreadCount)
     }
 }
 
+// Wider than one tile: the second column of tiles reads its left margin from
+// the first column's result, and only each tile's core is kept.
+TEST_F(GpuCpuEngineTest, AnisotropicFilterOverTwoTileColumnsMatchesTheOpenGLFilter)
+{
+    const PhotoCase& photo = photographs()[1];
+    ASSERT_NE(photo.image, nullptr);
+    PhotoCase wide;
+    wide.name = "copies of a photograph side by side";
+    const int copies = 2100 / photo.image->width + 1;
+    wide.image = ImagePtr(new SxImageRgbaBytes(photo.image->width * copies, photo.image->height));
+    for (int y = 0; y < photo.image->height; ++y)
+        for (int x = 0; x < wide.image->width; ++x)
+            wide.image->setPixel(photo.image->getPixel(x % photo.image->width, y), x, y);
+    wide.scale = (float) wide.image->width / 1024.0f;
+    ASSERT_GT(wide.image->width, 2000);
+    const FilterCase& filter = filterChain().back();
+    ASSERT_EQ(std::string(filter.name), "anisotropic filter with a mask");
+    const ImagePtr gpu = runOn(filter, wide, GPUFilterEngine::Choice::gpu);
+    const ImagePtr cpu = runOn(filter, wide, GPUFilterEngine::Choice::cpu);
+    // Long walks (a scale over 2) pass through a few places where a last-bit
+    // difference of a position turns a streamline: rare bytes there differ by
+    // more than one grey level. A fault of the tiling would shift whole columns.
+    const ByteComparison comparison = compareBytes(*cpu, *gpu);
+    EXPECT_LT(comparison.overOne, cpu->byteCount() / 10000) << comparison.differing << " of " << cpu->byteCount()
+                                                            << " bytes differ, " << comparison.overOne << " by more than 1";
+    const int margin = (int) (25.0f * wide.scale);
+    int seamLargest = 0;
+    for (int y = 0; y < cpu->height; ++y)
+        for (int x = 4 * (2000 - margin); x < 4 * (2000 + margin); ++x)
+            seamLargest = std::max(seamLargest, std::abs((int) cpu->rowPointer(y)[x] - (int) gpu->rowPointer(y)[x]));
+    EXPECT_LE(seamLargest, 1);
+    EXPECT_GT(compareBytes(*cpu, *wide.image).differing, 0u);
+}
+
 // The AVX2 loops and the portable ones do the same arithmetic: the same bytes
 // on every photograph (the margins of the tensor field's walks reach the edges).
 TEST_F(GpuCpuEngineTest, CpuEngineVectorAndPortableLoopsGiveTheSameBytes)
