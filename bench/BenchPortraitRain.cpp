@@ -101,6 +101,39 @@ void BM_PortraitControlMove(benchmark::State& state)
     RowBands::setThreadCount(previousRows);
 }
 
+// A preview after each change of one palette colour of the colourful style,
+// as editing the palette renders (from the skin-smoothed picture). Argument:
+// thread count (ours and OpenCV's).
+void BM_PortraitPaletteMove(benchmark::State& state)
+{
+    const Frame& frame = frameOf(1425, 1068);
+    const int previous = cv::getNumThreads(), previousRows = RowBands::threadCount();
+    cv::setNumThreads((int) state.range(0));
+    RowBands::setThreadCount((int) state.range(0));
+    state.SetLabel(OpenCvThreads::threadsLabel(cv::getNumThreads(), RowBands::threadCount(), 1));
+    ColorfulPortrait style;
+    style.smoothing = 0.5f;
+    style.mBrushSize = 0.4f;
+    style.strokeLength = 0.4f;
+    style.colorList = { packedFromChannels(200, 74, 60, 255), packedFromChannels(60, 90, 200, 255),
+                        packedFromChannels(220, 200, 90, 255), packedFromChannels(100, 180, 110, 255) };
+    SxImageRgbaBytes& image = *frame.argb;
+    LayerRenderContext context;
+    context.scale = scaleOf(image.width);
+    context.inputImage = &image;
+    context.sourceImage = &image;
+    style.getRenderedImage(&context);
+    int step = 0;
+    for (auto _ : state)
+    {
+        style.colorList[1] = (++step & 1) != 0 ? packedFromChannels(90, 60, 210, 255) : packedFromChannels(60, 90, 200, 255);
+        style.setNeedsRender(true);
+        benchmark::DoNotOptimize(style.getRenderedImage(&context));
+    }
+    cv::setNumThreads(previous);
+    RowBands::setThreadCount(previousRows);
+}
+
 template <typename Style>
 void renderRain(benchmark::State& state, void (*look)(Style&) = nullptr)
 {
@@ -174,6 +207,12 @@ BENCHMARK(BM_PortraitOilRealism)->Apply(sizesAndThreads)->Unit(benchmark::kMilli
 BENCHMARK(BM_PortraitControlMove)
     ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
     ->ArgNames({ "control", "threads" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PortraitPaletteMove)
+    ->Arg(1)
+    ->Arg(std::max(1, cv::getNumberOfCPUs()))
+    ->ArgNames({ "threads" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PortraitColorful)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

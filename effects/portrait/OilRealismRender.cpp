@@ -227,14 +227,16 @@ void OilRealism::render(LayerRenderContext* context)
             reserveSharedRandomDraws((uint64_t) ellipses.size() * (uint64_t) out.width * (uint64_t) out.height);
     }
 
-    if (from < equalised)
+    if (from < skinSmoothed)
     {
         if (p.smoothing > 0.0f)
-        {
             runBilateralFilter(out, 1, 12.5f, p.smoothing * 0.85f, s);
-            if (stopped())
-                return;
-        }
+        if (! finished(skinSmoothed, nullptr))
+            return;
+    }
+
+    if (from < equalised)
+    {
         applyPaletteColors(out);
         equalizeLocalHistogram(out, out, 0.45f, 1.0f, 3.0f, 0.3f, 0.45f);
         if (! finished(equalised, nullptr))

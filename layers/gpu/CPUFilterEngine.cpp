@@ -1524,6 +1524,33 @@ void walkPaddedLaneRun(const PaddedWalk& walk, float* px, float* py, const int* 
     walkPaddedLanes(walk, px, py, steps, maxSteps, sums);
 }
 
+// Each lane's walk length from its direction at the start and its strength,
+// as the shader computes it (a square root of a positive value: no error
+// handling to keep).
+VARN_VECTOR_CLONES __attribute__((optimize("no-math-errno"))) void walkLengths(
+    const float* __restrict du, const float* __restrict dv, const float* __restrict strength, float gaussPrec,
+    float* __restrict lengths)
+{
+    for (int k = 0; k < kLanes; ++k)
+    {
+        const float n = std::sqrt(0.000001f + du[k] * du[k] + dv[k] * dv[k]);
+        lengths[k] = std::max(gaussPrec * n * strength[k], 1.0f);
+    }
+}
+
+// Adds each lane's mean colour over its steps, over the pass count, to the planes.
+VARN_VECTOR_CLONES void addLaneMeans(float* __restrict red, float* __restrict green, float* __restrict blue,
+                                     const float* __restrict laneSums, const int* __restrict steps, int lanes,
+                                     float passes)
+{
+    for (int k = 0; k < lanes; ++k)
+        red[k] += laneSums[k] / (float) steps[k] / passes;
+    for (int k = 0; k < lanes; ++k)
+        green[k] += laneSums[kLanes + k] / (float) steps[k] / passes;
+    for (int k = 0; k < lanes; ++k)
+        blue[k] += laneSums[2 * kLanes + k] / (float) steps[k] / passes;
+}
+
 // The walked length before each step, as the shader sums it: a walk takes the
 // steps whose length before them is below its own.
 struct StepLengths
@@ -1565,7 +1592,9 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
     const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
     const float passes = (float) settings.passes;
     const StepLengths stepLengths(settings.dl);
+    // The sums of the passes, one plane per colour.
     std::vector<float> sums((size_t) w * (size_t) h * 3, 0.0f);
+    float* const planes[3] = { sums.data(), sums.data() + (size_t) w * (size_t) h, sums.data() + 2 * (size_t) w * (size_t) h };
     // The colours stay for every pass; each pass has its own directions.
     PackedTexture colours;
     PaddedTexels texels;
@@ -1594,30 +1623,31 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
 
         parallelRows(core.y1, core.y2 + 1, (int64_t) core.width() * 400, [&](int firstRow, int endRow) {
             alignas(32) float px[kLanes], py[kLanes], laneSums[3 * kLanes];
+            alignas(32) float du[kLanes], dv[kLanes], strength[kLanes], lengths[kLanes];
             alignas(32) int steps[kLanes];
             for (int y = firstRow; y < endRow; ++y)
             {
                 const uint8_t* in = source.rowPointer(y);
-                float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
                 for (int first = core.x1; first <= core.x2; first += kLanes)
                 {
                     const int lanes = std::min(kLanes, core.x2 + 1 - first);
-                    int maxSteps = 0;
                     for (int k = 0; k < kLanes; ++k)
                     {
                         const int x = first + std::min(k, lanes - 1);
                         // Positions in normalised coordinates, stepped by texels as the shader steps them.
                         px[k] = ((float) x + 0.5f) * texelWidth;
                         py[k] = ((float) y + 0.5f) * texelHeight;
-                        float du, dv;
                         if (sameGrid)
-                            paddedDirection(padded, px[k], py[k], du, dv);
+                            paddedDirection(padded, px[k], py[k], du[k], dv[k]);
                         else
-                            anisotropicDirection(walk, px[k], py[k], du, dv);
-                        const float n = std::sqrt(0.000001f + du * du + dv * dv);
-                        const float strength = (float) in[4 * x] * kByte;
-                        const float length = std::max(settings.gaussPrec * n * strength, 1.0f);
-                        steps[k] = k < lanes ? stepLengths.stepsFor(length, settings.dl) : 0;
+                            anisotropicDirection(walk, px[k], py[k], du[k], dv[k]);
+                        strength[k] = (float) in[4 * x] * kByte;
+                    }
+                    walkLengths(du, dv, strength, settings.gaussPrec, lengths);
+                    int maxSteps = 0;
+                    for (int k = 0; k < kLanes; ++k)
+                    {
+                        steps[k] = k < lanes ? stepLengths.stepsFor(lengths[k], settings.dl) : 0;
                         maxSteps = std::max(maxSteps, steps[k]);
                     }
                     std::fill(laneSums, laneSums + 3 * kLanes, 0.0f);
@@ -1625,12 +1655,8 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
                         walkPaddedLaneRun(padded, px, py, steps, maxSteps, laneSums);
                     else
                         walkAnisotropicLanes(walk, px, py, steps, maxSteps, laneSums);
-                    for (int k = 0; k < lanes; ++k)
-                    {
-                        const float count = (float) steps[k];
-                        for (int c = 0; c < 3; ++c)
-                            accumulated[3 * (size_t) (first + k) + (size_t) c] += laneSums[c * kLanes + k] / count / passes;
-                    }
+                    const size_t at = (size_t) y * (size_t) w + (size_t) first;
+                    addLaneMeans(planes[0] + at, planes[1] + at, planes[2] + at, laneSums, steps, lanes, passes);
                 }
             }
         });
@@ -1640,13 +1666,13 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
     parallelRows(core.y1, core.y2 + 1, (int64_t) core.width() * 3, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
         {
-            const float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
+            const size_t row = (size_t) y * (size_t) w;
             uint8_t* out = result->rowPointer(y);
             for (int x = core.x1; x <= core.x2; ++x)
             {
                 out[4 * x] = 255;
                 for (int c = 0; c < 3; ++c)
-                    out[4 * x + 1 + c] = toByte(accumulated[3 * x + (size_t) c]);
+                    out[4 * x + 1 + c] = toByte(planes[c][row + (size_t) x]);
             }
         }
     });
