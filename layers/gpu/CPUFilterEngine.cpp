@@ -1186,6 +1186,19 @@ __attribute__((always_inline)) inline void anisotropicDirection(const Anisotropi
     unpackDirection(filteredBytePairs(walk.directions, q, 0), du, dv);
 }
 
+// Adds a step's filtered colour (redBlue and green as filteredColour gives
+// them) to lane k's sums while the lane walks, and moves the lane on.
+__attribute__((always_inline)) inline void takeLaneStep(float* __restrict sums, float* __restrict px,
+                                                        float* __restrict py, int k, bool active, uint32_t redBlue,
+                                                        uint32_t green, float stepX, float stepY)
+{
+    sums[k] += active ? (float) (int) (redBlue & 255u) * kByte : 0.0f;
+    sums[kLanes + k] += active ? (float) (int) (green & 255u) * kByte : 0.0f;
+    sums[2 * kLanes + k] += active ? (float) (int) (redBlue >> 16) * kByte : 0.0f;
+    px[k] += stepX;
+    py[k] += stepY;
+}
+
 // Walks kLanes streamlines side by side, lane k for steps[k] steps from
 // (px[k], py[k]), adding each step's colour to sums[c * kLanes + k], for a
 // direction field of another size than the colours.
@@ -1204,12 +1217,8 @@ VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkAnisotropicLanes(const An
             anisotropicDirection(local, px[k], py[k], du, dv);
             uint32_t redBlue, green;
             filteredColour(local.colours, q, redBlue, green);
-            const bool active = i < steps[k];
-            sums[k] += active ? (float) (int) (redBlue & 255u) * kByte : 0.0f;
-            sums[kLanes + k] += active ? (float) (int) (green & 255u) * kByte : 0.0f;
-            sums[2 * kLanes + k] += active ? (float) (int) (redBlue >> 16) * kByte : 0.0f;
-            px[k] += du * local.texelWidth;
-            py[k] += dv * local.texelHeight;
+            takeLaneStep(sums, px, py, k, i < steps[k], redBlue, green, du * local.texelWidth,
+                         dv * local.texelHeight);
         }
 }
 
@@ -1319,12 +1328,8 @@ VARN_SELECTS_WITHOUT_TRAPS void walkPaddedLanes(const PaddedWalk& walk, float* _
             unpackDirection(paddedBytePairs(local, q, kDirectionWord, 0), du, dv);
             const uint32_t redBlue = paddedBytePairs(local, q, kColourWord, 0);
             const uint32_t green = paddedBytePairs(local, q, kColourWord, 8);
-            const bool active = i < steps[k];
-            sums[k] += active ? (float) (int) (redBlue & 255u) * kByte : 0.0f;
-            sums[kLanes + k] += active ? (float) (int) (green & 255u) * kByte : 0.0f;
-            sums[2 * kLanes + k] += active ? (float) (int) (redBlue >> 16) * kByte : 0.0f;
-            px[k] += du * local.texelWidth;
-            py[k] += dv * local.texelHeight;
+            takeLaneStep(sums, px, py, k, i < steps[k], redBlue, green, du * local.texelWidth,
+                         dv * local.texelHeight);
         }
 }
 
