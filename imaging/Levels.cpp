@@ -225,14 +225,15 @@ void invertBytes(SxImageAlphaByte& mask)
     });
 }
 
+// rgbToHlsPixel and hlsToRgbPixel in their packed forms (no table to miss in).
 inline void toHls(uint32_t& pixel)
 {
-    rgbToHlsPixel(reinterpret_cast<uint8_t*>(&pixel));
+    pixel = rgbToHlsWord(pixel);
 }
 
 inline void toRgb(uint32_t& pixel)
 {
-    hlsToRgbPixel(reinterpret_cast<uint8_t*>(&pixel));
+    pixel = hlsToRgbWord(pixel);
 }
 
 // In an HLS pixel: L = overlay(L, b), S scaled by the saturation.
@@ -317,8 +318,7 @@ void applyShadowsHighlights(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, 
     blurAlphaFractional(near, guide, 2.0f * s);
     invertBytes(guide);
 
-    hslMeansTable(); // built before the bands start
-    overlayTable();
+    overlayTable(); // built before the bands start
     forEachRow(0, h - 1, 64 * (int64_t) w, [&](int y) {
         uint32_t* p = reinterpret_cast<uint32_t*>(dst.rowPointer(y));
         const size_t row = (size_t) y * (size_t) w;
