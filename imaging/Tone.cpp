@@ -342,31 +342,51 @@ void turnHueWords(uint32_t* words, int n, float step)
 }
 }
 
+void rgbToHlsWords(const uint32_t* from, uint32_t* to, int n)
+{
+    constexpr int kChunk = 512;
+    int32_t redo[kChunk];
+    for (int i = 0; i < n; i += kChunk)
+    {
+        const int count = std::min(kChunk, n - i);
+        hlsWords(from + i, to + i, redo, count);
+        for (int k = 0; k < count; ++k)
+            if (redo[k] != 0)
+                to[i + k] = rgbToHlsWord(from[i + k]);
+    }
+}
+
+void hlsToRgbWords(const uint32_t* from, uint32_t* to, int n)
+{
+    constexpr int kChunk = 512;
+    int32_t whole[kChunk];
+    for (int i = 0; i < n; i += kChunk)
+    {
+        const int count = std::min(kChunk, n - i);
+        truncatedWords(from + i, to + i, whole, count);
+        for (int k = 0; k < count; ++k)
+            if (whole[k] != 0)
+                to[i + k] = hlsToRgbWord(from[i + k]);
+    }
+}
+
 void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
 {
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    // shiftPixelHue on every pixel, a chunk of pixels through each step at a
-    // time; the few pixels marked for the double steps are redone in them.
+    // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
     uint32_t* pixels = reinterpret_cast<uint32_t*>(image.data);
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
         constexpr size_t kChunk = 512;
         uint32_t words[kChunk];
-        int32_t redo[kChunk];
         for (size_t i = begin; i < end; i += kChunk)
         {
             const int n = (int) std::min(kChunk, end - i);
             uint32_t* p = pixels + i;
-            hlsWords(p, words, redo, n);
-            for (int k = 0; k < n; ++k)
-                if (redo[k] != 0)
-                    words[k] = rgbToHlsWord(p[k]);
+            rgbToHlsWords(p, words, n);
             turnHueWords(words, n, a);
-            truncatedWords(words, p, redo, n);
-            for (int k = 0; k < n; ++k)
-                if (redo[k] != 0)
-                    p[k] = hlsToRgbWord(words[k]);
+            hlsToRgbWords(words, p, n);
         }
     });
 }
