@@ -342,32 +342,34 @@ void turnHueWords(uint32_t* words, int n, float step)
 }
 }
 
-void rgbToHlsWords(const uint32_t* from, uint32_t* to, int n)
+namespace
+{
+// A vector conversion over chunks of words, the words it marks redone by the
+// exact one-word form.
+template <typename Chunk, typename Word>
+void convertWords(const uint32_t* from, uint32_t* to, int n, Chunk chunk, Word word)
 {
     constexpr int kChunk = 512;
-    int32_t redo[kChunk];
+    int32_t marked[kChunk];
     for (int i = 0; i < n; i += kChunk)
     {
         const int count = std::min(kChunk, n - i);
-        hlsWords(from + i, to + i, redo, count);
+        chunk(from + i, to + i, marked, count);
         for (int k = 0; k < count; ++k)
-            if (redo[k] != 0)
-                to[i + k] = rgbToHlsWord(from[i + k]);
+            if (marked[k] != 0)
+                to[i + k] = word(from[i + k]);
     }
+}
+}
+
+void rgbToHlsWords(const uint32_t* from, uint32_t* to, int n)
+{
+    convertWords(from, to, n, hlsWords, rgbToHlsWord);
 }
 
 void hlsToRgbWords(const uint32_t* from, uint32_t* to, int n)
 {
-    constexpr int kChunk = 512;
-    int32_t whole[kChunk];
-    for (int i = 0; i < n; i += kChunk)
-    {
-        const int count = std::min(kChunk, n - i);
-        truncatedWords(from + i, to + i, whole, count);
-        for (int k = 0; k < count; ++k)
-            if (whole[k] != 0)
-                to[i + k] = hlsToRgbWord(from[i + k]);
-    }
+    convertWords(from, to, n, truncatedWords, hlsToRgbWord);
 }
 
 void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
