@@ -379,6 +379,19 @@ void truncatedWords(const uint32_t* from, uint32_t* to, int32_t* whole, int n)
     }
 }
 
+// The indices k < n with flags[k] != 0, in order, written without a branch
+// per pixel: the marked pixels are too scattered for a branch to guess.
+int markedIndices(const int32_t* flags, int n, int32_t* indices)
+{
+    int count = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        indices[count] = k;
+        count += flags[k] != 0;
+    }
+    return count;
+}
+
 // The hue turn of shiftPixelHue.
 VARN_VECTOR_CLONES
 void turnHueWords(uint32_t* words, int n, float step)
@@ -403,20 +416,18 @@ void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
         constexpr size_t kChunk = 512;
         uint32_t words[kChunk];
-        int32_t redo[kChunk];
+        int32_t redo[kChunk], marked[kChunk];
         for (size_t i = begin; i < end; i += kChunk)
         {
             const int n = (int) std::min(kChunk, end - i);
             uint32_t* p = pixels + i;
             hlsWords(p, words, redo, n);
-            for (int k = 0; k < n; ++k)
-                if (redo[k] != 0)
-                    words[k] = rgbToHlsWord(p[k]);
+            for (int m = 0, count = markedIndices(redo, n, marked); m < count; ++m)
+                words[marked[m]] = rgbToHlsWord(p[marked[m]]);
             turnHueWords(words, n, a);
             truncatedWords(words, p, redo, n);
-            for (int k = 0; k < n; ++k)
-                if (redo[k] != 0)
-                    p[k] = hlsToRgbWord(words[k]);
+            for (int m = 0, count = markedIndices(redo, n, marked); m < count; ++m)
+                p[marked[m]] = hlsToRgbWord(words[marked[m]]);
         }
     });
 }
