@@ -30,6 +30,21 @@ struct Plane
     int height;
 };
 
+// sums[i] += entering[i] - leaving[i] (either row may be absent) over n
+// values: the column sums' step from one output row to the next.
+VARN_VECTOR_CLONES void stepColumnSums(int32_t* sums, const uint8_t* entering, const uint8_t* leaving, int n)
+{
+    if (entering != nullptr && leaving != nullptr)
+        for (int i = 0; i < n; ++i)
+            sums[i] += (int32_t) entering[i] - (int32_t) leaving[i];
+    else if (entering != nullptr)
+        for (int i = 0; i < n; ++i)
+            sums[i] += entering[i];
+    else if (leaving != nullptr)
+        for (int i = 0; i < n; ++i)
+            sums[i] -= leaving[i];
+}
+
 // Column sums: S[x] = sum of the rows in the window of the current output row,
 // for the columns [m0, m1] that the output rectangle needs. Stored with zero
 // padding so that columns outside the image add nothing.
@@ -62,35 +77,13 @@ struct ColumnSums
 
     int32_t* at(int column) { return sums.data() + (size_t) (column - firstColumn) * C; }
 
-    void addRow(const uint8_t* row)
-    {
-        int32_t* s = at(m0);
-        const uint8_t* p = row + (size_t) m0 * C;
-        const int n = (m1 - m0 + 1) * C;
-        for (int i = 0; i < n; ++i)
-            s[i] += p[i];
-    }
+    void addRow(const uint8_t* row) { stepRows(row, nullptr); }
 
     void stepRows(const uint8_t* entering, const uint8_t* leaving)
     {
-        int32_t* s = at(m0);
-        const int n = (m1 - m0 + 1) * C;
         const size_t offset = (size_t) m0 * C;
-        if (entering != nullptr && leaving != nullptr)
-        {
-            const uint8_t* a = entering + offset;
-            const uint8_t* b = leaving + offset;
-            for (int i = 0; i < n; ++i)
-                s[i] += (int32_t) a[i] - (int32_t) b[i];
-        }
-        else if (entering != nullptr)
-            addRow(entering);
-        else if (leaving != nullptr)
-        {
-            const uint8_t* b = leaving + offset;
-            for (int i = 0; i < n; ++i)
-                s[i] -= b[i];
-        }
+        stepColumnSums(at(m0), entering != nullptr ? entering + offset : nullptr,
+                       leaving != nullptr ? leaving + offset : nullptr, (m1 - m0 + 1) * C);
     }
 };
 

@@ -379,15 +379,27 @@ void truncatedWords(const uint32_t* from, uint32_t* to, int32_t* whole, int n)
     }
 }
 
-// The indices k < n with flags[k] != 0, in order, written without a branch
-// per pixel: the marked pixels are too scattered for a branch to guess.
+// The indices k < n with flags[k] != 0, in order. The marked pixels are few
+// and too scattered for a branch per pixel to guess: groups without one are
+// passed over whole, and within a group the indices are written without a
+// branch.
 int markedIndices(const int32_t* flags, int n, int32_t* indices)
 {
+    constexpr int kGroup = 16;
     int count = 0;
-    for (int k = 0; k < n; ++k)
+    for (int first = 0; first < n; first += kGroup)
     {
-        indices[count] = k;
-        count += flags[k] != 0;
+        const int end = std::min(first + kGroup, n);
+        int32_t any = 0;
+        for (int k = first; k < end; ++k)
+            any |= flags[k];
+        if (any == 0)
+            continue;
+        for (int k = first; k < end; ++k)
+        {
+            indices[count] = k;
+            count += flags[k] != 0;
+        }
     }
     return count;
 }
