@@ -291,15 +291,6 @@ void mixBoostSpan(const uint8_t* source, const uint8_t* lower, const uint8_t* up
         out[i] = highBoostByte(source[i], mixedByte(lower[i], upper[i], f, keep), amount);
 }
 
-VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
-void mixBoostSpan(const uint8_t* source, const uint8_t* lower, const uint8_t* upper, float f, uint8_t* out, size_t n,
-                  double amount)
-{
-    const float keep = 1.0f - f;
-    for (size_t i = 0; i < n; ++i)
-        out[i] = highBoostByte(source[i], mixedByte(lower[i], upper[i], f, keep), amount);
-}
-
 template <typename Real>
 BoostSteps stepsFor(Real amount, size_t bytes)
 {
@@ -352,7 +343,12 @@ void HighBoost::applyToMix(const uint8_t* source, const uint8_t* lower, const ui
     else if (single)
         mixBoostSpan(source, lower, upper, f, out, n, amountSingle);
     else
-        mixBoostSpan(source, lower, upper, f, out, n, amountDouble);
+    {
+        // No caller boosts a mix in double precision: mix, then boost.
+        for (size_t i = 0; i < n; ++i)
+            out[i] = (uint8_t) mixedByte(lower[i], upper[i], f, 1.0f - f);
+        apply(source, out, out, n);
+    }
 }
 
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)
