@@ -329,6 +329,31 @@ void truncatedWords(const uint32_t* from, uint32_t* to, int32_t* whole, int n)
     }
 }
 
+// The indices k < n with flags[k] != 0, in order. The marked pixels are few
+// and too scattered for a branch per pixel to guess: groups without one are
+// passed over whole, and within a group the indices are written without a
+// branch.
+int markedIndices(const int32_t* flags, int n, int32_t* indices)
+{
+    constexpr int kGroup = 16;
+    int count = 0;
+    for (int first = 0; first < n; first += kGroup)
+    {
+        const int end = std::min(first + kGroup, n);
+        int32_t any = 0;
+        for (int k = first; k < end; ++k)
+            any |= flags[k];
+        if (any == 0)
+            continue;
+        for (int k = first; k < end; ++k)
+        {
+            indices[count] = k;
+            count += flags[k] != 0;
+        }
+    }
+    return count;
+}
+
 // The hue turn of shiftPixelHue.
 VARN_VECTOR_CLONES
 void turnHueWords(uint32_t* words, int n, float step)
@@ -350,14 +375,13 @@ template <typename Chunk, typename Word>
 void convertWords(const uint32_t* from, uint32_t* to, int n, Chunk chunk, Word word)
 {
     constexpr int kChunk = 512;
-    int32_t marked[kChunk];
+    int32_t marked[kChunk], redo[kChunk];
     for (int i = 0; i < n; i += kChunk)
     {
         const int count = std::min(kChunk, n - i);
         chunk(from + i, to + i, marked, count);
-        for (int k = 0; k < count; ++k)
-            if (marked[k] != 0)
-                to[i + k] = word(from[i + k]);
+        for (int m = 0, redone = markedIndices(marked, count, redo); m < redone; ++m)
+            to[i + redo[m]] = word(from[i + redo[m]]);
     }
 }
 }
