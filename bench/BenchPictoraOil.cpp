@@ -56,6 +56,17 @@ void setUpPainting(PhotoPictoraOil& style)
     style.canvasColor = packedFromChannels(215, 210, 205, 255);
 }
 
+// A preview render (1425 x 950), which traces the shared strokes.
+void renderPreview(PhotoPictoraOil& style)
+{
+    const Frame& preview = frameOf(1425, 950);
+    LayerRenderContext context;
+    context.scale = scaleOf(1425);
+    context.inputImage = preview.argb.get();
+    context.sourceImage = preview.argb.get();
+    style.getRenderedImage(&context);
+}
+
 template <typename Style>
 void renderPainting(benchmark::State& state, bool tracing)
 {
@@ -66,13 +77,7 @@ void renderPainting(benchmark::State& state, bool tracing)
     sharedOilStrokes.clear();
     if (!tracing && frame.argb->width == benchphoto::kWidth)
     {
-        // Strokes of a preview render, for the full size to scale up.
-        const Frame& preview = frameOf(1425, 950);
-        LayerRenderContext context;
-        context.scale = scaleOf(1425);
-        context.inputImage = preview.argb.get();
-        context.sourceImage = preview.argb.get();
-        style.getRenderedImage(&context);
+        renderPreview(style); // strokes for the full size to scale up
     }
     SxImageRgbaBytes& image = *frame.argb;
     LayerRenderContext context;
@@ -115,12 +120,7 @@ void BM_OilStrokePainting(benchmark::State& state)
     PhotoPictoraOil style;
     setUpPainting(style);
     sharedOilStrokes.clear();
-    const Frame& preview = frameOf(1425, 950);
-    LayerRenderContext context;
-    context.scale = scaleOf(1425);
-    context.inputImage = preview.argb.get();
-    context.sourceImage = preview.argb.get();
-    style.getRenderedImage(&context);
+    renderPreview(style);
     std::vector<SxStroke> strokes = sharedOilStrokes;
     sharedOilStrokes.clear();
     const SxImageRgbaBytes& image = *frame.argb;
