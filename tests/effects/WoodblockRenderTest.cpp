@@ -437,27 +437,33 @@ TEST(WoodblockRender, CancelledPreviewsStopBetweenStepsAndRenderAgain)
             ASSERT_NE(style, nullptr);
             setUpPrint(*style);
             SxRef<SxImageRgbaBytes>(styletest::renderAt(*style, *photo, scale, false));
-            style->outlineWidth = 0.2f;
-            std::atomic<bool> cancel { ! whileSmoothing }, finished { false };
-            std::atomic<pid_t> renderer { 0 };
+            // The halves may end before the probe sees their workers on a busy
+            // machine: the render then completes, and is made again with
+            // another outline until the flag lands while they run.
             SxRef<SxImageRgbaBytes> stoppedImage;
-            std::thread rendering([&] {
-                pthread_setname_np(pthread_self(), "cancelProbe");
-                renderer = (pid_t) syscall(SYS_gettid);
-                LayerRenderContext context;
-                context.scale = scale;
-                context.inputImage = context.sourceImage = photo.get();
-                context.cancel = &cancel;
-                style->setNeedsRender(true);
-                stoppedImage.reset(style->getRenderedImage(&context)->clone());
-                finished = true;
-            });
-            while (renderer == 0)
-                std::this_thread::yield();
-            while (whileSmoothing && ! cancel && ! finished)
-                if (threadsNamed("cancelProbe", renderer) >= 2)
-                    cancel = true;
-            rendering.join();
+            for (int attempt = 0; attempt < 8 && (attempt == 0 || (whileSmoothing && ! style->needsRender())); ++attempt)
+            {
+                style->outlineWidth = 0.2f + 0.05f * (float) attempt;
+                std::atomic<bool> cancel { ! whileSmoothing }, finished { false };
+                std::atomic<pid_t> renderer { 0 };
+                std::thread rendering([&] {
+                    pthread_setname_np(pthread_self(), "cancelProbe");
+                    renderer = (pid_t) syscall(SYS_gettid);
+                    LayerRenderContext context;
+                    context.scale = scale;
+                    context.inputImage = context.sourceImage = photo.get();
+                    context.cancel = &cancel;
+                    style->setNeedsRender(true);
+                    stoppedImage.reset(style->getRenderedImage(&context)->clone());
+                    finished = true;
+                });
+                while (renderer == 0)
+                    std::this_thread::yield();
+                while (whileSmoothing && ! cancel && ! finished)
+                    if (threadsNamed("cancelProbe", renderer) >= 2)
+                        cancel = true;
+                rendering.join();
+            }
             ASSERT_TRUE(stoppedImage) << what;
             EXPECT_TRUE(style->needsRender()) << what;
 
