@@ -322,12 +322,12 @@ TEST(Chalkboard, OneAndTwoProcessorsDrawTheSameImage)
     delete results[1];
 }
 
-// The application records its undo state (the settings of the board and of
-// every item) on the message thread while the preview renders: a product
-// switch does so as the first render starts preparing the items' chalk. What
-// is saved meanwhile is whole: it loads into another board that draws the
-// same image.
-TEST(ChalkboardRender, SettingsSavedWhileTheFirstRenderRunsDrawTheSameImage)
+// While the preview renders, the message thread records the undo state (the
+// settings of the board and of every item; a product switch does so as the
+// first render starts preparing the items' chalk) and paints the items'
+// frames, which brings their corners up to date. What is saved meanwhile is
+// whole: it loads into another board that draws the same image.
+TEST(ChalkboardRender, ItemsSavedAndTheirFramesPaintedWhileTheFirstRenderRuns)
 {
     BrushTestServices services;
     std::unique_ptr<SxImageRgbaBytes> photo(loadCoffee());
@@ -344,17 +344,28 @@ TEST(ChalkboardRender, SettingsSavedWhileTheFirstRenderRunsDrawTheSameImage)
         effect.saveParameters(state, &undoOptions);
         return state;
     };
+    // As the placement tool paints the items' frames.
+    const auto paintFrames = [&] {
+        for (auto* item : effect.chalkItems)
+            item->updateCorners();
+    };
     std::atomic<bool> finished { false };
     std::unique_ptr<SxImageRgbaBytes> drawn;
     std::thread render([&] {
         drawn.reset(session.render({}));
         finished = true;
     });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return effect.isBeingRendered() || finished; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return effect.isBeingRendered() || finished; }));
+    // Both, again and again until the render ends: every step of the render
+    // meets them.
+    paintFrames();
     const SxPropertySet first = saveState();
     SxPropertySet last = first;
     while (! finished)
+    {
+        paintFrames();
         last = saveState();
+    }
     render.join();
     ASSERT_NE(drawn, nullptr);
 
