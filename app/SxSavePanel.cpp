@@ -9,7 +9,41 @@ constexpr int browserHeight = 380;
 constexpr int margin = 12;
 }
 
-SxSavePanel::SxSavePanel()
+// Files by their name patterns (none: every file), all folders. The
+// browser's folder scanner asks it on its own thread while the message thread
+// changes the patterns: they change under a lock, and the browser keeps the
+// one filter it was made with.
+class SxSavePanel::TypeFilter : public juce::FileFilter
+{
+public:
+    TypeFilter() : juce::FileFilter("Allowed files") {}
+
+    void setPatterns(const juce::StringArray& newPatterns)
+    {
+        const juce::SpinLock::ScopedLockType held(lock);
+        patterns = newPatterns;
+    }
+
+    bool isFileSuitable(const juce::File& file) const override
+    {
+        const juce::String name = file.getFileName();
+        const juce::SpinLock::ScopedLockType held(lock);
+        if (patterns.isEmpty())
+            return true;
+        for (const auto& pattern : patterns)
+            if (name.matchesWildcard(pattern, true))
+                return true;
+        return false;
+    }
+
+    bool isDirectorySuitable(const juce::File&) const override { return true; }
+
+private:
+    mutable juce::SpinLock lock;
+    juce::StringArray patterns;
+};
+
+SxSavePanel::SxSavePanel() : filter(std::make_unique<TypeFilter>())
 {
     setName("SxSavePanel");
     titleLabel.setFont(juce::Font(15.0f, juce::Font::bold));
@@ -20,7 +54,7 @@ SxSavePanel::SxSavePanel()
     browser = std::make_unique<juce::FileBrowserComponent>(juce::FileBrowserComponent::saveMode
                                                                | juce::FileBrowserComponent::canSelectFiles,
                                                            juce::File::getSpecialLocation(juce::File::userHomeDirectory),
-                                                           nullptr, nullptr);
+                                                           filter.get(), nullptr);
     addAndMakeVisible(*browser);
     for (auto* button : { &saveButton, &cancelButton })
     {
@@ -36,8 +70,6 @@ SxSavePanel::~SxSavePanel()
 {
     if (accessory != nullptr)
         removeChildComponent(accessory);
-    if (browser != nullptr)
-        browser->setFileFilter(nullptr);
 }
 
 void SxSavePanel::setTitle(const juce::String& text)
@@ -79,10 +111,8 @@ void SxSavePanel::updateFilter()
     juce::StringArray patterns;
     for (const auto& extension : allowedTypes)
         patterns.add("*." + extension);
-    auto newFilter = std::make_unique<juce::WildcardFileFilter>(patterns.isEmpty() ? "*" : patterns.joinIntoString(";"),
-                                                                "*", "Allowed files");
-    browser->setFileFilter(newFilter.get());
-    filter = std::move(newFilter);
+    filter->setPatterns(patterns);
+    browser->refresh();
 }
 
 void SxSavePanel::setAccessoryView(juce::Component* view)

@@ -48,10 +48,12 @@ public:
     juce::FileBrowserComponent& getBrowser() { return *browser; }
 
 private:
+    class TypeFilter;
     void updateFilter();
 
     juce::Label titleLabel;
-    std::unique_ptr<juce::WildcardFileFilter> filter;
+    // The browser's one filter: its folder scanner reads it on a thread of its own.
+    std::unique_ptr<TypeFilter> filter;
     std::unique_ptr<juce::FileBrowserComponent> browser;
     juce::TextButton saveButton { "Save" }, cancelButton { "Cancel" };
     juce::Component* accessory = nullptr;

@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
+#include "core/SxTransform.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/Toning.h"
@@ -184,7 +185,6 @@ void ChalkboardEffect::render(LayerRenderContext* context)
             // A superseded render leaves the items not yet prepared for the next one.
             if (context->isCancelled())
                 return;
-            item->updateCorners();
             if (item->needsChalkUpdate)
                 item->prepareChalk(context);
             item->needsChalkUpdate = false;
@@ -278,7 +278,6 @@ void ChalkboardEffect::renderFunItems(SxImageRgbaBytes& output, LayerRenderConte
     for (auto* entry : chalkItems)
         if (auto* item = dynamic_cast<SxChalkboardFunItem*>(entry))
         {
-            item->updateCorners();
             chalkTexture(item->shadingTextureFileName, context);
             if (! names.isEmpty())
                 chalkTexture(names[0], context);
@@ -288,15 +287,10 @@ void ChalkboardEffect::renderFunItems(SxImageRgbaBytes& output, LayerRenderConte
     {
         for (auto* entry : chalkItems)
             if (auto* item = dynamic_cast<SxChalkboardFunItem*>(entry))
-            {
-                item->updateCorners();
                 compositeChalkItem(output, item, context, context->dirtyRect);
-            }
         return;
     }
     const int W = output.width, H = output.height, h2 = H / 2;
-    for (auto* entry : chalkItems)
-        entry->updateCorners();
     const float top[4] = { 0.0f, 0.0f, (float) (W - 1), (float) (h2 - 1) };
     const float bottom[4] = { 0.0f, (float) h2, (float) (W - 1), (float) (H - 1) };
     ChalkboardFunItemRenderThread worker(*this, top, *context);
@@ -322,7 +316,11 @@ void ChalkboardEffect::compositeChalkItem(SxImageRgbaBytes& output, SxChalkboard
 {
     if (item == nullptr || context == nullptr || output.width <= 0 || output.height <= 0)
         return;
-    auto region = transformBounds(*item);
+    // The item's box of its own: the message thread keeps the item's corners
+    // current (and paints its frame from them) while a render runs.
+    SxTransform box(item->center, item->orientation, item->scale);
+    box.updateCorners();
+    auto region = transformBounds(box);
     // An item wholly outside a clip rectangle draws nothing there (clipping
     // alone would leave it a row or column on the rectangle's edge).
     const auto misses = [&region](const float* r) {
@@ -382,7 +380,7 @@ void ChalkboardEffect::compositeChalkItem(SxImageRgbaBytes& output, SxChalkboard
             for (int x = xStart; x < xEnd; ++x)
             {
                 float u = (float) x, v = (float) y;
-                item->imageToLocal(u, v);
+                box.imageToLocal(u, v);
                 if (! (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
                     continue;
                 const float mx = u * (float) M->width, my = v * (float) M->height;

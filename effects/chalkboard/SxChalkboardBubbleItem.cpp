@@ -108,8 +108,7 @@ SxStrokePoint SxChalkboardBubbleItem::getDisplaySize()
 
 void SxChalkboardBubbleItem::ensureChalkImages()
 {
-    if (eraseMask == nullptr)
-        eraseMask = new SxImageAlphaByte(500, 500);
+    ensurePaintImages(500);
     SxChalkboardFunItem::ensureChalkImages();
 }
 
@@ -337,13 +336,7 @@ void SxChalkboardBubbleItem::randomizeItem()
 
 void SxChalkboardBubbleItem::prepareChalk(LayerRenderContext* context)
 {
-    if (colorPaintImage == nullptr)
-    {
-        colorPaintImage = new SxImageRgbaBytes(500, 500);
-        colorPaintImage->clear();
-    }
-    if (eraseMask == nullptr)
-        eraseMask = new SxImageAlphaByte(500, 500);
+    ensurePaintImages(500);
 
     const int H = currentSelectedEditorStyle == 1 ? 625 : 1250;
     juce::Image canvas(juce::Image::ARGB, 2500, H, true);

@@ -349,24 +349,24 @@ void SxChalkboardFunItem::ensureChalkImages()
         if (*mask == nullptr)
             *mask = new SxImageAlphaByte(w, h);
     }
+    ensurePaintImages(300);
+}
+
+void SxChalkboardFunItem::ensurePaintImages(int eraseMaskSide)
+{
+    const juce::ScopedLock held(paintImagesLock);
     if (colorPaintImage == nullptr)
     {
         colorPaintImage = new SxImageRgbaBytes(500, 500);
         colorPaintImage->clear();
     }
     if (eraseMask == nullptr)
-        eraseMask = new SxImageAlphaByte(300, 300);
+        eraseMask = new SxImageAlphaByte(eraseMaskSide, eraseMaskSide);
 }
 
 void SxChalkboardFunItem::prepareChalk(LayerRenderContext* context)
 {
-    if (colorPaintImage == nullptr)
-    {
-        colorPaintImage = new SxImageRgbaBytes(500, 500);
-        colorPaintImage->clear();
-    }
-    if (eraseMask == nullptr)
-        eraseMask = new SxImageAlphaByte(300, 300);
+    ensurePaintImages(300);
     releaseMask(outlineMask);
     releaseMask(chalkMask);
     // An item without a picture has nothing to draw.
@@ -604,16 +604,25 @@ void SxChalkboardFunItem::save(SxPropertySet& set)
         set.setString("shadingTextureFileName", shadingTextureFileName);
     if (savePlacementImageToPreset && image != nullptr)
         set.setString("placementImage", encodeEmbeddedImage(*image, false));
-    if (colorPaintImage != nullptr)
-        set.setString("colorBrushImage", encodeEmbeddedImage(*colorPaintImage, true));
-    if (eraseMask != nullptr)
+    // A render running meanwhile may be giving the item its paint images,
+    // which it leaves unchanged once made.
+    SxImageRgbaBytes* paint = nullptr;
+    SxImageAlphaByte* erase = nullptr;
     {
-        SxImageRgbaBytes grey(eraseMask->width, eraseMask->height);
-        for (int y = 0; y < eraseMask->height; ++y)
+        const juce::ScopedLock held(paintImagesLock);
+        paint = colorPaintImage;
+        erase = eraseMask;
+    }
+    if (paint != nullptr)
+        set.setString("colorBrushImage", encodeEmbeddedImage(*paint, true));
+    if (erase != nullptr)
+    {
+        SxImageRgbaBytes grey(erase->width, erase->height);
+        for (int y = 0; y < erase->height; ++y)
         {
-            const uint8_t* in = eraseMask->rowPointer(y);
+            const uint8_t* in = erase->rowPointer(y);
             uint8_t* out = grey.rowPointer(y);
-            for (int x = 0; x < eraseMask->width; ++x)
+            for (int x = 0; x < erase->width; ++x)
             {
                 out[4 * x] = 255;
                 out[4 * x + 1] = out[4 * x + 2] = out[4 * x + 3] = in[x];

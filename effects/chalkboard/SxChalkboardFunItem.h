@@ -109,6 +109,15 @@ protected:
                          const std::function<void(int j, int i, int value)>& visit);
     // Re-renders the item's rectangle of the preview.
     void renderItemRegion();
+    // Gives the item blank paint images where it has none (a square erase
+    // mask of eraseMaskSide): a render does so for an item never drawn, while
+    // the message thread may save the item.
+    void ensurePaintImages(int eraseMaskSide);
 
     SxComponent* itemPanel = nullptr;
+
+private:
+    // Guards colorPaintImage and eraseMask being set by a render against
+    // save() reading them.
+    juce::CriticalSection paintImagesLock;
 };

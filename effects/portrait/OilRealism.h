@@ -94,8 +94,9 @@ public:
 
     // Tool panel references (null while it does not exist).
     juce::Component::SafePointer<SxEllipseTool> ellipseTool;
-    SxImageButton* addEllipseButton = nullptr;
-    SxImageButton* removeEllipseButton = nullptr;
+    // Null once the panel that holds them is deleted, by whatever deletes it.
+    juce::Component::SafePointer<SxImageButton> addEllipseButton;
+    juce::Component::SafePointer<SxImageButton> removeEllipseButton;
 
 protected:
     // The "Adjust" page and its rows; the page, or null.

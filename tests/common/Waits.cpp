@@ -11,7 +11,7 @@ namespace
 {
 bool pollUntil(const std::function<bool()>& condition, int deadlineMs, const std::function<void()>& pause)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + deadlineMs;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + (double) deadlineMs * raceDetectorDeadlineFactor;
     while (! condition())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)

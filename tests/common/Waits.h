@@ -9,12 +9,26 @@
 
 namespace testsupport
 {
-// How long a test waits for something due soon: room for a loaded machine and
-// the race detector's slow-down. Only a failing test waits this long.
+// How long a test waits for something due soon: room for a loaded machine.
+// Only a failing test waits this long.
 constexpr int waitDeadlineMs = 60000;
 
-// Delivers messages until the condition holds or the deadline passes; whether
-// it holds.
+// Built with the race detector, whose instrumented renders run many times
+// slower, runUntil and waitUntil wait this many times their deadline.
+#if defined(__SANITIZE_THREAD__)
+constexpr int raceDetectorDeadlineFactor = 10;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr int raceDetectorDeadlineFactor = 10;
+#else
+constexpr int raceDetectorDeadlineFactor = 1;
+#endif
+#else
+constexpr int raceDetectorDeadlineFactor = 1;
+#endif
+
+// Delivers messages until the condition holds or the deadline (times
+// raceDetectorDeadlineFactor) passes; whether it holds.
 bool runUntil(const std::function<bool()>& condition, int deadlineMs = waitDeadlineMs);
 
 // The same off the message loop: polls the condition (another thread or

@@ -1,12 +1,14 @@
 // The chalkboard style: board pixels, the border ring, smudges, region renders,
 // the item worker, the chalk items' masks, flips, dabs and stored keys, bubbles,
-// the fits, the bracket keys and a render of a real photograph.
+// the fits, the bracket keys, a render of a real photograph and the settings
+// saved while a render runs.
 
 #include "BrushTestServices.h"
 #include "StyleRender.h"
 #include "StyleRenderSession.h"
 
 #include "core/SxImageAlphaByte.h"
+#include "core/SxExactFloatScope.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -27,8 +29,11 @@
 #include "ui/controls/SxSlider.h"
 #include "ui/controls/SxSliderBase.h"
 
+#include "common/Waits.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -315,6 +320,67 @@ TEST(Chalkboard, OneAndTwoProcessorsDrawTheSameImage)
     EXPECT_TRUE(sameBytes(*oneThread, *rowBands));
     delete results[0];
     delete results[1];
+}
+
+// While the preview renders, the message thread records the undo state (the
+// settings of the board and of every item; a product switch does so as the
+// first render starts preparing the items' chalk) and paints the items'
+// frames, which brings their corners up to date. What is saved meanwhile is
+// whole: it loads into another board that draws the same image.
+TEST(ChalkboardRender, ItemsSavedAndTheirFramesPaintedWhileTheFirstRenderRuns)
+{
+    BrushTestServices services;
+    std::unique_ptr<SxImageRgbaBytes> photo(loadCoffee());
+    ASSERT_NE(photo, nullptr);
+    ChalkboardEffect effect;
+    StyleRenderSession session(effect, *photo);
+    ASSERT_EQ(effect.chalkItems.size(), 1u) << "the main photo item, not yet drawn";
+
+    const LayerSaveOptions undoOptions { 1, 0, 0, 0 };
+    const auto saveState = [&] {
+        // As the undo state is recorded: every digit of the floats kept.
+        const SxExactFloatScope exactFloats;
+        SxPropertySet state;
+        effect.saveParameters(state, &undoOptions);
+        return state;
+    };
+    // As the placement tool paints the items' frames.
+    const auto paintFrames = [&] {
+        for (auto* item : effect.chalkItems)
+            item->updateCorners();
+    };
+    std::atomic<bool> finished { false };
+    std::unique_ptr<SxImageRgbaBytes> drawn;
+    std::thread render([&] {
+        drawn.reset(session.render({}));
+        finished = true;
+    });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return effect.isBeingRendered() || finished; }));
+    // Both, again and again until the render ends: every step of the render
+    // meets them.
+    paintFrames();
+    const SxPropertySet first = saveState();
+    SxPropertySet last = first;
+    while (! finished)
+    {
+        paintFrames();
+        last = saveState();
+    }
+    render.join();
+    ASSERT_NE(drawn, nullptr);
+
+    const SxPropertySet* const states[] = { &first, &last };
+    for (const SxPropertySet* state : states)
+    {
+        ChalkboardEffect restored;
+        StyleRenderSession again(restored, *photo);
+        restored.loadParameters(*state, &undoOptions);
+        const std::unique_ptr<SxImageRgbaBytes> image(again.render({}));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(sameBytes(*image, *drawn)) << (state == &first ? "the first state" : "the last state");
+        clearItems(restored);
+    }
+    clearItems(effect);
 }
 
 TEST(ChalkboardItems, FunItemMasksFlipsAndDabs)
