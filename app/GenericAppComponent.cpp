@@ -75,6 +75,7 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     stopBackgroundWork();
+    releaseLayerStack();
     hostMask.reset();
     hostImageMask.reset();
     hideActivityIndicator();
@@ -148,6 +149,20 @@ void GenericAppComponent::stopBackgroundWork()
     renderScheduler->discardFinished(); // joins a running render
 }
 
+void GenericAppComponent::releaseLayerStack()
+{
+    if (layerManager == nullptr)
+        return;
+    // The registry keeps its styles: they leave the stack before it goes.
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+        {
+            layerManager->detachLayer(style);
+            setLayerManagerRecursive(style, nullptr);
+        }
+    layerManager.reset();
+}
+
 void GenericAppComponent::stopPresetPreviewThread()
 {
     if (presetPreviewThread != nullptr)
@@ -205,7 +220,7 @@ void GenericAppComponent::startUp()
     defaultLayerSettings->getUserSettings();
 
     // 5. The layer stack.
-    layerManager = new LayerManager();
+    layerManager = std::make_unique<LayerManager>();
     layerManager->callback = this;
 
     // 6. The product registry.

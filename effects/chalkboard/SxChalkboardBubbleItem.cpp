@@ -109,7 +109,7 @@ SxStrokePoint SxChalkboardBubbleItem::getDisplaySize()
 void SxChalkboardBubbleItem::ensureChalkImages()
 {
     if (eraseMask == nullptr)
-        eraseMask = new SxImageAlphaByte(500, 500);
+        eraseMask.reset(new SxImageAlphaByte(500, 500));
     SxChalkboardFunItem::ensureChalkImages();
 }
 
@@ -339,11 +339,11 @@ void SxChalkboardBubbleItem::prepareChalk(LayerRenderContext* context)
 {
     if (colorPaintImage == nullptr)
     {
-        colorPaintImage = new SxImageRgbaBytes(500, 500);
+        colorPaintImage.reset(new SxImageRgbaBytes(500, 500));
         colorPaintImage->clear();
     }
     if (eraseMask == nullptr)
-        eraseMask = new SxImageAlphaByte(500, 500);
+        eraseMask.reset(new SxImageAlphaByte(500, 500));
 
     const int H = currentSelectedEditorStyle == 1 ? 625 : 1250;
     juce::Image canvas(juce::Image::ARGB, 2500, H, true);
@@ -395,10 +395,7 @@ void SxChalkboardBubbleItem::prepareChalk(LayerRenderContext* context)
             glyphs.draw(g);
         }
     }
-    if (image != nullptr && ownsImage)
-        image->release();
-    image = new SxImageRgbaBytes(canvas);
-    ownsImage = true;
+    takeImage(new SxImageRgbaBytes(canvas));
     SxChalkboardFunItem::prepareChalk(context);
 }
 
