@@ -315,6 +315,16 @@ void parallelRows(int first, int end, int64_t workPerRow, const std::function<vo
     RowBands(first, end, workPerRow, minRows).run([&](int, int y0, int y1) { body(y0, y1); });
 }
 
+void runIndependentJobs(const std::vector<std::function<void()>>& jobs)
+{
+    // Each step is worth a band of its own, however small the engine's bands.
+    constexpr int64_t kWorkPerJob = int64_t(1) << 40;
+    parallelRows(0, (int) jobs.size(), kWorkPerJob, [&jobs](int first, int end) {
+        for (int i = first; i < end; ++i)
+            jobs[(size_t) i]();
+    });
+}
+
 void parallelSpans(size_t count, const std::function<void(size_t, size_t)>& body)
 {
     constexpr size_t kSpan = 4096;

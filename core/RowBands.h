@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <vector>
 
 // The toolkit's parallel row engine: rows [first, end) cut into bands that run
 // on the toolkit's threads (oneTBB). A band reads whatever it needs and
@@ -81,6 +82,12 @@ private:
 // RowBands(first, end, workPerRow, minRows).run() with the band index left out.
 void parallelRows(int first, int end, int64_t workPerRow, const std::function<void(int firstRow, int endRow)>& body,
                   int minRows = 1);
+
+// Runs steps that share nothing (each writes only what it owns, and none draws
+// from the toolkit's random generator) side by side, one band each; with one
+// thread they run on the calling thread in list order. A raised cancel flag
+// skips the steps not yet begun and throws RowBands::Cancelled.
+void runIndependentJobs(const std::vector<std::function<void()>>& jobs);
 
 // Elements [0, count) of a flat array in bands, for loops that treat every
 // element alike: body(begin, end).

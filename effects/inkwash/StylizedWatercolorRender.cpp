@@ -8,7 +8,6 @@
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
 #include "effects/shared/CacheSlots.h"
-#include "effects/watercolor/IndependentJobs.h"
 #include "imaging/Blurs.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Brushes.h"

@@ -153,13 +153,7 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         if (sharedOilStrokes.empty() && !canvasCache)
         {
             // Neither step reads what the other writes: side by side.
-            parallelRows(0, 2, (int64_t) source.width * source.height, [&](int first, int end) {
-                for (int step = first; step < end; ++step)
-                    if (step == 0)
-                        traceStrokes(out, s, v, sharedOilStrokes);
-                    else
-                        buildCanvas();
-            });
+            runIndependentJobs({[&] { traceStrokes(out, s, v, sharedOilStrokes); }, buildCanvas});
         }
         else if (sharedOilStrokes.empty())
             traceStrokes(out, s, v, sharedOilStrokes);

@@ -5,7 +5,6 @@
 #include "effects/shared/CacheSlots.h"
 #include "effects/shared/SameImageBytes.h"
 #include "effects/shared/StyleEntryNames.h"
-#include "effects/watercolor/IndependentJobs.h"
 #include "effects/watercolor/RinsewellImaging.h"
 #include "imaging/BlendModes.h"
 #include "imaging/ColorSpaces.h"

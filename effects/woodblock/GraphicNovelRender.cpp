@@ -288,16 +288,7 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
         // Two steps that share nothing but the output's earlier bytes: the
         // colour layer (with its serial palette search) and the outline run
         // side by side, or one after the other on one thread.
-        const RowBands steps(0, 2, 64 * (int64_t) outline.byteCount());
-        steps.run([&](int, int firstStep, int endStep) {
-            for (int step = firstStep; step < endStep; ++step)
-            {
-                if (step == 0)
-                    (*colourSteps)();
-                else
-                    smooth();
-            }
-        });
+        runIndependentJobs({*colourSteps, smooth});
     }
     // Kept after both steps: the colour steps use the cache too.
     if (cachingPrint)

@@ -227,3 +227,26 @@ TEST_F(RowBandsTest, ACancelledWavefrontLeavesTheBlocksAfterTheFlagOut)
     }
 }
 }
+
+// Side-by-side jobs: each runs once at every thread count; a raised cancel
+// flag runs none and stops the caller.
+TEST_F(RowBandsTest, IndependentJobsRunOnceOrNotAtAll)
+{
+    for (const int threads : { 1, 0 })
+    {
+        RowBands::setThreadCount(threads);
+        std::vector<std::atomic<int>> runs(5);
+        std::vector<std::function<void()>> jobs;
+        for (auto& count : runs)
+            jobs.emplace_back([&count] { ++count; });
+        runIndependentJobs(jobs);
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].load(), 1) << "job " << i << ", threads " << threads;
+
+        const std::atomic<bool> raised { true };
+        const RowBands::CancelScope cancelled(&raised);
+        EXPECT_THROW(runIndependentJobs(jobs), RowBands::Cancelled);
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].load(), 1) << "job " << i << " after the cancel, threads " << threads;
+    }
+}
