@@ -75,7 +75,7 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     stopBackgroundWork();
-    releaseLayerStack();
+    takeStylesOutOfStack();
     hostMask.reset();
     hostImageMask.reset();
     hideActivityIndicator();
@@ -87,6 +87,8 @@ GenericAppComponent::~GenericAppComponent()
     cropController.reset();
     releasePreEditImage();
     documentView = nullptr;
+    // The stack's own layers go after the panels that show them.
+    layerManager.reset();
     commands.reset();
     setLookAndFeel(nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
@@ -149,10 +151,13 @@ void GenericAppComponent::stopBackgroundWork()
     renderScheduler->discardFinished(); // joins a running render
 }
 
-void GenericAppComponent::releaseLayerStack()
+void GenericAppComponent::takeStylesOutOfStack()
 {
     if (layerManager == nullptr)
         return;
+    const auto stack = layerManager->getLayers();
+    for (int i = 1; i < stack.size(); ++i)
+        stack.getUnchecked(i)->releaseControls();
     // The registry keeps its styles: they leave the stack before it goes.
     for (auto* category : categories)
         for (auto* style : category->styles)
@@ -160,7 +165,6 @@ void GenericAppComponent::releaseLayerStack()
             layerManager->detachLayer(style);
             setLayerManagerRecursive(style, nullptr);
         }
-    layerManager.reset();
 }
 
 void GenericAppComponent::stopPresetPreviewThread()

@@ -442,7 +442,7 @@ public:
     //==========================================================================
     // Document and layer stack.
     // Owns the layers of the stack except the registry's styles; freed after
-    // the background work stops and before the child components go.
+    // the background work stops and the child components go.
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* documentView = nullptr;
 
@@ -561,9 +561,10 @@ public:
 
 private:
     void registerServices();
-    // Takes the registry's styles out of the stack and frees the stack with
-    // the layers it owns (the destructor's, once no thread renders).
-    void releaseLayerStack();
+    // The destructor's first step once no thread renders: the stack's layers
+    // release their controls and the registry's styles leave the stack, which
+    // is freed with the layers it owns after the child components.
+    void takeStylesOutOfStack();
     // Steps of opening a document: the new working image under the effect
     // (single-effect mode) or as a new stack, shown fitted; the controls
     // enabled the first time.

@@ -13,6 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <mutex>
 #include <vector>
 
 class GenericImageList;
@@ -157,8 +158,10 @@ public:
     float eraseBrushSize = 100.0f;
     float paintBrushStrength = 0.5f;
     float eraseBrushStrength = 0.5f;
-    // Chalk textures scaled for the render scale, by entry name (render thread).
+    // Chalk textures scaled for the render scale, by entry name (render
+    // threads; a texture is looked up, loaded and stored under the lock).
     SxGrayImageCache chalkTextureCache;
+    std::mutex chalkTextureLock;
     int chosenFunStuffIndex = 0;
     // Processors the item drawing counts on (0: the machine's).
     int processorCount = 0;
