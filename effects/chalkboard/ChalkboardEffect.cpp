@@ -50,6 +50,8 @@ ChalkboardEffect::~ChalkboardEffect()
 {
     dropBoardImage();
     dropSmudgeImage();
+    // The cache leaves its images at its own end (made for static caches).
+    chalkTextureCache.clear();
     std::vector<SxFunItem*> items;
     items.swap(chalkItems);
     for (auto* item : items)

@@ -13,7 +13,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <mutex>
 #include <vector>
 
 class GenericImageList;
@@ -158,10 +157,8 @@ public:
     float eraseBrushSize = 100.0f;
     float paintBrushStrength = 0.5f;
     float eraseBrushStrength = 0.5f;
-    // Chalk textures scaled for the render scale, by entry name (render
-    // threads; a texture is looked up, loaded and stored under the lock).
+    // Chalk textures scaled for the render scale, by entry name (render thread).
     SxGrayImageCache chalkTextureCache;
-    std::mutex chalkTextureLock;
     int chosenFunStuffIndex = 0;
     // Processors the item drawing counts on (0: the machine's).
     int processorCount = 0;

@@ -97,8 +97,6 @@ SxImageAlphaByte* ChalkboardEffect::chalkTexture(const juce::String& name, const
 {
     if (name.isEmpty())
         return nullptr;
-    // The item threads ask at the same time: one loads, the others find it.
-    const std::lock_guard<std::mutex> held(chalkTextureLock);
     if (auto* cached = chalkTextureCache.findImage(name))
         return cached;
     SxImageAlphaByte* texture = loadResourceAlphaImage(texturesGroup, name);
