@@ -36,9 +36,11 @@ public:
     // atlas cannot be read); the caller owns it.
     std::unique_ptr<SpriteSheet> brushSheet();
 
-private:
+    // Each decodes its texture when not decoded yet (any thread).
     void decodeFibres();
     void decodeAtlas();
+
+private:
 
     std::mutex lock;
     SxRef<SxImageAlphaByte> decodedFibres, fittedFibres;

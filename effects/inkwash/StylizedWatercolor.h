@@ -115,10 +115,15 @@ protected:
     void buildAdjustPage(bool vibrancyRow);
     // Opens the selective-mask wizard over the first page with a copy of the mask.
     void openMaskWizard();
-    // The shared opening of both renders: the base body, the textures, the
-    // photo into the output and the paint area from its grey; false when
-    // there is nothing to render.
+    // The shared opening of both renders: the base body and the settings
+    // taken; false when there is nothing to render.
+    bool beginRenderSettings(LayerRenderContext* context);
+    // beginRenderSettings, then the textures, the photo into the output and
+    // the paint area from its grey.
     bool beginRender(LayerRenderContext* context, SxImageAlphaByte& area);
+    // Loads the paper (else the border) into the render's references when
+    // missing: the named entry, or the group's first one when it fails.
+    void loadTextureSlot(bool paper);
     // Background, photo transparency and canvas toning into the output.
     void paintBackground(SxImageRgbaBytes& out, const SxImageRgbaBytes& source);
     // The seeded marks drawn with the multiply brush onto paintLayer (seeded
@@ -127,6 +132,8 @@ protected:
     bool paintMarks(float scale, bool hueStep);
     // The ink mask (rebuilt when missing) multiplies the ink colour into out.
     void applyInk(SxImageRgbaBytes& out, const LayerRenderContext& context);
+    // The ink mask rebuilt when missing or of another size than the source.
+    void readyInkMask(const LayerRenderContext& context);
     void releaseTextures();
     void releaseInkMask();
     void releasePaintLayer();

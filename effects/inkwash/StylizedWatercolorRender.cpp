@@ -122,6 +122,27 @@ void StylizedWatercolor::endRender()
     insideRender = false;
 }
 
+void StylizedWatercolor::loadTextureSlot(bool paper)
+{
+    SxRef<SxImageRgbaBytes>& held = paper ? heldPaper : heldBorder;
+    const juce::String& name = paper ? rendered().edgeFileName : rendered().borderFileName;
+    if (name.isEmpty() || held.get() != nullptr)
+        return;
+    const char* group = paper ? backgroundsGroup : bordersGroup;
+    SxImageRgbaBytes* image = loadResourceRgbaImage(group, name);
+    if (image == nullptr)
+    {
+        const juce::StringArray names = resourceEntryNames(group, false);
+        if (! names.isEmpty())
+            image = loadResourceRgbaImage(group, names[0]);
+    }
+    if (paper)
+        cacheslots::publish(settingsLock, paperImage, paperGeneration, paperTakenAt, image);
+    else
+        cacheslots::publish(settingsLock, borderImage, borderGeneration, borderTakenAt, image);
+    held.reset(image);
+}
+
 void StylizedWatercolor::loadTextures()
 {
     const bool ownSettings = ! insideRender;
@@ -130,30 +151,11 @@ void StylizedWatercolor::loadTextures()
         takeSettings();
         insideRender = true;
     }
-    const auto load = [this](SxRef<SxImageRgbaBytes>& held, SxRef<SxImageRgbaBytes>& slot, const uint32_t& generation,
-                             uint32_t takenAt, const char* group, const juce::String& name)
-    {
-        if (name.isEmpty() || held.get() != nullptr)
-            return;
-        SxImageRgbaBytes* image = loadResourceRgbaImage(group, name);
-        if (image == nullptr)
-        {
-            const juce::StringArray names = resourceEntryNames(group, false);
-            if (! names.isEmpty())
-                image = loadResourceRgbaImage(group, names[0]);
-        }
-        cacheslots::publish(settingsLock, slot, generation, takenAt, image);
-        held.reset(image);
-    };
     // The paper, the border and, for a render, the layer's other textures
     // decode side by side.
     std::vector<std::function<void()>> jobs;
-    jobs.emplace_back([&] {
-        load(heldPaper, paperImage, paperGeneration, paperTakenAt, backgroundsGroup, rendered().edgeFileName);
-    });
-    jobs.emplace_back([&] {
-        load(heldBorder, borderImage, borderGeneration, borderTakenAt, bordersGroup, rendered().borderFileName);
-    });
+    jobs.emplace_back([this] { loadTextureSlot(true); });
+    jobs.emplace_back([this] { loadTextureSlot(false); });
     if (! ownSettings)
     {
         textures.addDecodeJobs(jobs);
@@ -353,14 +355,19 @@ bool StylizedWatercolor::paintMarks(float scale, bool hueStep)
     return false;
 }
 
-void StylizedWatercolor::applyInk(SxImageRgbaBytes& out, const LayerRenderContext& context)
+void StylizedWatercolor::readyInkMask(const LayerRenderContext& context)
 {
     const SxImageRgbaBytes& source = *context.inputImage;
     // A mask left from a source of another size is stale.
     const SxImageAlphaByte* ink = heldInk.get();
     if (ink == nullptr || ink->width != source.width || ink->height != source.height)
         makeInkMask(context);
-    ink = heldInk.get();
+}
+
+void StylizedWatercolor::applyInk(SxImageRgbaBytes& out, const LayerRenderContext& context)
+{
+    readyInkMask(context);
+    const SxImageAlphaByte* ink = heldInk.get();
     if (ink == nullptr)
         return;
     const uint32_t sepia = rendered().sepiaColor;
@@ -369,7 +376,7 @@ void StylizedWatercolor::applyInk(SxImageRgbaBytes& out, const LayerRenderContex
                                                           inkAlpha));
 }
 
-bool StylizedWatercolor::beginRender(LayerRenderContext* context, SxImageAlphaByte& area)
+bool StylizedWatercolor::beginRenderSettings(LayerRenderContext* context)
 {
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
@@ -377,6 +384,13 @@ bool StylizedWatercolor::beginRender(LayerRenderContext* context, SxImageAlphaBy
         return false;
     takeSettings();
     insideRender = true;
+    return true;
+}
+
+bool StylizedWatercolor::beginRender(LayerRenderContext* context, SxImageAlphaByte& area)
+{
+    if (! beginRenderSettings(context))
+        return false;
     try
     {
         loadTextures();

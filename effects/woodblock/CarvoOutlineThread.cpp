@@ -1,6 +1,9 @@
 #include "effects/woodblock/CarvoOutlineThread.h"
 
+#include "core/RowBands.h"
 #include "imaging/TensorSmoothing.h"
+
+#include <optional>
 
 CarvoOutlineThread::CarvoOutlineThread(SxImageAlphaByte* maskToSmooth, float smoothingValue, float width,
                                        int smoothingMode)
@@ -16,6 +19,18 @@ CarvoOutlineThread::~CarvoOutlineThread()
 
 void CarvoOutlineThread::run()
 {
-    if (mask != nullptr)
+    cancelled = false;
+    if (mask == nullptr)
+        return;
+    std::optional<RowBands::CancelScope> scope;
+    if (cancel != nullptr)
+        scope.emplace(cancel);
+    try
+    {
         smoothMaskAnisotropic(*mask, false, mode, 1, smoothing, lineWidth);
+    }
+    catch (const RowBands::Cancelled&)
+    {
+        cancelled = true;
+    }
 }

@@ -10,6 +10,7 @@
 #include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -82,9 +83,11 @@ public:
     // (overlapping by trunc(15 x scale) rows) smoothed with mode
     // fullResolution + 1, on two CarvoOutlineThreads at once or, without
     // onTwoThreads, one after the other on the calling thread. Both ways give
-    // the same bytes.
+    // the same bytes. The halves stop once cancel is raised, and the call then
+    // throws RowBands::Cancelled with the outline incomplete.
     static void smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,
-                                  float smoothing, float threadLineWidth, bool onTwoThreads);
+                                  float smoothing, float threadLineWidth, bool onTwoThreads,
+                                  const std::atomic<bool>* cancel = nullptr);
 
     // Loaded images (null when dropped); see loadTextures.
     SxRef<SxImageRgbaBytes> paperImage;
@@ -136,6 +139,13 @@ protected:
     // Whether a newer preview superseded the render; if so the render's
     // references are released and it returns with the output incomplete.
     bool stopped(LayerRenderContext* context);
+    // Releases the render's references on every way out of a render, a
+    // cancelled one (RowBands::Cancelled) included.
+    struct PrintScope
+    {
+        GraphicNovel& style;
+        ~PrintScope() { style.releaseHeld(); }
+    };
     // Runs the colour steps while the outline mask is smoothed beside them
     // (the steps must leave the outline and the print cache alone); the
     // smoothing of smoothOutlineHalves is then done.
@@ -159,8 +169,9 @@ private:
     void paintPaper(SxImageRgbaBytes& out);
     // Takes the settings and the slots' images for a render.
     void takeSettings();
-    // loadTextures of the paper, the edge or both.
-    void loadTexturesFor(bool paper, bool edge);
+    // loadTextures of the paper, the edge or both, decoded beside alongside
+    // (when given), which must touch neither.
+    void loadTexturesFor(bool paper, bool edge, const std::function<void()>& alongside);
     // The render's references released.
     void releaseHeld();
     // A name that could not be loaded: cleared at once on the thread that
@@ -172,7 +183,7 @@ private:
     // smoothed (and kept for previews); colourSteps, when given, run beside
     // the smoothing.
     void smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxImageAlphaByte& outline,
-                       const std::function<void()>* colourSteps);
+                       const std::function<void()>* colourSteps, const std::atomic<bool>* cancel);
 
     // Guards the published settings, the slots, their generations and the
     // pending clears.

@@ -127,10 +127,10 @@ void GraphicNovel::clearName(juce::String WoodblockSettings::*name)
 
 void GraphicNovel::loadTextures()
 {
-    loadTexturesFor(true, true);
+    loadTexturesFor(true, true, {});
 }
 
-void GraphicNovel::loadTexturesFor(bool paperWanted, bool edgeWanted)
+void GraphicNovel::loadTexturesFor(bool paperWanted, bool edgeWanted, const std::function<void()>& alongside)
 {
     const bool ownSettings = ! insideRender;
     if (ownSettings)
@@ -138,19 +138,35 @@ void GraphicNovel::loadTexturesFor(bool paperWanted, bool edgeWanted)
         takeSettings();
         insideRender = true;
     }
-    if (paperWanted && renderSettings.backgroundFileName.isNotEmpty() && heldPaper.get() == nullptr)
+    const juce::String& paperName = renderSettings.backgroundFileName;
+    const juce::String& edgeName = renderSettings.edgeImagePath;
+    const bool paperMissing = paperWanted && paperName.isNotEmpty() && heldPaper.get() == nullptr;
+    const bool edgeMissing = edgeWanted && edgeName.isNotEmpty() && heldEdge.get() == nullptr;
+    // The decodes (serial each) run beside each other and the work given;
+    // what they give is kept, or its name cleared, on this thread.
+    SxRef<SxImageRgbaBytes> paper;
+    SxRef<SxImageAlphaByte> edge;
+    std::vector<std::function<void()>> jobs;
+    if (alongside)
+        jobs.push_back(alongside);
+    if (paperMissing)
+        jobs.emplace_back([&] { paper.reset(loadResourceRgbaImage(backgroundsGroup, paperName)); });
+    if (edgeMissing)
+        jobs.emplace_back([&] { edge.reset(loadResourceAlphaImage(edgesGroup, edgeName)); });
+    runIndependentJobs(jobs);
+    if (paperMissing)
     {
-        if (SxImageRgbaBytes* paper = loadResourceRgbaImage(backgroundsGroup, renderSettings.backgroundFileName))
-            keepPaper(paper);
+        if (paper)
+            keepPaper(paper.detach());
         else
             clearName(&WoodblockSettings::backgroundFileName);
     }
-    if (edgeWanted && renderSettings.edgeImagePath.isNotEmpty() && heldEdge.get() == nullptr)
+    if (edgeMissing)
     {
-        if (SxImageAlphaByte* edge = loadResourceAlphaImage(edgesGroup, renderSettings.edgeImagePath))
+        if (edge)
         {
-            cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, edge);
-            heldEdge.reset(edge);
+            cacheslots::publish(settingsLock, edgeImage, edgeGeneration, edgeTakenAt, edge.get());
+            heldEdge.reset(edge.detach());
         }
         else
             clearName(&WoodblockSettings::edgeImagePath);
@@ -211,7 +227,8 @@ void GraphicNovel::compositeOutline(SxImageRgbaBytes& destination, const SxImage
 }
 
 void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, bool fullResolution, float lineWidth,
-                                     float smoothing, float threadLineWidth, bool onTwoThreads)
+                                     float smoothing, float threadLineWidth, bool onTwoThreads,
+                                     const std::atomic<bool>* cancel)
 {
     const int w = outline.width, h = outline.height;
     if (w <= 0 || h <= 0 || outline.data == nullptr)
@@ -234,6 +251,8 @@ void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, boo
     const int mode = (fullResolution ? 1 : 0) + 1;
     CarvoOutlineThread first(top.get(), smoothing, threadLineWidth, mode);
     CarvoOutlineThread second(bottom.get(), smoothing, threadLineWidth, mode);
+    first.cancel = cancel;
+    second.cancel = cancel;
     if (onTwoThreads)
     {
         first.startThread();
@@ -244,8 +263,12 @@ void GraphicNovel::smoothOutlineMask(SxImageAlphaByte& outline, float scale, boo
     else
     {
         first.run();
-        second.run();
+        if (! first.cancelled)
+            second.run();
     }
+    // A stopped half is incomplete: the outline is not made.
+    if (first.cancelled || second.cancelled)
+        throw RowBands::Cancelled();
     // The overlap rows from half on come from the bottom half.
     copyRowsBack(outline, *top, 0, 0);
     copyRowsBack(outline, *bottom, half - bottomFirst, half);
@@ -267,7 +290,7 @@ WoodblockPrintCache::OutlineKey GraphicNovel::outlineKeyFor(const LayerRenderCon
 }
 
 void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxImageAlphaByte& outline,
-                                 const std::function<void()>* colourSteps)
+                                 const std::function<void()>* colourSteps, const std::atomic<bool>* cancel)
 {
     const SxImageAlphaByte* kept = cachingPrint ? printCache.outlineFor(key) : nullptr;
     if (kept != nullptr && kept->width == outline.width && kept->height == outline.height)
@@ -277,9 +300,19 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
             (*colourSteps)();
         return;
     }
+    // A stopped smoothing leaves the outline incomplete: it is neither kept
+    // nor printed (the render ends at its next check of the flag).
+    bool smoothingStopped = false;
     const auto smooth = [&] {
-        smoothOutlineMask(outline, key.scale, key.fullResolution, key.lineWidth, key.smoothing, key.threadLineWidth,
-                          key.twoThreads);
+        try
+        {
+            smoothOutlineMask(outline, key.scale, key.fullResolution, key.lineWidth, key.smoothing,
+                              key.threadLineWidth, key.twoThreads, cancel);
+        }
+        catch (const RowBands::Cancelled&)
+        {
+            smoothingStopped = true;
+        }
     };
     if (colourSteps == nullptr)
         smooth();
@@ -290,6 +323,8 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
         // side by side, or one after the other on one thread.
         runIndependentJobs({*colourSteps, smooth});
     }
+    if (smoothingStopped)
+        return;
     // Kept after both steps: the colour steps use the cache too.
     if (cachingPrint)
         printCache.keepOutline(key, outline);
@@ -298,7 +333,7 @@ void GraphicNovel::smoothOutline(const WoodblockPrintCache::OutlineKey& key, SxI
 void GraphicNovel::colourBesideOutline(LayerRenderContext* context, SxImageAlphaByte& outline,
                                        const std::function<void()>& colourSteps)
 {
-    smoothOutline(outlineKeyFor(*context), outline, &colourSteps);
+    smoothOutline(outlineKeyFor(*context), outline, &colourSteps, context->cancel);
     outlineSmoothed = true;
 }
 
@@ -306,7 +341,7 @@ void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlpha
                                        const SxImageAlphaByte* edge)
 {
     if (! outlineSmoothed)
-        smoothOutline(outlineKeyFor(*context), outline, nullptr);
+        smoothOutline(outlineKeyFor(*context), outline, nullptr, context->cancel);
     outlineSmoothed = false;
     if (context->isCancelled())
         return;
@@ -329,32 +364,39 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
     cachingPrint = ! context->fullResolution;
     const SxImageRgbaBytes& source = *context->inputImage;
     const SxImageRgbaBytes* prepared = cachingPrint ? printCache.preparedFor(source) : nullptr;
+    // The multi-colour print reads a kept fit of its paper and edge in place
+    // of the texture (a photo of other bytes has emptied the cache above).
+    const int w = outputImage->width, h = outputImage->height;
+    const bool fits = cachingPrint && ! fiveColours;
+    const bool paperWanted = ! fits || printCache.paperFitFor(rendered().backgroundFileName, w, h) == nullptr;
+    const bool edgeWanted = ! fits || printCache.edgeFitFor(rendered().edgeImagePath, w, h, 4) == nullptr;
     if (prepared != nullptr)
+    {
         outputImage->copyPixelsFrom(*prepared);
+        loadTexturesFor(paperWanted, edgeWanted, {});
+    }
     else
     {
-        outputImage->copyPixelsFrom(source);
-        prepareImage(*outputImage);
+        // The textures decode while the photo is prepared.
+        loadTexturesFor(paperWanted, edgeWanted, [&] {
+            outputImage->copyPixelsFrom(source);
+            prepareImage(*outputImage);
+        });
         if (cachingPrint)
             printCache.keepPrepared(source, *outputImage);
     }
     if (stopped(context))
         return nullptr;
-    // The multi-colour print reads a kept fit of its paper and edge in place
-    // of the texture.
-    const int w = outputImage->width, h = outputImage->height;
-    const bool fits = cachingPrint && ! fiveColours;
-    loadTexturesFor(! fits || printCache.paperFitFor(rendered().backgroundFileName, w, h) == nullptr,
-                    ! fits || printCache.edgeFitFor(rendered().edgeImagePath, w, h, 4) == nullptr);
 
     const SxImageRgbaBytes& grey = rendered().blackStyle == 1 ? *outputImage : source;
     outline.reallocate(grey.width, grey.height);
-    const size_t n = outline.byteCount();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint8_t* p = grey.data + 4 * i;
-        outline.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
-    }
+    parallelSpans(outline.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const uint8_t* p = grey.data + 4 * i;
+            outline.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
+        }
+    });
     return &source;
 }
 
@@ -447,6 +489,7 @@ void GraphicNovel::finishRender(LayerRenderContext* context, const SxImageRgbaBy
 
 void GraphicNovel::render(LayerRenderContext* context)
 {
+    const PrintScope scope { *this };
     SxImageAlphaByte outline;
     const SxImageRgbaBytes* source = beginPrint(context, outline);
     if (source == nullptr)

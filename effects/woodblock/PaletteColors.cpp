@@ -231,6 +231,7 @@ void PaletteColors::paintCachedPaper(SxImageRgbaBytes& out, bool fullResolution)
 
 void PaletteColors::render(LayerRenderContext* context)
 {
+    const PrintScope scope { *this };
     SxImageAlphaByte outline;
     const SxImageRgbaBytes* source = beginPrint(context, outline);
     if (source == nullptr)

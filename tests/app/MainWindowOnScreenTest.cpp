@@ -14,6 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+
+namespace
+{
+// Whether the framework holds the space bar down (named before X11 takes the
+// name KeyPress).
+bool spaceIsDown()
+{
+    return juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey);
+}
+}
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -144,9 +155,12 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
     ASSERT_EQ(c.currentTool, &other);
     // The keys reach the tools only with the focus, the controls enabled and no
     // modal box up. The window's focus-in event, late on a busy display, hands
-    // the focus to the window once (the framework's rule when it had none): the
-    // component takes it back, and the press, lost to the window meanwhile, is
-    // held again like a key's auto-repeat.
+    // the focus to the window now and then (the framework's rule when it had
+    // none): the component takes it back, and a press or release lost to the
+    // window meanwhile is made again. The framework keeps one key state for the
+    // process, so a lost key is undone (and seen undone) before it is sent
+    // again: a second press alone changes no state, and a release queued just
+    // before a press of the same time reads as auto-repeat.
     const auto keysReachTheTools = [&] {
         if (! c.hasKeyboardFocus(false))
             c.grabKeyboardFocus();
@@ -154,22 +168,24 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
                && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
     };
     ASSERT_TRUE(runUntil(keysReachTheTools));
+    const auto spaceUntil = [&](bool down, const std::function<bool()>& reached) {
+        sendKey(*application.mainWindow, XK_space, down);
+        auto lastKey = juce::Time::getMillisecondCounter();
+        return runUntil([&] {
+            if (reached())
+                return true;
+            if (keysReachTheTools() && juce::Time::getMillisecondCounter() - lastKey > 250)
+            {
+                sendKey(*application.mainWindow, XK_space, ! spaceIsDown());
+                lastKey = juce::Time::getMillisecondCounter();
+            }
+            return false;
+        });
+    };
 
-    sendKey(*application.mainWindow, XK_space, true);
-    auto lastPress = juce::Time::getMillisecondCounter();
-    EXPECT_TRUE(runUntil([&] {
-        if (c.currentTool == c.getPanTool())
-            return true;
-        if (keysReachTheTools() && juce::Time::getMillisecondCounter() - lastPress > 250)
-        {
-            sendKey(*application.mainWindow, XK_space, true);
-            lastPress = juce::Time::getMillisecondCounter();
-        }
-        return false;
-    }));
+    EXPECT_TRUE(spaceUntil(true, [&] { return c.currentTool == c.getPanTool(); }));
     EXPECT_TRUE(c.getPanTool()->isActive());
-    sendKey(*application.mainWindow, XK_space, false);
-    EXPECT_TRUE(runUntil([&] { return c.currentTool == &other; }));
+    EXPECT_TRUE(spaceUntil(false, [&] { return c.currentTool == &other && ! spaceIsDown(); }));
     EXPECT_TRUE(other.isActive());
 
     // In a text field the space bar types: the tool stays.

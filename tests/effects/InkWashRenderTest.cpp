@@ -67,6 +67,20 @@ SxImageRgbaBytes* render(StylizedWatercolor& style, SxImageRgbaBytes& photo)
     return styletest::renderInSession(style, photo);
 }
 
+// The brush atlas and its description read from the archive into sheet;
+// false when the atlas is missing.
+bool loadArchiveBrushSheet(SpriteSheet& sheet)
+{
+    SxImageRgbaBytes* atlas = loadResourceRgbaImage(StylizedWatercolor::atlasGroup, "Sumiko_Brush_Atlas");
+    if (atlas == nullptr)
+        return false;
+    juce::MemoryBlock block;
+    loadResourceText(StylizedWatercolor::atlasGroup, "Sumiko_Color_Brush_Atlas", block);
+    sheet.loadSpriteSheetDescription(atlas, juce::String::fromUTF8((const char*) block.getData(), (int) block.getSize()),
+                                     1.0f);
+    return true;
+}
+
 SxBezierCurve squareCurve(float x0, float y0, float x1, float y1, bool positive)
 {
     SxBezierCurve curve;
@@ -347,12 +361,7 @@ TEST(InkWashRender, KeptTexturesMatchTheArchive)
     }
 
     SpriteSheet loaded;
-    SxImageRgbaBytes* atlas = loadResourceRgbaImage(StylizedWatercolor::atlasGroup, "Sumiko_Brush_Atlas");
-    ASSERT_NE(atlas, nullptr);
-    juce::MemoryBlock block;
-    loadResourceText(StylizedWatercolor::atlasGroup, "Sumiko_Color_Brush_Atlas", block);
-    loaded.loadSpriteSheetDescription(atlas, juce::String::fromUTF8((const char*) block.getData(), (int) block.getSize()),
-                                      1.0f);
+    ASSERT_TRUE(loadArchiveBrushSheet(loaded));
     for (int pass = 0; pass < 2; ++pass)
     {
         const std::unique_ptr<SpriteSheet> kept = textures.brushSheet();
@@ -412,3 +421,30 @@ TEST(InkWashRender, SameBytesOnOneThreadAndOnAll)
     }
 }
 
+// A render leaves the rendering thread's generator where seeding it and laying
+// out the marks leave it, whichever thread drew them, also when the marks of
+// the last render were kept.
+TEST(InkWashRender, RenderLeavesTheGeneratorAfterItsMarks)
+{
+    SxRef<SxImageRgbaBytes> photo(smallPhoto(420, 280));
+    ASSERT_TRUE(photo);
+    SpriteSheet sheet;
+    ASSERT_TRUE(loadArchiveBrushSheet(sheet));
+    const float scale = 0.5f;
+    for (const char* className : { "StylizedWatercolor", "AbstractWaterColor" })
+    {
+        auto style = styletest::makeStyleAs<StylizedWatercolor>(className);
+        setUpWash(*style);
+        seedToolkitRandom((int) (style->mVariation * 1000.0f));
+        for (Sprite* mark : layOutInkWashMarks(sheet, photo->width, photo->height, scale, style->paintSize,
+                                               style->paintFill, style->mVariation))
+            delete mark;
+        const int64_t afterMarks = toolkitRandomState();
+        for (const char* pass : { "drawn", "kept" })
+        {
+            seedToolkitRandom(4321);
+            SxRef<SxImageRgbaBytes>(styletest::renderAt(*style, *photo, scale, false));
+            EXPECT_EQ(toolkitRandomState(), afterMarks) << className << ", marks " << pass;
+        }
+    }
+}

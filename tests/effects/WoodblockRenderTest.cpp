@@ -220,6 +220,27 @@ TEST(WoodblockRender, OutlineHalvesGiveTheSameBytesOnOneOrTwoThreads)
     }
 }
 
+TEST(WoodblockRender, RaisedCancelFlagStopsTheOutlineHalves)
+{
+    SxRef<SxImageRgbaBytes> photo(styletest::loadTestPhoto("astronaut.png"));
+    ASSERT_TRUE(photo);
+    const SxImageAlphaByte grey = greyOf(*photo);
+    SxImageAlphaByte whole(grey);
+    GraphicNovel::smoothOutlineMask(whole, 1.0f, false, 10.0f, 1.375f, 7.0f, true);
+    // The flag reaches the halves only: the calling thread has no cancel
+    // scope, so the median and the ink lines before them run whole.
+    for (const bool onTwoThreads : { false, true })
+    {
+        std::atomic<bool> raised { true }, lowered { false };
+        SxImageAlphaByte stopped(grey), smoothed(grey);
+        EXPECT_THROW(GraphicNovel::smoothOutlineMask(stopped, 1.0f, false, 10.0f, 1.375f, 7.0f, onTwoThreads, &raised),
+                     RowBands::Cancelled)
+            << onTwoThreads;
+        GraphicNovel::smoothOutlineMask(smoothed, 1.0f, false, 10.0f, 1.375f, 7.0f, onTwoThreads, &lowered);
+        EXPECT_TRUE(sameMask(smoothed, whole)) << onTwoThreads;
+    }
+}
+
 TEST(WoodblockRender, BothOutlineThreadsRunAtOnceAndAreJoined)
 {
     CarvoOutlineThread named(nullptr, 1.0f, 7.0f, 1);
