@@ -53,6 +53,9 @@ void BM_Style(benchmark::State& state, const char* className)
     StyleRenderSession::Options options;
     options.fullResolution = frame.argb->width == benchphoto::kWidth;
     StyleRenderSession session(*style, *frame.argb);
+    // Again once the session holds the image: a new image redraws what some
+    // styles take from the photograph (a random palette), as before a preset.
+    applyFirstFactoryPreset(*style, className);
     delete session.render(options);
     const double cpuBefore = processCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
@@ -81,6 +84,9 @@ void BM_StyleFirstPreview(benchmark::State& state, const char* className)
         if (style == nullptr)
             return;
         auto session = std::make_unique<StyleRenderSession>(*style, *frame.argb);
+        // Again once the session holds the image: a new image redraws what some
+        // styles take from the photograph (a random palette), as before a preset.
+        applyFirstFactoryPreset(*style, className);
         state.ResumeTiming();
         SxImageRgbaBytes* result = session->render({});
         benchmark::DoNotOptimize(result);

@@ -2,6 +2,8 @@
 #include "effects/oil/PhotoPictoraOil.h"
 #include "effects/oil/TexturedOil.h"
 #include "effects/shared/SharedOilStrokes.h"
+#include "imaging/PainterlyStrokes.h"
+#include "imaging/SxOilBrush.h"
 #include "ui/PackedColour.h"
 
 #include "BenchStyleSupport.h"
@@ -15,7 +17,7 @@
 // "Tracing": the shared strokes are emptied before every render (the first
 // render after a load); "Cached": a tone change over the kept strokes and
 // layers (preview) or the preview's strokes scaled up (full size, which never
-// keeps its layers).
+// keeps its layers); "StrokePainting": the stroke layer alone.
 //
 // Thread counts: the argument (1, or every core) is OpenCV's thread count
 // (cv::setNumThreads) and the toolkit row engine's (RowBands::setThreadCount)
@@ -54,6 +56,17 @@ void setUpPainting(PhotoPictoraOil& style)
     style.canvasColor = packedFromChannels(215, 210, 205, 255);
 }
 
+// A preview render (1425 x 950), which traces the shared strokes.
+void renderPreview(PhotoPictoraOil& style)
+{
+    const Frame& preview = frameOf(1425, 950);
+    LayerRenderContext context;
+    context.scale = scaleOf(1425);
+    context.inputImage = preview.argb.get();
+    context.sourceImage = preview.argb.get();
+    style.getRenderedImage(&context);
+}
+
 template <typename Style>
 void renderPainting(benchmark::State& state, bool tracing)
 {
@@ -64,13 +77,7 @@ void renderPainting(benchmark::State& state, bool tracing)
     sharedOilStrokes.clear();
     if (!tracing && frame.argb->width == benchphoto::kWidth)
     {
-        // Strokes of a preview render, for the full size to scale up.
-        const Frame& preview = frameOf(1425, 950);
-        LayerRenderContext context;
-        context.scale = scaleOf(1425);
-        context.inputImage = preview.argb.get();
-        context.sourceImage = preview.argb.get();
-        style.getRenderedImage(&context);
+        renderPreview(style); // strokes for the full size to scale up
     }
     SxImageRgbaBytes& image = *frame.argb;
     LayerRenderContext context;
@@ -102,6 +109,39 @@ void BM_OilRenderCached(benchmark::State& state) { renderPainting<PhotoPictoraOi
 void BM_ImpressionismRenderTracing(benchmark::State& state) { renderPainting<TexturedOil>(state, true); }
 void BM_ImpressionismRenderCached(benchmark::State& state) { renderPainting<TexturedOil>(state, false); }
 
+// The stroke layer alone: the strokes of a preview render (scaled up for the
+// full size, as a full-size render does) painted into a cleared layer with
+// the brush the application's render uses at that size (scale: the longer
+// side over 1024), on one thread or every core (row engine).
+void BM_OilStrokePainting(benchmark::State& state)
+{
+    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
+    BothSidesThreads threads(state);
+    PhotoPictoraOil style;
+    setUpPainting(style);
+    sharedOilStrokes.clear();
+    renderPreview(style);
+    std::vector<SxStroke> strokes = sharedOilStrokes;
+    sharedOilStrokes.clear();
+    const SxImageRgbaBytes& image = *frame.argb;
+    for (auto& stroke : strokes)
+        stroke.scaleToSize(SxStrokePoint((float) image.width, (float) image.height, 1.0f, 0.0f, 0.0f, 0.0f),
+                           SxStrokePoint(1425.0f, 950.0f, 1.0f, 0.0f, 0.0f, 0.0f));
+    const float s = (float) std::max(image.width, image.height) / 1024.0f; // as the application renders
+    SxOilBrush brush((int) ((style.mBrushSize * 11.0f + 6.0f) * s), 1.0f, 1.0f);
+    brush.buildDab();
+    SxImageRgbaBytes layer(image.width, image.height);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        layer.fill(0);
+        std::vector<SxStroke> copies(strokes);
+        state.ResumeTiming();
+        paintOilStrokes(layer, copies, brush, 30, true, 1.0f, 0.06f);
+    }
+    state.counters["strokes"] = (double) strokes.size();
+}
+
 void BM_CvOilStylization(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
@@ -125,5 +165,6 @@ BENCHMARK(BM_OilRenderTracing)->Apply(sizesAndThreads)->Unit(benchmark::kMillise
 BENCHMARK(BM_OilRenderCached)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImpressionismRenderTracing)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImpressionismRenderCached)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OilStrokePainting)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvOilStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvOilEdgePreserving)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

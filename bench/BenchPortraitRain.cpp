@@ -66,24 +66,19 @@ void BM_PortraitColorful(benchmark::State& state)
     renderPortrait(state, style);
 }
 
-// A preview after each move of one control, as dragging it renders: 0
-// "Smooth Skin" (every step runs), 1 "Vibrancy" (from the equalised picture),
-// 2 "Bristle Strength" (from the smoothed picture), 3 "Color Enhance" (from
-// the stroked picture), 4 "Stroke Length" (from the contrasted picture).
-// Arguments: control, thread count (ours and OpenCV's).
-void BM_PortraitControlMove(benchmark::State& state)
+// Renders a preview of the style after each call of move(step), step = 1, 2, ...,
+// on `threads` threads (ours and OpenCV's), after a first preview.
+template <typename Move>
+void previewAfterEachMove(benchmark::State& state, OilRealism& style, int threads, Move move)
 {
     const Frame& frame = frameOf(1425, 1068);
     const int previous = cv::getNumThreads(), previousRows = RowBands::threadCount();
-    cv::setNumThreads((int) state.range(1));
-    RowBands::setThreadCount((int) state.range(1));
+    cv::setNumThreads(threads);
+    RowBands::setThreadCount(threads);
     state.SetLabel(OpenCvThreads::threadsLabel(cv::getNumThreads(), RowBands::threadCount(), 1));
-    OilRealism style;
     style.smoothing = 0.5f;
     style.mBrushSize = 0.4f;
     style.strokeLength = 0.4f;
-    float* moved[] = { &style.smoothing, &style.contrast, &style.bristleDepth, &style.saturation, &style.strokeLength };
-    float* control = moved[state.range(0)];
     SxImageRgbaBytes& image = *frame.argb;
     LayerRenderContext context;
     context.scale = scaleOf(image.width);
@@ -93,12 +88,39 @@ void BM_PortraitControlMove(benchmark::State& state)
     int step = 0;
     for (auto _ : state)
     {
-        *control = (++step & 1) != 0 ? 0.45f : 0.55f;
+        move(++step);
         style.setNeedsRender(true);
         benchmark::DoNotOptimize(style.getRenderedImage(&context));
     }
     cv::setNumThreads(previous);
     RowBands::setThreadCount(previousRows);
+}
+
+// A preview after each move of one control, as dragging it renders: 0
+// "Smooth Skin" (every step runs), 1 "Vibrancy" (from the equalised picture),
+// 2 "Bristle Strength" (from the smoothed picture), 3 "Color Enhance" (from
+// the stroked picture), 4 "Stroke Length" (from the contrasted picture).
+// Arguments: control, thread count (ours and OpenCV's).
+void BM_PortraitControlMove(benchmark::State& state)
+{
+    OilRealism style;
+    float* moved[] = { &style.smoothing, &style.contrast, &style.bristleDepth, &style.saturation, &style.strokeLength };
+    float* control = moved[state.range(0)];
+    previewAfterEachMove(state, style, (int) state.range(1),
+                         [control](int step) { *control = (step & 1) != 0 ? 0.45f : 0.55f; });
+}
+
+// A preview after each change of one palette colour of the colourful style,
+// as editing the palette renders (from the skin-smoothed picture). Argument:
+// thread count (ours and OpenCV's).
+void BM_PortraitPaletteMove(benchmark::State& state)
+{
+    ColorfulPortrait style;
+    style.colorList = { packedFromChannels(200, 74, 60, 255), packedFromChannels(60, 90, 200, 255),
+                        packedFromChannels(220, 200, 90, 255), packedFromChannels(100, 180, 110, 255) };
+    previewAfterEachMove(state, style, (int) state.range(0), [&style](int step) {
+        style.colorList[1] = (step & 1) != 0 ? packedFromChannels(90, 60, 210, 255) : packedFromChannels(60, 90, 200, 255);
+    });
 }
 
 template <typename Style>
@@ -174,6 +196,12 @@ BENCHMARK(BM_PortraitOilRealism)->Apply(sizesAndThreads)->Unit(benchmark::kMilli
 BENCHMARK(BM_PortraitControlMove)
     ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
     ->ArgNames({ "control", "threads" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PortraitPaletteMove)
+    ->Arg(1)
+    ->Arg(std::max(1, cv::getNumberOfCPUs()))
+    ->ArgNames({ "threads" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PortraitColorful)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -46,6 +46,9 @@ void BM_RenderCancel(benchmark::State& state, const char* className)
     if (style == nullptr)
         return;
     StyleRenderSession session(*style, *frame.argb);
+    // Again once the session holds the image: a new image redraws what some
+    // styles take from the photograph (a random palette), as before a preset.
+    applyFirstFactoryPreset(*style, className);
     delete session.render({});
 
     // The render time with caches filled, as after a changed control.

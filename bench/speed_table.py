@@ -3,16 +3,21 @@
 
     build/bench/varn_bench --benchmark_filter='/(ours|opencv)' \
         --benchmark_format=json --benchmark_repetitions=3 > run.json
-    bench/speed_table.py run.json
+    bench/speed_table.py [--median] [--cpu-at-one-thread] run.json
 
 Each row: operation, size, thread count, our time, the peer and its time, and
 the ratio ours / peer (at or below 1.0 is the goal where the peer computes the
 same; a floor peer computes something else and only bounds the work).
-With repetitions, the minimum of each benchmark is used; a run written with
---benchmark_report_aggregates_only holds no single runs, and then the median
-of each benchmark is used.
+With repetitions, the minimum of each benchmark is used (--median: the median
+of the repetitions); a run written with --benchmark_report_aggregates_only
+holds no single runs, and then the median of each benchmark is used.
+--cpu-at-one-thread reads the one-thread rows from CPU time in place of wall
+time: both sides then run on the benchmark's own thread, and on a loaded
+machine its CPU time is the steadier figure. Rows on more threads always read
+wall time (CPU time counts the benchmark's thread alone).
 """
 import json
+import statistics
 import sys
 from collections import defaultdict
 
@@ -33,21 +38,20 @@ def split_name(run_name):
     return parts[0], "/".join(parts[1:-2]), size, int(parts[-1][len("threads:"):])
 
 
-def times_of(benchmarks):
+def times_of(benchmarks, median=False, cpu_at_one_thread=False):
     """Milliseconds per (operation, size, threads, side)."""
     singles = [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
     medians = [b for b in benchmarks if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"]
-    chosen, pick = (singles, min) if singles else (medians, lambda a, b: b)
-    times = {}
-    for b in chosen:
+    reduce = statistics.median if median else min
+    samples = defaultdict(list)
+    for b in singles or medians:
         key = split_name(b.get("run_name", b["name"]))
         if key is None:
             continue
         op, side, size, threads = key
-        ms = b["real_time"] * UNITS[b["time_unit"]]
-        slot = (op, size, threads, side)
-        times[slot] = pick(times[slot], ms) if slot in times else ms
-    return times
+        clock = "cpu_time" if cpu_at_one_thread and threads == 1 else "real_time"
+        samples[(op, size, threads, side)].append(b[clock] * UNITS[b["time_unit"]])
+    return {slot: reduce(ms) if singles else ms[-1] for slot, ms in samples.items()}
 
 
 def table(times):
@@ -68,11 +72,19 @@ def table(times):
     return lines
 
 
-def main(path):
-    with open(path) as f:
+def main(args):
+    options = {"--median": False, "--cpu-at-one-thread": False}
+    paths = []
+    for arg in args:
+        if arg in options:
+            options[arg] = True
+        else:
+            paths.append(arg)
+    with open(paths[0] if paths else "/dev/stdin") as f:
         run = json.load(f)
-    print("\n".join(table(times_of(run["benchmarks"]))))
+    times = times_of(run["benchmarks"], median=options["--median"], cpu_at_one_thread=options["--cpu-at-one-thread"])
+    print("\n".join(table(times)))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "/dev/stdin")
+    main(sys.argv[1:])

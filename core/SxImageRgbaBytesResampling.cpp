@@ -157,41 +157,44 @@ void bilinearRow(uint8_t* out, const uint8_t* top, const uint8_t* bottom, const 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Pixel pairs a b of two columns, reordered a0 a1 b0 b1.
-inline __m128i bilinearPairBytes(const uint8_t* row, const BilinearTap& t0, const BilinearTap& t1)
+// The horizontal blends of columns k and k + 1 on one source row, truncated:
+// each column's pixel pair a b widens to the lanes a | b, is weighted by its
+// g | f (gf8: eight weights per column), and the halves of the two columns
+// are regrouped and added, a x g + b x f per channel.
+__attribute__((target("avx2"))) inline __m256 weightedPair(const uint8_t* row, const BilinearTap* columns,
+                                                           const float* gf8, size_t column)
 {
-    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * (size_t) t0.i0));
-    const __m128i both = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(row + 4 * (size_t) t1.i0)));
-    return _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * (size_t) columns[column].i0));
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), _mm256_loadu_ps(gf8 + 8 * column));
 }
 
-// The 8 int32 blends of columns k and k + 1 (four lanes each).
-__attribute__((target("avx2"))) inline __m256i bilinearPairAvx2(const uint8_t* top, const uint8_t* bottom,
-                                                                const BilinearTap* columns, const float* g4,
-                                                                const float* f4, size_t k, __m256 gy, __m256 fy)
+__attribute__((target("avx2"))) inline __m256 bilinearRowPair(const uint8_t* row, const BilinearTap* columns,
+                                                              const float* gf8, size_t k)
 {
     constexpr int kTrunc = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
-    const __m128i upperPairs = bilinearPairBytes(top, columns[k], columns[k + 1]);
-    const __m128i lowerPairs = bilinearPairBytes(bottom, columns[k], columns[k + 1]);
-    const __m256 a = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(upperPairs));
-    const __m256 b = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(upperPairs, 8)));
-    const __m256 c = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(lowerPairs));
-    const __m256 d = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(lowerPairs, 8)));
-    const __m256 g = _mm256_loadu_ps(g4 + 4 * k), f = _mm256_loadu_ps(f4 + 4 * k);
-    const __m256 upper = _mm256_round_ps(_mm256_add_ps(_mm256_mul_ps(a, g), _mm256_mul_ps(b, f)), kTrunc);
-    const __m256 lower = _mm256_round_ps(_mm256_add_ps(_mm256_mul_ps(c, g), _mm256_mul_ps(d, f)), kTrunc);
+    const __m256 first = weightedPair(row, columns, gf8, k), second = weightedPair(row, columns, gf8, k + 1);
+    return _mm256_round_ps(
+        _mm256_add_ps(_mm256_permute2f128_ps(first, second, 0x20), _mm256_permute2f128_ps(first, second, 0x31)),
+        kTrunc);
+}
+
+// The int32 blends of columns k and k + 1 (four lanes each).
+__attribute__((target("avx2"))) inline __m256i bilinearTwo(const uint8_t* top, const uint8_t* bottom,
+                                                           const BilinearTap* columns, const float* gf8, size_t k,
+                                                           __m256 gy, __m256 fy)
+{
+    const __m256 upper = bilinearRowPair(top, columns, gf8, k), lower = bilinearRowPair(bottom, columns, gf8, k);
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(upper, gy), _mm256_mul_ps(lower, fy)));
 }
 
 // The same row four pixels at a time, each 8-lane register holding one
 // channel blend of two of them: the same products and sums per channel, so the same
-// bytes. g4 and f4 hold each column's weights four times over. (Truncating
-// in place of converting to whole numbers and back gives the same floats:
-// the blends lie in 0..255.)
+// bytes. The first leadingInside columns have i1 = i0 + 1 (no clamped
+// neighbour). (Truncating in place of converting to whole numbers and back
+// gives the same floats: the blends lie in 0..255.)
 __attribute__((target("avx2"))) void bilinearRowAvx2(uint8_t* out, const uint8_t* top, const uint8_t* bottom,
-                                                     const BilinearTap* columns, const float* g4, const float* f4,
-                                                     size_t count, const BilinearTap& ty)
+                                                     const BilinearTap* columns, const float* gf8, size_t count,
+                                                     size_t leadingInside, const BilinearTap& ty)
 {
     const __m256 gy = _mm256_set1_ps(ty.g), fy = _mm256_set1_ps(ty.f);
     auto inside = [&](size_t k) { return columns[k].i1 == columns[k].i0 + 1; };
@@ -201,13 +204,13 @@ __attribute__((target("avx2"))) void bilinearRowAvx2(uint8_t* out, const uint8_t
     size_t k = 0;
     for (; k + 4 <= count; k += 4)
     {
-        if (!inside(k) || !inside(k + 1) || !inside(k + 2) || !inside(k + 3))
+        if (k + 4 > leadingInside && (!inside(k) || !inside(k + 1) || !inside(k + 2) || !inside(k + 3)))
         {
             bilinearRow(out + 4 * k, top, bottom, columns + k, 4, ty);
             continue;
         }
-        const __m256i words = _mm256_packs_epi32(bilinearPairAvx2(top, bottom, columns, g4, f4, k, gy, fy),
-                                                 bilinearPairAvx2(top, bottom, columns, g4, f4, k + 2, gy, fy));
+        const __m256i words = _mm256_packs_epi32(bilinearTwo(top, bottom, columns, gf8, k, gy, fy),
+                                                 bilinearTwo(top, bottom, columns, gf8, k + 2, gy, fy));
         const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm256_castsi256_si128(bytes));
     }
@@ -225,16 +228,18 @@ void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float s
     for (int j = col0; j <= col1; ++j)
         columns[(size_t) (j - col0)] = bilinearTap(sx1 + rx * ((float) j - dx1), src.width);
 #if defined(__x86_64__) && defined(__GNUC__)
-    std::vector<float> g4, f4;
+    std::vector<float> gf8;
+    size_t leadingInside = 0;
+    while (leadingInside < columns.size() && columns[leadingInside].i1 == columns[leadingInside].i0 + 1)
+        ++leadingInside;
     if (hasAvx2)
     {
-        g4.resize(4 * columns.size());
-        f4.resize(4 * columns.size());
+        gf8.resize(8 * columns.size());
         for (size_t k = 0; k < columns.size(); ++k)
             for (size_t c = 0; c < 4; ++c)
             {
-                g4[4 * k + c] = columns[k].g;
-                f4[4 * k + c] = columns[k].f;
+                gf8[8 * k + c] = columns[k].g;
+                gf8[8 * k + 4 + c] = columns[k].f;
             }
     }
 #endif
@@ -246,7 +251,7 @@ void bilinearInto(const RgbaPlane& dst, const RgbaPlane& src, float sx1, float s
 #if defined(__x86_64__) && defined(__GNUC__)
         if (hasAvx2)
         {
-            bilinearRowAvx2(out, top, bottom, columns.data(), g4.data(), f4.data(), columns.size(), ty);
+            bilinearRowAvx2(out, top, bottom, columns.data(), gf8.data(), columns.size(), leadingInside, ty);
             return;
         }
 #endif

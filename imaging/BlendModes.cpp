@@ -167,13 +167,20 @@ void setOpaque(uint8_t* pixels, int n)
     }
 }
 
-// True when every pixel of the run has alpha 255 in both rows.
-inline bool bothOpaque(const uint8_t* b, const uint8_t* t, int pixels)
+// True when every pixel of the run has alpha 255 in both rows (whole pixels
+// and-ed together, which vectorises; the alpha is the low byte).
+VARN_VECTOR_CLONES
+bool bothOpaque(const uint8_t* b, const uint8_t* t, int pixels)
 {
-    int all = 255;
+    uint32_t all = 0xFFu;
     for (int i = 0; i < pixels; ++i)
-        all &= b[4 * i] & t[4 * i];
-    return all == 255;
+    {
+        uint32_t wb, wt;
+        std::memcpy(&wb, b + 4 * i, 4);
+        std::memcpy(&wt, t + 4 * i, 4);
+        all &= wb & wt;
+    }
+    return all == 0xFFu;
 }
 
 // Opaque base under opaque top: stage three keeps z and stage four writes

@@ -260,6 +260,37 @@ void highBoostSpan(const uint8_t* source, const uint8_t* blurred, uint8_t* out, 
         out[i] = highBoostByte(source[i], blurred[i], amount);
 }
 
+// SxImageRgbaBytes::mixWith's byte: clampTrunc(upper x f + lower x keep) in
+// single precision, keep = 1 - f.
+VARN_SELECTS_WITHOUT_TRAPS inline int mixedByte(int lower, int upper, float f, float keep)
+{
+    const float v = (float) upper * f + (float) lower * keep;
+    return (int) (v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
+}
+
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void mixStepsSpan(const uint8_t* source, const uint8_t* lower, const uint8_t* upper, float f, uint8_t* out, size_t n,
+                  int32_t up, int32_t down)
+{
+    const float keep = 1.0f - f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const int s = source[i], d = s - mixedByte(lower[i], upper[i], f, keep);
+        const int q = d >= 0 ? (d * up) >> 16 : -(((-d) * down + 65535) >> 16);
+        const int v = s + q;
+        out[i] = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+}
+
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS
+void mixBoostSpan(const uint8_t* source, const uint8_t* lower, const uint8_t* upper, float f, uint8_t* out, size_t n,
+                  float amount)
+{
+    const float keep = 1.0f - f;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = highBoostByte(source[i], mixedByte(lower[i], upper[i], f, keep), amount);
+}
+
 template <typename Real>
 BoostSteps stepsFor(Real amount, size_t bytes)
 {
@@ -302,6 +333,22 @@ void HighBoost::apply(const uint8_t* source, const uint8_t* blurred, uint8_t* ou
         highBoostSpan(source, blurred, out, n, amountSingle);
     else
         highBoostSpan(source, blurred, out, n, amountDouble);
+}
+
+void HighBoost::applyToMix(const uint8_t* source, const uint8_t* lower, const uint8_t* upper, float f, uint8_t* out,
+                           size_t n) const
+{
+    if (stepsFound)
+        mixStepsSpan(source, lower, upper, f, out, n, up, down);
+    else if (single)
+        mixBoostSpan(source, lower, upper, f, out, n, amountSingle);
+    else
+    {
+        // No caller boosts a mix in double precision: mix, then boost.
+        for (size_t i = 0; i < n; ++i)
+            out[i] = (uint8_t) mixedByte(lower[i], upper[i], f, 1.0f - f);
+        apply(source, out, out, n);
+    }
 }
 
 void highBoostBytes(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n, double amount)

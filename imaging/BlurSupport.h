@@ -145,6 +145,12 @@ public:
 
     void apply(const uint8_t* source, const uint8_t* blurred, uint8_t* out, size_t n) const;
 
+    // apply() with the colour form of mixFraction in place of blurred: the
+    // bytes of mixing upper into lower by f, then boosting source against
+    // that, in one pass. lower (or upper) may be out.
+    void applyToMix(const uint8_t* source, const uint8_t* lower, const uint8_t* upper, float f, uint8_t* out,
+                    size_t n) const;
+
 private:
     bool single;
     double amountDouble = 0.0;

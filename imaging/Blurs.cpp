@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace blursupport;
 
 namespace
@@ -25,6 +29,21 @@ struct Plane
     int width;  // working area (common to both images)
     int height;
 };
+
+// sums[i] += entering[i] - leaving[i] (either row may be absent) over n
+// values: the column sums' step from one output row to the next.
+VARN_VECTOR_CLONES void stepColumnSums(int32_t* sums, const uint8_t* entering, const uint8_t* leaving, int n)
+{
+    if (entering != nullptr && leaving != nullptr)
+        for (int i = 0; i < n; ++i)
+            sums[i] += (int32_t) entering[i] - (int32_t) leaving[i];
+    else if (entering != nullptr)
+        for (int i = 0; i < n; ++i)
+            sums[i] += entering[i];
+    else if (leaving != nullptr)
+        for (int i = 0; i < n; ++i)
+            sums[i] -= leaving[i];
+}
 
 // Column sums: S[x] = sum of the rows in the window of the current output row,
 // for the columns [m0, m1] that the output rectangle needs. Stored with zero
@@ -58,35 +77,13 @@ struct ColumnSums
 
     int32_t* at(int column) { return sums.data() + (size_t) (column - firstColumn) * C; }
 
-    void addRow(const uint8_t* row)
-    {
-        int32_t* s = at(m0);
-        const uint8_t* p = row + (size_t) m0 * C;
-        const int n = (m1 - m0 + 1) * C;
-        for (int i = 0; i < n; ++i)
-            s[i] += p[i];
-    }
+    void addRow(const uint8_t* row) { stepRows(row, nullptr); }
 
     void stepRows(const uint8_t* entering, const uint8_t* leaving)
     {
-        int32_t* s = at(m0);
-        const int n = (m1 - m0 + 1) * C;
         const size_t offset = (size_t) m0 * C;
-        if (entering != nullptr && leaving != nullptr)
-        {
-            const uint8_t* a = entering + offset;
-            const uint8_t* b = leaving + offset;
-            for (int i = 0; i < n; ++i)
-                s[i] += (int32_t) a[i] - (int32_t) b[i];
-        }
-        else if (entering != nullptr)
-            addRow(entering);
-        else if (leaving != nullptr)
-        {
-            const uint8_t* b = leaving + offset;
-            for (int i = 0; i < n; ++i)
-                s[i] -= b[i];
-        }
+        stepColumnSums(at(m0), entering != nullptr ? entering + offset : nullptr,
+                       leaving != nullptr ? leaving + offset : nullptr, (m1 - m0 + 1) * C);
     }
 };
 
@@ -169,6 +166,36 @@ inline void slideWindow<4>(const int32_t* window, const int32_t* entering, const
     }
 }
 
+#if defined(__SSE2__)
+// slideWindow<4> and divideToBytes of its totals in one pass, without storing
+// the totals: out[4k + c] = trunc(float(t[k][c]) x reciprocals[4k + c]).
+VARN_VECTOR_CLONES void slideDivideQuads(const int32_t* window, const int32_t* entering, const int32_t* leaving,
+                                         const float* reciprocals, uint8_t* out, int n)
+{
+    auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    __m128i w = load(window);
+    auto quotient = [&](int k) {
+        if (k > 0)
+            w = _mm_add_epi32(w, _mm_sub_epi32(load(entering + 4 * k), load(leaving + 4 * k)));
+        return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(w), _mm_loadu_ps(reciprocals + 4 * k)));
+    };
+    // Every quotient lies in 0..255, so the saturating packs keep it.
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128i q0 = quotient(k), q1 = quotient(k + 1), q2 = quotient(k + 2), q3 = quotient(k + 3);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), bytes);
+    }
+    for (; k < n; ++k)
+    {
+        const __m128i q = quotient(k);
+        const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), q));
+        std::memcpy(out + 4 * k, &word, 4);
+    }
+}
+#endif
+
 inline int windowCount(int position, int r, int size)
 {
     return std::min(position + r, size - 1) - std::max(position - r, 0) + 1;
@@ -209,6 +236,10 @@ public:
             fillColumns(x, x, reciprocalByColumns[(size_t) columns], rowCount * columns);
         }
     }
+
+    // The reciprocals of every output byte when one product divides exactly
+    // (no correction step), else null.
+    const float* plainReciprocals() const { return corrected ? nullptr : reciprocals.data(); }
 
     void divide(const int32_t* totals, uint8_t* out, int count) const
     {
@@ -265,8 +296,18 @@ public:
                     for (int c = 0; c < C; ++c)
                         window[c] += s[k * C + c];
             }
+            uint8_t* out = p.destination + (size_t) y * p.destinationStride + (size_t) left * C;
+#if defined(__SSE2__)
+            if constexpr (C == 4)
+                if (divisors.plainReciprocals() != nullptr)
+                {
+                    slideDivideQuads(window, cs.at(left + r), cs.at(left - r - 1), divisors.plainReciprocals(), out,
+                                     n);
+                    continue;
+                }
+#endif
             slideWindow<C>(window, cs.at(left + r), cs.at(left - r - 1), totals.data(), n);
-            divisors.divide(totals.data(), p.destination + (size_t) y * p.destinationStride + (size_t) left * C, n * C);
+            divisors.divide(totals.data(), out, n * C);
         }
         nextRow = std::max(nextRow, end);
     }

@@ -9,6 +9,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace edgefilters
@@ -187,22 +188,69 @@ VARN_VECTOR_CLONES void dericheLanes(T* buffer, size_t step, int n, const Derich
     }
 }
 
-// One group of count (at most L) neighbouring lines starting at base, lane k
-// at k * laneStride: filtered where they are when they sit side by side in
-// memory and fill the group, else through buffer (n x L samples).
-template <int L, typename T>
-void filterGroup(T* base, int count, size_t laneStride, int n, size_t step, bool second,
-                 const VanVlietCoefficients& vv, const DericheCoefficients& dc, bool neumann, T* buffer,
-                 double* forward)
+// The recursion of one axis: n samples `step` apart per line, by the filter
+// of the sigma (none below 0.1).
+struct AxisRecursion
 {
-    if (laneStride == 1 && count == L)
+    AxisRecursion(int samples, size_t sampleStep, float sigma, bool repeatEnds)
+        : n(samples), step(sampleStep), neumann(repeatEnds)
+    {
+        const double nsigma = sigma, nnsigma = nsigma < 0.5f ? 0.5f : nsigma;
+        skip = n <= 0 || nsigma < 0.1f;
+        second = nsigma < 0.5f;
+        vv = vanVlietCoefficients(nnsigma);
+        dc = dericheCoefficients((float) nsigma);
+    }
+
+    // The L lanes of buffer (n x L samples).
+    template <int L, typename T>
+    void lanes(T* buffer, double* forward) const
     {
         if (second)
-            dericheLanes<L>(base, step, n, dc, neumann, forward);
+            dericheLanes<L>(buffer, L, n, dc, neumann, forward);
         else
-            vanVlietLanes<L>(base, step, n, vv, neumann);
+            vanVlietLanes<L>(buffer, L, n, vv, neumann);
+    }
+
+    int n;
+    size_t step;
+    bool neumann, skip = true, second = false;
+    VanVlietCoefficients vv {};
+    DericheCoefficients dc {};
+};
+
+// What a band of an axis filters through: n x kWideLanes samples (and the
+// forward pass of the second-order filter).
+template <typename T>
+struct LaneScratch
+{
+    explicit LaneScratch(const AxisRecursion& axis)
+        : buffer((size_t) std::max(axis.n, 0) * kWideLanes),
+          forward(axis.second ? (size_t) std::max(axis.n, 0) * kWideLanes : 0)
+    {
+    }
+    std::vector<T> buffer;
+    std::vector<double> forward;
+};
+
+// One group of count (at most L) neighbouring lines starting at base, lane k
+// at k * laneStride: filtered where they are when they sit side by side in
+// memory and fill the group, else through the scratch buffer.
+template <int L, typename T>
+void filterGroup(const AxisRecursion& axis, T* base, int count, size_t laneStride, LaneScratch<T>& scratch)
+{
+    const int n = axis.n;
+    const size_t step = axis.step;
+    double* forward = scratch.forward.data();
+    if (laneStride == 1 && count == L)
+    {
+        if (axis.second)
+            dericheLanes<L>(base, step, n, axis.dc, axis.neumann, forward);
+        else
+            vanVlietLanes<L>(base, step, n, axis.vv, axis.neumann);
         return;
     }
+    T* buffer = scratch.buffer.data();
     if (count < L)
         std::fill(buffer, buffer + (size_t) n * L, (T) 0);
     // Each line is read and written in its own order, which suits lines whose samples lie together.
@@ -212,10 +260,7 @@ void filterGroup(T* base, int count, size_t laneStride, int n, size_t step, bool
         for (int i = 0; i < n; ++i)
             buffer[(size_t) i * L + k] = line[(size_t) i * step];
     }
-    if (second)
-        dericheLanes<L>(buffer, L, n, dc, neumann, forward);
-    else
-        vanVlietLanes<L>(buffer, L, n, vv, neumann);
+    axis.lanes<L>(buffer, forward);
     for (int k = 0; k < count; ++k)
     {
         T* line = base + (size_t) k * laneStride;
@@ -223,6 +268,33 @@ void filterGroup(T* base, int count, size_t laneStride, int n, size_t step, bool
             line[(size_t) i * step] = buffer[(size_t) i * L + k];
     }
 }
+
+// Group j of `lines` neighbouring lines: wide groups first, then narrow ones.
+struct LineGroups
+{
+    explicit LineGroups(int lines) : lines(lines), wide(lines / kWideLanes), count(wide + (lines - wide * kWideLanes + kLanes - 1) / kLanes) {}
+
+    template <typename T>
+    void filter(const AxisRecursion& axis, T* base, size_t laneStride, int j, LaneScratch<T>& scratch) const
+    {
+        if (j < wide)
+        {
+            filterGroup<kWideLanes>(axis, base + (size_t) j * kWideLanes * laneStride, kWideLanes, laneStride, scratch);
+            return;
+        }
+        const int p0 = wide * kWideLanes + (j - wide) * kLanes;
+        filterGroup<kLanes>(axis, base + (size_t) p0 * laneStride, std::min(kLanes, lines - p0), laneStride, scratch);
+    }
+
+    template <typename T>
+    void filterAll(const AxisRecursion& axis, T* base, size_t laneStride, LaneScratch<T>& scratch) const
+    {
+        for (int j = 0; j < count; ++j)
+            filter(axis, base, laneStride, j, scratch);
+    }
+
+    int lines, wide, count;
+};
 
 // One axis of a volume: `lines` lines per slab, line p of slab s starting at
 // s * slabStride + p * laneStride, samples `step` apart; each slab in wide
@@ -232,30 +304,43 @@ template <typename T>
 void filterAxis(T* data, int slabs, size_t slabStride, int lines, size_t laneStride, int n, size_t step, float sigma,
                 bool neumann)
 {
-    const double nsigma = sigma, nnsigma = nsigma < 0.5f ? 0.5f : nsigma;
-    if (n <= 0 || lines <= 0 || slabs <= 0 || nsigma < 0.1f)
+    const AxisRecursion axis(n, step, sigma, neumann);
+    if (axis.skip || lines <= 0 || slabs <= 0)
         return;
-    const bool second = nsigma < 0.5f;
-    const VanVlietCoefficients vv = vanVlietCoefficients(nnsigma);
-    const DericheCoefficients dc = dericheCoefficients((float) nsigma);
-    const int wide = lines / kWideLanes, narrowStart = wide * kWideLanes;
-    const int groups = wide + (lines - narrowStart + kLanes - 1) / kLanes;
-    parallelRows(0, slabs * groups, (int64_t) n * kWideLanes * 8, [&](int first, int end) {
-        std::vector<T> buffer((size_t) n * kWideLanes);
-        std::vector<double> forward(second ? (size_t) n * kWideLanes : 0);
+    const LineGroups groups(lines);
+    parallelRows(0, slabs * groups.count, (int64_t) n * kWideLanes * 8, [&](int first, int end) {
+        LaneScratch<T> scratch(axis);
         for (int g = first; g < end; ++g)
-        {
-            const int slab = g / groups, j = g % groups;
-            const int p0 = j < wide ? j * kWideLanes : narrowStart + (j - wide) * kLanes;
-            T* base = data + (size_t) slab * slabStride + (size_t) p0 * laneStride;
-            if (j < wide)
-                filterGroup<kWideLanes>(base, kWideLanes, laneStride, n, step, second, vv, dc, neumann, buffer.data(),
-                                        forward.data());
-            else
-                filterGroup<kLanes>(base, std::min(kLanes, lines - p0), laneStride, n, step, second, vv, dc, neumann,
-                                    buffer.data(), forward.data());
-        }
+            groups.filter(axis, data + (size_t) (g / groups.count) * slabStride, laneStride, g % groups.count, scratch);
     });
+}
+
+// The values axis of the bilateral grid over `cells` neighbouring cells of
+// axis.n values in two planes, interleaved (value i of plane p of cell c at
+// (c n + i) 2 + p): the two lines of neighbouring cells side by side in wide
+// groups, each line filtered alone as filterAxis filters it.
+void filterCellPairs(const AxisRecursion& axis, float* data, int cells, LaneScratch<float>& scratch)
+{
+    constexpr int kCells = kWideLanes / 2;
+    const int n = axis.n;
+    const size_t cellStride = 2 * (size_t) n;
+    float* buffer = scratch.buffer.data();
+    for (int c0 = 0; c0 < cells; c0 += kCells)
+    {
+        const int count = std::min(kCells, cells - c0);
+        float* base = data + (size_t) c0 * cellStride;
+        if (count < kCells)
+            std::fill(buffer, buffer + (size_t) n * kWideLanes, 0.0f);
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < n; ++i)
+                std::memcpy(buffer + (size_t) i * kWideLanes + 2 * (size_t) k, base + (size_t) k * cellStride + 2 * (size_t) i,
+                            2 * sizeof(float));
+        axis.lanes<kWideLanes>(buffer, scratch.forward.data());
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < n; ++i)
+                std::memcpy(base + (size_t) k * cellStride + 2 * (size_t) i, buffer + (size_t) i * kWideLanes + 2 * (size_t) k,
+                            2 * sizeof(float));
+    }
 }
 
 // A sigma given as a negative percentage of the axis, as CImg reads it.
@@ -353,9 +438,9 @@ struct SliceTaps
 };
 
 // One row of the slicing: the sums over the weights at every pixel's taps
-// (the row's own at yAt / yNext with fraction dy, the weights `weights`
-// floats after the sums), truncated to bytes.
-VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, int weights, const int32_t* __restrict xAt,
+// (the row's own at yAt / yNext with fraction dy; a cell's weight is the
+// float after its sum), truncated to bytes.
+VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, const int32_t* __restrict xAt,
                                  const int32_t* __restrict xNext, const float* __restrict xD, int32_t yAt,
                                  int32_t yNext, float dy, const int32_t* __restrict rAt,
                                  const int32_t* __restrict rNext, const float* __restrict rD,
@@ -368,7 +453,7 @@ VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, int weights, cons
                       nnc = xNext[x] + yNext + rAt[v], ccn = xAt[x] + yAt + rNext[v], ncn = xNext[x] + yAt + rNext[v],
                       cnn = xAt[x] + yNext + rNext[v], nnn = xNext[x] + yNext + rNext[v];
         const float dx = xD[x], dz = rD[v];
-        const float* const g = sums + weights;
+        const float* const g = sums + 1;
         const float value = trilinear(sums[ccc], sums[ncc], sums[cnc], sums[nnc], sums[ccn], sums[ncn], sums[cnn],
                                         sums[nnn], dx, dy, dz);
         const float weight =
@@ -382,49 +467,70 @@ VARN_VECTOR_CLONES void sliceRow(const float* __restrict sums, int weights, cons
 #define VARN_SLICE_AVX2 1
 using Floats8 = float __attribute__((vector_size(32)));
 
-__attribute__((target("avx2"), always_inline)) inline Floats8 at(const float* base, __m256i index)
+// Of eight pixels' corners at the given offsets: the sums and weights at the
+// pixel's value and at the next value, each corner's four floats together.
+struct CornerQuads
 {
-    return (Floats8) _mm256_i32gather_ps(base, index, 4);
+    Floats8 sum, weight, nextSum, nextWeight;
+};
+
+__attribute__((target("avx2"), always_inline)) inline CornerQuads cornerQuads(const float* sums,
+                                                                               const int32_t* offsets)
+{
+    // Pixels k and k + 4 in the two halves of row k, then a 4 x 4 transpose in each half.
+    __m256 rows[4];
+    for (int k = 0; k < 4; ++k)
+        rows[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(sums + offsets[k])),
+                                       _mm_loadu_ps(sums + offsets[k + 4]), 1);
+    const __m256 a0 = _mm256_unpacklo_ps(rows[0], rows[1]), a1 = _mm256_unpackhi_ps(rows[0], rows[1]),
+                 a2 = _mm256_unpacklo_ps(rows[2], rows[3]), a3 = _mm256_unpackhi_ps(rows[2], rows[3]);
+    return { (Floats8) _mm256_shuffle_ps(a0, a2, 0x44), (Floats8) _mm256_shuffle_ps(a0, a2, 0xEE),
+             (Floats8) _mm256_shuffle_ps(a1, a3, 0x44), (Floats8) _mm256_shuffle_ps(a1, a3, 0xEE) };
 }
 
-// sliceRow eight pixels at a time with gathered taps; the remaining pixels
-// through sliceRow itself.
-__attribute__((target("avx2"))) void sliceRowAvx2(const float* __restrict sums, int weights,
-                                                  const int32_t* __restrict xAt, const int32_t* __restrict xNext,
-                                                  const float* __restrict xD, int32_t yAt, int32_t yNext, float dy,
+// sliceRow eight pixels at a time; the remaining pixels through sliceRow
+// itself. Each corner's next value is read from the value after it even at a
+// whole value position (where sliceRow reads the value itself again): the
+// fraction dz is then 0, every term with a next value is multiplied by it,
+// and the result differs at most in the sign of a zero, which no byte shows.
+// The grid holds spare floats after its last cell for that read.
+__attribute__((target("avx2"))) void sliceRowAvx2(const float* __restrict sums, const int32_t* __restrict xAt,
+                                                  const int32_t* __restrict xNext, const float* __restrict xD,
+                                                  int32_t yAt, int32_t yNext, float dy,
                                                   const int32_t* __restrict rAt, const int32_t* __restrict rNext,
                                                   const float* __restrict rD, const uint8_t* __restrict edges,
                                                   uint8_t* __restrict out, int w)
 {
-    const float* const g = sums + weights;
-    const __m256i ya = _mm256_set1_epi32(yAt), yn = _mm256_set1_epi32(yNext);
     const Floats8 fy = (Floats8) _mm256_set1_ps(dy);
     alignas(32) int32_t truncated[8];
+    alignas(32) int32_t cc[8], nc[8], cn[8], nn[8];
     int x = 0;
     for (; x + 8 <= w; x += 8)
     {
-        const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(edges + x)));
-        const __m256i ra = _mm256_i32gather_epi32(reinterpret_cast<const int*>(rAt), v, 4);
-        const __m256i rn = _mm256_i32gather_epi32(reinterpret_cast<const int*>(rNext), v, 4);
-        const Floats8 fz = (Floats8) _mm256_i32gather_ps(rD, v, 4);
-        const __m256i xa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xAt + x));
-        const __m256i xn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xNext + x));
-        const Floats8 fx = (Floats8) _mm256_loadu_ps(xD + x);
-        const __m256i cc = _mm256_add_epi32(xa, ya), nc = _mm256_add_epi32(xn, ya), cn = _mm256_add_epi32(xa, yn),
-                      nn = _mm256_add_epi32(xn, yn);
-        const __m256i ccc = _mm256_add_epi32(cc, ra), ncc = _mm256_add_epi32(nc, ra), cnc = _mm256_add_epi32(cn, ra),
-                      nnc = _mm256_add_epi32(nn, ra), ccn = _mm256_add_epi32(cc, rn), ncn = _mm256_add_epi32(nc, rn),
-                      cnn = _mm256_add_epi32(cn, rn), nnn = _mm256_add_epi32(nn, rn);
-        const Floats8 value = trilinear<Floats8>(at(sums, ccc), at(sums, ncc), at(sums, cnc), at(sums, nnc),
-                                                 at(sums, ccn), at(sums, ncn), at(sums, cnn), at(sums, nnn), fx, fy, fz);
-        const Floats8 weight = trilinear<Floats8>(at(g, ccc), at(g, ncc), at(g, cnc), at(g, nnc), at(g, ccn),
-                                                  at(g, ncn), at(g, cnn), at(g, nnn), fx, fy, fz);
+        alignas(32) float dz[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            const int v = edges[x + k];
+            const int32_t r = rAt[v];
+            dz[k] = rD[v];
+            cc[k] = xAt[x + k] + yAt + r;
+            nc[k] = xNext[x + k] + yAt + r;
+            cn[k] = xAt[x + k] + yNext + r;
+            nn[k] = xNext[x + k] + yNext + r;
+        }
+        const Floats8 fx = (Floats8) _mm256_loadu_ps(xD + x), fz = (Floats8) _mm256_load_ps(dz);
+        const CornerQuads Icc = cornerQuads(sums, cc), Inc = cornerQuads(sums, nc), Icn = cornerQuads(sums, cn),
+                          Inn = cornerQuads(sums, nn);
+        const Floats8 value = trilinear<Floats8>(Icc.sum, Inc.sum, Icn.sum, Inn.sum, Icc.nextSum, Inc.nextSum,
+                                                 Icn.nextSum, Inn.nextSum, fx, fy, fz);
+        const Floats8 weight = trilinear<Floats8>(Icc.weight, Inc.weight, Icn.weight, Inn.weight, Icc.nextWeight,
+                                                  Inc.nextWeight, Icn.nextWeight, Inn.nextWeight, fx, fy, fz);
         _mm256_store_si256(reinterpret_cast<__m256i*>(truncated), _mm256_cvttps_epi32((__m256) (value / weight)));
         for (int k = 0; k < 8; ++k)
             out[x + k] = (uint8_t) truncated[k];
     }
     if (x < w)
-        sliceRow(sums, weights, xAt + x, xNext + x, xD + x, yAt, yNext, dy, rAt, rNext, rD, edges + x, out + x, w - x);
+        sliceRow(sums, xAt + x, xNext + x, xD + x, yAt, yNext, dy, rAt, rNext, rD, edges + x, out + x, w - x);
 }
 #endif
 
@@ -572,11 +678,14 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
     const unsigned int bx = (unsigned int) ((unsigned int) (w - 1) / sx + 1 + 2 * padX),
                        by = (unsigned int) ((unsigned int) (h - 1) / sy + 1 + 2 * padY),
                        br = (unsigned int) (edgeDelta / sr + 1 + 2 * padR);
-    // Cell (x, y, r) of plane p (sums, then weights) at ((y * bx + x) * 2 + p) * br + r:
-    // the values of a cell column lie together, which the slicing reads.
-    const size_t column = 2 * (size_t) br, gridRow = column * bx;
-    std::vector<float> grid(gridRow * by);
-    float* const sums = grid.data();
+    // Cell (x, y, r) of plane p (sums, then weights) at ((y * bx + x) * br + r) * 2 + p:
+    // a cell's sum and weight and those of the next value lie together, which
+    // the slicing reads at once (sliceRowAvx2 reads past the last cell).
+    const size_t column = 2 * (size_t) br, gridRow = column * bx, spare = 4;
+    // Every grid row is cleared where it is made.
+    const std::unique_ptr<float[]> grid(new float[gridRow * by + spare]);
+    float* const sums = grid.get();
+    std::fill(sums + gridRow * by, sums + gridRow * by + spare, 0.0f);
 
     // Grid cells of every column, row and value, and where they read the grid back.
     std::vector<size_t> cellX((size_t) w);
@@ -598,8 +707,8 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
     for (int v = 0; v < 256; ++v)
     {
         const float edge = (float) v;
-        cellR[v] = (int) roundHalfUp((edge - edgeMin) / sr) + padR;
-        sliceR.set((size_t) v, axisTap((edge - edgeMin) / sr + padR, (int) br, 1));
+        cellR[v] = 2 * ((int) roundHalfUp((edge - edgeMin) / sr) + padR);
+        sliceR.set((size_t) v, axisTap((edge - edgeMin) / sr + padR, (int) br, 2));
     }
 
 #if VARN_SLICE_AVX2
@@ -608,16 +717,22 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
 #else
     const auto slice = sliceRow;
 #endif
+    // Along x and y with the edges repeated, along the values with zeros beyond.
+    const AxisRecursion alongX(bx > 1 ? (int) bx : 0, column, axisSigma(derivedX, (int) bx), true);
+    const AxisRecursion alongY(by > 1 ? (int) by : 0, gridRow, axisSigma(derivedY, (int) by), true);
+    const AxisRecursion alongR(br > 1 ? (int) br : 0, 2, axisSigma(derivedR, (int) br), false);
+    const LineGroups columnLines((int) column);
+    // Blocks of a few hundred lanes, whose columns stay in the cache between the two axes.
+    const int blockCells = std::max(1, (int) ((256 + column - 1) / column));
+    const int blocks = ((int) bx + blockCells - 1) / blockCells;
     for (int c = 0; c < planes; ++c)
     {
         uint8_t* values = image + (size_t) c * plane;
         const uint8_t* edges = guide.data() + (size_t) c * plane;
         // Each band clears and takes whole grid rows, and adds its pixels in
-        // scan order, so every cell sums its pixels in the order of one pass.
-        const int firstCell = cellY.front(), endCell = cellY.back() + 1;
-        std::fill(sums, sums + (size_t) firstCell * gridRow, 0.0f);
-        std::fill(sums + (size_t) endCell * gridRow, sums + grid.size(), 0.0f);
-        parallelRows(firstCell, endCell, (int64_t) w * std::max(1, (int) sy) * 2, [&](int g0, int g1) {
+        // scan order, so every cell sums its pixels in the order of one pass;
+        // then it filters its rows along x.
+        parallelRows(0, (int) by, (int64_t) w * std::max(1, (int) sy) * 2 + (int64_t) gridRow * 2, [&](int g0, int g1) {
             std::fill(sums + (size_t) g0 * gridRow, sums + (size_t) g1 * gridRow, 0.0f);
             const int y0 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g0) - cellY.begin());
             const int y1 = (int) (std::lower_bound(cellY.begin(), cellY.end(), g1) - cellY.begin());
@@ -630,22 +745,35 @@ void bilateralGrid(uint8_t* image, int w, int h, int planes, float sigma, float 
                 {
                     float* const cell = row + cellX[(size_t) x] + (size_t) cellR[e[x]];
                     cell[0] += (float) v[x];
-                    cell[br] += 1;
+                    cell[1] += 1;
                 }
             }
+            if (alongX.skip)
+                return;
+            LaneScratch<float> scratch(alongX);
+            for (int g = g0; g < g1; ++g)
+                columnLines.filterAll(alongX, sums + (size_t) g * gridRow, 1, scratch);
         });
-        // Along x, then y (edges repeated), then the values (zeros beyond).
-        if (bx > 1)
-            filterAxis(sums, (int) by, gridRow, (int) column, 1, (int) bx, column, axisSigma(derivedX, (int) bx), true);
-        if (by > 1)
-            filterAxis(sums, 1, 0, (int) gridRow, 1, (int) by, gridRow, axisSigma(derivedY, (int) by), true);
-        if (br > 1)
-            filterAxis(sums, 1, 0, (int) (2 * bx * by), (size_t) br, (int) br, 1, axisSigma(derivedR, (int) br), false);
+        // Blocks of neighbouring cell columns along y, then along the values
+        // while the block is at hand.
+        parallelRows(0, blocks, (int64_t) by * blockCells * (int64_t) column * 4, [&](int b0, int b1) {
+            LaneScratch<float> yScratch(alongY), rScratch(alongR);
+            for (int b = b0; b < b1; ++b)
+            {
+                const int x0 = b * blockCells, cells = std::min(blockCells, (int) bx - x0);
+                float* const block = sums + (size_t) x0 * column;
+                if (!alongY.skip)
+                    LineGroups(cells * (int) column).filterAll(alongY, block, 1, yScratch);
+                if (!alongR.skip)
+                    for (int y = 0; y < (int) by; ++y)
+                        filterCellPairs(alongR, block + (size_t) y * gridRow, cells, rScratch);
+            }
+        });
         parallelRows(0, h, (int64_t) w * 32, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
             {
                 const AxisTap& Y = sliceY[(size_t) y];
-                slice(sums, (int) br, sliceX.at.data(), sliceX.next.data(), sliceX.d.data(), (int32_t) Y.at,
+                slice(sums, sliceX.at.data(), sliceX.next.data(), sliceX.d.data(), (int32_t) Y.at,
                          (int32_t) Y.next, Y.d, sliceR.at.data(), sliceR.next.data(), sliceR.d.data(),
                          edges + (size_t) y * w, values + (size_t) y * w, w);
             }

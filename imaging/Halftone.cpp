@@ -165,7 +165,36 @@ void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int qual
     }
     const int channelCount = singleAngle ? 1 : 3;
 
-    parallelRows(0, height, (int64_t) width * span * span * channelCount, [&](int firstRow, int endRow) {
+    // A pixel's sum depends only on where its window starts in the matrix and
+    // on its value: for every start, the sums of the weights whose threshold
+    // is below each value, built once when that is less work than the pixels'
+    // own window sums.
+    const size_t origins = (size_t) n * (size_t) n;
+    const int64_t cellWork = (int64_t) span * span;
+    const bool tabled = origins <= 4096
+                        && (int64_t) origins * (cellWork + 256) * 4 < (int64_t) width * height * channelCount * cellWork;
+    std::vector<uint32_t> below(tabled ? origins * 256 : 0);
+    if (tabled)
+        parallelRows(0, n, (int64_t) n * (cellWork + 256), [&](int firstRow, int endRow) {
+            for (int r0 = firstRow; r0 < endRow; ++r0)
+                for (int c0 = 0; c0 < n; ++c0)
+                {
+                    uint32_t histogram[256] = {};
+                    const uint32_t* weight = weights.data();
+                    for (int dy = 0, r = r0; dy < span; ++dy, r = r + 1 == n ? 0 : r + 1)
+                        for (int dx = 0, c = c0; dx < span; ++dx, ++weight, c = c + 1 == n ? 0 : c + 1)
+                            histogram[matrix[(size_t) r * (size_t) n + (size_t) c]] += *weight;
+                    uint32_t* sums = below.data() + ((size_t) r0 * (size_t) n + (size_t) c0) * 256;
+                    uint32_t sum = 0;
+                    for (int v = 0; v < 256; ++v)
+                    {
+                        sums[v] = sum; // thresholds t < v
+                        sum += histogram[v];
+                    }
+                }
+        });
+
+    parallelRows(0, height, (int64_t) width * (tabled ? 8 : span * span) * channelCount, [&](int firstRow, int endRow) {
         std::vector<int> rowIndex((size_t) span), columnIndex((size_t) span);
         for (int i = firstRow; i < endRow; ++i)
         {
@@ -183,6 +212,19 @@ void halftoneScreen(const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, int qual
                     const long u = floorOf(x * cosines[c] + y * sines[c] + 0.5);
                     const long v = floorOf(y * cosines[c] - x * sines[c] + 0.5);
                     int row = wrap(v - w), column = wrap(u - w);
+                    if (tabled)
+                    {
+                        const uint32_t* table = below.data() + ((size_t) row * (size_t) n + (size_t) column) * 256;
+                        if (singleAngle)
+                        {
+                            sums[0] = table[values[0]];
+                            sums[1] = table[values[1]];
+                            sums[2] = table[values[2]];
+                        }
+                        else
+                            sums[c] = table[values[c]];
+                        continue;
+                    }
                     for (int d = 0; d < span; ++d)
                     {
                         rowIndex[(size_t) d] = row * n;

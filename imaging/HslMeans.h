@@ -83,3 +83,53 @@ VARN_SELECTS_WITHOUT_TRAPS inline int roundedHslChannelByte(int s, int l, int co
     const int b = (int) (v * 255.0f + 0.5f);
     return b < 0 ? 0 : (b > 255 ? 255 : b);
 }
+
+// rgbToHlsPixel on one packed pixel: the same double-precision steps, the
+// branches made arithmetic. A grey pixel's divisors are made 1, which gives
+// it hue and saturation 0 as the pixel form does; adding 0 to the hue changes
+// no result.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t rgbToHlsWord(uint32_t w)
+{
+    const int R = (int) ((w >> 8) & 255u), G = (int) ((w >> 16) & 255u), B = (int) (w >> 24);
+    const int mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
+    const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
+    const int s = mx + mn, range = mx - mn, grey = range == 0;
+    const double d = (double) (range + grey);
+    const double S = 255.0 * (double) range / (double) ((s < 256 ? s : 511 - s) + grey);
+    const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
+    const double offset = R == mx ? 0.0 : (G == mx ? 2.0 : 4.0);
+    double H = ((double) num / d + offset) * 42.5;
+    H += 255.0 * (double) (H < 0.0);
+    H -= 255.0 * (double) (H > 255.0);
+    const uint32_t h = (uint32_t) (int) H, l = (uint32_t) (s >> 1), sat = (uint32_t) (int) S;
+    return (w & 255u) | (h << 8) | (l << 16) | (sat << 24);
+}
+
+// hlsToRgbPixel's channel byte at hue position x, given the ramp value of the
+// pixel: of the three positions H + 85, H and H - 85 (wrapped) at most one
+// is on a ramp (onHueRamp), so one division serves the pixel.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, double sloped, int x)
+{
+    const double v = onHueRamp(x) ? sloped : (x < 128 ? m2 : m1);
+    const double b = v * 255.0;
+    const double clamped = b < 0.0 ? 0.0 : (b > 255.0 ? 255.0 : b);
+    return (uint32_t) (int) clamped;
+}
+
+// hlsToRgbPixel on one packed pixel, in the double steps.
+VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsToRgbWord(uint32_t w)
+{
+    const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
+    // Worked out rather than read from the table: the same steps, without its cache misses.
+    double m1, m2;
+    hslMeans(S, L, m1, m2);
+    int hr = H + 85, hb = H - 85;
+    hr = hr > 255 ? hr - 255 : hr;
+    hb = hb < 0 ? hb + 255 : hb;
+    const int r = onHueRamp(hr) ? hueRampPosition(hr) : (onHueRamp(H) ? hueRampPosition(H) : hueRampPosition(hb));
+    const double sloped = m1 + (m2 - m1) * (double) r / 42.5;
+    const uint32_t red = hlsChannelByte(m1, m2, sloped, hr), green = hlsChannelByte(m1, m2, sloped, H),
+                   blue = hlsChannelByte(m1, m2, sloped, hb);
+    const uint32_t colour = (red << 8) | (green << 16) | (blue << 24), flat = ((uint32_t) L * 0x01010100u);
+    return (w & 255u) | (S == 0 ? flat : colour);
+}

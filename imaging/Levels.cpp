@@ -9,6 +9,7 @@
 #include "imaging/HslMeans.h"
 #include "imaging/Tone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #if defined(__SSE2__)
@@ -225,14 +226,15 @@ void invertBytes(SxImageAlphaByte& mask)
     });
 }
 
+// rgbToHlsPixel and hlsToRgbPixel in their packed forms (no table to miss in).
 inline void toHls(uint32_t& pixel)
 {
-    rgbToHlsPixel(reinterpret_cast<uint8_t*>(&pixel));
+    pixel = rgbToHlsWord(pixel);
 }
 
 inline void toRgb(uint32_t& pixel)
 {
-    hlsToRgbPixel(reinterpret_cast<uint8_t*>(&pixel));
+    pixel = hlsToRgbWord(pixel);
 }
 
 // In an HLS pixel: L = overlay(L, b), S scaled by the saturation.
@@ -290,6 +292,108 @@ uint32_t liftShadowsPixel(uint32_t pixel, uint8_t blend, uint8_t guide, float am
     return result;
 }
 
+namespace
+{
+constexpr int kShadowChunk = 256;
+
+// recoverHighlightsPixel then liftShadowsPixel on n <= kShadowChunk pixels
+// of a row, in place: the pixels that convert are gathered so that their
+// colour conversions run over whole arrays.
+void shadowsAndHighlightsRun(uint32_t* p, const uint8_t* plain, const uint8_t* far, const uint8_t* near,
+                             const uint8_t* guide, int n, float highlights, float shadows, float saturation)
+{
+    int index[kShadowChunk], sub[kShadowChunk];
+    float weight[kShadowChunk];
+    uint32_t input[kShadowChunk], current[kShadowChunk], converted[kShadowChunk], back[kShadowChunk];
+
+    // Highlights: both passes mix the converted pixel with the input pixel.
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t pixel = p[i];
+        const float t = (float) far[i] / 255.0f;
+        const int sum = (int) ((pixel >> 8) & 255u) + (int) ((pixel >> 16) & 255u) + (int) (pixel >> 24);
+        const float d = (t >= 0.5f ? 2.0f * (t - 0.5f) : 0.0f) * (float) sum / 765.0f;
+        input[i] = pixel;
+        if (d != 0.0f)
+        {
+            index[m] = i;
+            weight[m] = d;
+            current[m] = pixel;
+            ++m;
+        }
+    }
+    for (int pass = 0; pass < 2 && m > 0; ++pass)
+    {
+        rgbToHlsWords(current, converted, m);
+        for (int k = 0; k < m; ++k)
+            overlayAndSaturate(converted[k], 255 - plain[index[k]], saturation);
+        hlsToRgbWords(converted, back, m);
+        for (int k = 0; k < m; ++k)
+            current[k] = mixPixels(input[index[k]], 1.0f - weight[k], back[k], weight[k]);
+    }
+    for (int k = 0; k < m; ++k)
+        p[index[k]] = current[k];
+    if (highlights < 1.0f)
+        for (int i = 0; i < n; ++i)
+            p[i] = mixPixels(input[i], 1.0f - highlights, p[i], highlights);
+
+    // Shadows, on the highlights' result.
+    m = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = (float) guide[i] / 255.0f;
+        const float d = t >= 0.6f ? 0.0f : (t >= 0.45f ? (t - 0.45f) / -0.15f + 1.0f : 1.0f);
+        input[i] = p[i];
+        if (d != 0.0f)
+        {
+            index[m] = i;
+            weight[m] = d;
+            current[m] = p[i];
+            ++m;
+        }
+        else if (shadows < 1.0f) // the final mix keeps the input exactly
+            p[i] = mixPixels(p[i], 1.0f - shadows, p[i], shadows);
+    }
+    if (m == 0)
+        return;
+    rgbToHlsWords(current, converted, m);
+    int partial = 0;
+    for (int k = 0; k < m; ++k)
+    {
+        overlayAndSaturate(converted[k], near[index[k]], saturation);
+        if (weight[k] < 1.0f)
+            sub[partial++] = k;
+    }
+    if (partial > 0)
+    {
+        for (int j = 0; j < partial; ++j)
+            current[j] = converted[sub[j]];
+        hlsToRgbWords(current, back, partial);
+        for (int j = 0; j < partial; ++j)
+        {
+            const int k = sub[j];
+            back[j] = mixPixels(input[index[k]], 1.0f - weight[k], back[j], weight[k]);
+        }
+        rgbToHlsWords(back, current, partial);
+        for (int j = 0; j < partial; ++j)
+            converted[sub[j]] = current[j];
+    }
+    for (int k = 0; k < m; ++k)
+        overlayAndSaturate(converted[k], near[index[k]], saturation);
+    hlsToRgbWords(converted, back, m);
+    for (int k = 0; k < m; ++k)
+    {
+        const uint32_t pixel = input[index[k]];
+        const float d = weight[k];
+        uint32_t result = mixPixels(pixel, 1.0f - 0.5f * d, back[k], 0.5f * d);
+        if (shadows < 1.0f)
+            result = mixPixels(pixel, 1.0f - shadows, result, shadows);
+        p[index[k]] = result;
+    }
+}
+}
+
 void applyShadowsHighlights(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, float shadows, float highlights,
                             float saturation)
 {
@@ -317,16 +421,15 @@ void applyShadowsHighlights(SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, 
     blurAlphaFractional(near, guide, 2.0f * s);
     invertBytes(guide);
 
-    hslMeansTable(); // built before the bands start
-    overlayTable();
+    overlayTable(); // built before the bands start
     forEachRow(0, h - 1, 64 * (int64_t) w, [&](int y) {
         uint32_t* p = reinterpret_cast<uint32_t*>(dst.rowPointer(y));
         const size_t row = (size_t) y * (size_t) w;
-        for (int x = 0, end = w; x < end; ++x)
+        for (int x = 0; x < w; x += kShadowChunk)
         {
             const size_t i = row + (size_t) x;
-            uint32_t v = recoverHighlightsPixel(p[x], plain.data[i], far.data[i], highlights, saturation);
-            p[x] = liftShadowsPixel(v, near.data[i], guide.data[i], shadows, saturation);
+            shadowsAndHighlightsRun(p + x, plain.data + i, far.data + i, near.data + i, guide.data + i,
+                                    std::min(kShadowChunk, w - x), highlights, shadows, saturation);
         }
     });
 }

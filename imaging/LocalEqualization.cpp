@@ -137,8 +137,10 @@ LocalEqualizationCoefficients localEqualizationCoefficients(double alpha, int te
 
 namespace
 {
-// One pass of one term: the box means of the field f(A(grey)) scaled to
-// 255 * 2^23, their upper 16 bits V, and v += (2^(s-1) + V * T[grey]) >> s.
+// One term: its cosine and sine passes. Each pass takes the box means of the
+// field f(A(grey)) scaled to 255 * 2^23, their upper 16 bits V, and
+// v += (2^(s-1) + V * T[grey]) >> s; both passes run in one sweep, the
+// cosine step before the sine step at every pixel.
 struct TermPass
 {
     const uint8_t* grey;
@@ -146,62 +148,99 @@ struct TermPass
     int height;
     int halfX;
     int halfY;
-    std::vector<int32_t>& rowSums;
-    std::vector<uint32_t>& columnSums;
+    std::vector<int32_t>& rowSums;  // cosine field, then sine field, each width x height
+    std::vector<uint32_t>& columnSums; // 2 x width
+};
+
+struct TermTables
+{
+    int32_t field[2][256];
+    int32_t multiplier[2][256];
 };
 
 // Rows firstRow .. endRow - 1 of the row pass: the horizontal window sums of
-// the field, shifted.
-void termRowSums(const TermPass& p, const int32_t* field, int shiftRows, int firstRow, int endRow)
+// both fields, shifted.
+void termRowSums(const TermPass& p, const TermTables& t, int shiftRows, int firstRow, int endRow)
 {
     const int w = p.width, halfX = p.halfX, sideX = 2 * halfX + 1;
+    const size_t plane = (size_t) w * (size_t) p.height;
     int32_t* rows = p.rowSums.data();
     const uint8_t* grey = p.grey;
-    std::vector<int32_t> fieldRow((size_t) w);
+    const int32_t* fieldA = t.field[0];
+    const int32_t* fieldB = t.field[1];
+    std::vector<int32_t> fieldRows((size_t) w * 2);
     for (int y = firstRow; y < endRow; ++y)
     {
         const uint8_t* g = grey + (size_t) y * (size_t) w;
-        int32_t* f = fieldRow.data();
+        int32_t* fa = fieldRows.data();
+        int32_t* fb = fa + w;
         for (int x = 0; x < w; ++x)
-            f[x] = field[g[x]];
-        int32_t* out = rows + (size_t) y * (size_t) w;
-        // Window sums fit 32 bits; unsigned arithmetic keeps the running sum exact.
-        uint32_t sum = 0;
+        {
+            fa[x] = fieldA[g[x]];
+            fb[x] = fieldB[g[x]];
+        }
+        int32_t* outA = rows + (size_t) y * (size_t) w;
+        int32_t* outB = outA + plane;
+        // Window sums fit 32 bits; unsigned arithmetic keeps the running sums exact.
+        uint32_t sumA = 0, sumB = 0;
         for (int x = 0; x < sideX; ++x)
-            sum += (uint32_t) f[x];
+        {
+            sumA += (uint32_t) fa[x];
+            sumB += (uint32_t) fb[x];
+        }
         // The window stays at column 0 up to x = halfX, then slides one column
         // per pixel until its left column reaches w - sideX, and stays there.
         const int lastLeft = w - sideX;
         const int slideEnd = lastLeft + halfX; // the first x whose window starts at lastLeft
         int x = 0;
-        const int32_t firstValue = (int32_t) sum >> shiftRows;
+        const int32_t firstA = (int32_t) sumA >> shiftRows, firstB = (int32_t) sumB >> shiftRows;
         for (; x <= halfX && x < w; ++x)
-            out[x] = firstValue;
+        {
+            outA[x] = firstA;
+            outB[x] = firstB;
+        }
         for (; x <= slideEnd; ++x)
         {
-            sum += (uint32_t) f[x + halfX] - (uint32_t) f[x - halfX - 1];
-            out[x] = (int32_t) sum >> shiftRows;
+            sumA += (uint32_t) fa[x + halfX] - (uint32_t) fa[x - halfX - 1];
+            sumB += (uint32_t) fb[x + halfX] - (uint32_t) fb[x - halfX - 1];
+            outA[x] = (int32_t) sumA >> shiftRows;
+            outB[x] = (int32_t) sumB >> shiftRows;
         }
-        const int32_t lastValue = (int32_t) sum >> shiftRows;
+        const int32_t lastA = (int32_t) sumA >> shiftRows, lastB = (int32_t) sumB >> shiftRows;
         for (; x < w; ++x)
-            out[x] = lastValue;
+        {
+            outA[x] = lastA;
+            outB[x] = lastB;
+        }
     }
 }
 
-// Columns x0 .. x1 - 1 of the column pass: running sums of the row sums down
-// each column, and the accumulator step they give.
-void termColumns(const TermPass& p, const int32_t* multiplier, int shift, int16_t* accumulator, int x0, int x1)
+// Columns x0 .. x1 - 1 of the column pass: running sums of both fields' row
+// sums down each column, and the accumulator steps they give. V fits 16 bits
+// and |T| <= 16320, so 2^(s-1) + V T (s <= 31) fits 32 bits.
+void termColumns(const TermPass& p, const TermTables& t, int shift, int16_t* accumulator, int x0, int x1)
 {
     const int w = p.width, h = p.height, halfY = p.halfY, sideY = 2 * halfY + 1, steadyTop = h - sideY, n = x1 - x0;
-    const int64_t half = (int64_t) 1 << (shift - 1);
-    const int32_t* rows = p.rowSums.data();
-    uint32_t* cols = p.columnSums.data() + x0;
-    std::memset(cols, 0, sizeof(uint32_t) * (size_t) n);
+    const size_t plane = (size_t) w * (size_t) h;
+    const int32_t half = (int32_t) 1 << (shift - 1);
+    const int32_t* rowsA = p.rowSums.data();
+    const int32_t* rowsB = rowsA + plane;
+    uint32_t* colsA = p.columnSums.data() + x0;
+    uint32_t* colsB = p.columnSums.data() + w + x0;
+    const int32_t* multiplierA = t.multiplier[0];
+    const int32_t* multiplierB = t.multiplier[1];
+    std::memset(colsA, 0, sizeof(uint32_t) * (size_t) n);
+    std::memset(colsB, 0, sizeof(uint32_t) * (size_t) n);
     for (int y = 0; y < sideY; ++y)
     {
-        const int32_t* r = rows + (size_t) y * (size_t) w + x0;
+        const size_t row = (size_t) y * (size_t) w + (size_t) x0;
+        const int32_t* ra = rowsA + row;
+        const int32_t* rb = rowsB + row;
         for (int x = 0; x < n; ++x)
-            cols[x] += (uint32_t) r[x];
+        {
+            colsA[x] += (uint32_t) ra[x];
+            colsB[x] += (uint32_t) rb[x];
+        }
     }
     int top = 0;
     for (int y = 0; y < h; ++y)
@@ -209,19 +248,29 @@ void termColumns(const TermPass& p, const int32_t* multiplier, int shift, int16_
         const int wantTop = std::max(0, std::min(y - halfY, steadyTop));
         if (wantTop != top)
         {
-            const int32_t* add = rows + (size_t) (top + sideY) * (size_t) w + x0;
-            const int32_t* sub = rows + (size_t) top * (size_t) w + x0;
+            const size_t addRow = (size_t) (top + sideY) * (size_t) w + (size_t) x0;
+            const size_t subRow = (size_t) top * (size_t) w + (size_t) x0;
+            const int32_t* addA = rowsA + addRow;
+            const int32_t* subA = rowsA + subRow;
+            const int32_t* addB = rowsB + addRow;
+            const int32_t* subB = rowsB + subRow;
             for (int x = 0; x < n; ++x)
-                cols[x] += (uint32_t) add[x] - (uint32_t) sub[x];
+            {
+                colsA[x] += (uint32_t) addA[x] - (uint32_t) subA[x];
+                colsB[x] += (uint32_t) addB[x] - (uint32_t) subB[x];
+            }
             top = wantTop;
         }
-        const uint8_t* g = p.grey + (size_t) y * (size_t) w + x0;
-        int16_t* acc = accumulator + (size_t) y * (size_t) w + x0;
+        const uint8_t* g = p.grey + (size_t) y * (size_t) w + (size_t) x0;
+        int16_t* acc = accumulator + (size_t) y * (size_t) w + (size_t) x0;
         for (int x = 0; x < n; ++x)
         {
-            const int32_t v = (int32_t) cols[x] >> 16;
-            const int64_t change = ((int64_t) half + (int64_t) v * (int64_t) multiplier[g[x]]) >> shift;
-            acc[x] = (int16_t) ((int64_t) acc[x] + change);
+            const int32_t va = (int32_t) colsA[x] >> 16;
+            const int32_t vb = (int32_t) colsB[x] >> 16;
+            const int32_t changeA = (half + va * multiplierA[g[x]]) >> shift;
+            const int32_t changeB = (half + vb * multiplierB[g[x]]) >> shift;
+            const int16_t afterA = (int16_t) ((int32_t) acc[x] + changeA);
+            acc[x] = (int16_t) ((int32_t) afterA + changeB);
         }
     }
 }
@@ -229,13 +278,12 @@ void termColumns(const TermPass& p, const int32_t* multiplier, int shift, int16_
 // The row pass in bands of rows; the column sums run down the image, so
 // the column pass takes bands of columns, each with its own running sums
 // (modular, so exact in any order).
-void runTermPass(const TermPass& p, const int32_t* field, const int32_t* multiplier, int shiftRows, int shift,
-                 int16_t* accumulator)
+void runTermPass(const TermPass& p, const TermTables& t, int shiftRows, int shift, int16_t* accumulator)
 {
-    parallelRows(0, p.height, (int64_t) p.width * 3,
-                 [&](int firstRow, int endRow) { termRowSums(p, field, shiftRows, firstRow, endRow); });
-    parallelRows(0, p.width, (int64_t) p.height * 4,
-                 [&](int x0, int x1) { termColumns(p, multiplier, shift, accumulator, x0, x1); });
+    parallelRows(0, p.height, (int64_t) p.width * 6,
+                 [&](int firstRow, int endRow) { termRowSums(p, t, shiftRows, firstRow, endRow); });
+    parallelRows(0, p.width, (int64_t) p.height * 8,
+                 [&](int x0, int x1) { termColumns(p, t, shift, accumulator, x0, x1); });
 }
 
 inline int32_t roundTowardZero(double v)
@@ -308,12 +356,11 @@ void equalizeLocalHistogram(SxImageRgbaBytes& destination, const SxImageRgbaByte
     const int shiftRows = (int) ((unsigned) (-area.exponent - rowPart.exponent) & 31u);
     const float fieldScale = (float) (255.0 * 8388608.0 * area.mantissa * std::ldexp(1.0, -rowPart.exponent));
 
-    std::vector<int32_t> rowSums(count);
-    std::vector<uint32_t> columnSums((size_t) w);
+    std::vector<int32_t> rowSums(count * 2);
+    std::vector<uint32_t> columnSums((size_t) w * 2);
     const TermPass pass { grey.data(), w, h, halfX, halfY, rowSums, columnSums };
 
-    int32_t fieldTable[256];
-    int32_t multiplierTable[256];
+    TermTables tables;
     for (int k = 1; k <= terms; ++k)
     {
         if (k > coefficients.activeTerms)
@@ -329,25 +376,16 @@ void equalizeLocalHistogram(SxImageRgbaBytes& destination, const SxImageRgbaByte
         const float e = mantissa * 16320.0f;
         const float omega = (float) (2 * k - 1) * (float) kPi / 255.0f * 1.0f * 0.5f;
 
-        double angle[256];
-        for (int x = 0; x < 256; ++x)
-            angle[x] = (double) (omega * ((float) x - 127.5f));
-
-        // Cosine pass: field cos, multiplier sin.
         for (int x = 0; x < 256; ++x)
         {
-            fieldTable[x] = roundTowardZero(std::cos(angle[x]) * (double) fieldScale + 0.5);
-            multiplierTable[x] = roundTowardZero(std::sin(angle[x]) * (double) e + 0.5);
+            const double angle = (double) (omega * ((float) x - 127.5f));
+            // Cosine pass: field cos, multiplier sin; sine pass: field sin, multiplier -cos.
+            tables.field[0][x] = roundTowardZero(std::cos(angle) * (double) fieldScale + 0.5);
+            tables.multiplier[0][x] = roundTowardZero(std::sin(angle) * (double) e + 0.5);
+            tables.field[1][x] = roundTowardZero(std::sin(angle) * (double) fieldScale + 0.5);
+            tables.multiplier[1][x] = roundTowardZero(0.5 - std::cos(angle) * (double) e);
         }
-        runTermPass(pass, fieldTable, multiplierTable, shiftRows, shift, accumulator.data());
-
-        // Sine pass: field sin, multiplier -cos.
-        for (int x = 0; x < 256; ++x)
-        {
-            fieldTable[x] = roundTowardZero(std::sin(angle[x]) * (double) fieldScale + 0.5);
-            multiplierTable[x] = roundTowardZero(0.5 - std::cos(angle[x]) * (double) e);
-        }
-        runTermPass(pass, fieldTable, multiplierTable, shiftRows, shift, accumulator.data());
+        runTermPass(pass, tables, shiftRows, shift, accumulator.data());
     }
 
     restoreColourFromLuminance(source, destination, accumulator.data());

@@ -19,6 +19,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2 (chosen at run time;
+// the thread-checking build keeps to the pairs).
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#include <immintrin.h>
+#define VARN_OIL_AVX2 1
+#endif
 
 namespace
 {
@@ -162,6 +168,67 @@ inline __attribute__((always_inline)) void stampPixelPair(uint8_t* canvas, uint8
 }
 #endif
 
+#if defined(VARN_OIL_AVX2)
+// round(v w / 255) on the 16-bit lanes of bytes, as productLanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i productLanes8(__m256i v, __m256i w)
+{
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(v, w), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// q[v] + r[d] & 255 over the colour bytes of eight pixels, the alpha byte
+// taken from the steps: the blend of blendThroughSteps for every pixel.
+__attribute__((target("avx2"), always_inline)) inline __m256i blendEight(__m256i v, __m256i d, __m256i steps)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sourceWeight = _mm256_shuffle_epi8(
+        steps, _mm256_setr_epi8(1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13, 1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9,
+                                13, 13, 13, 13));
+    const __m256i destinationWeight = _mm256_shuffle_epi8(
+        steps, _mm256_setr_epi8(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14, 2, 2, 2, 2, 6, 6, 6, 6, 10, 10,
+                                10, 10, 14, 14, 14, 14));
+    const __m256i low = _mm256_set1_epi16(255);
+    const __m256i first = _mm256_and_si256(
+        _mm256_add_epi16(productLanes8(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(sourceWeight, zero)),
+                         productLanes8(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(destinationWeight, zero))),
+        low);
+    const __m256i second = _mm256_and_si256(
+        _mm256_add_epi16(productLanes8(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(sourceWeight, zero)),
+                         productLanes8(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(destinationWeight, zero))),
+        low);
+    const __m256i alphaByte = _mm256_set1_epi32(255);
+    return _mm256_or_si256(_mm256_andnot_si256(alphaByte, _mm256_packus_epi16(first, second)),
+                           _mm256_and_si256(steps, alphaByte));
+}
+
+// stampPixelPair for eight neighbouring pixels, under the same conditions.
+__attribute__((target("avx2"))) void stampEightPixels(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage,
+                                                      int pickUp, int layDown, const OilBlendSteps& steps)
+{
+    const int* table = reinterpret_cast<const int*>(&steps.step[0][0]);
+    const __m256i alphaByte = _mm256_set1_epi32(255);
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(canvas));
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(paint));
+    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage)));
+    const __m256i canvasAlpha = _mm256_and_si256(c, alphaByte);
+    const __m256i covered = _mm256_cmpgt_epi32(m, _mm256_setzero_si256());
+    const __m256i pickedCoverage
+        = _mm256_and_si256(covered, _mm256_srli_epi32(_mm256_mullo_epi32(canvasAlpha, _mm256_set1_epi32(pickUp)), 8));
+    const __m256i picked = _mm256_i32gather_epi32(
+        table, _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(p, alphaByte), 8), pickedCoverage), 4);
+    const __m256i laidCoverage = _mm256_srli_epi32(
+        _mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_and_si256(picked, alphaByte), m), _mm256_set1_epi32(layDown)),
+        16);
+    const __m256i laid
+        = _mm256_i32gather_epi32(table, _mm256_add_epi32(_mm256_slli_epi32(canvasAlpha, 8), laidCoverage), 4);
+    const __m256i mixed = blendEight(c, p, picked);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(paint), mixed);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(canvas), blendEight(mixed, c, laid));
+}
+
+const bool stampHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // A dab with the first and last non-zero column of each row (first > last
 // for an empty row).
 struct RotatedDab
@@ -211,6 +278,11 @@ void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoi
         if (pairs)
         {
             int k = from;
+#if defined(VARN_OIL_AVX2)
+            if (stampHasAvx2)
+                for (; k + 7 <= to; k += 8, canvas += 32, paint += 32)
+                    stampEightPixels(canvas, paint, coverage + (k - f.x0), pickUp, layDown, steps);
+#endif
             for (; k < to; k += 2, canvas += 8, paint += 8)
                 stampPixelPair(canvas, paint, coverage + (k - f.x0), pickUp, layDown, steps);
             if (k == to)

@@ -54,6 +54,23 @@ void keepSourceAlpha(SxImageRgbaBytes& out, const SxImageRgbaBytes& source, int 
 
 void keepSourceAlpha(SxImageAlphaByte&, const SxImageAlphaByte&, int, int) {}
 
+// Rows y0 .. y1 - 1 of out = boost(source, mixFraction(out, upper, fraction)):
+// one pass for colour images, whose mix is in single precision.
+void mixThenBoost(const HighBoost& boost, SxImageRgbaBytes& out, const SxImageRgbaBytes& upper,
+                  const SxImageRgbaBytes& source, float fraction, int y0, int y1)
+{
+    const size_t first = 4 * (size_t) y0 * (size_t) source.width, bytes = 4 * (size_t) (y1 - y0) * (size_t) source.width;
+    boost.applyToMix(source.data + first, out.data + first, upper.data + first, fraction, out.data + first, bytes);
+}
+
+void mixThenBoost(const HighBoost& boost, SxImageAlphaByte& out, const SxImageAlphaByte& upper,
+                  const SxImageAlphaByte& source, float fraction, int y0, int y1)
+{
+    mixFractionRows(out, upper, fraction, y0, y1);
+    const size_t first = (size_t) y0 * (size_t) source.width, bytes = (size_t) (y1 - y0) * (size_t) source.width;
+    boost.apply(source.data + first, out.data + first, out.data + first, bytes);
+}
+
 template <typename Image>
 void sharpen(Image& destination, const Image& source, double radius, double amount)
 {
@@ -77,12 +94,9 @@ void unsharpMask(Image& out, const Image& source, float amount, float radius)
     const int upperRadius = upperBoxRadius(radius);
     const float fraction = radius - (float) upperRadius + 1.0f;
     const HighBoost boost(amount, src.byteCount()); // single precision
-    const size_t rowBytes = src.byteCount() / (size_t) src.height;
     auto finishWith = [&](const Image& upper) {
         return [&, blurred = &upper](int y0, int y1) {
-            mixFractionRows(out, *blurred, fraction, y0, y1);
-            const size_t first = (size_t) y0 * rowBytes, bytes = (size_t) (y1 - y0) * rowBytes;
-            boost.apply(src.data + first, out.data + first, out.data + first, bytes);
+            mixThenBoost(boost, out, *blurred, src, fraction, y0, y1);
             keepSourceAlpha(out, src, y0, y1);
         };
     };

@@ -269,27 +269,6 @@ int pixelLightness(uint32_t packedPixel)
 
 namespace
 {
-// rgbToHlsPixel on one packed pixel: the same double-precision steps, the
-// branches made arithmetic. A grey pixel's divisors are made 1, which gives
-// it hue and saturation 0 as the pixel form does; adding 0 to the hue changes
-// no result.
-VARN_SELECTS_WITHOUT_TRAPS inline uint32_t rgbToHlsWord(uint32_t w)
-{
-    const int R = (int) ((w >> 8) & 255u), G = (int) ((w >> 16) & 255u), B = (int) (w >> 24);
-    const int mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
-    const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
-    const int s = mx + mn, range = mx - mn, grey = range == 0;
-    const double d = (double) (range + grey);
-    const double S = 255.0 * (double) range / (double) ((s < 256 ? s : 511 - s) + grey);
-    const int num = R == mx ? G - B : (G == mx ? B - R : R - G);
-    const double offset = R == mx ? 0.0 : (G == mx ? 2.0 : 4.0);
-    double H = ((double) num / d + offset) * 42.5;
-    H += 255.0 * (double) (H < 0.0);
-    H -= 255.0 * (double) (H > 255.0);
-    const uint32_t h = (uint32_t) (int) H, l = (uint32_t) (s >> 1), sat = (uint32_t) (int) S;
-    return (w & 255u) | (h << 8) | (l << 16) | (sat << 24);
-}
-
 // rgbToHlsWord over n pixels from `from` into `to`, in single precision that
 // vectorises, except on the pixels it marks in redo. The saturation is one
 // correctly rounded quotient of whole numbers, which keeps the integer part
@@ -318,35 +297,6 @@ void hlsWords(const uint32_t* from, uint32_t* to, int32_t* redo, int n)
         redo[i] = ((float) h == q) & (num != 0);
         to[i] = (w & 255u) | ((uint32_t) h << 8) | ((uint32_t) (s >> 1) << 16) | ((uint32_t) sat << 24);
     }
-}
-
-// hlsToRgbPixel's channel byte at hue position x, given the ramp value of the
-// pixel: of the three positions H + 85, H and H - 85 (wrapped) at most one
-// is on a ramp (onHueRamp), so one division serves the pixel.
-VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsChannelByte(double m1, double m2, double sloped, int x)
-{
-    const double v = onHueRamp(x) ? sloped : (x < 128 ? m2 : m1);
-    const double b = v * 255.0;
-    const double clamped = b < 0.0 ? 0.0 : (b > 255.0 ? 255.0 : b);
-    return (uint32_t) (int) clamped;
-}
-
-// hlsToRgbPixel on one packed pixel, in the double steps.
-VARN_SELECTS_WITHOUT_TRAPS inline uint32_t hlsToRgbWord(uint32_t w)
-{
-    const int H = (int) ((w >> 8) & 255u), L = (int) ((w >> 16) & 255u), S = (int) (w >> 24);
-    // Worked out rather than read from the table: the same steps, without its cache misses.
-    double m1, m2;
-    hslMeans(S, L, m1, m2);
-    int hr = H + 85, hb = H - 85;
-    hr = hr > 255 ? hr - 255 : hr;
-    hb = hb < 0 ? hb + 255 : hb;
-    const int r = onHueRamp(hr) ? hueRampPosition(hr) : (onHueRamp(H) ? hueRampPosition(H) : hueRampPosition(hb));
-    const double sloped = m1 + (m2 - m1) * (double) r / 42.5;
-    const uint32_t red = hlsChannelByte(m1, m2, sloped, hr), green = hlsChannelByte(m1, m2, sloped, H),
-                   blue = hlsChannelByte(m1, m2, sloped, hb);
-    const uint32_t colour = (red << 8) | (green << 16) | (blue << 24), flat = ((uint32_t) L * 0x01010100u);
-    return (w & 255u) | (S == 0 ? flat : colour);
 }
 
 // trunc(255 v) of a channel from its whole-number form 255 v = n / 21675:
@@ -379,6 +329,31 @@ void truncatedWords(const uint32_t* from, uint32_t* to, int32_t* whole, int n)
     }
 }
 
+// The indices k < n with flags[k] != 0, in order. The marked pixels are few
+// and too scattered for a branch per pixel to guess: groups without one are
+// passed over whole, and within a group the indices are written without a
+// branch.
+int markedIndices(const int32_t* flags, int n, int32_t* indices)
+{
+    constexpr int kGroup = 16;
+    int count = 0;
+    for (int first = 0; first < n; first += kGroup)
+    {
+        const int end = std::min(first + kGroup, n);
+        int32_t any = 0;
+        for (int k = first; k < end; ++k)
+            any |= flags[k];
+        if (any == 0)
+            continue;
+        for (int k = first; k < end; ++k)
+        {
+            indices[count] = k;
+            count += flags[k] != 0;
+        }
+    }
+    return count;
+}
+
 // The hue turn of shiftPixelHue.
 VARN_VECTOR_CLONES
 void turnHueWords(uint32_t* words, int n, float step)
@@ -392,31 +367,52 @@ void turnHueWords(uint32_t* words, int n, float step)
 }
 }
 
+namespace
+{
+// A vector conversion over chunks of words, the words it marks redone by the
+// exact one-word form.
+template <typename Chunk, typename Word>
+void convertWords(const uint32_t* from, uint32_t* to, int n, Chunk chunk, Word word)
+{
+    constexpr int kChunk = 512;
+    int32_t marked[kChunk], redo[kChunk];
+    for (int i = 0; i < n; i += kChunk)
+    {
+        const int count = std::min(kChunk, n - i);
+        chunk(from + i, to + i, marked, count);
+        for (int m = 0, redone = markedIndices(marked, count, redo); m < redone; ++m)
+            to[i + redo[m]] = word(from[i + redo[m]]);
+    }
+}
+}
+
+void rgbToHlsWords(const uint32_t* from, uint32_t* to, int n)
+{
+    convertWords(from, to, n, hlsWords, rgbToHlsWord);
+}
+
+void hlsToRgbWords(const uint32_t* from, uint32_t* to, int n)
+{
+    convertWords(from, to, n, truncatedWords, hlsToRgbWord);
+}
+
 void shiftHueInPlace(SxImageRgbaBytes& image, float amount)
 {
     if (image.data == nullptr)
         return;
     const float a = amount * 100.0f;
-    // shiftPixelHue on every pixel, a chunk of pixels through each step at a
-    // time; the few pixels marked for the double steps are redone in them.
+    // shiftPixelHue on every pixel, a chunk of pixels through each step at a time.
     uint32_t* pixels = reinterpret_cast<uint32_t*>(image.data);
     parallelSpans(image.byteCount() / 4, [&](size_t begin, size_t end) {
         constexpr size_t kChunk = 512;
         uint32_t words[kChunk];
-        int32_t redo[kChunk];
         for (size_t i = begin; i < end; i += kChunk)
         {
             const int n = (int) std::min(kChunk, end - i);
             uint32_t* p = pixels + i;
-            hlsWords(p, words, redo, n);
-            for (int k = 0; k < n; ++k)
-                if (redo[k] != 0)
-                    words[k] = rgbToHlsWord(p[k]);
+            rgbToHlsWords(p, words, n);
             turnHueWords(words, n, a);
-            truncatedWords(words, p, redo, n);
-            for (int k = 0; k < n; ++k)
-                if (redo[k] != 0)
-                    p[k] = hlsToRgbWord(words[k]);
+            hlsToRgbWords(words, p, n);
         }
     });
 }

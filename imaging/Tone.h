@@ -34,6 +34,11 @@ void applySoftLightContrast(SxImageRgbaBytes& out, const SxImageRgbaBytes& sourc
 // per sixth of the circle) and back. Alpha is never touched.
 void rgbToHlsPixel(uint8_t* pixel);
 void hlsToRgbPixel(uint8_t* pixel);
+// rgbToHlsPixel and hlsToRgbPixel over n packed pixels (alpha in the low
+// byte) from `from` into `to` (arrays that do not overlap): the pixel forms'
+// bytes, most pixels in vector steps.
+void rgbToHlsWords(const uint32_t* from, uint32_t* to, int n);
+void hlsToRgbWords(const uint32_t* from, uint32_t* to, int n);
 // (max + min) / 2 of a packed pixel's colour channels.
 int pixelLightness(uint32_t packedPixel);
 // Turns one pixel's hue by step on the 0..255 hue scale (truncated, wrapping).

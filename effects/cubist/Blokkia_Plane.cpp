@@ -719,18 +719,31 @@ void Blokkia_Plane::castShadow(SxImageRgbaBytes& target, RenderFrame& frame, con
                                   f, maskRect);
 }
 
-float Blokkia_Plane::drawTile(ShapeTile& tile, const CubistSettings& settings, const SxImageRgbaBytes& source,
-                              SxImageRgbaBytes& layer, bool fullSize, const TileMasks& masks, float* clipped)
+// A tile's per-tile values, worked out before its rows are drawn.
+struct Blokkia_Plane::TileDraw
+{
+    const ShapeTile* tile = nullptr;
+    float k = 0.0f, gr = 0.0f, t = 0.0f, rimRadius = 0.0f, sx = 0.0f, sy = 0.0f, cosA = 1.0f, sinA = 0.0f;
+    SxStrokePoint c;
+    uint32_t tone = 0;
+    bool shifted = false;
+    int firstRow = 0, endRow = 0;
+    float clipped[4] = {};
+};
+
+Blokkia_Plane::TileDraw Blokkia_Plane::prepareTile(ShapeTile& tile, const CubistSettings& settings, int w, int h)
 {
     const CubistSettings& s = settings;
     const float imageVariation = s.imageVariation;
-    const int w = layer.width, h = layer.height;
+    TileDraw draw;
+    draw.tile = &tile;
+    float* clipped = draw.clipped;
     tile.updateCorners();
     const auto b = transformBounds(tile);
-    const SxStrokePoint c((b[0] + b[2]) / 2.0f, (b[1] + b[3]) / 2.0f);
+    draw.c = SxStrokePoint((b[0] + b[2]) / 2.0f, (b[1] + b[3]) / 2.0f);
     float cx = 0.0f, cy = 0.0f;
     tile.localToImage(cx, cy);
-    const float rimRadius = pointDistance(SxStrokePoint(cx, cy), c);
+    draw.rimRadius = pointDistance(SxStrokePoint(cx, cy), draw.c);
     clipped[0] = b[0];
     clipped[1] = b[1];
     clipped[2] = b[2];
@@ -738,25 +751,41 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const CubistSettings& settings, c
     const float bounds[4] = { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) };
     clipRectToBounds(clipped, bounds);
 
-    const float k = tile.contrastVariation * imageVariation;
+    draw.k = tile.contrastVariation * imageVariation;
     const float r1 = positionRandomFloat(tile.seed * 10, s.seed);
-    const float gr = (r1 * 0.75f + 0.25f) * s.gradientStrength;
-    const float t = r1 * s.sepiaStrength;
+    draw.gr = (r1 * 0.75f + 0.25f) * s.gradientStrength;
+    draw.t = r1 * s.sepiaStrength;
     const int toneIndex = juce::jlimit(0, 4, (int) (positionRandomFloat(tile.seed * 11, s.seed) * 5.0f));
     const uint32_t tones[5] = { s.color1, s.color2, s.color3, s.color4, s.color5 };
-    const uint32_t tone = s.colorStyle == 0 ? s.sepiaColor : tones[toneIndex];
+    draw.tone = s.colorStyle == 0 ? s.sepiaColor : tones[toneIndex];
 
-    const float sx = tile.imageShiftX, sy = tile.imageShiftY;
-    const bool shifted = b[0] >= -sx && (float) w - sx > b[2] && b[1] >= -sy && (float) h - sy > b[3];
-    const float cosA = std::cos(tile.angleShift), sinA = std::sin(tile.angleShift);
+    draw.sx = tile.imageShiftX;
+    draw.sy = tile.imageShiftY;
+    draw.shifted = b[0] >= -draw.sx && (float) w - draw.sx > b[2] && b[1] >= -draw.sy && (float) h - draw.sy > b[3];
+    draw.cosA = std::cos(tile.angleShift);
+    draw.sinA = std::sin(tile.angleShift);
+    draw.firstRow = std::max((int) clipped[1], 0);
+    draw.endRow = std::min((int) clipped[3] + 1, h);
+    return draw;
+}
+
+// Rows firstRow .. endRow - 1 of a prepared tile; every pixel of the layer
+// depends on its own position only.
+void Blokkia_Plane::drawTileRows(const TileDraw& draw, const CubistSettings& settings, const SxImageRgbaBytes& source,
+                                 SxImageRgbaBytes& layer, bool fullSize, const TileMasks& masks, int firstRow,
+                                 int endRow)
+{
+    const ShapeTile& tile = *draw.tile;
+    const float imageVariation = settings.imageVariation;
+    const int w = layer.width;
+    const float* clipped = draw.clipped;
+    const float k = draw.k, gr = draw.gr, t = draw.t, rimRadius = draw.rimRadius, sx = draw.sx, sy = draw.sy;
+    const float cosA = draw.cosA, sinA = draw.sinA;
+    const SxStrokePoint c = draw.c;
+    const uint32_t tone = draw.tone;
+    const bool shifted = draw.shifted;
     const bool keyShading = masks.keyShade != nullptr || masks.keyTop != nullptr;
-
-    // Every pixel of the layer depends on its own position only: rows run in bands.
-    const int firstRow = std::max((int) clipped[1], 0), endRow = std::min((int) clipped[3] + 1, h);
-    if (endRow <= firstRow)
-        return k;
-    const int64_t rowWork = 64 * (int64_t) std::max((int) clipped[2] - (int) clipped[0] + 1, 1);
-    parallelRows(firstRow, endRow, rowWork, [&](int bandFirst, int bandEnd) {
+    const int bandFirst = std::max(firstRow, draw.firstRow), bandEnd = std::min(endRow, draw.endRow);
     for (int y = bandFirst; y < bandEnd; ++y)
     {
         uint8_t* row = layer.rowPointer(y);
@@ -834,8 +863,45 @@ float Blokkia_Plane::drawTile(ShapeTile& tile, const CubistSettings& settings, c
             cubistOver(row + 4 * x, pixel);
         }
     }
+}
+
+float Blokkia_Plane::drawTile(ShapeTile& tile, const CubistSettings& settings, const SxImageRgbaBytes& source,
+                              SxImageRgbaBytes& layer, bool fullSize, const TileMasks& masks, float* clipped)
+{
+    const TileDraw draw = prepareTile(tile, settings, layer.width, layer.height);
+    std::copy(draw.clipped, draw.clipped + 4, clipped);
+    if (draw.endRow <= draw.firstRow)
+        return draw.k;
+    const int64_t rowWork = 64 * (int64_t) std::max((int) clipped[2] - (int) clipped[0] + 1, 1);
+    parallelRows(draw.firstRow, draw.endRow, rowWork, [&](int bandFirst, int bandEnd) {
+        drawTileRows(draw, settings, source, layer, fullSize, masks, bandFirst, bandEnd);
     });
-    return k;
+    return draw.k;
+}
+
+void Blokkia_Plane::drawTiles(std::vector<ShapeTile>& tiles, const std::vector<char>& on,
+                              const CubistSettings& settings, const SxImageRgbaBytes& source, SxImageRgbaBytes& layer,
+                              bool fullSize, const TileMasks& masks)
+{
+    std::vector<TileDraw> draws;
+    int64_t work = 0;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (on[i])
+        {
+            draws.push_back(prepareTile(tiles[i], settings, layer.width, layer.height));
+            const TileDraw& d = draws.back();
+            if (d.endRow > d.firstRow)
+                work += 64 * (int64_t) (d.endRow - d.firstRow) * std::max((int) d.clipped[2] - (int) d.clipped[0] + 1, 1);
+        }
+    if (layer.height <= 0 || work == 0)
+        return;
+    // Bands of the layer's rows, each drawing the tiles in their order: every
+    // pixel receives its tiles in the order a tile-by-tile loop lays them.
+    parallelRows(0, layer.height, work / layer.height + 1, [&](int firstRow, int endRow) {
+        for (const TileDraw& d : draws)
+            if (d.firstRow < endRow && d.endRow > firstRow)
+                drawTileRows(d, settings, source, layer, fullSize, masks, firstRow, endRow);
+    });
 }
 
 bool Blokkia_Plane::beginRender(LayerRenderContext* context, RenderFrame& frame)
@@ -901,28 +967,27 @@ void Blokkia_Plane::render(LayerRenderContext* context)
     SxImageRgbaBytes layer(w, h);
     layer.clear();
     castShadow(layer, frame, on, masks.coverage);
-    float clipped[4];
-    for (size_t i = 0; i < frame.tiles.size(); ++i)
-        if (on[i])
-            drawTile(frame.tiles[i], frame.settings, src, layer, full, masks, clipped);
+    drawTiles(frame.tiles, on, frame.settings, src, layer, full, masks);
 
-    // The sheet onto the plane.
-    for (int y = 0; y < h; ++y)
-    {
-        uint8_t* row = out.rowPointer(y);
-        for (int x = 0; x < w; ++x)
+    // The sheet onto the plane: each pixel reads the layer alone, so rows run in bands.
+    parallelRows(0, h, 32 * (int64_t) w, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            float u = (float) x, v = (float) y;
-            quad.imageToLocal(u, v);
-            const float px = u * (float) w, py = v * (float) h;
-            if (!(px >= 0.0f && px < (float) w && py >= 0.0f && py < (float) h))
-                continue;
-            const uint32_t packed = full ? layer.samplePixel(1, px, py) : layer.getPixel((int) px, (int) py);
-            uint8_t pixel[4];
-            std::memcpy(pixel, &packed, 4);
-            cubistOver(row + 4 * x, pixel);
+            uint8_t* row = out.rowPointer(y);
+            for (int x = 0; x < w; ++x)
+            {
+                float u = (float) x, v = (float) y;
+                quad.imageToLocal(u, v);
+                const float px = u * (float) w, py = v * (float) h;
+                if (!(px >= 0.0f && px < (float) w && py >= 0.0f && py < (float) h))
+                    continue;
+                const uint32_t packed = full ? layer.samplePixel(1, px, py) : layer.getPixel((int) px, (int) py);
+                uint8_t pixel[4];
+                std::memcpy(pixel, &packed, 4);
+                cubistOver(row + 4 * x, pixel);
+            }
         }
-    }
+    });
 
     endRender(frame);
 }

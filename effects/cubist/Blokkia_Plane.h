@@ -145,6 +145,10 @@ protected:
         uint32_t borderColor = 0;
     };
     static TileMasks keyshapeMasks();
+    struct TileDraw;
+    static TileDraw prepareTile(ShapeTile& tile, const CubistSettings& settings, int w, int h);
+    static void drawTileRows(const TileDraw& draw, const CubistSettings& settings, const SxImageRgbaBytes& source,
+                             SxImageRgbaBytes& layer, bool fullSize, const TileMasks& masks, int firstRow, int endRow);
     // Appends the tiles of this style's layout for the image and the settings
     // to `into`.
     virtual void layOutTiles(const CubistSettings& settings, const SxImageRgbaBytes& image,
@@ -215,6 +219,11 @@ protected:
     // layer and the answer is its contrast amount.
     static float drawTile(ShapeTile& tile, const CubistSettings& settings, const SxImageRgbaBytes& source,
                           SxImageRgbaBytes& layer, bool fullSize, const TileMasks& masks, float* clipped);
+    // Draws the tiles that are on into layer, in their order (as drawTile on
+    // each in turn does), all of them in each band of the layer's rows.
+    static void drawTiles(std::vector<ShapeTile>& tiles, const std::vector<char>& on, const CubistSettings& settings,
+                          const SxImageRgbaBytes& source, SxImageRgbaBytes& layer, bool fullSize,
+                          const TileMasks& masks);
     // The render of the flat styles: paper, shadow, then each tile levelled on
     // its own and laid onto the output; the source's transparency is kept.
     // masksFor gives the masks once the tiles are laid out.

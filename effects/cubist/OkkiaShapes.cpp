@@ -245,10 +245,7 @@ void OkkiaShapes::render(LayerRenderContext* context)
     TileMasks masks;
     masks.coverage = coverage;
     masks.rimLight = false;
-    float clipped[4];
-    for (size_t i = 0; i < tiles.size(); ++i)
-        if (on[i])
-            drawTile(tiles[i], frame.settings, src, out, full, masks, clipped);
+    drawTiles(tiles, on, frame.settings, src, out, full, masks);
 
     if (frame.scaledToFull)
         tiles = std::move(kept);

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/PixelMath.h"
 #include "core/ResourceArchive.h"
+#include "core/RandomSteps.h"
 #include "core/Resampling.h"
 #include "core/RowBands.h"
 #include "imaging/Toning.h"
@@ -90,13 +91,19 @@ void buildGrungeShadowMask(SxImageAlphaByte& mask, const SxImageRgbaBytes& image
         v = minFloat(maxFloat(v, 0.0f), 1.0f);
         curve[g] = (1.0f - (1.0f - v) * (1.0f - v)) * 255.0f;
     }
+    // The draws are reserved at once; each band starts its own copy of the
+    // generator where the pixels before it leave the sequence.
     const size_t n = mask.byteCount();
     uint8_t* m = mask.data;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const float r = randomFloat();
-        m[i] = (uint8_t) clampedTrunc(curve[m[i]] + (r - 0.5f) * 3.0f, 0, 255);
-    }
+    const int64_t start = reserveSharedRandomDraws((uint64_t) n);
+    parallelSpans(n, [&](size_t begin, size_t end) {
+        juce::Random random(advanceRandomState(start, (uint64_t) begin));
+        for (size_t i = begin; i < end; ++i)
+        {
+            const float r = random.nextFloat();
+            m[i] = (uint8_t) clampedTrunc(curve[m[i]] + (r - 0.5f) * 3.0f, 0, 255);
+        }
+    });
 }
 
 void washTowardsHardLightGrey(SxImageRgbaBytes& image, float weight)

@@ -12,6 +12,7 @@
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
 #include "imaging/Grain.h"
+#include "imaging/HslMeans.h"
 #include "imaging/Levels.h"
 #include "imaging/LocalEqualization.h"
 #include "imaging/Tone.h"
@@ -47,16 +48,13 @@ void takeHueAndSaturation(SxImageRgbaBytes& picture, const SxImageRgbaBytes& sou
     parallelRows(0, picture.height, (int64_t) picture.width * 16, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
         {
-            uint8_t* p = picture.rowPointer(y);
-            const uint8_t* s = source.rowPointer(y);
-            for (int x = 0; x < picture.width; ++x, p += 4, s += 4)
+            uint32_t* p = reinterpret_cast<uint32_t*>(picture.rowPointer(y));
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(source.rowPointer(y));
+            for (int x = 0, end = picture.width; x < end; ++x)
             {
-                uint8_t hls[4] = { s[0], s[1], s[2], s[3] };
-                rgbToHlsPixel(hls);
-                rgbToHlsPixel(p);
-                p[1] = hls[1];
-                p[3] = hls[3];
-                hlsToRgbPixel(p);
+                // Hue and saturation (bytes 1 and 3) from the source, alpha and lightness kept.
+                const uint32_t hls = (rgbToHlsWord(p[x]) & 0x00FF00FFu) | (rgbToHlsWord(s[x]) & 0xFF00FF00u);
+                p[x] = hlsToRgbWord(hls);
             }
         }
     });

@@ -205,7 +205,7 @@ void OilRealism::render(LayerRenderContext* context)
     inputs.saturation = p.saturation;
     inputs.strokeLength = p.strokeLength;
     inputs.tensorField = cache.computations;
-    inputs.cpuStreamline = GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline);
+    inputs.cpuTensorWalk = GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::tensorWalk);
     const int from = stages != nullptr ? stages->latestFor(inputs) : -1;
     // Keeps the picture of a finished stage; whether the render goes on.
     const auto finished = [&](int stage, const SxImageAlphaByte* mask) {
@@ -227,14 +227,16 @@ void OilRealism::render(LayerRenderContext* context)
             reserveSharedRandomDraws((uint64_t) ellipses.size() * (uint64_t) out.width * (uint64_t) out.height);
     }
 
-    if (from < equalised)
+    if (from < skinSmoothed)
     {
         if (p.smoothing > 0.0f)
-        {
             runBilateralFilter(out, 1, 12.5f, p.smoothing * 0.85f, s);
-            if (stopped())
-                return;
-        }
+        if (! finished(skinSmoothed, nullptr))
+            return;
+    }
+
+    if (from < equalised)
+    {
         applyPaletteColors(out);
         equalizeLocalHistogram(out, out, 0.45f, 1.0f, 3.0f, 0.3f, 0.45f);
         if (! finished(equalised, nullptr))

@@ -13,11 +13,13 @@
 
 namespace portraitstages
 {
-// The pictures a preview keeps, in render order: after the local
-// equalisation, after the strokes are laid over the unstroked picture, after
-// the local contrast, after the flow smoothing.
+// The pictures a preview keeps, in render order: after the skin smoothing
+// (the bilateral filter), after the local equalisation, after the strokes are
+// laid over the unstroked picture, after the local contrast, after the flow
+// smoothing.
 enum Stage
 {
+    skinSmoothed,
     equalised,
     stroked,
     contrasted,
@@ -29,12 +31,13 @@ enum Stage
 // whose inputs equal its own up to that stage.
 struct StageInputs
 {
-    // Up to the equalisation.
+    // Up to the skin smoothing.
     float scale = 0.0f;
     float smoothing = 0.0f;
+    bool cpuNeighbourhood = false;
+    // Up to the equalisation.
     bool palette = false;
     std::vector<uint32_t> colours;
-    bool cpuNeighbourhood = false;
     // Up to the strokes.
     float contrast = 0.0f, brushSize = 0.0f, detailStrength = 0.0f;
     std::vector<EllipseMask> ellipses;
@@ -43,7 +46,7 @@ struct StageInputs
     // Up to the flow smoothing.
     float strokeLength = 0.0f;
     int tensorField = 0;
-    bool cpuStreamline = false;
+    bool cpuTensorWalk = false;
 
     bool sameUpTo(const StageInputs& o, int stage) const
     {
@@ -51,8 +54,9 @@ struct StageInputs
             return a.center.x == b.center.x && a.center.y == b.center.y && a.radii.x == b.radii.x
                    && a.radii.y == b.radii.y && a.angle == b.angle && a.innerFraction == b.innerFraction;
         };
-        if (! (scale == o.scale && smoothing == o.smoothing && palette == o.palette && colours == o.colours
-               && cpuNeighbourhood == o.cpuNeighbourhood))
+        if (! (scale == o.scale && smoothing == o.smoothing && cpuNeighbourhood == o.cpuNeighbourhood))
+            return false;
+        if (stage >= equalised && ! (palette == o.palette && colours == o.colours))
             return false;
         if (stage >= stroked
             && ! (contrast == o.contrast && brushSize == o.brushSize && detailStrength == o.detailStrength
@@ -62,7 +66,7 @@ struct StageInputs
         if (stage >= contrasted && saturation != o.saturation)
             return false;
         return stage < smoothed
-               || (strokeLength == o.strokeLength && tensorField == o.tensorField && cpuStreamline == o.cpuStreamline);
+               || (strokeLength == o.strokeLength && tensorField == o.tensorField && cpuTensorWalk == o.cpuTensorWalk);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "imaging/Toning.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -90,6 +91,22 @@ void Snow::render(LayerRenderContext* context)
     applyMist(*snowResult, context);
 }
 
+namespace
+{
+// table[256 a + b] = byte(a, b) for every pair of bytes, rows of a in bands.
+template <typename Byte>
+std::vector<uint8_t> byteTable(Byte byte)
+{
+    std::vector<uint8_t> table(65536);
+    parallelRows(0, 256, 256 * 8, [&](int first, int end) {
+        for (int a = first; a < end; ++a)
+            for (int b = 0; b < 256; ++b)
+                table[256 * (size_t) a + (size_t) b] = (uint8_t) byte(a, b);
+    });
+    return table;
+}
+}
+
 void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
 {
     const SnowSettings& settings = stepSettings();
@@ -114,9 +131,15 @@ void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
         resampleAlphaImage(*fittedSnow, *snowTexture, from, to, 1);
     }
 
+    // A channel's snow colour depends on its byte and the texture's alone.
+    const std::vector<uint8_t> snowColour = byteTable([](int t, int v) {
+        const int u = round255((255 - v) * (255 - t));
+        const int screened = 255 - round255(u * (255 - t));
+        return clamp255((int) (0.8f * (float) screened + 0.2f * (float) ((screened * t) >> 8)));
+    });
     const float d = fadeDistance(settings);
     // Every pixel blends over itself: rows run in bands.
-    parallelRows(0, h, 16 * (int64_t) w, [&](int firstRow, int endRow) {
+    parallelRows(0, h, 8 * (int64_t) w, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
         {
             const float e = strength * rowFade(y, h, d);
@@ -124,18 +147,11 @@ void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
             const uint8_t* snow = fittedSnow->rowPointer(y);
             for (int x = 0; x < w; ++x, p += 4)
             {
-                const int t = snow[x];
                 const int coverage = (int) ((float) p[0] * e);
                 if (coverage <= 0)
                     continue;
-                int colour[3];
-                for (int c = 0; c < 3; ++c)
-                {
-                    const int u = round255((255 - p[1 + c]) * (255 - t));
-                    const int screened = 255 - round255(u * (255 - t));
-                    colour[c] = clamp255((int) (0.8f * (float) screened + 0.2f * (float) ((screened * t) >> 8)));
-                }
-                overWithCoverage(p, std::min(coverage, 255), colour[0], colour[1], colour[2]);
+                const uint8_t* colour = snowColour.data() + 256 * (size_t) snow[x];
+                overWithCoverage(p, std::min(coverage, 255), colour[p[1]], colour[p[2]], colour[p[3]]);
             }
         }
     });
@@ -155,25 +171,32 @@ void Snow::applyMist(SxImageRgbaBytes& image, LayerRenderContext*)
     float to[4] = { 0.0f, 0.0f, (float) w, (float) h };
     resampleAlphaImage(mist, *mistTexture, from, to, 1);
 
+    // The screened byte depends on the channel's byte and the mist's alone;
+    // along a row the mix weights are fixed, so its products are tabled too.
+    const std::vector<uint8_t> screenedBytes = byteTable([](int m, int v) {
+        return (int) (255.0f - (255.0f - (float) v) * (float) m / 255.0f);
+    });
     const float d = fadeDistance(settings);
     // Every pixel blends over itself: rows run in bands.
-    parallelRows(0, h, 16 * (int64_t) w, [&](int firstRow, int endRow) {
+    parallelRows(0, h, 8 * (int64_t) w, [&](int firstRow, int endRow) {
+        float kept[256], added[256];
         for (int y = firstRow; y < endRow; ++y)
         {
             const float k = rowFade(y, h, d) * textureStrength;
+            for (int v = 0; v < 256; ++v)
+            {
+                kept[v] = (float) v * (1.0f - k);
+                added[v] = (float) v * k;
+            }
             uint8_t* p = image.rowPointer(y);
             const uint8_t* m = mist.rowPointer(y);
             for (int x = 0; x < w; ++x, p += 4)
             {
+                const uint8_t* screened = screenedBytes.data() + 256 * (size_t) m[x];
                 int mixed[4];
                 for (int c = 1; c < 4; ++c)
-                {
-                    const float v = (float) p[c];
-                    const float screened = (float) (int) (255.0f - (255.0f - v) * (float) m[x] / 255.0f);
-                    mixed[c] = clamp255((int) (v * (1.0f - k) + screened * k));
-                }
-                const float a = (float) p[0];
-                mixed[0] = clamp255((int) (a * (1.0f - k) + a * k));
+                    mixed[c] = clamp255((int) (kept[p[c]] + added[screened[p[c]]]));
+                mixed[0] = clamp255((int) (kept[p[0]] + added[p[0]]));
                 overWithCoverage(p, mixed[0], mixed[1], mixed[2], mixed[3]);
             }
         }

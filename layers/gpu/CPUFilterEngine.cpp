@@ -9,6 +9,7 @@
 #include "layers/gpu/GPUTiling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -27,6 +28,14 @@ namespace
 constexpr int kTileSize = 2000;
 
 constexpr float kByte = 1.0f / 255.0f;
+
+// Whether the AVX2 forms of the hot loops may run (CPUFilterEngine::setVectorInstructions).
+std::atomic<bool> vectorInstructionsAllowed { true };
+
+bool vectorInstructions()
+{
+    return vectorInstructionsAllowed.load(std::memory_order_relaxed);
+}
 
 // A float as a framebuffer of bytes stores it: clamped to 0..1, rounded.
 inline uint8_t toByte(float value)
@@ -423,7 +432,7 @@ void addBilateralTapRun(float* sum, float* weights, const uint8_t* centre, const
                         int count, int wy, float spatial, const float* rangeWeights)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (bilateralHasAvx2)
+    if (bilateralHasAvx2 && vectorInstructions())
     {
         addBilateralTapAvx2(sum, weights, centre, upper, lower, count, wy, spatial, rangeWeights);
         return;
@@ -1149,7 +1158,7 @@ struct AnisotropicSettings
     float gaussPrec = 1.0f;   // as the shader receives it: sqrt(2 x amplitude) x gaussPrec
 };
 
-constexpr int kLanes = 16;
+constexpr int kLanes = 32;
 
 // What the streamline walk of a tile reads: its colours, its direction field and
 // the scales from normalised coordinates to their texels.
@@ -1177,14 +1186,26 @@ __attribute__((always_inline)) inline void anisotropicDirection(const Anisotropi
     unpackDirection(filteredBytePairs(walk.directions, q, 0), du, dv);
 }
 
+// Adds a step's filtered colour (redBlue and green as filteredColour gives
+// them) to lane k's sums while the lane walks, and moves the lane on.
+__attribute__((always_inline)) inline void takeLaneStep(float* __restrict sums, float* __restrict px,
+                                                        float* __restrict py, int k, bool active, uint32_t redBlue,
+                                                        uint32_t green, float stepX, float stepY)
+{
+    sums[k] += active ? (float) (int) (redBlue & 255u) * kByte : 0.0f;
+    sums[kLanes + k] += active ? (float) (int) (green & 255u) * kByte : 0.0f;
+    sums[2 * kLanes + k] += active ? (float) (int) (redBlue >> 16) * kByte : 0.0f;
+    px[k] += stepX;
+    py[k] += stepY;
+}
+
 // Walks kLanes streamlines side by side, lane k for steps[k] steps from
-// (px[k], py[k]), adding each step's colour to sums[c * kLanes + k]. With
-// SameGrid the direction field has the colours' size, so both reads share
-// their texels and weights.
-template <bool SameGrid>
-VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkAnisotropicLanes(
-    const AnisotropicWalk& walk, float* __restrict px, float* __restrict py, const int* __restrict steps,
-    int maxSteps, float* __restrict sums)
+// (px[k], py[k]), adding each step's colour to sums[c * kLanes + k], for a
+// direction field of another size than the colours.
+VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkAnisotropicLanes(const AnisotropicWalk& walk,
+                                                                        float* __restrict px, float* __restrict py,
+                                                                        const int* __restrict steps, int maxSteps,
+                                                                        float* __restrict sums)
 {
     const AnisotropicWalk local = walk;   // not reloaded after the stores below
     const float w = (float) local.width, h = (float) local.height;
@@ -1193,40 +1214,402 @@ VARN_VECTOR_CLONES VARN_SELECTS_WITHOUT_TRAPS void walkAnisotropicLanes(
         {
             const TexelQuad q = texelQuad(local.width, local.height, px[k] * w, py[k] * h);
             float du, dv;
-            if (SameGrid)
-                unpackDirection(filteredBytePairs(local.directions, q, 0), du, dv);
-            else
-                anisotropicDirection(local, px[k], py[k], du, dv);
+            anisotropicDirection(local, px[k], py[k], du, dv);
             uint32_t redBlue, green;
             filteredColour(local.colours, q, redBlue, green);
-            const bool active = i < steps[k];
-            sums[k] += active ? (float) (int) (redBlue & 255u) * kByte : 0.0f;
-            sums[kLanes + k] += active ? (float) (int) (green & 255u) * kByte : 0.0f;
-            sums[2 * kLanes + k] += active ? (float) (int) (redBlue >> 16) * kByte : 0.0f;
-            px[k] += du * local.texelWidth;
-            py[k] += dv * local.texelHeight;
+            takeLaneStep(sums, px, py, k, i < steps[k], redBlue, green, du * local.texelWidth,
+                         dv * local.texelHeight);
         }
 }
 
+// The colours and directions of a walk, two words per texel (the colour's
+// bytes R, G, B, then the direction's U at bit 0 and V at bit 16), with kEdge
+// edge-replicated texels on every side. A read clamps its position to
+// -2 .. size + 2 texels, so its top-left texel lies within -3 .. size + 1 and
+// its right and lower neighbours are the next texel and the next row, with no
+// clamping; a texel and its right neighbour are 16 adjacent bytes.
+constexpr int kEdge = 3;
+constexpr int kColourWord = 0, kDirectionWord = 1;
+
+struct PaddedTexels
+{
+    int width = 0, height = 0;   // of the image
+    int stride = 0;              // texels per padded row
+    std::vector<uint32_t> words;
+};
+
+PaddedTexels paddedTexelsOf(int width, int height)
+{
+    PaddedTexels texels;
+    texels.width = width;
+    texels.height = height;
+    texels.stride = width + 2 * kEdge;
+    texels.words.resize((size_t) texels.stride * (size_t) (height + 2 * kEdge) * 2);
+    return texels;
+}
+
+// One word of every texel from chosen bytes of an image of the texels' size,
+// lowest byte first (index -1 for a zero byte).
+void fillPaddedWords(PaddedTexels& texels, const SxImageRgbaBytes& image, int word, std::initializer_list<int> byteIndices)
+{
+    const std::vector<int> indices(byteIndices);
+    parallelRows(-kEdge, image.height + kEdge, (int64_t) texels.stride * 4, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* in = image.rowPointer(std::clamp(y, 0, image.height - 1));
+            uint32_t* out = texels.words.data() + (size_t) (y + kEdge) * (size_t) texels.stride * 2 + (size_t) word;
+            for (int x = -kEdge; x < image.width + kEdge; ++x)
+            {
+                const uint8_t* pixel = in + 4 * std::clamp(x, 0, image.width - 1);
+                uint32_t value = 0;
+                for (size_t c = 0; c < indices.size(); ++c)
+                    value |= indices[c] < 0 ? 0u : (uint32_t) pixel[indices[c]] << (8 * c);
+                out[2 * (x + kEdge)] = value;
+            }
+        }
+    });
+}
+
+struct PaddedWalk
+{
+    const uint32_t* words;
+    int width, height, stride;
+    float texelWidth, texelHeight;
+};
+
+// texelQuad on padded texels: the index of the top-left texel and the weights.
+struct PaddedQuad
+{
+    int index;
+    uint32_t wx, wy;
+};
+
+__attribute__((always_inline)) inline PaddedQuad paddedQuad(const PaddedWalk& walk, float u, float v)
+{
+    const float highU = (float) walk.width + 2.0f, highV = (float) walk.height + 2.0f;
+    const float cu = u < -2.0f ? -2.0f : (highU < u ? highU : u);
+    const float cv = v < -2.0f ? -2.0f : (highV < v ? highV : v);
+    const int fixedX = (int) roundToNearest(cu * 256.0f) - 128;
+    const int fixedY = (int) roundToNearest(cv * 256.0f) - 128;
+    return { ((fixedY >> 8) + kEdge) * walk.stride + (fixedX >> 8) + kEdge, (uint32_t) (fixedX & 255),
+             (uint32_t) (fixedY & 255) };
+}
+
+// filteredBytePairs of one word of the texels at a padded quad.
+__attribute__((always_inline)) inline uint32_t paddedBytePairs(const PaddedWalk& walk, const PaddedQuad& q, int word,
+                                                               int shift)
+{
+    const uint32_t mask = 0x00ff00ffu;
+    const uint32_t* t = walk.words + 2 * (size_t) q.index + (size_t) word;
+    const size_t below = 2 * (size_t) walk.stride;
+    const uint32_t upper = lerpBytePairs((t[0] >> shift) & mask, (t[2] >> shift) & mask, q.wx);
+    const uint32_t lower = lerpBytePairs((t[below] >> shift) & mask, (t[below + 2] >> shift) & mask, q.wx);
+    return lerpBytePairs(upper, lower, q.wy);
+}
+
+__attribute__((always_inline)) inline void paddedDirection(const PaddedWalk& walk, float px, float py, float& du,
+                                                           float& dv)
+{
+    const PaddedQuad q = paddedQuad(walk, px * (float) walk.width, py * (float) walk.height);
+    unpackDirection(paddedBytePairs(walk, q, kDirectionWord, 0), du, dv);
+}
+
+// walkAnisotropicLanes over padded texels, directions of the colours' size.
+VARN_SELECTS_WITHOUT_TRAPS void walkPaddedLanes(const PaddedWalk& walk, float* __restrict px, float* __restrict py,
+                                                const int* __restrict steps, int maxSteps, float* __restrict sums)
+{
+    const PaddedWalk local = walk;
+    const float w = (float) local.width, h = (float) local.height;
+    for (int i = 0; i < maxSteps; ++i)
+        for (int k = 0; k < kLanes; ++k)
+        {
+            const PaddedQuad q = paddedQuad(local, px[k] * w, py[k] * h);
+            float du, dv;
+            unpackDirection(paddedBytePairs(local, q, kDirectionWord, 0), du, dv);
+            const uint32_t redBlue = paddedBytePairs(local, q, kColourWord, 0);
+            const uint32_t green = paddedBytePairs(local, q, kColourWord, 8);
+            takeLaneStep(sums, px, py, k, i < steps[k], redBlue, green, du * local.texelWidth,
+                         dv * local.texelHeight);
+        }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// walkPaddedLanes eight lanes to a register: the same float operations in the
+// same order, the byte steps in 16-bit halves (each half's sum stays below
+// 2^16, as in lerpBytePairs). Each lane reads its texel pair of a row (the
+// texel and its right neighbour, colour and direction words) as 16 bytes.
+struct AvxLanes
+{
+    __m256 px, py, red, green, blue;
+    __m256i steps;
+};
+
+struct AvxWalk
+{
+    const uint32_t* words;
+    const uint32_t* lowerWords;   // words, one row down
+    __m256 width, height, highU, highV, low, fixedScale, texelWidth, texelHeight, byteScale, half, four;
+    __m256i stride, bias, byteMask, wordMask, lowHalf, halfWeight, fullWeight;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i lerpHalves(__m256i a, __m256i b, __m256i toA, __m256i toB,
+                                                                         __m256i half)
+{
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, toA), _mm256_mullo_epi16(b, toB)), half), 8);
+}
+
+// The texel pairs of lanes k and k + 4 in the row that `words` starts.
+__attribute__((target("avx2"), always_inline)) inline __m256i texelPairs(const uint32_t* words, const int* index, int k)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 2 * (ptrdiff_t) index[k]));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 2 * (ptrdiff_t) index[k + 4]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+}
+
+// The texel pairs of one row at the lanes' indices, as four registers of the
+// lanes' left colours, left directions, right colours and right directions.
+// The pairs of lanes k and k + 4 share a register, so that transposing within
+// each 128-bit half gives the lanes in order.
+__attribute__((target("avx2"), always_inline)) inline void gatherRow(const uint32_t* words, const int* index,
+                                                                     __m256i& leftColour, __m256i& leftDirection,
+                                                                     __m256i& rightColour, __m256i& rightDirection)
+{
+    const __m256i a = texelPairs(words, index, 0), b = texelPairs(words, index, 1);
+    const __m256i c = texelPairs(words, index, 2), d = texelPairs(words, index, 3);
+    const __m256i ab0 = _mm256_unpacklo_epi32(a, b), ab1 = _mm256_unpackhi_epi32(a, b);
+    const __m256i cd0 = _mm256_unpacklo_epi32(c, d), cd1 = _mm256_unpackhi_epi32(c, d);
+    leftColour = _mm256_unpacklo_epi64(ab0, cd0);
+    leftDirection = _mm256_unpackhi_epi64(ab0, cd0);
+    rightColour = _mm256_unpacklo_epi64(ab1, cd1);
+    rightDirection = _mm256_unpackhi_epi64(ab1, cd1);
+}
+
+// The 16-bit weights of a bilinear read, and the rounding half.
+struct Weights
+{
+    __m256i toLeft, toRight, toUpper, toLower, half;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i filteredHalves(__m256i t00, __m256i t10, __m256i t01,
+                                                                             __m256i t11, const Weights& w)
+{
+    return lerpHalves(lerpHalves(t00, t10, w.toLeft, w.toRight, w.half), lerpHalves(t01, t11, w.toLeft, w.toRight, w.half),
+                      w.toUpper, w.toLower, w.half);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256 byteValue(__m256i bytes, const AvxWalk& c)
+{
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(bytes), c.byteScale);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void stepLanes(const AvxWalk& c, AvxLanes& lanes, __m256i step)
+{
+    const __m256 u = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(lanes.px, c.width), c.low), c.highU);
+    const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(lanes.py, c.height), c.low), c.highV);
+    const __m256i fixedX = _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(u, c.fixedScale)), c.bias);
+    const __m256i fixedY = _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(v, c.fixedScale)), c.bias);
+    alignas(32) int index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(fixedY, 8), c.stride),
+                                        _mm256_srai_epi32(fixedX, 8)));
+    const __m256i wx = _mm256_and_si256(fixedX, c.byteMask), wy = _mm256_and_si256(fixedY, c.byteMask);
+    const __m256i toRight = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+    const __m256i toLower = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+    const __m256i toLeft = _mm256_sub_epi32(c.fullWeight, toRight);
+    const __m256i toUpper = _mm256_sub_epi32(c.fullWeight, toLower);
+
+    __m256i c00, d00, c10, d10, c01, d01, c11, d11;
+    gatherRow(c.words, index, c00, d00, c10, d10);
+    gatherRow(c.lowerWords, index, c01, d01, c11, d11);
+    const Weights weights { toLeft, toRight, toUpper, toLower, c.halfWeight };
+    const __m256i m = c.wordMask;
+    const __m256i direction = filteredHalves(d00, d10, d01, d11, weights);
+    const __m256i redBlue = filteredHalves(_mm256_and_si256(c00, m), _mm256_and_si256(c10, m), _mm256_and_si256(c01, m),
+                                           _mm256_and_si256(c11, m), weights);
+    const __m256i green = filteredHalves(
+        _mm256_and_si256(_mm256_srli_epi32(c00, 8), m), _mm256_and_si256(_mm256_srli_epi32(c10, 8), m),
+        _mm256_and_si256(_mm256_srli_epi32(c01, 8), m), _mm256_and_si256(_mm256_srli_epi32(c11, 8), m), weights);
+
+    const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(lanes.steps, step));
+    lanes.red = _mm256_add_ps(lanes.red, _mm256_and_ps(byteValue(_mm256_and_si256(redBlue, c.lowHalf), c), active));
+    lanes.green = _mm256_add_ps(lanes.green, _mm256_and_ps(byteValue(green, c), active));
+    lanes.blue = _mm256_add_ps(lanes.blue, _mm256_and_ps(byteValue(_mm256_srli_epi32(redBlue, 16), c), active));
+    const __m256 du = _mm256_mul_ps(_mm256_sub_ps(byteValue(_mm256_and_si256(direction, c.lowHalf), c), c.half), c.four);
+    const __m256 dv = _mm256_mul_ps(_mm256_sub_ps(byteValue(_mm256_srli_epi32(direction, 16), c), c.half), c.four);
+    lanes.px = _mm256_add_ps(lanes.px, _mm256_mul_ps(du, c.texelWidth));
+    lanes.py = _mm256_add_ps(lanes.py, _mm256_mul_ps(dv, c.texelHeight));
+}
+
+// Walks Groups registers of lanes from px, py with their sums at sums,
+// sums + kLanes and sums + 2 kLanes.
+template <int Groups>
+__attribute__((target("avx2"), always_inline)) inline void walkLaneGroupsAvx2(const AvxWalk& c, float* __restrict px,
+                                                                             float* __restrict py,
+                                                                             const int* __restrict steps, int maxSteps,
+                                                                             float* __restrict sums)
+{
+    AvxLanes lanes[Groups];
+    for (int g = 0; g < Groups; ++g)
+    {
+        lanes[g].px = _mm256_loadu_ps(px + 8 * g);
+        lanes[g].py = _mm256_loadu_ps(py + 8 * g);
+        lanes[g].red = _mm256_loadu_ps(sums + 8 * g);
+        lanes[g].green = _mm256_loadu_ps(sums + kLanes + 8 * g);
+        lanes[g].blue = _mm256_loadu_ps(sums + 2 * kLanes + 8 * g);
+        lanes[g].steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + 8 * g));
+    }
+    for (int i = 0; i < maxSteps; ++i)
+    {
+        const __m256i step = _mm256_set1_epi32(i);
+        for (int g = 0; g < Groups; ++g)
+            stepLanes(c, lanes[g], step);
+    }
+    for (int g = 0; g < Groups; ++g)
+    {
+        _mm256_storeu_ps(px + 8 * g, lanes[g].px);
+        _mm256_storeu_ps(py + 8 * g, lanes[g].py);
+        _mm256_storeu_ps(sums + 8 * g, lanes[g].red);
+        _mm256_storeu_ps(sums + kLanes + 8 * g, lanes[g].green);
+        _mm256_storeu_ps(sums + 2 * kLanes + 8 * g, lanes[g].blue);
+    }
+}
+
+// Groups registers of lanes at once, from lane `first` of the kLanes.
+template <int Groups>
+__attribute__((target("avx2"))) void walkPaddedLanesAvx2(const PaddedWalk& walk, float* __restrict px,
+                                                         float* __restrict py, const int* __restrict steps,
+                                                         int maxSteps, float* __restrict sums)
+{
+    static_assert(kLanes % (8 * Groups) == 0, "whole registers of lanes");
+    AvxWalk c;
+    c.words = walk.words;
+    c.lowerWords = walk.words + 2 * (size_t) walk.stride;
+    c.width = _mm256_set1_ps((float) walk.width);
+    c.height = _mm256_set1_ps((float) walk.height);
+    c.highU = _mm256_set1_ps((float) walk.width + 2.0f);
+    c.highV = _mm256_set1_ps((float) walk.height + 2.0f);
+    c.low = _mm256_set1_ps(-2.0f);
+    c.fixedScale = _mm256_set1_ps(256.0f);
+    c.texelWidth = _mm256_set1_ps(walk.texelWidth);
+    c.texelHeight = _mm256_set1_ps(walk.texelHeight);
+    c.byteScale = _mm256_set1_ps(kByte);
+    c.half = _mm256_set1_ps(0.5f);
+    c.four = _mm256_set1_ps(4.0f);
+    c.stride = _mm256_set1_epi32(walk.stride);
+    c.bias = _mm256_set1_epi32(kEdge * 256 - 128);   // the edge texels, less half a texel
+    c.byteMask = _mm256_set1_epi32(255);
+    c.wordMask = _mm256_set1_epi32(0x00ff00ff);
+    c.lowHalf = _mm256_set1_epi32(0xffff);
+    c.halfWeight = _mm256_set1_epi16(128);
+    c.fullWeight = _mm256_set1_epi32(0x01000100);
+
+    for (int first = 0; first < kLanes; first += 8 * Groups)
+    {
+        int most = 0;
+        for (int k = first; k < first + 8 * Groups; ++k)
+            most = std::max(most, steps[k]);
+        walkLaneGroupsAvx2<Groups>(c, px + first, py + first, steps + first, std::min(most, maxSteps), sums + first);
+    }
+}
+
+const bool anisotropicHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void walkPaddedLaneRun(const PaddedWalk& walk, float* px, float* py, const int* steps, int maxSteps, float* sums)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (anisotropicHasAvx2 && vectorInstructions())
+    {
+        // Four registers of lanes keep enough independent reads in flight.
+        walkPaddedLanesAvx2<4>(walk, px, py, steps, maxSteps, sums);
+        return;
+    }
+#endif
+    walkPaddedLanes(walk, px, py, steps, maxSteps, sums);
+}
+
+// Each lane's walk length from its direction at the start and its strength,
+// as the shader computes it (a square root of a positive value: no error
+// handling to keep).
+VARN_VECTOR_CLONES __attribute__((optimize("no-math-errno"))) void walkLengths(
+    const float* __restrict du, const float* __restrict dv, const float* __restrict strength, float gaussPrec,
+    float* __restrict lengths)
+{
+    for (int k = 0; k < kLanes; ++k)
+    {
+        const float n = std::sqrt(0.000001f + du[k] * du[k] + dv[k] * dv[k]);
+        lengths[k] = std::max(gaussPrec * n * strength[k], 1.0f);
+    }
+}
+
+// Adds each lane's mean colour over its steps, over the pass count, to the planes.
+VARN_VECTOR_CLONES void addLaneMeans(float* __restrict red, float* __restrict green, float* __restrict blue,
+                                     const float* __restrict laneSums, const int* __restrict steps, int lanes,
+                                     float passes)
+{
+    for (int k = 0; k < lanes; ++k)
+        red[k] += laneSums[k] / (float) steps[k] / passes;
+    for (int k = 0; k < lanes; ++k)
+        green[k] += laneSums[kLanes + k] / (float) steps[k] / passes;
+    for (int k = 0; k < lanes; ++k)
+        blue[k] += laneSums[2 * kLanes + k] / (float) steps[k] / passes;
+}
+
+// The walked length before each step, as the shader sums it: a walk takes the
+// steps whose length before them is below its own.
+struct StepLengths
+{
+    std::vector<float> before;
+
+    explicit StepLengths(float dl)
+    {
+        constexpr int kMostSteps = 4096;
+        before.resize(kMostSteps);
+        float walked = 0.0f;
+        for (int i = 0; i < kMostSteps; ++i)
+        {
+            before[(size_t) i] = walked;
+            walked += dl;
+        }
+    }
+
+    // The count of lengths before steps below `length`, from the estimate length / dl.
+    int stepsFor(float length, float dl) const
+    {
+        const int last = (int) before.size();
+        int steps = (int) std::clamp(length / dl, 0.0f, (float) last);
+        while (steps < last && before[(size_t) steps] < length)
+            ++steps;
+        while (steps > 0 && before[(size_t) steps - 1] >= length)
+            --steps;
+        return steps;
+    }
+};
+
+// The filtered pixels of `core` (in tile coordinates; the rest of the result
+// is not written): its walks read the whole tile.
 SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const SxImageRgbaFloat& tensors,
-                                        const AnisotropicSettings& settings)
+                                        const AnisotropicSettings& settings, const GPUTileRect& core)
 {
     const int w = source.width, h = source.height;
-    const PackedTexture colours = packedTextureOf(source, { 1, 2, 3 });
+    const bool sameGrid = tensors.width == w && tensors.height == h;
     const float texelWidth = 1.0f / (float) w, texelHeight = 1.0f / (float) h;
     const float passes = (float) settings.passes;
+    const StepLengths stepLengths(settings.dl);
+    // The sums of the passes, one plane per colour.
     std::vector<float> sums((size_t) w * (size_t) h * 3, 0.0f);
-
-    // The walked length before each step, as the shader sums it: a walk takes
-    // the steps whose length before them is below its own.
-    constexpr int kMostSteps = 4096;
-    std::vector<float> lengthBefore(kMostSteps);
-    float walked = 0.0f;
-    for (int i = 0; i < kMostSteps; ++i)
+    float* const planes[3] = { sums.data(), sums.data() + (size_t) w * (size_t) h, sums.data() + 2 * (size_t) w * (size_t) h };
+    // The colours stay for every pass; each pass has its own directions.
+    PackedTexture colours;
+    PaddedTexels texels;
+    if (sameGrid)
     {
-        lengthBefore[(size_t) i] = walked;
-        walked += settings.dl;
+        texels = paddedTexelsOf(w, h);
+        fillPaddedWords(texels, source, kColourWord, { 1, 2, 3 });
     }
+    else
+        colours = packedTextureOf(source, { 1, 2, 3 });
 
     float angle = 0.0f;
     for (int pass = 0; pass < settings.passes; ++pass)
@@ -1234,70 +1617,77 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
         if (pass > 0)
             angle += settings.da;
         SxRef<SxImageRgbaBytes> directionBytes(GPUImageAnisotropic::directionImageOf(tensors, angle));
-        const PackedTexture directions = packedTextureOf(*directionBytes, { 0, -1, 1 });
-        const bool sameGrid = directions.width == w && directions.height == h;
+        PackedTexture directions;
+        if (sameGrid)
+            fillPaddedWords(texels, *directionBytes, kDirectionWord, { 0, -1, 1 });
+        else
+            directions = packedTextureOf(*directionBytes, { 0, -1, 1 });
         const AnisotropicWalk walk { colours.texels.data(), w, h, directions.texels.data(),
                                      directions.width, directions.height, texelWidth, texelHeight };
+        const PaddedWalk padded { texels.words.data(), w, h, texels.stride, texelWidth, texelHeight };
 
-        parallelRows(0, h, (int64_t) w * 400, [&](int firstRow, int endRow) {
+        parallelRows(core.y1, core.y2 + 1, (int64_t) core.width() * 400, [&](int firstRow, int endRow) {
             alignas(32) float px[kLanes], py[kLanes], laneSums[3 * kLanes];
+            alignas(32) float du[kLanes], dv[kLanes], strength[kLanes], lengths[kLanes];
             alignas(32) int steps[kLanes];
             for (int y = firstRow; y < endRow; ++y)
             {
                 const uint8_t* in = source.rowPointer(y);
-                float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
-                for (int first = 0; first < w; first += kLanes)
+                for (int first = core.x1; first <= core.x2; first += kLanes)
                 {
-                    const int lanes = std::min(kLanes, w - first);
-                    int maxSteps = 0;
+                    const int lanes = std::min(kLanes, core.x2 + 1 - first);
                     for (int k = 0; k < kLanes; ++k)
                     {
                         const int x = first + std::min(k, lanes - 1);
                         // Positions in normalised coordinates, stepped by texels as the shader steps them.
                         px[k] = ((float) x + 0.5f) * texelWidth;
                         py[k] = ((float) y + 0.5f) * texelHeight;
-                        float du, dv;
-                        anisotropicDirection(walk, px[k], py[k], du, dv);
-                        const float n = std::sqrt(0.000001f + du * du + dv * dv);
-                        const float strength = (float) in[4 * x] * kByte;
-                        const float length = std::max(settings.gaussPrec * n * strength, 1.0f);
-                        const auto end = std::partition_point(lengthBefore.begin(), lengthBefore.end(),
-                                                              [length](float before) { return before < length; });
-                        steps[k] = k < lanes ? (int) (end - lengthBefore.begin()) : 0;
+                        if (sameGrid)
+                            paddedDirection(padded, px[k], py[k], du[k], dv[k]);
+                        else
+                            anisotropicDirection(walk, px[k], py[k], du[k], dv[k]);
+                        strength[k] = (float) in[4 * x] * kByte;
+                    }
+                    walkLengths(du, dv, strength, settings.gaussPrec, lengths);
+                    int maxSteps = 0;
+                    for (int k = 0; k < kLanes; ++k)
+                    {
+                        steps[k] = k < lanes ? stepLengths.stepsFor(lengths[k], settings.dl) : 0;
                         maxSteps = std::max(maxSteps, steps[k]);
                     }
                     std::fill(laneSums, laneSums + 3 * kLanes, 0.0f);
                     if (sameGrid)
-                        walkAnisotropicLanes<true>(walk, px, py, steps, maxSteps, laneSums);
+                        walkPaddedLaneRun(padded, px, py, steps, maxSteps, laneSums);
                     else
-                        walkAnisotropicLanes<false>(walk, px, py, steps, maxSteps, laneSums);
-                    for (int k = 0; k < lanes; ++k)
-                    {
-                        const float count = (float) steps[k];
-                        for (int c = 0; c < 3; ++c)
-                            accumulated[3 * (size_t) (first + k) + (size_t) c] += laneSums[c * kLanes + k] / count / passes;
-                    }
+                        walkAnisotropicLanes(walk, px, py, steps, maxSteps, laneSums);
+                    const size_t at = (size_t) y * (size_t) w + (size_t) first;
+                    addLaneMeans(planes[0] + at, planes[1] + at, planes[2] + at, laneSums, steps, lanes, passes);
                 }
             }
         });
     }
 
     SxRef<SxImageRgbaBytes> result(new SxImageRgbaBytes(w, h));
-    parallelRows(0, h, (int64_t) w * 3, [&](int firstRow, int endRow) {
+    parallelRows(core.y1, core.y2 + 1, (int64_t) core.width() * 3, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
         {
-            const float* accumulated = sums.data() + (size_t) y * (size_t) w * 3;
+            const size_t row = (size_t) y * (size_t) w;
             uint8_t* out = result->rowPointer(y);
-            for (int x = 0; x < w; ++x)
+            for (int x = core.x1; x <= core.x2; ++x)
             {
                 out[4 * x] = 255;
                 for (int c = 0; c < 3; ++c)
-                    out[4 * x + 1 + c] = toByte(accumulated[3 * x + (size_t) c]);
+                    out[4 * x + 1 + c] = toByte(planes[c][row + (size_t) x]);
             }
         }
     });
     return result;
 }
+}
+
+void CPUFilterEngine::setVectorInstructions(bool allowed)
+{
+    vectorInstructionsAllowed = allowed;
 }
 
 void CPUFilterEngine::runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorField,
@@ -1317,6 +1707,11 @@ void CPUFilterEngine::runAnisotropicFilter(SxImageRgbaBytes& image, const SxTens
     runTiles(image, grids.image, false, [&](const GPUTile& tile, const SxImageRgbaBytes&) {
         SxRef<SxImageRgbaBytes> source = copyMaskedRect(image, mask, tile.extended);
         SxRef<SxImageRgbaFloat> tensors = copyTensorRect(tensorField, grids.fieldRect(tile));
-        return anisotropicTile(*source, *tensors, settings);
+        GPUTileRect core;
+        core.x1 = tile.core.x1 - tile.extended.x1;
+        core.y1 = tile.core.y1 - tile.extended.y1;
+        core.x2 = tile.core.x2 - tile.extended.x1;
+        core.y2 = tile.core.y2 - tile.extended.y1;
+        return anisotropicTile(*source, *tensors, settings, core);
     });
 }

@@ -31,6 +31,11 @@ void computeFlowImage(SxImageRgbaBytes& image, float tensorBlurSize);
 void runAnisotropicSmooth(SxImageRgbaBytes& image, const SxImageRgbaBytes& flowField, int passes, float length,
                           float scale);
 
+// Whether the filters may take the processor's AVX2 instructions where it
+// has them (the default); the portable loops give the same bytes, and tests
+// compare the two.
+void setVectorInstructions(bool allowed);
+
 void runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorField, const SxImageAlphaByte* mask,
                           float amplitude, float dl, float da, float gaussPrec);
 }

@@ -70,7 +70,7 @@ bool GPUFilterEngine::usesCpu(Workload workload)
     switch (renderer())
     {
         case Renderer::none: return true;
-        case Renderer::software: return workload != Workload::streamline;
+        case Renderer::software: return workload != Workload::streamline;   // tensorWalk included
         case Renderer::hardware: break;
     }
     return false;

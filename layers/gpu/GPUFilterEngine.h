@@ -8,11 +8,12 @@
 // processor. When OpenGL renders in software (Mesa's llvmpipe, softpipe or
 // swrast) it takes the CPU engine for the neighbourhood filters (bilateral,
 // blurs, unsharp mask, resize, local contrast, flow field), which it runs in
-// a third to a half of the software renderer's time, and for the sprite
-// brushes (CPUSpriteCanvas, at most the renderer's time, without its
-// texture upload and read-back); it keeps the software renderer for the
-// streamline filters (flow smoothing, the anisotropic filter), whose
-// per-pixel walks the renderer runs several pixels wide.
+// a third to a half of the software renderer's time, for the anisotropic
+// filter's walks along a tensor field (at most half the renderer's time on
+// the same cores) and for the sprite brushes (CPUSpriteCanvas, at most the
+// renderer's time, without its texture upload and read-back); it keeps the
+// software renderer for the flow smoothing, whose per-pixel walks the
+// renderer runs several pixels wide.
 // Without any OpenGL context every filter takes the CPU engine.
 //
 // The environment variable VARN_GPU_ENGINE ("gpu", "cpu" or "auto") sets the
@@ -33,7 +34,8 @@ public:
     enum class Workload
     {
         neighbourhood,   // fixed taps around each pixel
-        streamline,      // a walk along a field from each pixel
+        streamline,      // a walk along the flow field from each pixel (flow smoothing)
+        tensorWalk,      // the anisotropic filter's walks along a tensor field
         sprites          // textured quads blended into a canvas
     };
 

@@ -359,7 +359,7 @@ bool runAnisotropicFilter(SxImageRgbaBytes& image, const SxTensorField& tensorFi
     if (fieldWidth <= 0 || fieldHeight <= 0 || tensorField.spectrum() < 3 || tensorField.depth() < 1)
         return false;
 
-    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::streamline))
+    if (GPUFilterEngine::usesCpu(GPUFilterEngine::Workload::tensorWalk))
     {
         CPUFilterEngine::runAnisotropicFilter(image, tensorField, mask, amplitude, dl, da, gaussPrec);
         return true;

@@ -4,7 +4,6 @@
 #include "StyleTestSupport.h"
 
 #include "core/ResourceArchive.h"
-#include "core/RowBands.h"
 #include "core/SxPropertySet.h"
 #include "effects/cubist/Blokkert.h"
 #include "effects/cubist/Okkerlapping.h"
@@ -228,16 +227,5 @@ TEST(BlokkiaFlatStyles, TilesDrawTheSameBytesOnEveryThreadCount)
         return std::make_pair(std::unique_ptr<SxImageRgbaBytes>(styletest::renderAt(cube, *photo, scale, full)),
                               std::unique_ptr<SxImageRgbaBytes>(styletest::renderAt(shapes, *photo, scale, full)));
     };
-    for (const bool full : { false, true })
-    {
-        RowBands::setThreadCount(1);
-        const auto one = renders(full);
-        RowBands::setThreadCount(0);
-        RowBands::setMinimumBandWork(1); // bands as small as a row
-        const auto many = renders(full);
-        RowBands::setMinimumBandWork(0);
-        ASSERT_TRUE(one.first && one.second && many.first && many.second);
-        EXPECT_TRUE(styletest::sameBytes(*one.first, *many.first)) << full;
-        EXPECT_TRUE(styletest::sameBytes(*one.second, *many.second)) << full;
-    }
+    styletest::expectPairSameOnEveryThreadCount(renders);
 }

@@ -8,6 +8,7 @@
 #include "core/SxQuadTransform.h"
 #include "effects/cubist/Blokkia_Plane.h"
 #include "effects/cubist/CubistPixels.h"
+#include "effects/cubist/OkkiaShapes.h"
 #include "imaging/RandomNumbers.h"
 #include "layers/LayerCallback.h"
 #include "tools/SxPointListLineTool.h"
@@ -445,6 +446,29 @@ TEST(BlokkiaPlane, RendersRepeatPerSeedAndLeaveThePaperOutsideThePlane)
     EXPECT_FALSE(styletest::sameBytes(*a, *full));
     EXPECT_LT(styletest::largestDifference(*a, *full), 256);
     styletest::keepForALook(*full, "blokkia-plane-full");
+}
+
+// The plane and the packed shapes draw all their tiles in each band of rows:
+// every pixel still takes its tiles in their order, so row-sized bands give
+// the bytes of one thread, preview and full size.
+TEST(BlokkiaPlane, PlaneAndShapesDrawTheSameBytesOnEveryThreadCount)
+{
+    auto photo = photoOfWidth(480);
+    ASSERT_NE(photo, nullptr);
+    Owner owner(photo->width, photo->height);
+    const auto renders = [&](bool full) {
+        Blokkia_Plane plane;
+        setLook(plane, 77, 0);
+        OkkiaShapes shapes;
+        shapes.ownerCallback = &owner;
+        setLook(shapes, 99, 0);
+        shapes.tileSize = 0.35f;
+        shapes.gutterSize = 0.2f;
+        const float scale = 480.0f / 1024.0f;
+        return std::make_pair(std::unique_ptr<SxImageRgbaBytes>(styletest::renderAt(plane, *photo, scale, full)),
+                              std::unique_ptr<SxImageRgbaBytes>(styletest::renderAt(shapes, *photo, scale, full)));
+    };
+    styletest::expectPairSameOnEveryThreadCount(renders);
 }
 
 TEST(BlokkiaPlane, NoPaperAtAllLeavesTransparencyOutsideThePlane)

@@ -5,6 +5,7 @@
 #include "tools/ToolTestSupport.h"
 
 #include "core/Helpers.h"
+#include "core/RowBands.h"
 #include "effects/cartoon/Cartoon.h"
 #include "effects/cartoon/GreyStepped.h"
 #include "effects/cartoon/VevUror.h"
@@ -226,27 +227,61 @@ TEST(CartoonRender, BandFiltersFollowTheirRecipes)
     }
 }
 
+// Each render in a fresh session, so that no kept colours or outline are
+// reused; the palette and the shade are set after the session has drawn its
+// own from the photograph.
 TEST(CartoonRender, RendersRepeatWhateverTheThreadCount)
 {
     useGpuFlow();
-    SxRef<SxImageRgbaBytes> photo(loadTestPhoto());
-    const int threads = cv::getNumThreads();
-    for (int outlineStyle : { 1, 0 })
+    SxRef<SxImageRgbaBytes> photo(loadTestPhoto("coffee.png"));
+    ASSERT_TRUE(photo);
+    const int cvThreads = cv::getNumThreads();
+    struct Case
     {
-        Vectorize style;
-        setInkLook(style);
-        style.outlineStyle = outlineStyle;
-        SxRef<SxImageRgbaBytes> first(renderInSession(style, *photo));
-        SxRef<SxImageRgbaBytes> again(renderInSession(style, *photo));
-        cv::setNumThreads(1);
-        SxRef<SxImageRgbaBytes> oneThread(renderInSession(style, *photo));
-        cv::setNumThreads(threads);
+        const char* className;
+        int outlineStyle;
+    };
+    const Case cases[] = { { "Vectorize", 1 }, { "Vectorize", 0 }, { "Cartoon", 1 }, { "VevUror", 1 },
+                           { "GreyStepped", 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.className) + " outline style " + juce::String(c.outlineStyle));
+        auto style = makeStyle(c.className);
+        ASSERT_TRUE(style);
+        const auto renderOn = [&](int threads) {
+            RowBands::setThreadCount(threads);
+            cv::setNumThreads(threads);
+            // Small loops split too.
+            RowBands::setMinimumBandWork(threads > 1 ? 1 : 0);
+            StyleRenderSession session(*style, *photo);
+            setInkLook(*style);
+            style->outlineStyle = c.outlineStyle;
+            if (auto* palettes = dynamic_cast<VevUror*>(style.get()))
+            {
+                palettes->color1 = 0x302010FFu;
+                palettes->color2 = 0x804020FFu;
+                palettes->color3 = 0x40A060FFu;
+                palettes->color4 = 0xC0C040FFu;
+                palettes->color5 = 0xF0F0E0FFu;
+                palettes->brightness = 0.4f;
+            }
+            if (auto* grey = dynamic_cast<GreyStepped*>(style.get()))
+                grey->monoColor = 0x305070FFu;
+            SxImageRgbaBytes* out = session.render({});
+            RowBands::setMinimumBandWork(0);
+            RowBands::setThreadCount(0);
+            cv::setNumThreads(cvThreads);
+            return out;
+        };
+        SxRef<SxImageRgbaBytes> first(renderOn(8));
+        SxRef<SxImageRgbaBytes> again(renderOn(8));
+        SxRef<SxImageRgbaBytes> oneThread(renderOn(1));
         ASSERT_TRUE(first && again && oneThread);
-        EXPECT_TRUE(sameBytes(*first, *again)) << outlineStyle;
-        EXPECT_TRUE(sameBytes(*first, *oneThread)) << outlineStyle;
+        EXPECT_TRUE(sameBytes(*first, *again));
+        EXPECT_TRUE(sameBytes(*first, *oneThread)) << largestDifference(*first, *oneThread);
         // An outline was drawn over the filtered colours.
-        EXPECT_FALSE(sameBytes(*first, *style.cleanCopy)) << outlineStyle;
-        keepForALook(*first, "Vectorize-outline-style-" + juce::String(outlineStyle));
+        EXPECT_FALSE(sameBytes(*first, *style->cleanCopy));
+        keepForALook(*first, juce::String(c.className) + "-outline-style-" + juce::String(c.outlineStyle));
     }
 }
 

@@ -5,7 +5,9 @@
 #include "core/RowBands.h"
 #include "effects/grunge/GrungeOperations.h"
 #include "effects/grunge/GrungeTextureCache.h"
+#include "imaging/RandomNumbers.h"
 #include "imaging/Toning.h"
+#include "core/RandomSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,51 @@ TEST(GrungeOperations, ShadowMaskFollowsTheThresholdCurveWithinItsNoise)
         EXPECT_GE(*lo, c.low) << "grey " << c.grey << " threshold " << c.threshold;
         EXPECT_LE(*hi, c.high) << "grey " << c.grey << " threshold " << c.threshold;
         EXPECT_LT(*lo, *hi) << "the noise is drawn per pixel";
+    }
+}
+
+// The noise is one draw per pixel in row order from the shared generator,
+// which ends where the last pixel leaves it: bands of any size give the
+// bytes of a plain loop over randomFloat.
+TEST(GrungeOperations, ShadowMaskNoiseFollowsTheSharedSequenceInBands)
+{
+    SxImageRgbaBytes image(173, 61);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            const int g = (x * 3 + y * 5) % 120;
+            image.setPixel(argb(255, g, g, g), x, y);
+        }
+    const float threshold = 0.8f;
+    float curve[256];
+    for (int g = 0; g < 256; ++g)
+    {
+        const float v = std::min(std::max(1.0f - (float) g / 80.0f, 0.0f), 1.0f);
+        curve[g] = (1.0f - (1.0f - v) * (1.0f - v)) * 255.0f;
+    }
+    constexpr int64_t seed = 0x123456789ALL;
+    setSharedRandomState(seed);
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            const uint32_t p = image.getPixel(x, y);
+            const int g = (int) ((p >> 8) & 255u);
+            const float noise = (randomFloat() - 0.5f) * 3.0f;
+            expected.push_back((uint8_t) std::clamp((int) std::trunc(curve[g] + noise), 0, 255));
+        }
+    const float after = randomFloat();
+
+    for (const int64_t bandWork : { (int64_t) 0, (int64_t) 1 })
+    {
+        setSharedRandomState(seed);
+        RowBands::setMinimumBandWork(bandWork);
+        SxImageAlphaByte mask;
+        buildGrungeShadowMask(mask, image, threshold);
+        RowBands::setMinimumBandWork(0);
+        ASSERT_EQ(mask.byteCount(), expected.size());
+        EXPECT_EQ(std::memcmp(mask.data, expected.data(), expected.size()), 0) << "band work " << bandWork;
+        EXPECT_EQ(randomFloat(), after) << "band work " << bandWork;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/ImageCodec.h"
 #include "core/RandomSteps.h"
 #include "core/ResourceArchive.h"
+#include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -15,6 +16,7 @@
 #include "ui/SxToolServices.h"
 #include "ui/controls/SxSlider.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -124,6 +126,25 @@ private:
 };
 
 // Saves a render for a look (VARN_SAVE_RENDERS names the folder).
+// renders(full) gives a pair of renders; on one row-engine thread and in
+// bands as small as a row they hold the same bytes, preview and full size.
+template <typename Renders>
+void expectPairSameOnEveryThreadCount(Renders renders)
+{
+    for (const bool full : { false, true })
+    {
+        RowBands::setThreadCount(1);
+        const auto one = renders(full);
+        RowBands::setThreadCount(0);
+        RowBands::setMinimumBandWork(1);
+        const auto many = renders(full);
+        RowBands::setMinimumBandWork(0);
+        ASSERT_TRUE(one.first && one.second && many.first && many.second);
+        EXPECT_TRUE(sameBytes(*one.first, *many.first)) << full;
+        EXPECT_TRUE(sameBytes(*one.second, *many.second)) << full;
+    }
+}
+
 inline void keepForALook(const SxImageRgbaBytes& image, const juce::String& name)
 {
     if (const char* folder = std::getenv("VARN_SAVE_RENDERS"))

@@ -7,6 +7,7 @@
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
 #include "imaging/TensorSmoothing.h"
+#include "layers/gpu/CPUFilterEngine.h"
 #include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUPipelines.h"
 #include "layers/sprites/Sprite.h"
@@ -181,6 +182,7 @@ protected:
     {
         RowBands::setThreadCount(0);
         RowBands::setMinimumBandWork(0);
+        CPUFilterEngine::setVectorInstructions(true);
         GpuTest::TearDown();
     }
 };
@@ -228,6 +230,58 @@ TEST_F(GpuCpuEngineTest, CpuEngineGivesTheSameBytesAtEveryThreadCount)
         RowBands::setThreadCount(0);
         const ImagePtr many = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
         EXPECT_EQ(compareBytes(*one, *many).differing, 0u) << filter.name;
+    }
+}
+
+// Wider than one tile: the second column of tiles reads its left margin from
+// the first column's result, and only each tile's core is kept.
+TEST_F(GpuCpuEngineTest, AnisotropicFilterOverTwoTileColumnsMatchesTheOpenGLFilter)
+{
+    const PhotoCase& photo = photographs()[1];
+    ASSERT_NE(photo.image, nullptr);
+    PhotoCase wide;
+    wide.name = "copies of a photograph side by side";
+    const int copies = 2100 / photo.image->width + 1;
+    wide.image = ImagePtr(new SxImageRgbaBytes(photo.image->width * copies, photo.image->height));
+    for (int y = 0; y < photo.image->height; ++y)
+        for (int x = 0; x < wide.image->width; ++x)
+            wide.image->setPixel(photo.image->getPixel(x % photo.image->width, y), x, y);
+    wide.scale = (float) wide.image->width / 1024.0f;
+    ASSERT_GT(wide.image->width, 2000);
+    const FilterCase& filter = filterChain().back();
+    ASSERT_EQ(std::string(filter.name), "anisotropic filter with a mask");
+    const ImagePtr gpu = runOn(filter, wide, GPUFilterEngine::Choice::gpu);
+    const ImagePtr cpu = runOn(filter, wide, GPUFilterEngine::Choice::cpu);
+    // Long walks (a scale over 2) pass through a few places where a last-bit
+    // difference of a position turns a streamline: rare bytes there differ by
+    // more than one grey level. A fault of the tiling would shift whole columns.
+    const ByteComparison comparison = compareBytes(*cpu, *gpu);
+    EXPECT_LT(comparison.overOne, cpu->byteCount() / 10000) << comparison.differing << " of " << cpu->byteCount()
+                                                            << " bytes differ, " << comparison.overOne << " by more than 1";
+    const int margin = (int) (25.0f * wide.scale);
+    int seamLargest = 0;
+    for (int y = 0; y < cpu->height; ++y)
+        for (int x = 4 * (2000 - margin); x < 4 * (2000 + margin); ++x)
+            seamLargest = std::max(seamLargest, std::abs((int) cpu->rowPointer(y)[x] - (int) gpu->rowPointer(y)[x]));
+    EXPECT_LE(seamLargest, 1);
+    EXPECT_GT(compareBytes(*cpu, *wide.image).differing, 0u);
+}
+
+// The AVX2 loops and the portable ones do the same arithmetic: the same bytes
+// on every photograph (the margins of the tensor field's walks reach the edges).
+TEST_F(GpuCpuEngineTest, CpuEngineVectorAndPortableLoopsGiveTheSameBytes)
+{
+    for (const PhotoCase& photo : photographs())
+    {
+        ASSERT_NE(photo.image, nullptr) << photo.name;
+        for (const FilterCase& filter : filterChain())
+        {
+            CPUFilterEngine::setVectorInstructions(false);
+            const ImagePtr portable = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
+            CPUFilterEngine::setVectorInstructions(true);
+            const ImagePtr vector = runOn(filter, photo, GPUFilterEngine::Choice::cpu);
+            EXPECT_EQ(compareBytes(*portable, *vector).differing, 0u) << filter.name << " on " << photo.name;
+        }
     }
 }
 
@@ -375,8 +429,9 @@ TEST_F(GpuCpuEngineTest, AutomaticChoiceFollowsTheRenderer)
     const bool software = GPUFilterEngine::isSoftwareRenderer(GPUImageOpenGLESContext::getRendererDescription());
     EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::neighbourhood), software);
     EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::sprites), software);
+    EXPECT_EQ(GPUFilterEngine::usesCpu(Workload::tensorWalk), software);
     EXPECT_FALSE(GPUFilterEngine::usesCpu(Workload::streamline));
-    for (const Workload workload : { Workload::neighbourhood, Workload::streamline, Workload::sprites })
+    for (const Workload workload : { Workload::neighbourhood, Workload::streamline, Workload::tensorWalk, Workload::sprites })
     {
         GPUFilterEngine::setChoice(GPUFilterEngine::Choice::gpu);
         EXPECT_FALSE(GPUFilterEngine::usesCpu(workload));

@@ -1,5 +1,6 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/Blurs.h"
 #include "imaging/Levels.h"
 #include "imaging/Tone.h"
 
@@ -264,4 +265,52 @@ TEST(Levels, ShadowsHighlightsAndHdrOnAPhotograph)
     applyHdrLocalContrast(hdr, src, 0.8f, 0.8f, 1.0f, 0.0f);
     for (int i = 0; i < 160 * 90; i += 37)
         EXPECT_NEAR(hdr.data[4 * i + 1], hdr.data[4 * i + 3], 2);
+}
+
+// The image form converts gathered runs of pixels at a time: it gives the
+// bytes of the pixel steps over the same guides, at every amount, across
+// runs that end mid-row.
+TEST(Levels, ShadowsHighlightsImageGivesThePixelStepsBytes)
+{
+    const int w = 613, h = 40;
+    SxImageRgbaBytes src(w, h);
+    uint32_t s = 7u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            s = s * 1664525u + 1013904223u;
+            const int base = x * 255 / (w - 1);
+            const auto channel = [&](int shift) { return (uint32_t) std::clamp(base + (int) ((s >> shift) & 63u) - 32, 0, 255); };
+            src.setPixel(SxImageRgbaBytes::packPixel(255 - (s & 15u), channel(3), channel(11), channel(19)), x, y);
+        }
+    const float scale = (float) std::max(w, h) / 1024.0f;
+    SxImageAlphaByte lightness(w, h), far(w, h), near(w, h), guide(w, h);
+    for (int i = 0; i < w * h; ++i)
+        lightness.data[i] = (uint8_t) pixelLightness(reinterpret_cast<const uint32_t*>(src.data)[i]);
+    blurAlphaFractional(lightness, far, 142.0f * scale);
+    SxImageAlphaByte inverted(lightness);
+    for (int i = 0; i < w * h; ++i)
+        inverted.data[i] = (uint8_t) (255 - inverted.data[i]);
+    blurAlphaFractional(inverted, near, 12.0f * scale);
+    blurAlphaFractional(near, guide, 2.0f * scale);
+    for (int i = 0; i < w * h; ++i)
+        guide.data[i] = (uint8_t) (255 - guide.data[i]);
+
+    struct Case { float shadows, highlights, saturation; };
+    for (const Case c : { Case { 1.0f, 1.0f, 1.25f }, Case { 0.6f, 0.75f, 1.0f }, Case { 0.3f, 1.0f, 0.8f } })
+    {
+        SxImageRgbaBytes dst(w, h);
+        applyShadowsHighlights(dst, src, c.shadows, c.highlights, c.saturation);
+        int converted = 0;
+        for (int i = 0; i < w * h; ++i)
+        {
+            const uint32_t pixel = reinterpret_cast<const uint32_t*>(src.data)[i];
+            const uint32_t v = recoverHighlightsPixel(pixel, lightness.data[i], far.data[i], c.highlights, c.saturation);
+            const uint32_t expected = liftShadowsPixel(v, near.data[i], guide.data[i], c.shadows, c.saturation);
+            const uint32_t got = reinterpret_cast<const uint32_t*>(dst.data)[i];
+            converted += expected != pixel;
+            ASSERT_EQ(got, expected) << "pixel " << i % w << "," << i / w << " shadows " << c.shadows;
+        }
+        EXPECT_GT(converted, w * h / 2);
+    }
 }

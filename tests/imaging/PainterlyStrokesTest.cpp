@@ -120,48 +120,51 @@ TEST(OilBlend, DabStampsMatchThePixelBlendOfTheTables)
         state = state * 1664525u + 1013904223u;
         return (uint8_t) (state >> 24);
     };
-    const int size = 9; // odd rows leave a last pixel alone
-    SxImageAlphaByte dab(size, size);
-    std::vector<SxImageAlphaByte*> table(360, &dab);
-    FlatOilBrush brush(size);
-    for (const auto& [alpha, mix] : { std::pair { 0.6f, 0.06f }, std::pair { 1.0f, 1.0f }, std::pair { 0.3f, 0.0f },
-                                      std::pair { 0.0f, 0.5f }, std::pair { 1.5f, 1.2f } })
-        for (int round = 0; round < 20; ++round)
-        {
-            SxImageRgbaBytes image(12, 12), tile(size, size);
-            for (size_t i = 0; i < image.byteCount(); ++i)
-                image.data[i] = next();
-            for (size_t i = 0; i < tile.byteCount(); ++i)
-                tile.data[i] = next();
-            for (size_t i = 0; i < dab.byteCount(); ++i)
-                dab.data[i] = round % 3 == 0 && next() < 60 ? 0 : next();
-            for (int x = 0; x < size; ++x)
-                dab.setPixel(0, x, round % size); // an empty row
-            SxImageRgbaBytes expectedImage(image), expectedTile(tile);
-            const SxStrokePoint at(6.0f, 6.0f);
-            const DabFootprint f = dabFootprint(at, size, size, brush.size, image.width, image.height);
-            const int pickUp = (int) (mix * 255.0f), layDown = (int) (alpha * 255.0f);
-            for (int y = std::max(f.firstRow, f.y0); y <= f.lastRow; ++y)
-                for (int x = std::max(f.firstColumn, f.x0); x <= f.lastColumn; ++x)
-                {
-                    const int m = dab.getPixel(x - f.x0, y - f.y0);
-                    if (m == 0 || !f.usesDabPixel(x - f.x0, y - f.y0))
-                        continue;
-                    uint8_t* canvas = expectedImage.rowPointer(y) + 4 * x;
-                    uint8_t* paint = expectedTile.rowPointer(y - f.y0) + 4 * (x - f.x0);
-                    const int picked = pickUp * canvas[0];
-                    if (picked >= 256)
-                        (picked >> 8) == 255 ? (void) std::copy(canvas, canvas + 4, paint)
-                                             : blendOilPixel(canvas, paint, picked >> 8);
-                    const int64_t laid = (int64_t) layDown * paint[0] * m;
-                    if (laid >= 65536)
-                        (laid >> 16) == 255 ? (void) std::copy(paint, paint + 4, canvas)
-                                            : blendOilPixel(paint, canvas, (int) (laid >> 16));
-                }
-            stampOilDab(image, tile, at, alpha, 0.0f, mix, brush, &table);
-            ASSERT_EQ(std::memcmp(image.data, expectedImage.data, image.byteCount()), 0) << alpha << " " << mix;
-            ASSERT_EQ(std::memcmp(tile.data, expectedTile.data, tile.byteCount()), 0) << alpha << " " << mix;
-        }
+    // Rows of 9 and 21 pixels: runs of two and of eight with a few pixels left over.
+    for (const int size : { 9, 21 })
+    {
+        SxImageAlphaByte dab(size, size);
+        std::vector<SxImageAlphaByte*> table(360, &dab);
+        FlatOilBrush brush(size);
+        for (const auto& [alpha, mix] : { std::pair { 0.6f, 0.06f }, std::pair { 1.0f, 1.0f }, std::pair { 0.3f, 0.0f },
+                                          std::pair { 0.0f, 0.5f }, std::pair { 1.5f, 1.2f } })
+            for (int round = 0; round < 20; ++round)
+            {
+                SxImageRgbaBytes image(size + 3, size + 3), tile(size, size);
+                for (size_t i = 0; i < image.byteCount(); ++i)
+                    image.data[i] = next();
+                for (size_t i = 0; i < tile.byteCount(); ++i)
+                    tile.data[i] = next();
+                for (size_t i = 0; i < dab.byteCount(); ++i)
+                    dab.data[i] = round % 3 == 0 && next() < 60 ? 0 : next();
+                for (int x = 0; x < size; ++x)
+                    dab.setPixel(0, x, round % size); // an empty row
+                SxImageRgbaBytes expectedImage(image), expectedTile(tile);
+                const SxStrokePoint at((float) (size + 3) / 2.0f, (float) (size + 3) / 2.0f);
+                const DabFootprint f = dabFootprint(at, size, size, brush.size, image.width, image.height);
+                const int pickUp = (int) (mix * 255.0f), layDown = (int) (alpha * 255.0f);
+                for (int y = std::max(f.firstRow, f.y0); y <= f.lastRow; ++y)
+                    for (int x = std::max(f.firstColumn, f.x0); x <= f.lastColumn; ++x)
+                    {
+                        const int m = dab.getPixel(x - f.x0, y - f.y0);
+                        if (m == 0 || !f.usesDabPixel(x - f.x0, y - f.y0))
+                            continue;
+                        uint8_t* canvas = expectedImage.rowPointer(y) + 4 * x;
+                        uint8_t* paint = expectedTile.rowPointer(y - f.y0) + 4 * (x - f.x0);
+                        const int picked = pickUp * canvas[0];
+                        if (picked >= 256)
+                            (picked >> 8) == 255 ? (void) std::copy(canvas, canvas + 4, paint)
+                                                 : blendOilPixel(canvas, paint, picked >> 8);
+                        const int64_t laid = (int64_t) layDown * paint[0] * m;
+                        if (laid >= 65536)
+                            (laid >> 16) == 255 ? (void) std::copy(paint, paint + 4, canvas)
+                                                : blendOilPixel(paint, canvas, (int) (laid >> 16));
+                    }
+                stampOilDab(image, tile, at, alpha, 0.0f, mix, brush, &table);
+                ASSERT_EQ(std::memcmp(image.data, expectedImage.data, image.byteCount()), 0) << alpha << " " << mix;
+                ASSERT_EQ(std::memcmp(tile.data, expectedTile.data, tile.byteCount()), 0) << alpha << " " << mix;
+            }
+    }
 }
 
 TEST(PainterlyStrokes, CurveCutting)

@@ -2,6 +2,7 @@
 
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
+#include "imaging/HslMeans.h"
 #include "ImagingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,29 @@ TEST(Tone, ShiftHueMatchesThePixelFormOnEveryColour)
         std::memcpy(&expected, p, 4);
         if (words[c] != expected)
             FAIL() << "colour " << std::hex << (c & 0xFFFFFFu) << ": " << words[c] << " instead of " << expected;
+    }
+}
+
+// The packed-word conversions (branch-free, no table) give the pixel forms'
+// bytes on every colour, both ways: every RGB to HLS, every HLS to RGB.
+TEST(Tone, PackedHlsWordsMatchThePixelFormsOnEveryColour)
+{
+    for (uint32_t c = 0; c < (1u << 24); ++c)
+    {
+        const uint32_t word = (c << 8) | ((c * 37u) & 0xFFu);
+        uint8_t p[4];
+        std::memcpy(p, &word, 4);
+        rgbToHlsPixel(p);
+        uint32_t toHls;
+        std::memcpy(&toHls, p, 4);
+        if (rgbToHlsWord(word) != toHls)
+            FAIL() << "to HLS " << std::hex << word << ": " << rgbToHlsWord(word) << " instead of " << toHls;
+        std::memcpy(p, &word, 4);
+        hlsToRgbPixel(p);
+        uint32_t toRgb;
+        std::memcpy(&toRgb, p, 4);
+        if (hlsToRgbWord(word) != toRgb)
+            FAIL() << "to RGB " << std::hex << word << ": " << hlsToRgbWord(word) << " instead of " << toRgb;
     }
 }
 
