@@ -75,6 +75,7 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     stopBackgroundWork();
+    takeStylesOutOfStack();
     hostMask.reset();
     hostImageMask.reset();
     hideActivityIndicator();
@@ -86,6 +87,8 @@ GenericAppComponent::~GenericAppComponent()
     cropController.reset();
     releasePreEditImage();
     documentView = nullptr;
+    // The stack's own layers go after the panels that show them.
+    layerManager.reset();
     commands.reset();
     setLookAndFeel(nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
@@ -148,6 +151,22 @@ void GenericAppComponent::stopBackgroundWork()
     renderScheduler->discardFinished(); // joins a running render
 }
 
+void GenericAppComponent::takeStylesOutOfStack()
+{
+    if (layerManager == nullptr)
+        return;
+    const auto stack = layerManager->getLayers();
+    for (int i = 1; i < stack.size(); ++i)
+        stack.getUnchecked(i)->releaseControls();
+    // The registry keeps its styles: they leave the stack before it goes.
+    for (auto* category : categories)
+        for (auto* style : category->styles)
+        {
+            layerManager->detachLayer(style);
+            setLayerManagerRecursive(style, nullptr);
+        }
+}
+
 void GenericAppComponent::stopPresetPreviewThread()
 {
     if (presetPreviewThread != nullptr)
@@ -205,7 +224,7 @@ void GenericAppComponent::startUp()
     defaultLayerSettings->getUserSettings();
 
     // 5. The layer stack.
-    layerManager = new LayerManager();
+    layerManager = std::make_unique<LayerManager>();
     layerManager->callback = this;
 
     // 6. The product registry.

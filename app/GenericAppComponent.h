@@ -357,8 +357,6 @@ public:
     static constexpr const char* kRenderFailedAlertName = "renderFailedAlert";
     // The bottom layer of the stack, or null.
     StaticImageLayer* getStaticImageLayer() const;
-    // A further reference to an image another holder keeps (null stays null).
-    static SxRef<SxImageRgbaBytes> sharedReference(SxImageRgbaBytes* image);
 
     // After a stack change made here: the layers panel rebuilds its rows and
     // shows the selection (layer-stack mode only).
@@ -426,7 +424,7 @@ public:
     juce::PropertiesFile* getMainSettingsFile();
     juce::PropertiesFile* getDefaultLayerSettingsFile();
 
-    LayerManager* getLayerManager() const { return layerManager; }
+    LayerManager* getLayerManager() const { return layerManager.get(); }
     GenericAppDocument* getDocumentView() const { return documentView; }
     bool areControlsEnabled() const { return controlsEnabled; }
     bool isQuitting() const { return quitting; }
@@ -443,7 +441,9 @@ public:
 
     //==========================================================================
     // Document and layer stack.
-    LayerManager* layerManager = nullptr;
+    // Owns the layers of the stack except the registry's styles; freed after
+    // the background work stops and the child components go.
+    std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* documentView = nullptr;
 
     // The open photograph. Images are reference counted: each handle holds
@@ -561,6 +561,10 @@ public:
 
 private:
     void registerServices();
+    // The destructor's first step once no thread renders: the stack's layers
+    // release their controls and the registry's styles leave the stack, which
+    // is freed with the layers it owns after the child components.
+    void takeStylesOutOfStack();
     // Steps of opening a document: the new working image under the effect
     // (single-effect mode) or as a new stack, shown fitted; the controls
     // enabled the first time.

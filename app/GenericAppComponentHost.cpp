@@ -22,7 +22,7 @@ public:
     bool isHostedBy(int kind) override { return component.isHostedBy(kind); }
     bool isLayersMode() override { return component.isLayersMode(); }
     juce::String getApplicationFolderName() override { return component.getApplicationFolderName(); }
-    LayerManager* getLayerStack() override { return component.layerManager; }
+    LayerManager* getLayerStack() override { return component.layerManager.get(); }
     LayerCallback& getLayerOwner() override { return component; }
     void refreshLayersPanel() override { component.refreshLayersPanel(); }
     EffectCategory& getCurrentCategory() override { return component.getCurrentCategory(); }

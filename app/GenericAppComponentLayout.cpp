@@ -302,7 +302,7 @@ void GenericAppComponent::buildEffectPanel()
     {
         layerController = new LayerController();
         layerController->delegate = this;
-        layerController->layerManager = layerManager;
+        layerController->layerManager = layerManager.get();
         layerController->setComponentID("layerContainer");
         sxAddAndMakeVisible(*effectControlComponent, layerController);
         sxSetBounds(*layerController, MainLayout::layersPanel());

@@ -15,7 +15,7 @@ class GenericAppComponent::PresetHost final : public MainPresetController::Host
 public:
     explicit PresetHost(GenericAppComponent& owner) : component(owner) {}
 
-    LayerManager* getLayerStack() override { return component.layerManager; }
+    LayerManager* getLayerStack() override { return component.layerManager.get(); }
     PresetManager* getPresetStrip() override { return component.presetManager; }
     LayerCallback& getLayerOwner() override { return component; }
     juce::MultiTimer& getTimers() override { return component; }

@@ -30,7 +30,7 @@ class GenericAppComponent::ProjectHost final : public MainProjectController::Hos
 public:
     explicit ProjectHost(GenericAppComponent& owner) : component(owner) {}
 
-    LayerManager* getLayerStack() override { return component.layerManager; }
+    LayerManager* getLayerStack() override { return component.layerManager.get(); }
     LayerCallback& getLayerOwner() override { return component; }
     bool isLayersMode() override { return component.isLayersMode(); }
     bool hasWorkingImage() override { return component.getWorkingImage() != nullptr; }

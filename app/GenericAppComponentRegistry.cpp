@@ -151,7 +151,7 @@ Layer* GenericAppComponent::createLayerFromPrototype(Layer* prototype)
     if (layer == nullptr)
         return nullptr;
     layer->randomizeParameters();
-    setLayerManagerRecursive(layer, layerManager);
+    setLayerManagerRecursive(layer, layerManager.get());
     setOwnerComponentRecursive(layer, this);
     layer->releaseRenderCaches(getWorkingImage(), false);
     layer->setNeedsRender(true);
@@ -252,7 +252,7 @@ Layer* GenericAppComponent::putEffectOnTop(Layer& style)
 {
     if (!isLayersMode())
     {
-        setLayerManagerRecursive(&style, layerManager);
+        setLayerManagerRecursive(&style, layerManager.get());
         setOwnerComponentRecursive(&style, this);
         layerManager->replaceEffectLayer(&style, false);
         return &style;

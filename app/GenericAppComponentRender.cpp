@@ -12,6 +12,7 @@
 #include "core/Helpers.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxRefOperations.h"
 #include "layers/LayerManager.h"
 #include "ui/controls/SxActivityContainer.h"
 #include "ui/lists/SxAlertComponent.h"
@@ -51,13 +52,6 @@ StaticImageLayer* GenericAppComponent::getStaticImageLayer() const
     if (layerManager == nullptr || layerManager->layers.isEmpty())
         return nullptr;
     return dynamic_cast<StaticImageLayer*>(layerManager->layers.getFirst());
-}
-
-SxRef<SxImageRgbaBytes> GenericAppComponent::sharedReference(SxImageRgbaBytes* image)
-{
-    if (image != nullptr)
-        image->retain();
-    return SxRef<SxImageRgbaBytes>(image);
 }
 
 float GenericAppComponent::getImageScaleFactor()
@@ -120,7 +114,7 @@ void GenericAppComponent::showRenderingOverlay(bool showOverlay)
 void GenericAppComponent::finishPreviewRender()
 {
     layerManager->fullSizeRender = false;
-    previewImage = sharedReference(layerManager->renderLayersFlattened(nullptr, false, false));
+    previewImage = shareRef(layerManager->renderLayersFlattened(nullptr, false, false));
     if (previewImage && hostMask != nullptr && workingImage && laysPhotographBack(hostCode))
         previewImage->compositeOverThroughMask(*workingImage, *hostMask);
     setDocumentImage(previewImage.get());
@@ -219,7 +213,7 @@ void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
 
     layerManager->fullSizeRender = false;
     if (!RenderThread::renderGuarded(
-            [&] { previewImage = sharedReference(layerManager->renderLayersFlattened(region, flag, false)); }))
+            [&] { previewImage = shareRef(layerManager->renderLayersFlattened(region, flag, false)); }))
     {
         previewImage.reset();
         reportRenderFailure();
@@ -236,7 +230,7 @@ void GenericAppComponent::renderPreviewRegion(const float* rect, bool flag)
     if (documentView == nullptr)
         return;
     // The stack may hand back a new image: that one is shown whole.
-    if (documentView->displayedImage != previewImage.get())
+    if (documentView->displayedImage.get() != previewImage.get())
         setDocumentImage(previewImage.get());
     else
         documentView->updateImageRegion(region);
@@ -313,7 +307,7 @@ SxImageRgbaBytes* GenericAppComponent::enterFullResolution(SxImageRgbaBytes& sou
 
 SxImageRgbaBytes* GenericAppComponent::runFullSizeRenderWindow()
 {
-    RenderHiResActivityThread window("Rendering...", 10000, this, layerManager);
+    RenderHiResActivityThread window("Rendering...", 10000, this, layerManager.get());
     window.rerenderPreview = true;
     window.setStatusMessage("Saving...");
     window.runModal(5);

@@ -116,12 +116,9 @@ GenericAppDocument::~GenericAppDocument()
 {
     liveness->store(nullptr);
     stopTimer(animationTimerId);
-    if (substituteImage != nullptr)
-        substituteImage->release();
-    if (overlayImage != nullptr)
-        overlayImage->release();
-    if (displayedImage != nullptr)
-        displayedImage->release();
+    substituteImage.reset();
+    overlayImage.reset();
+    displayedImage.reset();
     maskJuceImage = juce::Image();
     maskDisplay.reset();
     maskRendering.reset();
@@ -159,24 +156,20 @@ void GenericAppDocument::withPlaneLock(std::function<void(GenericAppDocument&)> 
 
 namespace
 {
-// One reference held by a posted call, released when the call is gone.
+// One reference held by a posted call, released when the call is gone (the
+// call is copied, so the reference is shared among the copies).
 template <typename T>
-std::shared_ptr<T> holdFor(T* object)
+std::shared_ptr<const SxRef<T>> holdFor(T* object)
 {
-    if (object != nullptr)
-        object->retain();
-    return std::shared_ptr<T>(object, [](T* held) {
-        if (held != nullptr)
-            held->release();
-    });
+    return std::make_shared<const SxRef<T>>(shareRef(object));
 }
 
-// A posted call of a plane that the document does not retain applies only
+// A posted call of a plane that the document does not hold applies only
 // while another holder still keeps the object alive.
 template <typename T>
-bool stillHeldElsewhere(const std::shared_ptr<T>& held)
+bool stillHeldElsewhere(const std::shared_ptr<const SxRef<T>>& held)
 {
-    return held == nullptr || held->getReferenceCount() > 1;
+    return *held == nullptr || (*held)->getReferenceCount() > 1;
 }
 
 std::array<float, 4> rectOrWhole(const float* rect)
@@ -189,14 +182,14 @@ std::array<float, 4> rectOrWhole(const float* rect)
 
 void GenericAppDocument::setSubstituteImage(SxImageRgbaBytes* image)
 {
-    withPlaneLock([held = holdFor(image)](GenericAppDocument& d) { d.applySubstituteImage(held.get()); });
+    withPlaneLock([held = holdFor(image)](GenericAppDocument& d) { d.applySubstituteImage(held->get()); });
 }
 
 void GenericAppDocument::setOverlayImage(SxImageRgbaBytes* image, const float* rect)
 {
     const bool hasRect = rect != nullptr;
     withPlaneLock([held = holdFor(image), area = rectOrWhole(rect), hasRect](GenericAppDocument& d) {
-        d.applyOverlayImage(held.get(), hasRect ? area.data() : nullptr);
+        d.applyOverlayImage(held->get(), hasRect ? area.data() : nullptr);
     });
 }
 
@@ -205,7 +198,7 @@ void GenericAppDocument::setMaskOverlay(SxImageAlphaByte* newMask, const float* 
     const bool hasRect = rect != nullptr;
     withPlaneLock([held = holdFor(newMask), area = rectOrWhole(rect), hasRect](GenericAppDocument& d) {
         if (stillHeldElsewhere(held))
-            d.applyMaskOverlay(held.get(), hasRect ? area.data() : nullptr);
+            d.applyMaskOverlay(held->get(), hasRect ? area.data() : nullptr);
     });
 }
 
@@ -213,7 +206,7 @@ void GenericAppDocument::setImage(SxImageRgbaBytes* image)
 {
     withPlaneLock([held = holdFor(image)](GenericAppDocument& d) {
         if (stillHeldElsewhere(held))
-            d.applyImage(held.get());
+            d.applyImage(held->get());
     });
 }
 
@@ -228,20 +221,14 @@ void GenericAppDocument::applySubstituteImage(SxImageRgbaBytes* image)
     {
         if (substituteImage == nullptr)
             return;
-        substituteImage->release();
-        substituteImage = nullptr;
+        substituteImage.reset();
         substituteJuceImage = juce::Image();
         substituteDisplay.reset();
         repaint();
         return;
     }
-    if (image != substituteImage)
-    {
-        image->retain();
-        if (substituteImage != nullptr)
-            substituteImage->release();
-        substituteImage = image;
-    }
+    if (image != substituteImage.get())
+        substituteImage = shareRef(image);
     refreshJuceCopy(*image, substituteJuceImage, nullptr, substituteDisplay);
     repaint();
 }
@@ -252,19 +239,15 @@ void GenericAppDocument::applyOverlayImage(SxImageRgbaBytes* image, const float*
     {
         if (overlayImage == nullptr)
             return;
-        overlayImage->release();
-        overlayImage = nullptr;
+        overlayImage.reset();
         overlayJuceImage = juce::Image();
         overlayDisplay.reset();
         repaint();
         return;
     }
-    if (image != overlayImage)
+    if (image != overlayImage.get())
     {
-        image->retain();
-        if (overlayImage != nullptr)
-            overlayImage->release();
-        overlayImage = image;
+        overlayImage = shareRef(image);
         wrapAsJuceImage(*image, overlayJuceImage);
     }
     else
@@ -314,14 +297,8 @@ void GenericAppDocument::applyImage(SxImageRgbaBytes* image)
     placeholder.reset();
     // The view holds the image it shows: a style switch releases the render
     // buffers of every style, the shown one too, before the next render ends.
-    if (image != displayedImage)
-    {
-        if (image != nullptr)
-            image->retain();
-        if (displayedImage != nullptr)
-            displayedImage->release();
-        displayedImage = image;
-    }
+    if (image != displayedImage.get())
+        displayedImage = shareRef(image);
     if (image == nullptr)
     {
         displayedJuceImage = juce::Image();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AreaAveragedDisplayCopy.h"
+#include "core/SxRefOperations.h"
 #include "core/SxStrokePoint.h"
 #include "ui/SxDocumentViewServices.h"
 
@@ -128,13 +129,13 @@ public:
 
     // While true the current tool's two paint hooks are skipped.
     bool suspendToolPaint = false;
-    // Retained while shown (set through setImage only).
-    SxImageRgbaBytes* displayedImage = nullptr;
+    // Held while shown (set through setImage only).
+    SxRef<SxImageRgbaBytes> displayedImage;
     juce::Image displayedJuceImage;
     std::unique_ptr<juce::ImageComponent> placeholder;
-    SxImageRgbaBytes* substituteImage = nullptr;
+    SxRef<SxImageRgbaBytes> substituteImage;
     juce::Image substituteJuceImage;
-    SxImageRgbaBytes* overlayImage = nullptr;
+    SxRef<SxImageRgbaBytes> overlayImage;
     juce::Image overlayJuceImage;
     SxImageAlphaByte* mask = nullptr;
     std::unique_ptr<SxImageRgbaBytes> maskRendering;

@@ -4,6 +4,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxLauncher.h"
 #include "core/SxPendingWrites.h"
+#include "core/SxRefOperations.h"
 
 #include <memory>
 
@@ -21,10 +22,9 @@ class ImageJob : public juce::ThreadPoolJob
 {
 public:
     // The job holds a reference of its own to the picture.
-    ImageJob(const juce::String& name, SxImageRgbaBytes& picture) : juce::ThreadPoolJob(name)
+    ImageJob(const juce::String& name, SxImageRgbaBytes& picture)
+        : juce::ThreadPoolJob(name), image(shareRef(&picture))
     {
-        picture.retain();
-        image.reset(&picture);
     }
 
 protected:

@@ -3,6 +3,7 @@
 #include "app/GenericAppComponent.h"
 #include "app/RenderThread.h"
 #include "app/StaticImageLayer.h"
+#include "core/SxRefOperations.h"
 #include "layers/LayerManager.h"
 
 RenderHiResActivityThread::RenderHiResActivityThread(const juce::String& message, int stopTimeoutMs,
@@ -25,7 +26,7 @@ void RenderHiResActivityThread::run()
         if (!RenderThread::renderGuarded(
                 [this] {
                     owner->previewImage =
-                        GenericAppComponent::sharedReference(layerManager->renderLayersFlattened(nullptr, false, false));
+                        shareRef(layerManager->renderLayersFlattened(nullptr, false, false));
                 }))
         {
             owner->previewImage.reset();

@@ -100,7 +100,7 @@ void BM_HDRBrushRecomposite(benchmark::State& state)
     middleSettings(style);
     StyleRenderSession session(style, *frame.argb);
     SxRef<SxImageRgbaBytes>(session.render({}));
-    SxImageAlphaByte* mask = EffectBrushState::of(EffectBrushState::Family::hdr).brushMask;
+    SxImageAlphaByte* mask = EffectBrushState::of(EffectBrushState::Family::hdr).brushMask.get();
     std::memset(mask->data, 128, mask->byteCount());
 
     LayerRenderContext context;

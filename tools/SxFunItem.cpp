@@ -92,6 +92,13 @@ SxFunItem::~SxFunItem()
         image->release();
 }
 
+void SxFunItem::takeImage(SxImageRgbaBytes* picture)
+{
+    const SxRef<SxImageRgbaBytes> dropped(ownsImage ? image : nullptr);
+    image = picture;
+    ownsImage = true;
+}
+
 void SxFunItem::copyFrom(SxFunItem* other)
 {
     if (other == nullptr || other == this)

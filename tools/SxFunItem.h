@@ -80,6 +80,9 @@ public:
     virtual juce::String getTypeName() { return "FunItem"; }
     // The picture owners draw for this item.
     virtual SxImageRgbaBytes* getImage() { return image; }
+    // Drops the picture (released when owned) and owns picture instead (null
+    // for none).
+    void takeImage(SxImageRgbaBytes* picture);
 
     // Not owned.
     FunStuffDelegate* owner = nullptr;

@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
+#include "core/SxRefOperations.h"
 #include "effects/blackwhite/BlackWhiteOperations.h"
 #include "effects/shared/SoftenOrSharpen.h"
 #include "effects/shared/StyleColours.h"
@@ -676,11 +677,7 @@ void BlackWhite::applyGrain(LayerRenderContext* context)
     {
         const juce::ScopedLock lock(grainLock);
         loadGrainTexture();
-        if (grainImage)
-        {
-            grainImage->retain();
-            grain.reset(grainImage.get());
-        }
+        grain = shareRef(grainImage.get());
     }
     if (!grain || outputImage == nullptr)
         return;

@@ -1,6 +1,7 @@
 #include "effects/cartoon/Vectorize.h"
 
 #include "core/Helpers.h"
+#include "core/SxRefOperations.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"
@@ -215,12 +216,12 @@ void Vectorize::loadParameters(const SxPropertySet& set, const LayerSaveOptions*
 
 SxImageAlphaByte* Vectorize::getBrushMask()
 {
-    return brushState().brushMask;
+    return brushState().brushMask.get();
 }
 
 SxImageAlphaByte* Vectorize::getFamilyBrushMask()
 {
-    return brushState().brushMask;
+    return brushState().brushMask.get();
 }
 
 void Vectorize::spareHook() {}
@@ -287,10 +288,7 @@ void Vectorize::filterColours(LayerRenderContext* context)
         {
             const std::lock_guard<std::mutex> held(cacheLock);
             if (filterCache.inputs == inputs && samePixels(filterCache.input.get(), *input))
-            {
-                filterCache.filtered->retain();
-                filtered.reset(filterCache.filtered.get());
-            }
+                filtered = shareRef(filterCache.filtered.get());
         }
         if (filtered)
         {

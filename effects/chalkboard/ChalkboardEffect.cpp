@@ -50,6 +50,8 @@ ChalkboardEffect::~ChalkboardEffect()
 {
     dropBoardImage();
     dropSmudgeImage();
+    // The cache leaves its images at its own end (made for static caches).
+    chalkTextureCache.clear();
     std::vector<SxFunItem*> items;
     items.swap(chalkItems);
     for (auto* item : items)
@@ -103,16 +105,12 @@ void ChalkboardEffect::installFactoryPresets()
 
 void ChalkboardEffect::dropSmudgeImage()
 {
-    if (smudgeImage != nullptr)
-        smudgeImage->release();
-    smudgeImage = nullptr;
+    smudgeImage.reset();
 }
 
 void ChalkboardEffect::dropBoardImage()
 {
-    if (boardImage != nullptr)
-        boardImage->release();
-    boardImage = nullptr;
+    boardImage.reset();
 }
 
 void ChalkboardEffect::deleteAllItems()
@@ -283,16 +281,9 @@ SxImageRgbaBytes* ChalkboardEffect::sourcePhoto() const
 
 void ChalkboardEffect::giveSourcePhoto(SxChalkboardFunItem& item)
 {
-    if (item.image != nullptr && item.ownsImage)
-        item.image->release();
-    item.image = nullptr;
-    item.ownsImage = true;
-    for (auto** mask : { &item.chalkMask, &item.outlineMask })
-    {
-        if (*mask != nullptr)
-            (*mask)->release();
-        *mask = nullptr;
-    }
+    item.takeImage(nullptr);
+    item.chalkMask.reset();
+    item.outlineMask.reset();
     if (SxImageRgbaBytes* photo = sourcePhoto())
         item.image = fitAndFlatten(*photo, fitMainPhotoSize(photo->width, photo->height));
     item.needsChalkUpdate = true;
@@ -523,12 +514,13 @@ void ChalkboardEffect::addBubbleItem()
 
 void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
 {
+    SxRef<SxImageRgbaBytes> taken(photo);
     holdRenders();
-    if (photo == nullptr)
+    if (taken == nullptr)
         return;
     showFirstToolTab();
-    SxImageRgbaBytes* fitted = fitAndFlatten(*photo, fitPhotoSize(photo->width, photo->height));
-    photo->release();
+    SxImageRgbaBytes* fitted = fitAndFlatten(*taken, fitPhotoSize(taken->width, taken->height));
+    taken.reset();
     auto* item = new SxChalkboardImageItem();
     item->isSelected = true;
     prepareNewItem(*item, true);
@@ -546,17 +538,18 @@ void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
 
 void ChalkboardEffect::addFunStuffItem(SxImageRgbaBytes* object, const juce::String& name)
 {
+    SxRef<SxImageRgbaBytes> taken(object);
     holdRenders();
-    if (object == nullptr)
+    if (taken == nullptr)
         return;
     showFirstToolTab();
-    const SxStrokePoint fitted = fitFunStuffSize(object->width, object->height);
+    const SxStrokePoint fitted = fitFunStuffSize(taken->width, taken->height);
     auto* canvas = new SxImageRgbaBytes((int) fitted.x + 4, (int) fitted.y + 4);
     canvas->fill(pack(0, 0, 0));
-    const float src[4] = { 0.0f, 0.0f, (float) (object->width - 1), (float) (object->height - 1) };
+    const float src[4] = { 0.0f, 0.0f, (float) (taken->width - 1), (float) (taken->height - 1) };
     const float dst[4] = { 2.0f, 2.0f, (float) (canvas->width - 1), (float) (canvas->height - 1) };
-    canvas->copyScaledRegion(*object, src, dst, 4);
-    object->release();
+    canvas->copyScaledRegion(*taken, src, dst, 4);
+    taken.reset();
 
     auto* item = new SxChalkboardFunItem();
     prepareNewItem(*item, false);

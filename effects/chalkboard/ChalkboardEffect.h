@@ -3,6 +3,7 @@
 #include "core/SxGrayImageCache.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxRefOperations.h"
 #include "effects/chalkboard/ChalkboardSettings.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
@@ -131,8 +132,8 @@ public:
     SxChalkboardFunItem* currentItem = nullptr;
     SxStrokePoint documentFrame;
 
-    SxImageRgbaBytes* smudgeImage = nullptr;
-    SxImageRgbaBytes* boardImage = nullptr;
+    SxRef<SxImageRgbaBytes> smudgeImage;
+    SxRef<SxImageRgbaBytes> boardImage;
 
     // Controls (null while not built).
     GenericImageList* funStuffList = nullptr;

@@ -123,7 +123,7 @@ void ChalkboardEffect::loadSmudgeImage()
     const juce::String& name = rendered().smudgeFileName;
     if (name.isEmpty() || smudgeImage != nullptr)
         return;
-    smudgeImage = loadResourceRgbaImage(smudgesGroup, name);
+    smudgeImage.reset(loadResourceRgbaImage(smudgesGroup, name));
     // A name that loads nothing is dropped (not saved again) by the thread
     // that edits the settings; a render elsewhere only goes without smudges.
     if (smudgeImage == nullptr && juce::Thread::getCurrentThreadId() == ownerThread)
@@ -175,8 +175,7 @@ void ChalkboardEffect::render(LayerRenderContext* context)
     const int W = outputImage->width, H = outputImage->height;
     if (boardImage == nullptr || boardImage->width != W || boardImage->height != H)
     {
-        dropBoardImage();
-        boardImage = new SxImageRgbaBytes(W, H);
+        boardImage.reset(new SxImageRgbaBytes(W, H));
     }
 
     for (auto* entry : chalkItems)
@@ -358,9 +357,9 @@ void ChalkboardEffect::compositeChalkItem(SxImageRgbaBytes& output, SxChalkboard
     SxImageAlphaByte* T2 = names.isEmpty() ? nullptr : chalkTextureCache.findImage(names[0]);
     const float sn = std::sin(item->textureRotation), cs = std::cos(item->textureRotation);
     const float strength = 0.7f * item->chalkColorStrength + 0.2f;
-    const SxImageRgbaBytes* L = item->colorPaintImage;
-    const SxImageAlphaByte* E = usable(item->eraseMask) ? item->eraseMask : nullptr;
-    const SxImageAlphaByte* O = usable(item->outlineMask) ? item->outlineMask : nullptr;
+    const SxImageRgbaBytes* L = item->colorPaintImage.get();
+    const SxImageAlphaByte* E = usable(item->eraseMask.get()) ? item->eraseMask.get() : nullptr;
+    const SxImageAlphaByte* O = usable(item->outlineMask.get()) ? item->outlineMask.get() : nullptr;
 
     const int yStart = (int) region[1], yCount = (int) (region[3] - region[1] + 1.0f);
     const int xStart = (int) region[0], xCount = (int) (region[2] - region[0] + 1.0f);

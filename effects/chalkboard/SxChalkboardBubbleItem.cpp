@@ -388,10 +388,7 @@ void SxChalkboardBubbleItem::prepareChalk(LayerRenderContext* context)
             glyphs.draw(g);
         }
     }
-    if (image != nullptr && ownsImage)
-        image->release();
-    image = new SxImageRgbaBytes(canvas);
-    ownsImage = true;
+    takeImage(new SxImageRgbaBytes(canvas));
     SxChalkboardFunItem::prepareChalk(context);
 }
 

@@ -47,16 +47,9 @@ void flipMask(SxImageAlphaByte* mask, bool horizontal)
         std::swap_ranges(mask->rowPointer(y), mask->rowPointer(y) + w, mask->rowPointer(h - 1 - y));
 }
 
-void releaseMask(SxImageAlphaByte*& mask)
+SxRef<SxImageAlphaByte> copyOf(const SxRef<SxImageAlphaByte>& mask)
 {
-    if (mask != nullptr)
-        mask->release();
-    mask = nullptr;
-}
-
-SxImageAlphaByte* copyOf(const SxImageAlphaByte* mask)
-{
-    return mask != nullptr ? new SxImageAlphaByte(*mask) : nullptr;
+    return SxRef<SxImageAlphaByte>(mask != nullptr ? new SxImageAlphaByte(*mask) : nullptr);
 }
 
 int nearest(double v)
@@ -78,12 +71,10 @@ SxChalkboardFunItem::SxChalkboardFunItem()
 
 SxChalkboardFunItem::~SxChalkboardFunItem()
 {
-    releaseMask(chalkMask);
-    releaseMask(outlineMask);
-    if (colorPaintImage != nullptr)
-        colorPaintImage->release();
-    colorPaintImage = nullptr;
-    releaseMask(eraseMask);
+    chalkMask.reset();
+    outlineMask.reset();
+    colorPaintImage.reset();
+    eraseMask.reset();
     deleteItemPanel();
 }
 
@@ -113,15 +104,10 @@ void SxChalkboardFunItem::copyFrom(SxFunItem* other)
     if (source == nullptr || source == this)
         return;
     ownerEffect = source->ownerEffect;
-    releaseMask(chalkMask);
-    releaseMask(outlineMask);
-    releaseMask(eraseMask);
-    if (colorPaintImage != nullptr)
-        colorPaintImage->release();
     chalkMask = copyOf(source->chalkMask);
     outlineMask = copyOf(source->outlineMask);
     eraseMask = copyOf(source->eraseMask);
-    colorPaintImage = source->colorPaintImage != nullptr ? source->colorPaintImage->clone() : nullptr;
+    colorPaintImage.reset(source->colorPaintImage != nullptr ? source->colorPaintImage->clone() : nullptr);
     savePlacementImageToPreset = true;
     chalkColor = source->chalkColor;
     chalkColorStrength = source->chalkColorStrength;
@@ -234,11 +220,11 @@ void SxChalkboardFunItem::flipImages(bool horizontal)
 {
     if (image != nullptr)
         image->flip(horizontal);
-    flipMask(chalkMask, horizontal);
-    flipMask(outlineMask, horizontal);
+    flipMask(chalkMask.get(), horizontal);
+    flipMask(outlineMask.get(), horizontal);
     if (colorPaintImage != nullptr)
         colorPaintImage->flip(horizontal);
-    flipMask(eraseMask, horizontal);
+    flipMask(eraseMask.get(), horizontal);
 }
 
 void SxChalkboardFunItem::buttonClicked(juce::Button* button)
@@ -342,12 +328,12 @@ void SxChalkboardFunItem::ensureChalkImages()
 {
     const int w = image != nullptr ? image->width : 0;
     const int h = image != nullptr ? image->height : 0;
-    for (auto** mask : { &chalkMask, &outlineMask })
+    for (auto* mask : { &chalkMask, &outlineMask })
     {
         if (*mask != nullptr && ((*mask)->width != w || (*mask)->height != h))
-            releaseMask(*mask);
+            mask->reset();
         if (*mask == nullptr)
-            *mask = new SxImageAlphaByte(w, h);
+            mask->reset(new SxImageAlphaByte(w, h));
     }
     ensurePaintImages(300);
 }
@@ -357,18 +343,18 @@ void SxChalkboardFunItem::ensurePaintImages(int eraseMaskSide)
     const juce::ScopedLock held(paintImagesLock);
     if (colorPaintImage == nullptr)
     {
-        colorPaintImage = new SxImageRgbaBytes(500, 500);
+        colorPaintImage.reset(new SxImageRgbaBytes(500, 500));
         colorPaintImage->clear();
     }
     if (eraseMask == nullptr)
-        eraseMask = new SxImageAlphaByte(eraseMaskSide, eraseMaskSide);
+        eraseMask.reset(new SxImageAlphaByte(eraseMaskSide, eraseMaskSide));
 }
 
 void SxChalkboardFunItem::prepareChalk(LayerRenderContext* context)
 {
     ensurePaintImages(300);
-    releaseMask(outlineMask);
-    releaseMask(chalkMask);
+    outlineMask.reset();
+    chalkMask.reset();
     // An item without a picture has nothing to draw.
     if (image == nullptr || image->width <= 0 || image->height <= 0)
     {
@@ -392,8 +378,8 @@ void SxChalkboardFunItem::prepareChalk(LayerRenderContext* context)
     for (size_t k = 0; k < count; ++k)
         edge->data[k] = (uint8_t) ((float) edge->data[k] * 0.9f);
 
-    outlineMask = edge;
-    chalkMask = mask;
+    outlineMask.reset(edge);
+    chalkMask.reset(mask);
     chalkPrepared(context);
 }
 
@@ -475,7 +461,7 @@ void SxChalkboardFunItem::stampDabIntoImage(SxImageRgbaBytes* target, const SxSt
 
 void SxChalkboardFunItem::stampColorDab(const SxStrokePoint& point, SxBrush* brush, uint32_t colour, bool erase)
 {
-    stampDabIntoImage(colorPaintImage, point, colour, brush, erase);
+    stampDabIntoImage(colorPaintImage.get(), point, colour, brush, erase);
 }
 
 void SxChalkboardFunItem::stampEraseDab(const SxStrokePoint& point, SxBrush* brush, uint8_t coverage, bool)
@@ -504,13 +490,13 @@ void SxChalkboardFunItem::clearEraseMask()
 SxImageAlphaByte* SxChalkboardFunItem::getChalkMask()
 {
     if (chalkMask != nullptr)
-        return chalkMask;
+        return chalkMask.get();
     if (image == nullptr)
         return nullptr;
     auto* mask = new SxImageAlphaByte();
     copyGrayFromRgba(*mask, *image);
-    chalkMask = mask;
-    return chalkMask;
+    chalkMask.reset(mask);
+    return chalkMask.get();
 }
 
 SxImageRgbaBytes* SxChalkboardFunItem::decodeEmbeddedImage(const juce::String& text)
@@ -546,12 +532,9 @@ juce::String SxChalkboardFunItem::encodeEmbeddedImage(const SxImageRgbaBytes& so
 void SxChalkboardFunItem::load(const SxPropertySet& set)
 {
     SxFunItem::load(set);
-    if (image != nullptr && ownsImage)
-        image->release();
-    image = nullptr;
-    ownsImage = true;
-    releaseMask(chalkMask);
-    releaseMask(outlineMask);
+    takeImage(nullptr);
+    chalkMask.reset();
+    outlineMask.reset();
     needsChalkUpdate = true;
 
     const auto byte = [&set](const char* key) { return (juce::uint32) (set.getIntValue(key, 0) & 0xFF); };
@@ -569,19 +552,13 @@ void SxChalkboardFunItem::load(const SxPropertySet& set)
         image = decodeEmbeddedImage(set.getValue("placementImage", {}));
     if (set.containsKey("colorBrushImage"))
         if (auto* paint = decodeEmbeddedImage(set.getValue("colorBrushImage", {})))
-        {
-            if (colorPaintImage != nullptr)
-                colorPaintImage->release();
-            colorPaintImage = paint;
-        }
+            colorPaintImage.reset(paint);
     if (set.containsKey("chalkEraseImage"))
-        if (auto* erase = decodeEmbeddedImage(set.getValue("chalkEraseImage", {})))
+        if (const SxRef<SxImageRgbaBytes> erase { decodeEmbeddedImage(set.getValue("chalkEraseImage", {})) })
         {
             auto* mask = new SxImageAlphaByte();
             copyGrayFromRgba(*mask, *erase);
-            erase->release();
-            releaseMask(eraseMask);
-            eraseMask = mask;
+            eraseMask.reset(mask);
         }
     updateEditPanel();
 }
@@ -610,8 +587,8 @@ void SxChalkboardFunItem::save(SxPropertySet& set)
     SxImageAlphaByte* erase = nullptr;
     {
         const juce::ScopedLock held(paintImagesLock);
-        paint = colorPaintImage;
-        erase = eraseMask;
+        paint = colorPaintImage.get();
+        erase = eraseMask.get();
     }
     if (paint != nullptr)
         set.setString("colorBrushImage", encodeEmbeddedImage(*paint, true));

@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxRefOperations.h"
 #include "tools/SxFunItem.h"
 #include "ui/GenericImageListCallback.h"
 
@@ -75,10 +76,10 @@ public:
 
     // Not owned.
     ChalkboardEffect* ownerEffect = nullptr;
-    SxImageAlphaByte* chalkMask = nullptr;
-    SxImageAlphaByte* outlineMask = nullptr;
-    SxImageRgbaBytes* colorPaintImage = nullptr;
-    SxImageAlphaByte* eraseMask = nullptr;
+    SxRef<SxImageAlphaByte> chalkMask;
+    SxRef<SxImageAlphaByte> outlineMask;
+    SxRef<SxImageRgbaBytes> colorPaintImage;
+    SxRef<SxImageAlphaByte> eraseMask;
     bool flippedH = false;
     bool flippedV = false;
     bool savePlacementImageToPreset = true;

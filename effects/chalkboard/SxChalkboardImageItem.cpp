@@ -154,7 +154,7 @@ void SxChalkboardImageItem::prepareChalk(LayerRenderContext* context)
 
     const char* edgeEntry = edgeStyle == 1 ? "edge-round" : edgeStyle == 2 ? "edge-01b" : nullptr;
     if (edgeEntry != nullptr)
-        if (SxImageAlphaByte* edge = loadResourceAlphaImage("Chalkboard_Edges", edgeEntry))
+        if (const SxRef<SxImageAlphaByte> edge { loadResourceAlphaImage("Chalkboard_Edges", edgeEntry) })
         {
             edge->resize(w, h, 4);
             if (edge->width == w && edge->height == h)
@@ -164,7 +164,6 @@ void SxChalkboardImageItem::prepareChalk(LayerRenderContext* context)
                     outline.data[k] = (uint8_t) (e * (float) outline.data[k]);
                     shade.data[k] = (uint8_t) (e * (float) shade.data[k]);
                 }
-            edge->release();
         }
 
     std::copy(outline.data, outline.data + count, outlineMask->data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxRefOperations.h"
 #include "effects/comics/ComicFunItemList.h"
 #include "effects/comics/ComicSettings.h"
 #include "layers/Layer.h"
@@ -114,8 +115,8 @@ public:
 
     // The tinted paper at the output's size (null when dropped) and the last
     // comic without its items; both under the settings lock.
-    SxImageRgbaBytes* paperTexture = nullptr;
-    SxImageRgbaBytes* cachedRender = nullptr;
+    SxRef<SxImageRgbaBytes> paperTexture;
+    SxRef<SxImageRgbaBytes> cachedRender;
     // The paper of the running render (render thread).
     SxRef<SxImageRgbaBytes> renderPaper;
     ComicFunItemList funItems;

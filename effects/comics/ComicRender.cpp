@@ -97,7 +97,7 @@ SxImageRgbaBytes* Comic::getRenderedImage(LayerRenderContext* context)
 void Comic::ensureTexture()
 {
     uint32_t retainedAt = 0;
-    renderPaper.reset(cacheslots::retain(settingsLock, paperTexture, paperGeneration, retainedAt));
+    renderPaper = cacheslots::retain(settingsLock, paperTexture, paperGeneration, retainedAt);
     const ComicSettings& settings = rendered();
     if (renderPaper || settings.textureFileName.isEmpty())
         return;
@@ -197,10 +197,7 @@ void Comic::renderPaperAndFrame(SxImageRgbaBytes& out, LayerRenderContext* conte
         paper->multiplyAlphaByMask(margin);
     }
     else if (renderPaper)
-    {
-        renderPaper->retain();
-        paper.reset(renderPaper.get());
-    }
+        paper = shareRef(renderPaper.get());
     if (paper)
     {
         blendMultiply(out, out, *paper);

@@ -6,8 +6,9 @@ std::shared_ptr<const SxImageRgbaBytes> sharedImage(SxImageRgbaBytes* adopted)
 {
     if (adopted == nullptr)
         return {};
-    return std::shared_ptr<const SxImageRgbaBytes>(
-        adopted, [](const SxImageRgbaBytes* image) { const_cast<SxImageRgbaBytes*>(image)->release(); });
+    // The shared holder owns the image's reference; the pointer aliases it.
+    const auto holder = std::make_shared<const SxRef<SxImageRgbaBytes>>(adopted);
+    return std::shared_ptr<const SxImageRgbaBytes>(holder, holder->get());
 }
 
 std::shared_ptr<const SxImageRgbaBytes> CubistPaperCache::paper(const juce::String& wanted)

@@ -399,16 +399,16 @@ void Grunge::imageListItemChosen(GenericImageList* list, int index)
     parametersChanged(nullptr);
 }
 
-void Grunge::pickPaper(int index, juce::String& paperName, SxImageRgbaBytes*& paperSlot)
+void Grunge::pickPaper(int index, juce::String& paperName, SxRef<SxImageRgbaBytes>& paperSlot)
 {
-    dropGrungeTexture(paperSlot);
+    paperSlot.reset();
     if (const auto name = grungeEntryAt(GrungeGroups::backgrounds, index); name.isNotEmpty())
         paperName = name;
 }
 
 void Grunge::chooseWornTexture(GenericImageList* list, int index, SxLabelImageListSlider* grungeRow,
                                SxLabelImageListSlider* grunge2Row, SxColorChipImageListSlider* paperRow,
-                               juce::String& paperName, SxImageRgbaBytes*& paperSlot)
+                               juce::String& paperName, SxRef<SxImageRgbaBytes>& paperSlot)
 {
     const auto choose = [index](const juce::String& group, juce::String& name)
     {

@@ -162,11 +162,11 @@ protected:
                      SxLabelImageListSlider*& grunge2Row);
     SxColorChipImageListSlider* addWornPaperRow(SxMainTabComponent* page, uint32_t* tint, float* tintStrength);
     // A pick of a paper list: drops the loaded paper and takes the entry's name.
-    static void pickPaper(int index, juce::String& paperName, SxImageRgbaBytes*& paperSlot);
+    static void pickPaper(int index, juce::String& paperName, SxRef<SxImageRgbaBytes>& paperSlot);
     // Picks of the worn styles' lists: the paper, or a wear texture.
     void chooseWornTexture(GenericImageList* list, int index, SxLabelImageListSlider* grungeRow,
                            SxLabelImageListSlider* grunge2Row, SxColorChipImageListSlider* paperRow,
-                           juce::String& paperName, SxImageRgbaBytes*& paperSlot);
+                           juce::String& paperName, SxRef<SxImageRgbaBytes>& paperSlot);
     void showWornTextures(SxLabelImageListSlider* grungeRow, SxLabelImageListSlider* grunge2Row,
                           SxColorChipImageListSlider* paperRow, const juce::String& paperName);
     // Whether the list belongs to the picker.

@@ -25,7 +25,7 @@ SxImageRgbaBytes* loadTexture(const juce::String& group, const juce::String& nam
 }
 
 template <typename Image>
-bool fetchInto(juce::String& name, const juce::String& group, Image*& slot)
+bool fetchInto(juce::String& name, const juce::String& group, SxRef<Image>& slot)
 {
     if (slot != nullptr)
         return true;
@@ -34,42 +34,24 @@ bool fetchInto(juce::String& name, const juce::String& group, Image*& slot)
         return false;
     if (name.isEmpty())
         name = entries[0];
-    slot = loadTexture(group, name, slot);
+    slot.reset(loadTexture(group, name, slot.get()));
     if (slot == nullptr)
     {
         name = entries[0];
-        slot = loadTexture(group, name, slot);
+        slot.reset(loadTexture(group, name, slot.get()));
     }
     return slot != nullptr;
 }
-
-template <typename Image>
-void dropInto(Image*& slot)
-{
-    if (slot != nullptr)
-        slot->release();
-    slot = nullptr;
-}
 }
 
-bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxImageAlphaByte*& slot)
+bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxRef<SxImageAlphaByte>& slot)
 {
     return fetchInto(name, group, slot);
 }
 
-bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxImageRgbaBytes*& slot)
+bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxRef<SxImageRgbaBytes>& slot)
 {
     return fetchInto(name, group, slot);
-}
-
-void dropGrungeTexture(SxImageAlphaByte*& slot)
-{
-    dropInto(slot);
-}
-
-void dropGrungeTexture(SxImageRgbaBytes*& slot)
-{
-    dropInto(slot);
 }
 
 juce::String grungeEntryAt(const juce::String& group, int index)

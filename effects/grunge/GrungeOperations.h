@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxRefOperations.h"
 
 #include <juce_core/juce_core.h>
 
@@ -34,12 +35,8 @@ inline const char* const backgroundThumbnails = "Grimewell_Thumbnail_Backgrounds
 // the group's first entry; a name the group cannot give is replaced by the
 // first entry, which is loaded instead and kept in the name. An empty group
 // leaves the name and the slot alone. True when the slot holds a texture.
-bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxImageAlphaByte*& slot);
-bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxImageRgbaBytes*& slot);
-
-// Releases a slot's texture and clears the pointer.
-void dropGrungeTexture(SxImageAlphaByte*& slot);
-void dropGrungeTexture(SxImageRgbaBytes*& slot);
+bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxRef<SxImageAlphaByte>& slot);
+bool fetchGrungeTexture(juce::String& name, const juce::String& group, SxRef<SxImageRgbaBytes>& slot);
 
 // The group's entry at index, or an empty name when the index lies outside it.
 juce::String grungeEntryAt(const juce::String& group, int index);

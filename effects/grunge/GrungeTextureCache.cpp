@@ -1,5 +1,6 @@
 #include "effects/grunge/GrungeTextureCache.h"
 
+#include "core/SxRefOperations.h"
 #include "effects/grunge/GrungeOperations.h"
 
 #include <type_traits>
@@ -19,18 +20,13 @@ SxRef<Image>& slotOf(SxRef<SxImageAlphaByte>& mask, SxRef<SxImageRgbaBytes>& pic
 template <typename Image>
 SxRef<Image> GrungeTextureCache::find(const juce::String& group, juce::String& name, int width, int height)
 {
-    const auto shared = [](Image* image)
-    {
-        image->retain();
-        return SxRef<Image>(image);
-    };
     const juce::ScopedLock held(lock);
     for (auto& entry : entries)
         if (entry.group == group && entry.requested == name && entry.width == width && entry.height == height)
             if (Image* kept = slotOf<Image>(entry.mask, entry.picture).get())
             {
                 name = entry.resolved;
-                return shared(kept);
+                return shareRef(kept);
             }
 
     Entry entry;
@@ -38,10 +34,9 @@ SxRef<Image> GrungeTextureCache::find(const juce::String& group, juce::String& n
     entry.requested = name;
     entry.width = width;
     entry.height = height;
-    Image* texture = nullptr;
-    if (!fetchGrungeTexture(name, group, texture))
+    SxRef<Image> decoded;
+    if (!fetchGrungeTexture(name, group, decoded))
         return SxRef<Image>();
-    SxRef<Image> decoded(texture);
     auto& slot = slotOf<Image>(entry.mask, entry.picture);
     slot.reset(new Image(width, height));
     stretchTextureOver(*slot, *decoded);
@@ -56,7 +51,7 @@ SxRef<Image> GrungeTextureCache::find(const juce::String& group, juce::String& n
         kept.erase(kept.begin(), kept.begin() + (std::ptrdiff_t) (kept.size() + 1 - kMostEntries));
     kept.push_back(std::move(entry));
     entries.swap(kept);
-    return shared(made);
+    return shareRef(made);
 }
 
 SxRef<SxImageAlphaByte> GrungeTextureCache::mask(const juce::String& group, juce::String& name, int width, int height)

@@ -33,7 +33,6 @@ public:
         this->addSnapshot(paperSnapshot);
         agedPaperColor = 0;
         papersFileName = {};
-        paperTexture = nullptr;
         paperPicker = nullptr;
         // The most derived reset is not reachable yet: the class's own.
         WornGrunge::resetParameters();
@@ -41,21 +40,21 @@ public:
 
     ~WornGrunge() override
     {
-        dropGrungeTexture(paperTexture);
+        paperTexture.reset();
         papersFileName = {};
     }
 
     void resetParameters() override
     {
         Base::resetParameters();
-        dropGrungeTexture(paperTexture);
+        paperTexture.reset();
         papersFileName = "Aged-Paper00";
         this->publishSettings();
     }
 
     void randomizeParameters() override
     {
-        dropGrungeTexture(paperTexture);
+        paperTexture.reset();
         if (withPaperStrength)
             randomizeGrungePaper(papersFileName, &agedPaperStrength, 0.5f, 0.4f, agedTintPaperStrength, agedPaperColor);
         else
@@ -91,7 +90,7 @@ public:
     void sourceImageChanged() override
     {
         Base::sourceImageChanged();
-        dropGrungeTexture(paperTexture);
+        paperTexture.reset();
     }
 
     void saveParameters(SxPropertySet& set, const LayerSaveOptions* options) override
@@ -102,7 +101,7 @@ public:
 
     void loadParameters(const SxPropertySet& set, const LayerSaveOptions* options) override
     {
-        dropGrungeTexture(paperTexture);
+        paperTexture.reset();
         loadGrungePaperKeys(set, paperStrength(), agedTintPaperStrength, papersFileName, agedPaperColor);
         Base::loadParameters(set, options);
     }
@@ -112,7 +111,7 @@ public:
     void applyTextures(LayerRenderContext*) override {}
 
     // The chooser's slot; a render fetches its own paper.
-    SxImageRgbaBytes* paperTexture = nullptr;
+    SxRef<SxImageRgbaBytes> paperTexture;
     SxLabelImageListSlider* grungeTexturePicker = nullptr;
     SxLabelImageListSlider* grunge2TexturePicker = nullptr;
     SxColorChipImageListSlider* paperPicker = nullptr;
@@ -135,13 +134,13 @@ protected:
     {
         const WornPaperSettings& paper = paperSnapshot.rendering();
         juce::String name = paper.papersFileName;
-        SxImageRgbaBytes* texture = nullptr;
+        SxRef<SxImageRgbaBytes> texture;
         const bool found = fetchGrungeTexture(name, GrungeGroups::backgrounds, texture);
         this->keepResolvedName(papersFileName, paper.papersFileName, name);
         if (!found)
             return false;
         stretchTextureOver(image, *texture);
-        dropGrungeTexture(texture);
+        texture.reset();
         toneWithColor(image, paper.agedPaperColor, nullptr, paper.agedTintPaperStrength * 0.75f + 0.25f);
         return true;
     }

@@ -16,11 +16,6 @@ namespace
 {
 juce::CriticalSection hdrRenderLock;
 
-void freeImage(SxImageRgbaBytes*& image)
-{
-    SxRef<SxImageRgbaBytes>(std::exchange(image, nullptr));
-}
-
 // Entry int(r x N) of the group's names; an empty group keeps the name.
 void drawEntryName(juce::String& name, const char* group)
 {
@@ -136,10 +131,10 @@ SingleHDR::SingleHDR(HDRKind styleKind) : HDRSettings(), kind(styleKind), settin
 
 SingleHDR::~SingleHDR()
 {
-    freeImage(colorTexture);
-    freeImage(grainTexture);
-    freeImage(plainResult);
-    freeImage(hdrResult);
+    colorTexture.reset();
+    grainTexture.reset();
+    plainResult.reset();
+    hdrResult.reset();
 }
 
 Layer* SingleHDR::newInstance()
@@ -164,10 +159,10 @@ void SingleHDR::installFactoryPresets()
     FactoryPresets::install(*this);
 }
 
-void SingleHDR::freeUnderRenderLock(SxImageRgbaBytes*& image)
+void SingleHDR::freeUnderRenderLock(SxRef<SxImageRgbaBytes>& image)
 {
     const juce::ScopedLock lock(renderLock());
-    freeImage(image);
+    image.reset();
 }
 
 void SingleHDR::freeTextures()
@@ -317,5 +312,5 @@ SxImageAlphaByte* SingleHDR::getBrushMask()
 
 SxImageAlphaByte* SingleHDR::brushMask()
 {
-    return brushPanel.state.brushMask;
+    return brushPanel.state.brushMask.get();
 }

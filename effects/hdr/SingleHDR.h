@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxRefOperations.h"
 #include "effects/hdr/HDRSettings.h"
 #include "effects/shared/EffectBrushPanel.h"
 #include "layers/Layer.h"
@@ -90,11 +91,11 @@ public:
 
     const HDRKind kind;
 
-    SxImageRgbaBytes* grainTexture = nullptr;
-    SxImageRgbaBytes* colorTexture = nullptr;
+    SxRef<SxImageRgbaBytes> grainTexture;
+    SxRef<SxImageRgbaBytes> colorTexture;
     // The pictures with and without the HDR step, while the brush mask exists.
-    SxImageRgbaBytes* hdrResult = nullptr;
-    SxImageRgbaBytes* plainResult = nullptr;
+    SxRef<SxImageRgbaBytes> hdrResult;
+    SxRef<SxImageRgbaBytes> plainResult;
 
     // Controls (null while the page is not built).
     SxLabelImageListSlider* grainList = nullptr;
@@ -115,7 +116,7 @@ protected:
     const HDRSettings& stepSettings();
 
     // Release an image that renders use, after any running render.
-    void freeUnderRenderLock(SxImageRgbaBytes*& image);
+    void freeUnderRenderLock(SxRef<SxImageRgbaBytes>& image);
     void freeTextures();
     void freeResults();
 

@@ -29,15 +29,15 @@ struct WholeRect
     float rect[4];
 };
 
-// Clears hdrResult when it refers to the output image, also when a step throws.
+// Lets hdrResult go when it refers to the output image, also when a step throws.
 struct OutputReference
 {
-    SxImageRgbaBytes*& reference;
+    SxRef<SxImageRgbaBytes>& reference;
     bool active = false;
     ~OutputReference()
     {
         if (active)
-            reference = nullptr;
+            reference.reset();
     }
 };
 
@@ -66,9 +66,9 @@ void SingleHDR::ensureResultImages(LayerRenderContext* context)
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr || brushPanel.state.brushMask == nullptr)
         return;
-    for (auto** picture : { &plainResult, &hdrResult })
+    for (auto* picture : { &plainResult, &hdrResult })
         if (*picture == nullptr || (*picture)->width != source->width || (*picture)->height != source->height)
-            SxRef<SxImageRgbaBytes>(std::exchange(*picture, new SxImageRgbaBytes(source->width, source->height)));
+            picture->reset(new SxImageRgbaBytes(source->width, source->height));
 }
 
 void SingleHDR::takeSettings()
@@ -98,7 +98,7 @@ void SingleHDR::renderSkeleton(LayerRenderContext* context)
     OutputReference reference { hdrResult };
     if (plainResult == nullptr)
     {
-        SxRef<SxImageRgbaBytes>(std::exchange(hdrResult, outputImage));
+        hdrResult = shareRef(outputImage);
         reference.active = true;
     }
     SxImageRgbaBytes& picture = *hdrResult;
@@ -187,9 +187,9 @@ void SingleHDR::loadTextures()
     const juce::ScopedLock lock(renderLock());
     const HDRSettings& s = stepSettings();
     if (s.backGroundFileName.isNotEmpty() && grainTexture == nullptr)
-        grainTexture = loadResourceRgbaImage(grainsGroup, s.backGroundFileName);
+        grainTexture.reset(loadResourceRgbaImage(grainsGroup, s.backGroundFileName));
     if (s.colorFileName.isNotEmpty() && colorTexture == nullptr)
-        colorTexture = loadResourceRgbaImage(colorsGroup, s.colorFileName);
+        colorTexture.reset(loadResourceRgbaImage(colorsGroup, s.colorFileName));
 }
 
 void SingleHDR::applyColorTexture(LayerRenderContext*)
@@ -269,10 +269,10 @@ SxImageRgbaBytes* SingleHDR::getRenderedImage(LayerRenderContext* context)
     const bool thumbnail = context != nullptr && context->presetPreview;
     if (plainResult != nullptr && hdrResult != nullptr && ! thumbnail)
     {
-        EffectBrushComposite::layWithPicture(*output, rect, hdrResult);
+        EffectBrushComposite::layWithPicture(*output, rect, hdrResult.get());
         if (mask)
         {
-            EffectBrushComposite::layWithoutPicture(*output, rect, plainResult, mask.get(), context);
+            EffectBrushComposite::layWithoutPicture(*output, rect, plainResult.get(), mask.get(), context);
             auto& app = LayerAppServices::get();
             const SxImageAlphaByte* hostMask = app.isHostedBy(1) ? app.getHostImageMask() : nullptr;
             SxImageRgbaBytes* source = context->sourceImage != nullptr ? context->sourceImage : context->inputImage;
@@ -285,6 +285,6 @@ SxImageRgbaBytes* SingleHDR::getRenderedImage(LayerRenderContext* context)
         }
     }
     else if (hdrResult != nullptr)
-        EffectBrushComposite::layWithPicture(*output, rect, hdrResult);
+        EffectBrushComposite::layWithPicture(*output, rect, hdrResult.get());
     return output;
 }

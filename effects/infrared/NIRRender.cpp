@@ -6,6 +6,7 @@
 #include "core/Resampling.h"
 #include "core/RowBands.h"
 #include "core/ResourceArchive.h"
+#include "core/SxRefOperations.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/Grain.h"
@@ -46,9 +47,7 @@ SxRef<SxImageAlphaByte> NIR::takeGrain()
 {
     const juce::ScopedLock lock(grainLock);
     loadGrainTexture();
-    if (grainImage)
-        grainImage->retain();
-    return SxRef<SxImageAlphaByte>(grainImage.get());
+    return shareRef(grainImage.get());
 }
 
 void NIR::screenMix(SxImageRgbaBytes& destination, const SxImageRgbaBytes& first, const SxImageRgbaBytes& second,

@@ -121,9 +121,7 @@ void AbstractWaterColor::render(LayerRenderContext* context)
     if (! boostKept)
     {
         boostedFrom.reset(context->fullResolution ? nullptr : source.clone());
-        boosted.reset(context->fullResolution ? nullptr : boostedPhoto.get());
-        if (boosted)
-            boosted->retain();
+        boosted = context->fullResolution ? SxRef<SxImageRgbaBytes>() : shareRef(boostedPhoto.get());
         boostedBy = boost;
     }
     const SxImageRgbaBytes& boostedImage = boostKept ? *boosted : *boostedPhoto;

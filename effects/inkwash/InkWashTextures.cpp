@@ -1,20 +1,9 @@
 #include "effects/inkwash/InkWashTextures.h"
 
 #include "core/ResourceArchive.h"
+#include "core/SxRefOperations.h"
 #include "effects/inkwash/StylizedWatercolor.h"
 #include "layers/sprites/SpriteSheet.h"
-
-namespace
-{
-// Another reference to what held holds.
-template <typename Image>
-SxRef<Image> shared(const SxRef<Image>& held)
-{
-    if (held)
-        held->retain();
-    return SxRef<Image>(held.get());
-}
-}
 
 InkWashTextures::InkWashTextures() = default;
 
@@ -70,20 +59,20 @@ SxRef<SxImageAlphaByte> InkWashTextures::fibres(int width, int height)
     {
         const std::lock_guard<std::mutex> held(lock);
         if (fittedFibres && fittedFibres->width == width && fittedFibres->height == height)
-            return shared(fittedFibres);
+            return shareRef(fittedFibres.get());
     }
     decodeFibres();
     SxRef<SxImageAlphaByte> decoded;
     {
         const std::lock_guard<std::mutex> held(lock);
-        decoded = shared(decodedFibres);
+        decoded = shareRef(decodedFibres.get());
     }
     if (! decoded)
         return SxRef<SxImageAlphaByte>();
     SxRef<SxImageAlphaByte> fitted(new SxImageAlphaByte(*decoded));
     fitted->resize(width, height, 1);
     const std::lock_guard<std::mutex> held(lock);
-    fittedFibres = shared(fitted);
+    fittedFibres = shareRef(fitted.get());
     return fitted;
 }
 
@@ -94,7 +83,7 @@ std::unique_ptr<SpriteSheet> InkWashTextures::brushSheet()
     juce::String description;
     {
         const std::lock_guard<std::mutex> held(lock);
-        image = shared(atlas);
+        image = shareRef(atlas.get());
         description = atlasDescription;
     }
     auto sheet = std::make_unique<SpriteSheet>();

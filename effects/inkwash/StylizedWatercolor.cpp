@@ -153,8 +153,7 @@ void StylizedWatercolor::releaseInkMask()
 // The paint layer belongs to the render that draws it.
 void StylizedWatercolor::releasePaintLayer()
 {
-    const SxRef<SxImageRgbaBytes> dropped(paintLayer);
-    paintLayer = nullptr;
+    paintLayer.reset();
 }
 
 void StylizedWatercolor::resetParameters()

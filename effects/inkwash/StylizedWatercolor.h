@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxRefOperations.h"
 #include "core/SxSmartPtr.h"
 #include "effects/inkwash/InkWashSettings.h"
 #include "effects/inkwash/InkWashTextures.h"
@@ -93,10 +94,10 @@ public:
     juce::Component::SafePointer<SelectiveMaskWizard> maskWizard;
     PaperChoiceUI* paperChoicePanel = nullptr;
     SxLabelImageList* borderList = nullptr;
-    SxImageAlphaByte* inkMask = nullptr;
-    SxImageRgbaBytes* paintLayer = nullptr;
-    SxImageRgbaBytes* paperImage = nullptr;
-    SxImageRgbaBytes* borderImage = nullptr;
+    SxRef<SxImageAlphaByte> inkMask;
+    SxRef<SxImageRgbaBytes> paintLayer;
+    SxRef<SxImageRgbaBytes> paperImage;
+    SxRef<SxImageRgbaBytes> borderImage;
 
     // Reset, randomise, save and load of the settings, and their slider rows.
     static const stylesettings::Table<InkWashSettings>& settingsTable();

@@ -109,12 +109,9 @@ void StylizedWatercolor::takeSettings()
     inkTakenAt = inkGeneration;
     paperTakenAt = paperGeneration;
     borderTakenAt = borderGeneration;
-    for (SxSmartPtr* image : { (SxSmartPtr*) inkMask, (SxSmartPtr*) paperImage, (SxSmartPtr*) borderImage })
-        if (image != nullptr)
-            image->retain();
-    heldInk.reset(inkMask);
-    heldPaper.reset(paperImage);
-    heldBorder.reset(borderImage);
+    heldInk = shareRef(inkMask.get());
+    heldPaper = shareRef(paperImage.get());
+    heldBorder = shareRef(borderImage.get());
 }
 
 void StylizedWatercolor::endRender()
@@ -293,8 +290,7 @@ void StylizedWatercolor::paintBackground(SxImageRgbaBytes& out, const SxImageRgb
             out.copyScaledRegion(*paperImage, from, to, 4);
             toneWithColor(out, settings.backgroundPaperColor, nullptr, settings.backgroundPaperTintStrength * 0.75f);
             // The paper is held, so that its address names it while kept.
-            heldPaper->retain();
-            kept.paper.reset(heldPaper.get());
+            kept.paper = shareRef(heldPaper.get());
             kept.fitted.reset(out.clone());
             kept.colour = settings.backgroundPaperColor;
             kept.tint = settings.backgroundPaperTintStrength;
@@ -326,12 +322,12 @@ bool StylizedWatercolor::paintMarks(float scale, bool hueStep)
     key.hueShift = hueStep ? settings.hueShift : 0.0f;
     if (keptMarks.get() != nullptr && key == marksKey)
     {
-        paintLayer = keptMarks->clone();
+        paintLayer.reset(keptMarks->clone());
         setToolkitRandomState(randomStateAfterMarks);
         return true;
     }
     keptMarks.reset();
-    paintLayer = new SxImageRgbaBytes(width, height);
+    paintLayer.reset(new SxImageRgbaBytes(width, height));
     paintLayer->fill(0xFFFFFFFFu);
     seedToolkitRandom(truncToInt((double) (settings.mVariation * 1000.0f)));
 
@@ -349,7 +345,7 @@ bool StylizedWatercolor::paintMarks(float scale, bool hueStep)
         sheets.push_back(sheet.get());
         sheets.equalizeAtlasSizes();
         SpriteRendererMultiplyBrush renderer(sheets);
-        renderer.render(*paintLayer, drawn, true, paintLayer, true, true, false);
+        renderer.render(*paintLayer, drawn, true, paintLayer.get(), true, true, false);
     }
     if (hueStep && settings.hueShift != 0.0f)
         shiftHue(*paintLayer, *paintLayer, settings.hueShift * 0.01f);

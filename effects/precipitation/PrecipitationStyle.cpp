@@ -73,7 +73,7 @@ PrecipitationStyle::RenderScope::~RenderScope()
 
 // ---- pictures and the brush mask ---------------------------------------------
 
-void PrecipitationStyle::usePictures(SxImageRgbaBytes*& withFall, SxImageRgbaBytes*& withoutFall)
+void PrecipitationStyle::usePictures(SxRef<SxImageRgbaBytes>& withFall, SxRef<SxImageRgbaBytes>& withoutFall)
 {
     withPicture = &withFall;
     withoutPicture = &withoutFall;
@@ -81,19 +81,17 @@ void PrecipitationStyle::usePictures(SxImageRgbaBytes*& withFall, SxImageRgbaByt
 
 void PrecipitationStyle::remakePictures(int width, int height)
 {
-    for (SxImageRgbaBytes** picture : { withoutPicture, withPicture })
+    for (SxRef<SxImageRgbaBytes>* picture : { withoutPicture, withPicture })
     {
         if (picture == nullptr || (*picture != nullptr && (*picture)->width == width && (*picture)->height == height))
             continue;
-        if (*picture != nullptr)
-            (*picture)->release();
-        *picture = new SxImageRgbaBytes(width, height);
+        picture->reset(new SxImageRgbaBytes(width, height));
     }
 }
 
 void PrecipitationStyle::freePictures()
 {
-    for (SxImageRgbaBytes** picture : { withPicture, withoutPicture })
+    for (SxRef<SxImageRgbaBytes>* picture : { withPicture, withoutPicture })
         if (picture != nullptr)
             freeUnderRenderLock(*picture);
 }
@@ -110,7 +108,7 @@ SxImageAlphaByte* PrecipitationStyle::getBrushMask()
 
 SxImageAlphaByte* PrecipitationStyle::brushMask()
 {
-    return brushPanel.state.brushMask;
+    return brushPanel.state.brushMask.get();
 }
 
 void PrecipitationStyle::beginFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes* settings)
@@ -134,8 +132,8 @@ SxImageRgbaBytes* PrecipitationStyle::getRenderedImage(LayerRenderContext* conte
     SxImageRgbaBytes* output = Layer::getRenderedImage(context);
     if (output == nullptr || output->data == nullptr)
         return output;
-    EffectBrushComposite::recomposite(*output, context, withPicture != nullptr ? *withPicture : nullptr,
-                                      withoutPicture != nullptr ? *withoutPicture : nullptr, mask.get());
+    EffectBrushComposite::recomposite(*output, context, withPicture != nullptr ? withPicture->get() : nullptr,
+                                      withoutPicture != nullptr ? withoutPicture->get() : nullptr, mask.get());
     return output;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxRefOperations.h"
 #include "effects/shared/EffectBrushPanel.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
@@ -46,7 +47,7 @@ public:
 protected:
     // The two pictures of a render: with the fall, and without it (freed by
     // the derived style's destructor through freePictures).
-    void usePictures(SxImageRgbaBytes*& withFall, SxImageRgbaBytes*& withoutFall);
+    void usePictures(SxRef<SxImageRgbaBytes>& withFall, SxRef<SxImageRgbaBytes>& withoutFall);
     // Both pictures zero-filled at the size when missing or of another size
     // (the one without the fall first).
     void remakePictures(int width, int height);
@@ -56,7 +57,7 @@ protected:
 
     // Frees an image that renders use, after any running render.
     template <typename Image>
-    void freeUnderRenderLock(Image*& image);
+    void freeUnderRenderLock(SxRef<Image>& image);
     juce::CriticalSection& getRenderLock() const { return renderLock; }
 
     // Settings copies a render takes; publishSettings after every edit on the
@@ -94,18 +95,16 @@ private:
     juce::SpinLock settingsLock;
     stylesettings::SnapshotGroup snapshots;
     bool insideRender = false;
-    SxImageRgbaBytes** withPicture = nullptr;
-    SxImageRgbaBytes** withoutPicture = nullptr;
+    SxRef<SxImageRgbaBytes>* withPicture = nullptr;
+    SxRef<SxImageRgbaBytes>* withoutPicture = nullptr;
 };
 
 template <typename Image>
-void PrecipitationStyle::freeUnderRenderLock(Image*& image)
+void PrecipitationStyle::freeUnderRenderLock(SxRef<Image>& image)
 {
-    Image* old = nullptr;
+    SxRef<Image> old;
     {
         const juce::ScopedLock held(renderLock);
-        std::swap(old, image);
+        old = std::move(image);
     }
-    if (old != nullptr)
-        old->release();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
 #include "effects/precipitation/PrecipitationStyle.h"
 #include "effects/rain/RainSettings.h"
 
@@ -68,10 +69,10 @@ public:
     static constexpr const char* rainGroup = "Rain";
 
     // Render caches (used under the render lock).
-    SxImageAlphaByte* cloudTexture = nullptr;
-    SxImageRgbaBytes* rainStreakImage = nullptr;
-    SxImageRgbaBytes* dryResult = nullptr;
-    SxImageRgbaBytes* rainResult = nullptr;
+    SxRef<SxImageAlphaByte> cloudTexture;
+    SxRef<SxImageRgbaBytes> rainStreakImage;
+    SxRef<SxImageRgbaBytes> dryResult;
+    SxRef<SxImageRgbaBytes> rainResult;
 
     // Controls (null while the page is not built).
     SxLabelSlider* fadeSlider = nullptr;

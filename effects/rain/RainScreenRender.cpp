@@ -57,12 +57,12 @@ void RainScreen::loadCloudTexture(float)
     const juce::String& name = stepSettings().grungeFileName;
     if (name.isEmpty() || cloudTexture != nullptr)
         return;
-    cloudTexture = loadResourceAlphaImage(cloudGroup, name);
+    cloudTexture.reset(loadResourceAlphaImage(cloudGroup, name));
     if (cloudTexture == nullptr)
     {
         const juce::StringArray names = resourceEntryNames(cloudGroup, false);
         if (! names.isEmpty())
-            cloudTexture = loadResourceAlphaImage(cloudGroup, names[0]);
+            cloudTexture.reset(loadResourceAlphaImage(cloudGroup, names[0]));
     }
 }
 
@@ -107,7 +107,7 @@ void RainScreen::finishRender(LayerRenderContext* context, const std::function<v
     applyVignette(*rainResult, context);
     if (finish)
         finish(*rainResult);
-    for (SxImageRgbaBytes* result : { rainResult, dryResult })
+    for (SxImageRgbaBytes* result : { rainResult.get(), dryResult.get() })
         imagerowbands::run(*result, [&source](SxImageRgbaBytes& band, int firstRow, int endRow) {
             band.multiplyAlphaByImage(imagerowbands::rowsOf(source, firstRow, endRow));
         });
@@ -153,7 +153,7 @@ void RainScreen::applyRain(SxImageRgbaBytes& image, LayerRenderContext* context)
         const float from[4] = { 0.0f, 0.0f, w < h ? th * (w / h) - 1.0f : tw - 1.0f,
                                 w < h ? th - 1.0f : tw * (h / w) - 1.0f };
         const float to[4] = { 0.0f, 0.0f, (float) (source->width - 1), (float) (source->height - 1) };
-        rainStreakImage = new SxImageRgbaBytes(source->width, source->height);
+        rainStreakImage.reset(new SxImageRgbaBytes(source->width, source->height));
         rainStreakImage->clear();
         rainStreakImage->copyScaledRegion(tile, from, to, 1);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SxSmartPtr.h"
+#include "core/SxRefOperations.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,42 +13,39 @@
 // so that a cache built from settings dropped meanwhile is never stored.
 namespace cacheslots
 {
-// The slot's image with one more reference (null when empty), and the
-// generation it was taken at.
+// A reference of its own to the slot's image (empty when the slot is), and
+// the generation it was taken at.
 template <typename Image>
-Image* retain(juce::SpinLock& lock, Image* const& slot, const uint32_t& generation, uint32_t& takenAt)
+SxRef<Image> retain(juce::SpinLock& lock, const SxRef<Image>& slot, const uint32_t& generation, uint32_t& takenAt)
 {
     const juce::SpinLock::ScopedLockType held(lock);
     takenAt = generation;
-    if (slot != nullptr)
-        slot->retain();
-    return slot;
+    return shareRef(slot.get());
 }
 
-// Empties the slot and releases its image.
+// Empties the slot; its image is released outside the lock.
 template <typename Image>
-void drop(juce::SpinLock& lock, Image*& slot, uint32_t& generation)
+void drop(juce::SpinLock& lock, SxRef<Image>& slot, uint32_t& generation)
 {
     SxRef<Image> old;
     {
         const juce::SpinLock::ScopedLockType held(lock);
-        old.reset(std::exchange(slot, nullptr));
+        old = std::move(slot);
         ++generation;
     }
 }
 
-// Stores a newly made image in the slot unless it was dropped since takenAt.
+// Stores a newly made image in the slot (a reference of the slot's own)
+// unless it was dropped since takenAt.
 template <typename Image>
-void publish(juce::SpinLock& lock, Image*& slot, const uint32_t& generation, uint32_t takenAt, Image* image)
+void publish(juce::SpinLock& lock, SxRef<Image>& slot, const uint32_t& generation, uint32_t takenAt, Image* image)
 {
     SxRef<Image> old;
     {
         const juce::SpinLock::ScopedLockType held(lock);
         if (generation != takenAt)
             return;
-        if (image != nullptr)
-            image->retain();
-        old.reset(std::exchange(slot, image));
+        old = std::exchange(slot, shareRef(image));
     }
 }
 }

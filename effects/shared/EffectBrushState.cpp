@@ -29,7 +29,7 @@ EffectBrushState& EffectBrushState::of(Family family)
 
 EffectBrushState::~EffectBrushState()
 {
-    SxRef<SxImageAlphaByte>(std::exchange(brushMask, nullptr));
+    brushMask.reset();
 }
 
 void EffectBrushState::replaceMask(int width, int height)
@@ -38,7 +38,7 @@ void EffectBrushState::replaceMask(int width, int height)
     SxRef<SxImageAlphaByte> old;
     {
         const std::lock_guard<std::mutex> lock(maskLock());
-        old.reset(std::exchange(brushMask, fresh.detach()));
+        old = std::exchange(brushMask, std::move(fresh));
     }
 }
 

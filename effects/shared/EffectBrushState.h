@@ -1,6 +1,8 @@
 #pragma once
 
-class SxImageAlphaByte;
+#include "core/SxImageAlphaByte.h"
+#include "core/SxRefOperations.h"
+
 struct LayerRenderContext;
 
 // The brush state of one brush-capable effect family, shared by every object
@@ -25,7 +27,7 @@ struct EffectBrushState
 
     // One byte a pixel of the picture being edited: 0 shows the effect, 255
     // removes it fully. Null until the first replaceMask.
-    SxImageAlphaByte* brushMask = nullptr;
+    SxRef<SxImageAlphaByte> brushMask;
     // Diameter in mask pixels.
     float brushSize = 40.0f;
     // Opacity 0.25 .. 1.

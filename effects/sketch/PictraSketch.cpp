@@ -177,11 +177,11 @@ void PictraSketch::loadTextures()
     }
     const PictraSketchSettings& v = rendered();
     uint32_t takenAt = 0;
-    const auto load = [this, &takenAt](auto*& slot, const juce::String& name, const char* group, auto loader)
+    const auto load = [this, &takenAt](auto& slot, const juce::String& name, const char* group, auto loader)
     {
         if (name.isEmpty())
             return;
-        SxRef<std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>> held(retainSlot(slot, takenAt));
+        auto held = retainSlot(slot, takenAt);
         if (held)
             return;
         held.reset(loader(group, name));

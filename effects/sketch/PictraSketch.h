@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxRefOperations.h"
 #include "effects/shared/CacheSlots.h"
 #include "effects/sketch/PictraSketchSettings.h"
 #include "imaging/TensorSmoothing.h"
@@ -84,10 +85,10 @@ public:
     static const stylesettings::Table<PictraSketchSettings>& canvasSettingsTable();
 
     // Render caches (null when dropped).
-    SxImageAlphaByte* outlineCache = nullptr;
-    SxImageAlphaByte* edgeTexture = nullptr;
-    SxImageRgbaBytes* paperTexture = nullptr;
-    SxImageRgbaBytes* realismImage = nullptr;
+    SxRef<SxImageAlphaByte> outlineCache;
+    SxRef<SxImageAlphaByte> edgeTexture;
+    SxRef<SxImageRgbaBytes> paperTexture;
+    SxRef<SxImageRgbaBytes> realismImage;
     SxColorChipImageListSlider* paperControl = nullptr;
     SxLabelDualImageList* shadeEdgeControl = nullptr;
 
@@ -107,15 +108,15 @@ protected:
 
 private:
     template <typename Image>
-    void dropSlot(Image*& slot);
+    void dropSlot(SxRef<Image>& slot);
     // The slot's image with one more reference (null when empty), and the
     // generation it was taken at.
     template <typename Image>
-    Image* retainSlot(Image* const& slot, uint32_t& takenAt) const;
+    SxRef<Image> retainSlot(const SxRef<Image>& slot, uint32_t& takenAt) const;
     // Stores a newly made image in the slot unless something was dropped
     // since takenAt.
     template <typename Image>
-    void publishSlot(Image*& slot, uint32_t takenAt, Image* image);
+    void publishSlot(SxRef<Image>& slot, uint32_t takenAt, Image* image);
 
     // The outline mask at the output size (a new reference).
     SxImageAlphaByte* outlineFor(const SxImageRgbaBytes& base, int width, int height);
@@ -141,19 +142,19 @@ private:
 };
 
 template <typename Image>
-inline void PictraSketch::dropSlot(Image*& slot)
+inline void PictraSketch::dropSlot(SxRef<Image>& slot)
 {
     cacheslots::drop(cacheLock, slot, cacheGeneration);
 }
 
 template <typename Image>
-inline Image* PictraSketch::retainSlot(Image* const& slot, uint32_t& takenAt) const
+inline SxRef<Image> PictraSketch::retainSlot(const SxRef<Image>& slot, uint32_t& takenAt) const
 {
     return cacheslots::retain(cacheLock, slot, cacheGeneration, takenAt);
 }
 
 template <typename Image>
-inline void PictraSketch::publishSlot(Image*& slot, uint32_t takenAt, Image* image)
+inline void PictraSketch::publishSlot(SxRef<Image>& slot, uint32_t takenAt, Image* image)
 {
     cacheslots::publish(cacheLock, slot, cacheGeneration, takenAt, image);
 }

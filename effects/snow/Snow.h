@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxImageAlphaByte.h"
 #include "effects/precipitation/PrecipitationStyle.h"
 #include "effects/snow/SnowSettings.h"
 
@@ -50,13 +51,13 @@ public:
     static constexpr const char* snowGroup = "SnowContent";
 
     // Render caches (used under the render lock).
-    SxImageAlphaByte* mistTexture = nullptr;
+    SxRef<SxImageAlphaByte> mistTexture;
     // The snow texture as loaded, and a copy fitted to the last render size.
-    SxImageAlphaByte* snowTexture = nullptr;
-    SxImageAlphaByte* fittedSnow = nullptr;
+    SxRef<SxImageAlphaByte> snowTexture;
+    SxRef<SxImageAlphaByte> fittedSnow;
     // The pictures with and without the snow.
-    SxImageRgbaBytes* snowResult = nullptr;
-    SxImageRgbaBytes* snowFreeResult = nullptr;
+    SxRef<SxImageRgbaBytes> snowResult;
+    SxRef<SxImageRgbaBytes> snowFreeResult;
 
     SxLabelImageListSlider* snowList = nullptr;
     SxLabelImageListSlider* cloudList = nullptr;

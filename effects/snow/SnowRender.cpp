@@ -54,9 +54,9 @@ void Snow::loadSnowTextures(float)
 {
     const SnowSettings& settings = stepSettings();
     if (settings.grungeFileName.isNotEmpty() && mistTexture == nullptr)
-        mistTexture = loadOrFirst(mistGroup, settings.grungeFileName);
+        mistTexture.reset(loadOrFirst(mistGroup, settings.grungeFileName));
     if (settings.snowFileName.isNotEmpty() && snowTexture == nullptr)
-        snowTexture = loadOrFirst(snowGroup, settings.snowFileName);
+        snowTexture.reset(loadOrFirst(snowGroup, settings.snowFileName));
 }
 
 void Snow::render(LayerRenderContext* context)
@@ -119,9 +119,7 @@ void Snow::applySnowfall(SxImageRgbaBytes& image, LayerRenderContext*)
     // The original stays, so every size is fitted from the full texture.
     if (fittedSnow == nullptr || fittedSnow->width != w || fittedSnow->height != h)
     {
-        if (fittedSnow != nullptr)
-            fittedSnow->release();
-        fittedSnow = new SxImageAlphaByte(w, h);
+        fittedSnow.reset(new SxImageAlphaByte(w, h));
         const float tw = (float) snowTexture->width, th = (float) snowTexture->height;
         float from[4] = { 0.0f, 0.0f, tw - 1.0f, tw * ((float) h / (float) w) - 1.0f };
         if (w < h)

@@ -510,7 +510,7 @@ void Sepia_Overlay::endFullResolution(SxImageRgbaBytes* image, SxImageRgbaBytes*
 
 SxImageAlphaByte* Sepia_Overlay::brushMask()
 {
-    return brushPanel.state.brushMask;
+    return brushPanel.state.brushMask.get();
 }
 
 SxImageAlphaByte* Sepia_Overlay::getBrushMask()

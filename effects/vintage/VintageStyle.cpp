@@ -77,7 +77,7 @@ VintageStyle::VintageStyle(Kind styleKind)
 VintageStyle::~VintageStyle()
 {
     dropTextures();
-    SxRef<SxImageAlphaByte>(std::exchange(grainMask, nullptr));
+    grainMask.reset();
 }
 
 int VintageStyle::getMainTabCount() const { return 0; }
@@ -198,8 +198,8 @@ void VintageStyle::dropTextures()
     SxRef<SxImageRgbaBytes> dropped[2];
     {
         const juce::SpinLock::ScopedLockType lock(settingsLock);
-        dropped[0].reset(std::exchange(overlayImage, nullptr));
-        dropped[1].reset(std::exchange(borderImage, nullptr));
+        dropped[0] = std::move(overlayImage);
+        dropped[1] = std::move(borderImage);
         ++textureGeneration;
     }
 }
@@ -218,16 +218,11 @@ void VintageStyle::loadTextures(float)
         const juce::SpinLock::ScopedLockType lock(settingsLock);
         if (textureGeneration != texturesTakenAt)
             return;
-        SxImageRgbaBytes** slots[2] = { &overlayImage, &borderImage };
-        SxImageRgbaBytes* loaded[2] = { renderOverlay, renderBorder };
+        SxRef<SxImageRgbaBytes>* slots[2] = { &overlayImage, &borderImage };
+        SxImageRgbaBytes* loaded[2] = { renderOverlay.get(), renderBorder.get() };
         for (int i = 0; i < 2; ++i)
-            if (*slots[i] != loaded[i])
-            {
-                replaced[i].reset(*slots[i]);
-                if (loaded[i] != nullptr)
-                    loaded[i]->retain();
-                *slots[i] = loaded[i];
-            }
+            if (slots[i]->get() != loaded[i])
+                replaced[i] = std::exchange(*slots[i], shareRef(loaded[i]));
     }
 }
 
@@ -243,11 +238,8 @@ void VintageStyle::render(LayerRenderContext* context)
         const juce::SpinLock::ScopedLockType lock(settingsLock);
         settingsSnapshot.takeLocked();
         texturesTakenAt = textureGeneration;
-        for (auto* image : { overlayImage, borderImage })
-            if (image != nullptr)
-                image->retain();
-        renderOverlay = overlayImage;
-        renderBorder = borderImage;
+        renderOverlay = shareRef(overlayImage.get());
+        renderBorder = shareRef(borderImage.get());
     }
     loadTextures(context->scale);
     vintageparts::render(*outputImage, *source, context->scale, settingsSnapshot.rendering(), renderTextures(), kind);

@@ -57,9 +57,9 @@ public:
 
     // The textures kept between renders (under the settings lock); the grain
     // belongs to the render.
-    SxImageRgbaBytes* overlayImage = nullptr;
-    SxImageRgbaBytes* borderImage = nullptr;
-    SxImageAlphaByte* grainMask = nullptr;
+    SxRef<SxImageRgbaBytes> overlayImage;
+    SxRef<SxImageRgbaBytes> borderImage;
+    SxRef<SxImageAlphaByte> grainMask;
 
     SxLabelImageList* overlayList = nullptr;
     SxLabelImageListWithColorPickerInImageList* borderList = nullptr;
@@ -75,7 +75,7 @@ private:
     stylesettings::Snapshot<VintageSettings> settingsSnapshot;
     uint32_t textureGeneration = 0;
     // The running render's references and the generation it started at (render thread).
-    SxImageRgbaBytes* renderOverlay = nullptr;
-    SxImageRgbaBytes* renderBorder = nullptr;
+    SxRef<SxImageRgbaBytes> renderOverlay;
+    SxRef<SxImageRgbaBytes> renderBorder;
     uint32_t texturesTakenAt = 0;
 };

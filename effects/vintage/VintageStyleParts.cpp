@@ -49,12 +49,6 @@ uint32_t paletteColour(const uint8_t (&palette)[10][3])
     return SxImageRgbaBytes::packPixel(255, palette[row][0], palette[row][1], palette[row][2]);
 }
 
-template <typename Image>
-void release(Image*& image)
-{
-    SxRef<Image>(std::exchange(image, nullptr));
-}
-
 // A legacy line: a decimal value, the leading integer, or the text; 0 or
 // empty when the list has no such line.
 struct LegacyLines
@@ -163,8 +157,8 @@ void compositeBorder(SxImageRgbaBytes& output, const SxImageAlphaByte& mask, uin
 
 void releaseTextures(Textures textures)
 {
-    release(textures.overlay);
-    release(textures.border);
+    textures.overlay.reset();
+    textures.border.reset();
 }
 
 void randomizeColours(VintageSettings& f, Kind kind)
@@ -313,18 +307,18 @@ void loadTextures(VintageSettings& f, Textures textures, int width, int height)
 {
     if (f.overlayName.isNotEmpty() && textures.overlay == nullptr)
     {
-        textures.overlay = loadResourceRgbaImage(overlayGroup, f.overlayName);
+        textures.overlay.reset(loadResourceRgbaImage(overlayGroup, f.overlayName));
         if (textures.overlay == nullptr)
             f.overlayName = {};
     }
     if (f.borderName.isNotEmpty() && textures.border == nullptr)
     {
-        textures.border = loadResourceRgbaImage(borderGroup, f.borderName);
+        textures.border.reset(loadResourceRgbaImage(borderGroup, f.borderName));
         if (textures.border == nullptr)
             f.borderName = {};
     }
     if (textures.grain == nullptr)
-        textures.grain = loadResourceAlphaImage(supportGroup, grainEntry);
+        textures.grain.reset(loadResourceAlphaImage(supportGroup, grainEntry));
     // A grain kept from a render of another size is brought to this one.
     if (textures.grain != nullptr && width > 0 && height > 0
         && (textures.grain->width != width || textures.grain->height != height))
@@ -398,8 +392,8 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
             addFilmGrain(output, textureMask.get(), 0, nullptr, 0.0f, 0.0f, 0.125f + 0.45f * f.textureStrength);
             if (textures.grain != nullptr)
             {
-                addFilmGrain(output, textures.grain, 0, nullptr, 0.0f, 0.0f, 0.05f + 0.25f * f.textureStrength);
-                release(textures.grain);
+                addFilmGrain(output, textures.grain.get(), 0, nullptr, 0.0f, 0.0f, 0.05f + 0.25f * f.textureStrength);
+                textures.grain.reset();
             }
         }
     }
@@ -436,8 +430,8 @@ void render(SxImageRgbaBytes& output, const SxImageRgbaBytes& source, float scal
             output.compositeOver(*photo);
         if (textures.grain != nullptr)
         {
-            addFilmGrain(output, textures.grain, 0, nullptr, 0.0f, 0.0f, 0.175f);
-            release(textures.grain);
+            addFilmGrain(output, textures.grain.get(), 0, nullptr, 0.0f, 0.0f, 0.175f);
+            textures.grain.reset();
         }
     }
 

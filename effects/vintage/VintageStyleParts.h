@@ -3,6 +3,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
+#include "core/SxRefOperations.h"
 #include "effects/vintage/VintageSettings.h"
 #include "layers/StyleSettings.h"
 
@@ -31,9 +32,9 @@ enum class Kind
 // The decoded textures a style keeps between renders, and the grain of one render.
 struct Textures
 {
-    SxImageRgbaBytes*& overlay;
-    SxImageRgbaBytes*& border;
-    SxImageAlphaByte*& grain;
+    SxRef<SxImageRgbaBytes>& overlay;
+    SxRef<SxImageRgbaBytes>& border;
+    SxRef<SxImageAlphaByte>& grain;
 };
 
 constexpr const char* overlayGroup = "Vintage_Overlays";

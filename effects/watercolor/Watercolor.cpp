@@ -194,19 +194,19 @@ void Watercolor::endFullResolution(SxImageRgbaBytes*, SxImageRgbaBytes*) {}
 // ---- caches ----------------------------------------------------------------
 
 template <typename Image>
-Image* Watercolor::retainCache(Image* const& slot, const uint32_t& generation, uint32_t& takenAt) const
+SxRef<Image> Watercolor::retainCache(const SxRef<Image>& slot, const uint32_t& generation, uint32_t& takenAt) const
 {
     return cacheslots::retain(cacheLock, slot, generation, takenAt);
 }
 
 template <typename Image>
-void Watercolor::dropCache(Image*& slot, uint32_t& generation)
+void Watercolor::dropCache(SxRef<Image>& slot, uint32_t& generation)
 {
     cacheslots::drop(cacheLock, slot, generation);
 }
 
 template <typename Image>
-void Watercolor::publishCache(Image*& slot, const uint32_t& generation, uint32_t takenAt, Image* image)
+void Watercolor::publishCache(SxRef<Image>& slot, const uint32_t& generation, uint32_t takenAt, Image* image)
 {
     cacheslots::publish(cacheLock, slot, generation, takenAt, image);
 }
@@ -400,11 +400,8 @@ SxImageRgbaBytes* Watercolor::buildPaperImage(LayerRenderContext* context)
         if (! hasSize(result, width, height))
             result->resize(width, height, 1);
         WashedPaper made;
-        paper->retain();
-        made.paper.reset(paper.get());
-        if (wash)
-            wash->retain();
-        made.wash.reset(wash.get());
+        made.paper = shareRef(paper.get());
+        made.wash = shareRef(wash.get());
         made.washed.reset(result->clone());
         made.hueShift = settings.washHueShift;
         made.strength = settings.washStrength;

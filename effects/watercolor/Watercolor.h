@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxRefOperations.h"
 #include "effects/watercolor/WatercolorSettings.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
@@ -69,9 +70,9 @@ public:
     static constexpr const char* bloomThumbnailsGroup = "Rinsewell_Thumbnail_Blooms";
 
     // Caches at the source size (null when dropped).
-    SxImageRgbaBytes* paperImage = nullptr;
-    SxImageRgbaBytes* washImage = nullptr;
-    SxImageAlphaByte* bloomMask = nullptr;
+    SxRef<SxImageRgbaBytes> paperImage;
+    SxRef<SxImageRgbaBytes> washImage;
+    SxRef<SxImageAlphaByte> bloomMask;
 
     // Controls (null while the controls are not built).
     SxLabelSegmentController* paperSegmentController = nullptr;
@@ -104,12 +105,12 @@ private:
     // The cache with one more reference (null when dropped), and the
     // generation it was taken at.
     template <typename Image>
-    Image* retainCache(Image* const& slot, const uint32_t& generation, uint32_t& takenAt) const;
+    SxRef<Image> retainCache(const SxRef<Image>& slot, const uint32_t& generation, uint32_t& takenAt) const;
     template <typename Image>
-    void dropCache(Image*& slot, uint32_t& generation);
+    void dropCache(SxRef<Image>& slot, uint32_t& generation);
     // Stores a newly built cache unless the slot was dropped since takenAt.
     template <typename Image>
-    void publishCache(Image*& slot, const uint32_t& generation, uint32_t takenAt, Image* image);
+    void publishCache(SxRef<Image>& slot, const uint32_t& generation, uint32_t takenAt, Image* image);
 
     SxImageRgbaBytes* loadPaper(int style, int width, int height) const;
     SxImageRgbaBytes* loadWash(const WatercolorSettings& settings, int width, int height) const;

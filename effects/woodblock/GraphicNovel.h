@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxRefOperations.h"
 #include "core/SxSmartPtr.h"
 #include "effects/woodblock/WoodblockPrintCache.h"
 #include "effects/woodblock/WoodblockSettings.h"
@@ -89,8 +90,8 @@ public:
                                   const std::atomic<bool>* cancel = nullptr);
 
     // Loaded images (null when dropped); see loadTextures.
-    SxImageRgbaBytes* paperImage = nullptr;
-    SxImageAlphaByte* edgeImage = nullptr;
+    SxRef<SxImageRgbaBytes> paperImage;
+    SxRef<SxImageAlphaByte> edgeImage;
     SxColorChipImageListSlider* paperPicker = nullptr;
     SxLabelImageList* edgeList = nullptr;
 

@@ -85,12 +85,8 @@ void GraphicNovel::takeSettings()
     renderSettings = settingsSnapshot.rendering();
     paperTakenAt = paperGeneration;
     edgeTakenAt = edgeGeneration;
-    if (paperImage != nullptr)
-        paperImage->retain();
-    heldPaper.reset(paperImage);
-    if (edgeImage != nullptr)
-        edgeImage->retain();
-    heldEdge.reset(edgeImage);
+    heldPaper = shareRef(paperImage.get());
+    heldEdge = shareRef(edgeImage.get());
 }
 
 bool GraphicNovel::stopped(LayerRenderContext* context)

@@ -626,7 +626,7 @@ TEST(DocumentView, TheShownImageStaysAliveWhenItsOwnerReleasesIt)
     d.setImage(buffer);
     EXPECT_EQ(buffer->getReferenceCount(), 2);
     buffer->release();
-    EXPECT_EQ(d.displayedImage, buffer);
+    EXPECT_EQ(d.displayedImage.get(), buffer);
     EXPECT_EQ(d.viewPointToImageClamped(d.imageToView(SxStrokePoint(3.0f, 3.0f))), opaqueGreen);
 
     // The next image takes its place; the view's own copy goes then.
@@ -698,5 +698,5 @@ TEST(DocumentView, SettersFromARenderThreadDoNotDeadlock)
     setter.stopThread(-1);
     EXPECT_FALSE(setter.isThreadRunning());
 
-    EXPECT_TRUE(testsupport::runUntil([&] { return f.document->displayedImage == next.get(); }));
+    EXPECT_TRUE(testsupport::runUntil([&] { return f.document->displayedImage.get() == next.get(); }));
 }

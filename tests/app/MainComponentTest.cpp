@@ -289,6 +289,25 @@ TEST(MainComponentSelection, LayerFromPrototypeIsANewConfiguredObject)
     EXPECT_EQ(component.getTimerInterval(3005), 500);
 }
 
+// The stack goes with the component, its own bottom layer with it; a registry
+// style shown in it is taken out first and no longer refers to the freed stack.
+TEST(MainComponentShutDown, StackIsFreedAndRegistryStylesStay)
+{
+    FreshHome home("shut-down");
+    CountingStyle style("Kept");
+    {
+        RecordingComponent component;
+        component.extraStyles = { { 0, &style } };
+        component.startUp();
+        component.openTestPhotograph();
+        component.switchEffect(&style, true);
+        ASSERT_EQ(effectLayer(component), &style);
+        ASSERT_EQ(style.layerManager, component.getLayerManager());
+    }
+    EXPECT_EQ(style.layerManager, nullptr);
+    EXPECT_EQ(style.getStyleName(), "Kept");
+}
+
 TEST(MainComponentControls, EnablingNeedsAnImageAndLeavesGetPhotoAlone)
 {
     FreshHome home("controls");

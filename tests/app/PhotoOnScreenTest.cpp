@@ -58,7 +58,7 @@ TEST(PhotoOnScreen, TheOpenPanelOpensAPhotographShownFittedAndRendered)
     auto* document = component->getDocumentView();
     auto* working = component->getWorkingImage();
     ASSERT_NE(working, nullptr);
-    EXPECT_EQ(document->displayedImage, component->previewImage.get());
+    EXPECT_EQ(document->displayedImage.get(), component->previewImage.get());
     const float fitted = juce::jmin(0.95f * (float) document->getWidth() / (float) working->width,
                                     0.95f * (float) document->getHeight() / (float) working->height);
     EXPECT_FLOAT_EQ(document->zoom, fitted);

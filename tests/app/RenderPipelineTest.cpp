@@ -46,7 +46,7 @@ TEST(RenderPipeline, RenderScaleFollowsTheImageOfTheBottomLayer)
     EXPECT_EQ(component.getImageScaleFactor(), 1.3916015625f);
     EXPECT_FALSE(component.isRendering());
     EXPECT_FALSE(component.getDocumentView()->suspendToolPaint);
-    EXPECT_EQ(component.getDocumentView()->displayedImage, component.previewImage.get());
+    EXPECT_EQ(component.getDocumentView()->displayedImage.get(), component.previewImage.get());
     EXPECT_EQ(redOf(component.previewImage->getPixel(0, 0)), 77);
 }
 
@@ -88,7 +88,7 @@ TEST(RenderPipeline, RequestDuringARenderSupersedesItOnTheRenderThread)
     EXPECT_FALSE(component.isRendering());
     EXPECT_EQ(component.activityIndicator, nullptr);
     auto* document = component.getDocumentView();
-    EXPECT_EQ(document->displayedImage, component.previewImage.get());
+    EXPECT_EQ(document->displayedImage.get(), component.previewImage.get());
     EXPECT_EQ(redOf(document->displayedImage->getPixel(5, 5)), 200);
     effect.onRender = nullptr;
 }
@@ -171,7 +171,7 @@ TEST(RenderPipeline, PreviewRequestDuringAFullSizeRenderWaits)
             component.renderPreviewNow();
             startedDuring = GenericAppComponent::getInstance()->getCurrentPreviewRender() != nullptr;
             suspendedDuring = document->suspendToolPaint;
-            privateCopyShown = document->displayedImage != component.previewImage.get();
+            privateCopyShown = document->displayedImage.get() != component.previewImage.get();
             asked.signal();
         });
         asked.wait(-1);

@@ -90,7 +90,7 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     ASSERT_NE(component->previewImage.get(), nullptr);
     SxRef<SxImageRgbaBytes> before(component->previewImage->clone());
     ASSERT_NE(sketch->outlineCache, nullptr);
-    const SxImageAlphaByte* outline = sketch->outlineCache;
+    const SxImageAlphaByte* outline = sketch->outlineCache.get();
 
     // "Outline Strength" moved on its page: a new preview with the same outline.
     auto* row = dynamic_cast<SxLabelSlider*>(findNamed(*component, "outlineStrengthSlider"));
@@ -100,7 +100,7 @@ TEST(SketchOnScreen, PreviewControlSavedImageAndPreset)
     row->slider->setValue(0.9, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(sketch->mOutlineStrength, 0.9f);
     ASSERT_TRUE(runUntil(previewDone));
-    EXPECT_EQ(sketch->outlineCache, outline);
+    EXPECT_EQ(sketch->outlineCache.get(), outline);
     ASSERT_NE(component->previewImage.get(), nullptr);
     ASSERT_EQ(component->previewImage->width, before->width);
     EXPECT_GT(differingPixels(*component->previewImage, *before), before->width * before->height / 200);

@@ -9,7 +9,7 @@ namespace
 struct Slot
 {
     juce::SpinLock lock;
-    SxImageAlphaByte* image = nullptr;
+    SxRef<SxImageAlphaByte> image;
     uint32_t generation = 0;
 
     ~Slot() { cacheslots::drop(lock, image, generation); }
@@ -25,7 +25,7 @@ TEST(CacheSlots, SlotHoldsOneReferenceUntilDroppedOrReplaced)
     EXPECT_FALSE(none);
 
     cacheslots::publish(slot.lock, slot.image, slot.generation, takenAt, first.get());
-    EXPECT_EQ(slot.image, first.get());
+    EXPECT_EQ(slot.image.get(), first.get());
     EXPECT_EQ(first->getReferenceCount(), 2);
 
     {
@@ -36,7 +36,7 @@ TEST(CacheSlots, SlotHoldsOneReferenceUntilDroppedOrReplaced)
     EXPECT_EQ(first->getReferenceCount(), 2);
 
     cacheslots::publish(slot.lock, slot.image, slot.generation, takenAt, second.get());
-    EXPECT_EQ(slot.image, second.get());
+    EXPECT_EQ(slot.image.get(), second.get());
     EXPECT_EQ(first->getReferenceCount(), 1) << "the replaced image is released";
     EXPECT_EQ(second->getReferenceCount(), 2);
 

@@ -506,7 +506,7 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
         void waitForPreviewRender() override
         {
             ++count;
-            maskAtWait = Vectorize::brushState().brushMask;
+            maskAtWait = Vectorize::brushState().brushMask.get();
             maskWidthAtWait = maskAtWait != nullptr ? maskAtWait->width : 0;
             outlineAtWait = style != nullptr ? style->outlineMask.get() : nullptr;
         }
@@ -525,7 +525,7 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     waits.style = &style;
 
     style.releaseRenderCaches(photo.get(), false);
-    SxImageAlphaByte* mask = Vectorize::brushState().brushMask;
+    SxImageAlphaByte* mask = Vectorize::brushState().brushMask.get();
     ASSERT_NE(mask, nullptr);
     const auto rendered = [&]
     {
@@ -542,7 +542,7 @@ TEST(CartoonRender, FamilyImagesChangeOnlyOnceARunningPreviewHasEnded)
     EXPECT_GT(waits.count, before);
     EXPECT_EQ(waits.maskAtWait, mask);
     EXPECT_NE(waits.outlineAtWait, nullptr);
-    mask = Vectorize::brushState().brushMask;
+    mask = Vectorize::brushState().brushMask.get();
 
     // Full-size renders resize the mask after the wait.
     before = waits.count;

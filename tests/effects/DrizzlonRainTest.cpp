@@ -131,7 +131,7 @@ TEST(DrizzlonRain, CloudsDarkenAndFadeByHand)
     RainScreen style;
     style.rainFade = 0.5f; // d = 0.775
     style.textureStrength = 0.5f;
-    style.cloudTexture = new SxImageAlphaByte(2, 4);
+    style.cloudTexture.reset(new SxImageAlphaByte(2, 4));
     std::fill(style.cloudTexture->data, style.cloudTexture->data + 8, (uint8_t) 0);
     SxImageRgbaBytes image(2, 4);
     image.fill(argb(200, 200, 100, 0));
@@ -216,7 +216,7 @@ TEST(DrizzlonRain, TransparencyCarriesOver)
         plainSettings(*style);
         style->spotlightStrength = 0.9f;
         renderStyle(*style, *photo);
-        for (auto* result : { style->rainResult, style->dryResult })
+        for (auto* result : { style->rainResult.get(), style->dryResult.get() })
         {
             ASSERT_NE(result, nullptr);
             EXPECT_EQ(packedAlpha(result->getPixel(5, 5)), 0);

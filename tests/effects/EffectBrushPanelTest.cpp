@@ -411,7 +411,7 @@ TEST(EffectBrushPanel, MaskLife)
 
     // The other styles of the family see the same brushing until a new picture.
     SingleHDR other;
-    EXPECT_EQ(other.getBrushMask(), state.brushMask);
+    EXPECT_EQ(other.getBrushMask(), state.brushMask.get());
     other.releaseRenderCaches(working.get(), false);
     EXPECT_EQ(state.brushMask->getPixel(10, 30), 0);
 }

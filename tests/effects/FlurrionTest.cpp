@@ -60,7 +60,7 @@ TEST(FlurrionRender, SnowfallFigures)
         Snow snow;
         snow.strength = 1.0f;
         snow.rainFade = c.fade;
-        snow.snowTexture = flatMask(w, h, c.t);
+        snow.snowTexture.reset(flatMask(w, h, c.t));
         SxImageRgbaBytes image(w, h);
         image.fill(SxImageRgbaBytes::packPixel(255, v, v, v));
         snow.applySnowfall(image, nullptr);
@@ -88,7 +88,7 @@ TEST(FlurrionRender, SnowTextureFit)
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 100; ++x)
                 texture->setPixel((uint8_t) (portrait ? x : y), x, y);
-        snow.snowTexture = texture;
+        snow.snowTexture.reset(texture);
         SxImageRgbaBytes image(portrait ? 50 : 100, portrait ? 100 : 50);
         snow.applySnowfall(image, nullptr);
         ASSERT_NE(snow.fittedSnow, nullptr);
@@ -97,7 +97,7 @@ TEST(FlurrionRender, SnowTextureFit)
 
         SxImageRgbaBytes larger(portrait ? 200 : 400, portrait ? 400 : 200);
         snow.applySnowfall(larger, nullptr);
-        EXPECT_EQ(snow.snowTexture, texture);
+        EXPECT_EQ(snow.snowTexture.get(), texture);
         EXPECT_EQ(snow.fittedSnow->width, larger.width);
         EXPECT_NEAR(portrait ? snow.fittedSnow->getPixel(198, 5) : snow.fittedSnow->getPixel(5, 198), 49, 1);
     }
@@ -109,7 +109,7 @@ TEST(FlurrionRender, MistFigures)
     Snow snow;
     snow.textureStrength = 1.0f;
     snow.rainFade = 1.0f;
-    snow.mistTexture = flatMask(8, 8, 128);
+    snow.mistTexture.reset(flatMask(8, 8, 128));
     SxImageRgbaBytes image(20, 100);
     image.fill(SxImageRgbaBytes::packPixel(255, 100, 100, 100));
     snow.applyMist(image, nullptr);
@@ -140,7 +140,7 @@ TEST(FlurrionRender, NoTexturesAtColourZeroIsGrey)
     SxRef<SxImageRgbaBytes> rendered(session.render({}));
     ASSERT_TRUE(rendered && snow.snowResult && snow.snowFreeResult);
     EXPECT_EQ(snow.snowTexture, nullptr);
-    for (const SxImageRgbaBytes* picture : { rendered.get(), snow.snowResult, snow.snowFreeResult })
+    for (const SxImageRgbaBytes* picture : { rendered.get(), snow.snowResult.get(), snow.snowFreeResult.get() })
         for (size_t i = 0; i < picture->byteCount(); i += 4 * 13)
         {
             ASSERT_EQ(picture->data[i + 1], picture->data[i + 2]) << i;

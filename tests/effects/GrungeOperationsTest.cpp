@@ -237,23 +237,20 @@ TEST(GrungeOperations, TextureFetchFallsBackToTheGroupsFirstEntry)
     for (const auto& c : cases)
     {
         juce::String name = c.name;
-        SxImageAlphaByte* slot = nullptr;
+        SxRef<SxImageAlphaByte> slot;
         EXPECT_TRUE(fetchGrungeTexture(name, c.group, slot)) << c.name;
         EXPECT_EQ(name, juce::String(c.resolved));
         ASSERT_NE(slot, nullptr);
         EXPECT_GT(slot->width, 0);
-        dropGrungeTexture(slot);
-        EXPECT_EQ(slot, nullptr);
     }
     juce::String paper = "Crumpled";
-    SxImageRgbaBytes* paperSlot = nullptr;
+    SxRef<SxImageRgbaBytes> paperSlot;
     EXPECT_TRUE(fetchGrungeTexture(paper, GrungeGroups::backgrounds, paperSlot));
     EXPECT_EQ(paper, "Aged-Paper00");
-    dropGrungeTexture(paperSlot);
 
     // A group without entries is skipped and leaves the name alone.
     juce::String kept = "Overlay_06";
-    SxImageAlphaByte* none = nullptr;
+    SxRef<SxImageAlphaByte> none;
     EXPECT_FALSE(fetchGrungeTexture(kept, "No_Such_Group", none));
     EXPECT_EQ(kept, "Overlay_06");
     EXPECT_EQ(none, nullptr);
@@ -299,12 +296,11 @@ TEST(GrungeOperations, CachedTexturesFollowTheNameRuleAndTheSize)
     // Asked again: the same picture, not a new decode.
     EXPECT_EQ(cache.mask(GrungeGroups::overlays, name, 120, 80).get(), first.get());
 
-    SxImageAlphaByte* decoded = nullptr;
+    SxRef<SxImageAlphaByte> decoded;
     juce::String plain = "Overlay_06";
     ASSERT_TRUE(fetchGrungeTexture(plain, GrungeGroups::overlays, decoded));
     SxImageAlphaByte stretched(120, 80);
     stretchTextureOver(stretched, *decoded);
-    dropGrungeTexture(decoded);
     EXPECT_EQ(std::memcmp(stretched.data, first->data, stretched.byteCount()), 0);
 
     // An unknown or empty name takes the group's first entry, and says so.

@@ -362,7 +362,7 @@ TEST(InkWashStyles, ListPicksNameTexturesAndDropTheInkMask)
     for (const Case& c : { Case { style.borderList->imageList, &borders, &style.borderFileName },
                            Case { style.paperChoicePanel->paperList, &papers, &style.edgeFileName } })
     {
-        style.inkMask = new SxImageAlphaByte(4, 4);
+        style.inkMask.reset(new SxImageAlphaByte(4, 4));
         *c.field = "unchanged";
         style.imageListItemChosen(c.list, 1000);
         EXPECT_EQ(*c.field, "unchanged");
@@ -375,13 +375,13 @@ TEST(InkWashStyles, ListPicksNameTexturesAndDropTheInkMask)
     }
     EXPECT_GE(owner.snapshots, 2);
     // The ink sliders drop the ink mask; another slider keeps it.
-    style.inkMask = new SxImageAlphaByte(4, 4);
+    style.inkMask.reset(new SxImageAlphaByte(4, 4));
     style.controlChanged(styletest::findByName(*style.mainTabs[0], "strengthSlider"));
     EXPECT_NE(style.inkMask, nullptr);
     for (const char* name : { "outlineSlider", "outlineDetailSlider", "outlineThresholdSlider" })
     {
         if (style.inkMask == nullptr)
-            style.inkMask = new SxImageAlphaByte(4, 4);
+            style.inkMask.reset(new SxImageAlphaByte(4, 4));
         style.controlChanged(styletest::findByName(*style.mainTabs[0], name));
         EXPECT_EQ(style.inkMask, nullptr) << name;
     }
@@ -453,8 +453,8 @@ TEST(InkWashStyles, CachesAndTheFullSizeSwitch)
     style.selectiveMask.curves.push_back(squareCurve(10, 20, 100, 80, true));
     style.selectiveMask.strokes.push_back(strokeOf({ { 10, 20 } }));
     SxImageRgbaBytes preview(200, 100), full(800, 300);
-    style.inkMask = new SxImageAlphaByte(4, 4);
-    style.paperImage = new SxImageRgbaBytes(4, 4);
+    style.inkMask.reset(new SxImageAlphaByte(4, 4));
+    style.paperImage.reset(new SxImageRgbaBytes(4, 4));
     style.beginFullResolution(&preview, &full);
     EXPECT_EQ(style.inkMask, nullptr);
     EXPECT_EQ(style.paperImage, nullptr);
@@ -464,7 +464,7 @@ TEST(InkWashStyles, CachesAndTheFullSizeSwitch)
     style.endFullResolution(&preview, &full);
     EXPECT_FLOAT_EQ(style.selectiveMask.curves[0].points[2].mAnchor.x, 100.0f);
     EXPECT_FLOAT_EQ(style.selectiveMask.strokes[0].mLine[0].x, 10.0f);
-    style.borderImage = new SxImageRgbaBytes(4, 4);
+    style.borderImage.reset(new SxImageRgbaBytes(4, 4));
     style.releaseRenderCaches(nullptr, false);
     EXPECT_EQ(style.borderImage, nullptr);
     EXPECT_TRUE(style.selectiveMask.curves.empty());

@@ -211,17 +211,17 @@ TEST(SketchRender, SwitchingToAccurateAndBackReusesTheLooseImage)
     sketch.buildControls();
     auto* styleRow = styletest::findByName(*sketch.getMainTabs()[0], "brushStyleSegmentControl");
     SxRef<SxImageRgbaBytes> loose(renderAt(sketch, *photo, 0.4f, false));
-    SxImageRgbaBytes* const realism = sketch.realismImage;
+    SxImageRgbaBytes* const realism = sketch.realismImage.get();
     ASSERT_NE(realism, nullptr);
 
     sketch.brushStyle = 0;
     sketch.controlChanged(styleRow);
     SxRef<SxImageRgbaBytes> accurate(renderAt(sketch, *photo, 0.4f, false));
-    EXPECT_EQ(sketch.realismImage, realism);
+    EXPECT_EQ(sketch.realismImage.get(), realism);
     sketch.brushStyle = 1;
     sketch.controlChanged(styleRow);
     SxRef<SxImageRgbaBytes> looseAgain(renderAt(sketch, *photo, 0.4f, false));
-    EXPECT_EQ(sketch.realismImage, realism);
+    EXPECT_EQ(sketch.realismImage.get(), realism);
     EXPECT_TRUE(sameBytes(*loose, *looseAgain));
     EXPECT_FALSE(sameBytes(*loose, *accurate));
     sketch.releaseControls();

@@ -279,8 +279,8 @@ TEST(SketchStyle, WhatDropsTheOutlineAndTheLooseImage)
     SxRef<SxImageRgbaBytes>(renderAt(sketch, *photo, 0.5f, false));
     ASSERT_NE(sketch.outlineCache, nullptr);
     ASSERT_NE(sketch.realismImage, nullptr);
-    SxImageAlphaByte* const outline = sketch.outlineCache;
-    SxImageRgbaBytes* const realism = sketch.realismImage;
+    SxImageAlphaByte* const outline = sketch.outlineCache.get();
+    SxImageRgbaBytes* const realism = sketch.realismImage.get();
 
     sketch.buildControls();
     const auto change = [&sketch](const char* name)
@@ -294,10 +294,10 @@ TEST(SketchStyle, WhatDropsTheOutlineAndTheLooseImage)
                               "canvasStrengthColorImageList" })
     {
         change(kept);
-        EXPECT_EQ(sketch.outlineCache, outline) << kept;
+        EXPECT_EQ(sketch.outlineCache.get(), outline) << kept;
     }
     SxRef<SxImageRgbaBytes>(renderAt(sketch, *photo, 0.5f, false));
-    EXPECT_EQ(sketch.outlineCache, outline);
+    EXPECT_EQ(sketch.outlineCache.get(), outline);
     for (const char* dropping : { "brushSizeSlider", "depthSlider", "brushStyleSegmentControl" })
     {
         SxRef<SxImageRgbaBytes>(renderAt(sketch, *photo, 0.5f, false));
@@ -306,7 +306,7 @@ TEST(SketchStyle, WhatDropsTheOutlineAndTheLooseImage)
         EXPECT_EQ(sketch.outlineCache, nullptr) << dropping;
     }
     // The style switch keeps the loose image.
-    EXPECT_EQ(sketch.realismImage, realism);
+    EXPECT_EQ(sketch.realismImage.get(), realism);
     sketch.releaseControls();
 
     // Loads drop the outline when the outline settings change, and (both

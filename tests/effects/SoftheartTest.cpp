@@ -455,7 +455,7 @@ TEST(SoftheartRender, BrushingKeepsTheFrameAndTransparencyStays)
 
     StyleRenderSession session(style, *photo);
     SxRef<SxImageRgbaBytes> unbrushed(session.render({}));
-    auto* mask = EffectBrushState::of(EffectBrushState::Family::softGlow).brushMask;
+    auto* mask = EffectBrushState::of(EffectBrushState::Family::softGlow).brushMask.get();
     ASSERT_NE(mask, nullptr);
     std::memset(mask->data, 255, mask->byteCount());
     style.setNeedsRender(true);

@@ -195,7 +195,7 @@ TEST(ToneforgeRender, BrushingEverywhereKeepsWashGrainAndVignette)
     SxRef<SxImageRgbaBytes> unbrushed(renderInSession(style, *photo));
 
     StyleRenderSession session(style, *photo);
-    auto* mask = EffectBrushState::of(Family::hdr).brushMask;
+    auto* mask = EffectBrushState::of(Family::hdr).brushMask.get();
     ASSERT_NE(mask, nullptr);
     std::memset(mask->data, 255, mask->byteCount());
     SxRef<SxImageRgbaBytes> brushed(session.render({}));
@@ -213,7 +213,7 @@ TEST(ToneforgeRender, BrushingEverywhereKeepsWashGrainAndVignette)
     style.vignetteStrength = withoutStep.vignetteStrength = 0.6f;
     SxRef<SxImageRgbaBytes> vignetted(renderInSession(withoutStep, *photo));
     StyleRenderSession again(style, *photo);
-    mask = EffectBrushState::of(Family::hdr).brushMask;
+    mask = EffectBrushState::of(Family::hdr).brushMask.get();
     std::memset(mask->data, 255, mask->byteCount());
     SxRef<SxImageRgbaBytes> brushedVignette(again.render({}));
     keepForALook(*brushedVignette, "HDRBrushedEverywhere");
@@ -336,7 +336,7 @@ TEST(ToneforgeRender, BlackAndWhite)
 
     // Brushing shows the plain grey picture.
     StyleRenderSession session(style, *photo);
-    auto* mask = EffectBrushState::of(Family::hdr).brushMask;
+    auto* mask = EffectBrushState::of(Family::hdr).brushMask.get();
     std::memset(mask->data, 255, mask->byteCount());
     SxRef<SxImageRgbaBytes> brushed(session.render({}));
     EXPECT_TRUE(sameBytes(*brushed, *grey));

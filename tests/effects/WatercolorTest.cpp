@@ -402,12 +402,12 @@ TEST_F(WatercolorTest, CachesFollowTheControlsThatChangeThem)
     juce::Component flipWash, flipBloom;
     flipWash.setName("flipWashHorizontalButton");
     flipBloom.setName("flipBloomVerticleButton");
-    SxImageRgbaBytes* paper = style.paperImage;
+    SxImageRgbaBytes* paper = style.paperImage.get();
 
     style.controlChanged(&flipWash);
     EXPECT_TRUE(style.washFlippedHorizontal);
     EXPECT_EQ(style.washImage, nullptr);
-    EXPECT_EQ(style.paperImage, paper);
+    EXPECT_EQ(style.paperImage.get(), paper);
     style.controlChanged(&flipBloom);
     EXPECT_TRUE(style.bloomFlippedVerticle);
     EXPECT_EQ(style.bloomMask, nullptr);

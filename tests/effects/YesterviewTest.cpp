@@ -196,7 +196,7 @@ TEST(YesterviewRender, FlatPaperAndBorderHoles)
     style.overlayName = {};
     style.imageFadeOut = 1.0f;
     style.borderName = "test-border";
-    style.borderImage = new SxImageRgbaBytes(w, h);
+    style.borderImage.reset(new SxImageRgbaBytes(w, h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             style.borderImage->setPixel(argb(x < w / 3 ? 0 : 255, 128, 128, 128), x, y);
