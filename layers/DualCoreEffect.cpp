@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 DualCoreBandThread::DualCoreBandThread(const juce::String& name, DualCoreEffect* l, BandRenderer r, SxImageRgbaBytes* copy,
@@ -72,6 +73,10 @@ void DualCoreEffect::preRender(LayerRenderContext*)
 {
 }
 
+void DualCoreEffect::renderBesideBands(LayerRenderContext*)
+{
+}
+
 void DualCoreEffect::renderDualCore(LayerRenderContext* context)
 {
     Layer::render(context);
@@ -116,9 +121,21 @@ void DualCoreEffect::renderDualCore(LayerRenderContext* context)
     for (auto* band : { &top, &bottom })
         if (band->thread != nullptr && !band->thread->startThread())
             band->thread->run();
+    // The bands are joined before anything the work beside them throws goes on.
+    std::exception_ptr besideFailed;
+    try
+    {
+        renderBesideBands(context);
+    }
+    catch (...)
+    {
+        besideFailed = std::current_exception();
+    }
     for (auto* band : { &top, &bottom })
         if (band->thread != nullptr)
             band->thread->waitForThreadToExit(-1);
+    if (besideFailed)
+        std::rethrow_exception(besideFailed);
 
     stopIfCancelled();
     const size_t rowBytes = (size_t) work->bytesPerRow();

@@ -20,10 +20,14 @@ public:
     virtual SxImageRgbaBytes* getWorkImage();
     // Prepares the work image before the split.
     virtual void preRender(LayerRenderContext* context);
+    // Runs on the calling thread while both bands are filtered: work that
+    // neither reads the bands nor writes the work image (nothing by default).
+    virtual void renderBesideBands(LayerRenderContext* context);
 
     // Layer::render, preRender, then the two bands on the threads
-    // "DualCoreEffectTopThread" and "DualCoreEffectBottomThread", joined back
-    // into the work image: rows [0, H/2) from the top band and [H/2, H) from the
+    // "DualCoreEffectTopThread" and "DualCoreEffectBottomThread" (with
+    // renderBesideBands on the calling thread meanwhile), joined back into the
+    // work image: rows [0, H/2) from the top band and [H/2, H) from the
     // bottom band. The overlap is limited to H/2 rows.
     void renderDualCore(LayerRenderContext* context);
 };

@@ -317,6 +317,7 @@ void Vectorize::render(LayerRenderContext* context)
 {
     takeSettings();
     cleanCopy.reset();
+    outlineMadeBeside = false;
     tic();
     filterColours(context);
     SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
@@ -324,7 +325,8 @@ void Vectorize::render(LayerRenderContext* context)
     {
         SxImageRgbaBytes& out = *outputImage;
         cleanCopy.reset(out.clone());
-        renderOutline(context, out, context->sourceImage);
+        if (!outlineMadeBeside)
+            renderOutline(context, out, context->sourceImage);
 
         out.multiplyAlphaByImage(*source);
         cleanCopy->multiplyAlphaByImage(*source);
@@ -357,6 +359,24 @@ void Vectorize::preRender(LayerRenderContext* context)
         adjustSaturation(out, out, saturation);
         adjustSaturation(out, out, saturation * 0.5f);
     }
+}
+
+bool Vectorize::outlineReadsSourceOnly(const LayerRenderContext& context) const
+{
+    if (rendered().outlineStyle != 0)
+        return context.sourceImage != nullptr;
+    const SxImageRgbaBytes* source = ownerCallback != nullptr ? ownerCallback->getSourceImage() : nullptr;
+    return source != nullptr && source->data != nullptr && source->width > 0 && source->height > 0;
+}
+
+void Vectorize::renderBesideBands(LayerRenderContext* context)
+{
+    SxImageRgbaBytes* work = getWorkImage();
+    if (context == nullptr || work == nullptr || work->data == nullptr || !outlineReadsSourceOnly(*context))
+        return;
+    // Only the work image's size is read: the bands leave it alone until both end.
+    renderOutline(context, *work, context->sourceImage);
+    outlineMadeBeside = true;
 }
 
 void Vectorize::renderTopHalf(LayerRenderContext* context, SxImageRgbaBytes* bandCopy, SxImageRgbaBytes* bandView)

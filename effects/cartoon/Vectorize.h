@@ -79,6 +79,9 @@ public:
     // The source into the output, then the saturation raised by saturation and
     // by half of it.
     void preRender(LayerRenderContext* context) override;
+    // The outline, when it reads only the source photo, while the bands are
+    // filtered.
+    void renderBesideBands(LayerRenderContext* context) override;
 
     // Takes the copy of the settings a render reads, unless the running
     // render has taken it (a render does this when it starts).
@@ -169,6 +172,9 @@ private:
     SxImageAlphaByte* outlineFromGrey(SxImageAlphaByte& grey, int width, int height);
     SxImageAlphaByte* cartoonOutlineGrey(SxImageRgbaBytes& image, SxImageRgbaBytes* baseImage) const;
     SxImageAlphaByte* smoothOutlineGrey(SxImageRgbaBytes& image) const;
+    // Whether the outline's grey comes from the source photo rather than the
+    // filtered colours.
+    bool outlineReadsSourceOnly(const LayerRenderContext& context) const;
     void dropRenderCaches();
 
     SxBrushTool* makeBrushTool(juce::Component& panel, const juce::String& name, uint8_t mode, const char* images,
@@ -180,6 +186,8 @@ private:
     stylesettings::Snapshot<VectorizeSettings> settingsSnapshot;
     std::vector<stylesettings::SnapshotSource*> snapshots;
     bool settingsTaken = false;
+    // The running render made outlineMask beside the bands (render thread).
+    bool outlineMadeBeside = false;
 
     // Guards the two caches (render thread, and drops on the message thread).
     std::mutex cacheLock;

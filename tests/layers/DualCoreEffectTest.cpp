@@ -33,6 +33,14 @@ public:
             for (int x = 0; x < outputImage->width; ++x)
                 outputImage->setPixel(SxImageRgbaBytes::packPixel(255, (uint32_t) y & 255u, (uint32_t) y >> 8, 0), x, y);
     }
+    void renderBesideBands(LayerRenderContext*) override
+    {
+        if (!workBeside)
+            return;
+        besideStarted = true;
+        if (besideThrows)
+            throw RowBands::Cancelled();
+    }
     void renderTopHalf(LayerRenderContext* context, SxImageRgbaBytes* copy, SxImageRgbaBytes* view) override
     {
         mark(kTopMark, copy, view, topRows, topThread, topView);
@@ -51,6 +59,14 @@ public:
         EXPECT_EQ(view->height, copy->height);
         if (auto* thread = juce::Thread::getCurrentThread())
             threadName = thread->getThreadName();
+        if (workBeside)
+        {
+            // Each band waits (up to a few seconds) for the work beside it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!besideStarted.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            bandsSawBeside += besideStarted.load() ? 1 : 0;
+        }
         if (meetBothBands)
         {
             // Each band waits (up to a few seconds) for the other to arrive.
@@ -72,6 +88,9 @@ public:
     std::atomic<bool>* cancelInPreRender = nullptr;
     float overlap = 10.0f;
     bool meetBothBands = false;
+    bool workBeside = false, besideThrows = false;
+    std::atomic<bool> besideStarted { false };
+    std::atomic<int> bandsSawBeside { 0 };
     std::atomic<int> arrived { 0 };
     std::atomic<int> sawBoth { 0 };
     int topRows = -1, bottomRows = -1;
@@ -156,6 +175,32 @@ TEST(DualCoreEffect, BothBandsRunAtTheSameTimeOnTheirNamedThreads)
     EXPECT_EQ(effect.sawBoth.load(), 2);
     EXPECT_EQ(effect.topThread, "DualCoreEffectTopThread");
     EXPECT_EQ(effect.bottomThread, "DualCoreEffectBottomThread");
+}
+
+TEST(DualCoreEffect, WorkBesideTheBandsRunsWhileTheyRunAndItsStopWaitsForBoth)
+{
+    BandMarkingEffect effect;
+    effect.workBeside = true;
+    SxImageRgbaBytes* work = renderBands(effect, 3, 40);
+    EXPECT_EQ(effect.bandsSawBeside.load(), 2);
+    EXPECT_EQ(rowOf(*work, 0).band, kTopMark);
+    EXPECT_EQ(rowOf(*work, 39).band, kBottomMark);
+
+    // A stop thrown beside the bands reaches the caller once both bands are done.
+    BandMarkingEffect stopped;
+    stopped.workBeside = stopped.besideThrows = true;
+    SxRef<SxImageRgbaBytes> input(new SxImageRgbaBytes(3, 40));
+    LayerRenderContext context;
+    context.inputImage = context.sourceImage = input.get();
+    EXPECT_THROW(stopped.getRenderedImage(&context), RowBands::Cancelled);
+    EXPECT_EQ(stopped.bandsSawBeside.load(), 2);
+    EXPECT_EQ(stopped.topRows, 30);
+    EXPECT_EQ(stopped.bottomRows, 30);
+    EXPECT_TRUE(stopped.needsRender());
+    stopped.besideThrows = false;
+    work = stopped.getRenderedImage(&context);
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(rowOf(*work, 39).band, kBottomMark);
 }
 
 TEST(DualCoreEffect, OverlapFollowsTheScaleAndStaysWithinHalfTheHeight)
