@@ -126,6 +126,13 @@ protected:
     // the black boost, else the photo); the source, or null when there is
     // nothing to render.
     const SxImageRgbaBytes* beginPrint(LayerRenderContext* context, SxImageAlphaByte& outline);
+    // The pieces of beginPrint: the Layer body and the render's settings (the
+    // source, or null when there is nothing to render); the source copied
+    // into the output and prepared, the textures loaded; the outline's grey
+    // from an image.
+    const SxImageRgbaBytes* startPrint(LayerRenderContext* context);
+    void preparePrint(LayerRenderContext* context);
+    static void greyForOutline(const SxImageRgbaBytes& grey, SxImageAlphaByte& outline);
     // The output mapped onto the palette, and the colour layer made from it:
     // median-filtered, saturated twice and faded by the colour strength.
     SxImageRgbaBytes* buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette);

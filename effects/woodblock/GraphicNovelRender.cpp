@@ -353,6 +353,18 @@ void GraphicNovel::smoothOutlineHalves(LayerRenderContext* context, SxImageAlpha
 
 const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, SxImageAlphaByte& outline)
 {
+    const SxImageRgbaBytes* source = startPrint(context);
+    if (source == nullptr)
+        return nullptr;
+    preparePrint(context);
+    if (stopped(context))
+        return nullptr;
+    greyForOutline(rendered().blackStyle == 1 ? *outputImage : *source, outline);
+    return source;
+}
+
+const SxImageRgbaBytes* GraphicNovel::startPrint(LayerRenderContext* context)
+{
     Layer::render(context);
     if (context == nullptr || context->inputImage == nullptr || outputImage == nullptr || outputImage->width <= 0
         || outputImage->height <= 0)
@@ -362,6 +374,11 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
     outlineSmoothed = false;
     // Previews of one photo keep their steps; a full-size render is made once.
     cachingPrint = ! context->fullResolution;
+    return context->inputImage;
+}
+
+void GraphicNovel::preparePrint(LayerRenderContext* context)
+{
     const SxImageRgbaBytes& source = *context->inputImage;
     const SxImageRgbaBytes* prepared = cachingPrint ? printCache.preparedFor(source) : nullptr;
     // The multi-colour print reads a kept fit of its paper and edge in place
@@ -385,10 +402,10 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
         if (cachingPrint)
             printCache.keepPrepared(source, *outputImage);
     }
-    if (stopped(context))
-        return nullptr;
+}
 
-    const SxImageRgbaBytes& grey = rendered().blackStyle == 1 ? *outputImage : source;
+void GraphicNovel::greyForOutline(const SxImageRgbaBytes& grey, SxImageAlphaByte& outline)
+{
     outline.reallocate(grey.width, grey.height);
     parallelSpans(outline.byteCount(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
@@ -397,7 +414,6 @@ const SxImageRgbaBytes* GraphicNovel::beginPrint(LayerRenderContext* context, Sx
             outline.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
         }
     });
-    return &source;
 }
 
 SxImageRgbaBytes* GraphicNovel::buildColourLayer(LayerRenderContext* context, std::vector<uint32_t>& palette)
@@ -491,14 +507,32 @@ void GraphicNovel::render(LayerRenderContext* context)
 {
     const PrintScope scope { *this };
     SxImageAlphaByte outline;
-    const SxImageRgbaBytes* source = beginPrint(context, outline);
+    const SxImageRgbaBytes* source = startPrint(context);
     if (source == nullptr)
         return;
+    // Without the black boost the outline's grey is the photo's own: the
+    // outline is smoothed while the photo is prepared as well.
+    const bool greyOfPhoto = rendered().blackStyle != 1;
+    if (greyOfPhoto)
+        greyForOutline(*source, outline);
+    else
+    {
+        preparePrint(context);
+        if (stopped(context))
+            return;
+        greyForOutline(*outputImage, outline);
+    }
     SxImageRgbaBytes& out = *outputImage;
 
     SxRef<SxImageRgbaBytes> colour;
     SxRef<SxImageAlphaByte> edge;
     colourBesideOutline(context, outline, [&] {
+        if (greyOfPhoto)
+        {
+            preparePrint(context);
+            if (stopped(context))
+                return;
+        }
         std::vector<uint32_t> palette;
         extractPalette(palette, out, truncInside(rendered().numberColors * 75.0f + 5.0f, 1, 256), false, 3);
         colour.reset(buildColourLayer(context, palette));
