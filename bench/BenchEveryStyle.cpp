@@ -12,8 +12,7 @@
 
 #include <chrono>
 #include <memory>
-
-#include <sys/resource.h>
+#include <string>
 
 // Every style as the application renders it: its first factory preset over
 // the test photograph in the single-effect stack, at the working size of a
@@ -33,12 +32,14 @@ namespace
 {
 using namespace benchstyle;
 
-double processCpuSeconds()
+// The counts a row sets; a style's own half workers and the software
+// renderer's threads run beside them, so no single "most at once" is claimed
+// ("cores" gives what the render really used).
+void labelThreads(benchmark::State& state)
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-         + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
+    state.SetLabel("OpenCV " + std::to_string(cv::getNumThreads()) + ", row engine "
+                   + std::to_string(RowBands::threadCount()) + ", software renderer " + softwareRendererThreads()
+                   + "; a style's own workers beside them");
 }
 
 void BM_Style(benchmark::State& state, const char* className)
@@ -46,6 +47,7 @@ void BM_Style(benchmark::State& state, const char* className)
     const juce::ScopedJuceInitialiser_GUI gui;
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
+    labelThreads(state);
     std::unique_ptr<Layer> style = makeStyleWithFirstPreset(state, className);
     if (style == nullptr)
         return;
@@ -77,6 +79,7 @@ void BM_StyleFirstPreview(benchmark::State& state, const char* className)
     const juce::ScopedJuceInitialiser_GUI gui;
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
+    labelThreads(state);
     for (auto _ : state)
     {
         state.PauseTiming();
