@@ -19,11 +19,12 @@
 // 4000 x 3000 photograph (1425 x 1068) and at full size, on one thread and on
 // every core (the row engine's and OpenCV's count). Styles that render in two
 // halves start their half workers at every count, and the software OpenGL
-// renderer has threads of its own, so each run also reports "cores": the
-// process's CPU time over the wall time, what the render really used. The
-// first render of a run fills the style's caches, as choosing the style
-// does; each iteration then renders again, as a changed control does.
+// renderer has threads of its own (LP_NUM_THREADS), so each run also reports
+// "cores": the process's CPU time over the wall time, what the render really
+// used. The first render of a run fills the style's caches, as choosing the
+// style does; each iteration then renders again, as a changed control does.
 //
+//     bench/style_table.py --run build --styles Comic,Snow   # one-thread rows in a process of their own
 //     build/bench/varn_bench --benchmark_filter='^Style/' --benchmark_format=json > styles.json
 //     bench/style_table.py styles.json
 //
