@@ -130,7 +130,7 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     std::optional<ScaledStrokes> scaledUp;
     const auto buildCanvas = [this, &source, c] {
         canvasCache.reset(source.clone());
-        applyCanvasTexture(source, *canvasCache, (float) c);
+        applyCanvasTexture(source, *canvasCache, (float) c, &textures);
     };
     if (fullSize)
     {
@@ -198,9 +198,10 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     if (cancelled())
         return;
     if (recipe.gouachePass)
-        paintGoucheTexturePass(out, v, generalGroup, fullSize, p.mDepth * 0.5f, 1.0f, 1.0f);
+        paintGoucheTexturePass(out, v, generalGroup, fullSize, p.mDepth * 0.5f, 1.0f, 1.0f, &textures);
     else
-        paintOilTexturePass(out, v, generalGroup, tipName(p.brushStyle), p.mDepth, 1.0f - 0.35f * p.mBrushSize);
+        paintOilTexturePass(out, v, generalGroup, tipName(p.brushStyle), p.mDepth, 1.0f - 0.35f * p.mBrushSize,
+                            &textures);
 
     scaledUp.reset();
     if (cancelled())
