@@ -16,6 +16,7 @@
 #include "imaging/Tone.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -87,15 +88,26 @@ std::unique_ptr<SxImageAlphaByte> fittedTexture(const juce::String& group, const
 // Draws the two texture numbers and the weight from the toolkit generator (as
 // seeded by the caller) and returns the mixed, inverted textures; null when
 // neither loads.
-std::unique_ptr<SxImageAlphaByte> chooseTextures(const SxImageRgbaBytes& image, const juce::String& group,
-                                                 const juce::String& prefix, TextureFit fit, float textureScale,
-                                                 DecodedTextures* textures)
+struct TextureChoice
+{
+    int a, b, w;
+};
+
+// The two texture numbers and the weight, drawn from the toolkit generator.
+TextureChoice drawTextureChoice()
 {
     const int a = (int) (4.0f * toolkitRandomFloat() + 1.0f);
     int b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
     if (a == b)
         b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
-    const int w = (int) (256.0f * toolkitRandomFloat());
+    return { a, b, (int) (256.0f * toolkitRandomFloat()) };
+}
+
+std::unique_ptr<SxImageAlphaByte> chooseTextures(const SxImageRgbaBytes& image, const juce::String& group,
+                                                 const juce::String& prefix, TextureFit fit, float textureScale,
+                                                 DecodedTextures* textures)
+{
+    const auto [a, b, w] = drawTextureChoice();
 
     auto first = fittedTexture(group, prefix + juce::String(a), image.width, image.height, fit, textureScale, textures);
     auto second = fittedTexture(group, prefix + juce::String(b), image.width, image.height, fit, textureScale, textures);
@@ -118,6 +130,15 @@ void light(SxImageRgbaBytes& image, const SxImageAlphaByte& height, float depth,
 {
     applyLighting(image, height, nullptr, nullptr, 1.0f, -45.0f, 55.0f, depth, 0.0f, specular);
 }
+}
+
+juce::StringArray texturePassEntries(int seed, const juce::String& prefix)
+{
+    const int64_t state = toolkitRandomState();
+    seedToolkitRandom(seed);
+    const TextureChoice choice = drawTextureChoice();
+    setToolkitRandomState(state);
+    return { prefix + juce::String(choice.a), prefix + juce::String(choice.b) };
 }
 
 void paintOilTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, const juce::String& prefix,

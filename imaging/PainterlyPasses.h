@@ -18,6 +18,11 @@ class DecodedTextures;
 // the oil and realism passes leave the image unchanged. Given a texture cache,
 // the passes take the decoded textures from it.
 
+// The two entries "<prefix><a>", "<prefix><b>" a pass seeded with the seed
+// loads, for decoding them ahead; the calling thread's toolkit generator is
+// left where it was.
+juce::StringArray texturePassEntries(int seed, const juce::String& prefix);
+
 // Oil: textures prefix1..prefix4, the top-left min(1, textureScale) part of
 // each stretched over the image; depth 45 strength + 10, no specular.
 void paintOilTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, const juce::String& prefix,

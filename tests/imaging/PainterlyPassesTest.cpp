@@ -107,6 +107,27 @@ TEST(PainterlyPasses, RealismPassLightsTheChosenPair)
     }
 }
 
+TEST(PainterlyPasses, EntriesOfAPassAreTheOnesItDrawsAndLeaveTheGeneratorAlone)
+{
+    for (int seed : { 1, 2, 30, 77 })
+    {
+        seedToolkitRandom(seed);
+        const int a = (int) (4.0f * toolkitRandomFloat() + 1.0f);
+        int b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
+        if (a == b)
+            b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
+
+        seedToolkitRandom(9);
+        const float first = toolkitRandomFloat();
+        const juce::StringArray entries = texturePassEntries(seed, "Gouche");
+        const float second = toolkitRandomFloat();
+        EXPECT_EQ(entries, juce::StringArray("Gouche" + juce::String(a), "Gouche" + juce::String(b))) << seed;
+        seedToolkitRandom(9);
+        EXPECT_EQ(toolkitRandomFloat(), first);
+        EXPECT_EQ(toolkitRandomFloat(), second) << "the generator moved on " << seed;
+    }
+}
+
 TEST(PainterlyPasses, TextureCacheKeepsEachEntryAndChangesNoPass)
 {
     requireArchiveTextures();
