@@ -3,10 +3,12 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
+#include "core/SxRefOperations.h"
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
+#include "imaging/DecodedTextures.h"
 #include "imaging/Edges.h"
 #include "imaging/OilPaint.h"
 #include "imaging/RandomNumbers.h"
@@ -14,6 +16,7 @@
 #include "imaging/Tone.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -43,26 +46,37 @@ void invert(SxImageAlphaByte& mask)
     forEachByte(mask.byteCount(), [&](size_t i) { mask.data[i] = (uint8_t) (255 - mask.data[i]); });
 }
 
+// The decoded archive entry, from the cache when there is one.
+SxRef<SxImageAlphaByte> decodedTexture(const juce::String& group, const juce::String& name, DecodedTextures* textures)
+{
+    if (textures != nullptr)
+        return textures->mask(group, name);
+    return SxRef<SxImageAlphaByte>(loadResourceAlphaImage(group, name));
+}
+
 // The texture brought to width x height and inverted, or null when it cannot be loaded.
 std::unique_ptr<SxImageAlphaByte> fittedTexture(const juce::String& group, const juce::String& name, int width,
-                                                int height, TextureFit fit, float textureScale)
+                                                int height, TextureFit fit, float textureScale,
+                                                DecodedTextures* textures)
 {
-    std::unique_ptr<SxImageAlphaByte> texture(loadResourceAlphaImage(group, name));
-    if (texture == nullptr || texture->width <= 0 || texture->height <= 0)
+    const SxRef<SxImageAlphaByte> decoded = decodedTexture(group, name, textures);
+    if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
         return nullptr;
 
+    std::unique_ptr<SxImageAlphaByte> texture;
     if (fit == TextureFit::wholeBilinear)
     {
+        texture = std::make_unique<SxImageAlphaByte>(*decoded);
         texture->resize(width, height, kBilinear);
     }
     else
     {
         const float s = std::min(1.0f, textureScale);
         auto fitted = std::make_unique<SxImageAlphaByte>(width, height);
-        float source[4] = { 0.0f, 0.0f, std::max(s * (float) texture->width - 1.0f, 0.0f),
-                            std::max(s * (float) texture->height - 1.0f, 0.0f) };
+        float source[4] = { 0.0f, 0.0f, std::max(s * (float) decoded->width - 1.0f, 0.0f),
+                            std::max(s * (float) decoded->height - 1.0f, 0.0f) };
         float target[4] = { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) };
-        resampleAlphaImage(*fitted, *texture, source, target, kAutomatic);
+        resampleAlphaImage(*fitted, *decoded, source, target, kAutomatic);
         if (fit == TextureFit::topLeftPartResized)
             fitted->resize(width, height, kAutomatic);
         texture = std::move(fitted);
@@ -74,17 +88,29 @@ std::unique_ptr<SxImageAlphaByte> fittedTexture(const juce::String& group, const
 // Draws the two texture numbers and the weight from the toolkit generator (as
 // seeded by the caller) and returns the mixed, inverted textures; null when
 // neither loads.
-std::unique_ptr<SxImageAlphaByte> chooseTextures(const SxImageRgbaBytes& image, const juce::String& group,
-                                                 const juce::String& prefix, TextureFit fit, float textureScale)
+struct TextureChoice
+{
+    int a, b, w;
+};
+
+// The two texture numbers and the weight, drawn from the toolkit generator.
+TextureChoice drawTextureChoice()
 {
     const int a = (int) (4.0f * toolkitRandomFloat() + 1.0f);
     int b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
     if (a == b)
         b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
-    const int w = (int) (256.0f * toolkitRandomFloat());
+    return { a, b, (int) (256.0f * toolkitRandomFloat()) };
+}
 
-    auto first = fittedTexture(group, prefix + juce::String(a), image.width, image.height, fit, textureScale);
-    auto second = fittedTexture(group, prefix + juce::String(b), image.width, image.height, fit, textureScale);
+std::unique_ptr<SxImageAlphaByte> chooseTextures(const SxImageRgbaBytes& image, const juce::String& group,
+                                                 const juce::String& prefix, TextureFit fit, float textureScale,
+                                                 DecodedTextures* textures)
+{
+    const auto [a, b, w] = drawTextureChoice();
+
+    auto first = fittedTexture(group, prefix + juce::String(a), image.width, image.height, fit, textureScale, textures);
+    auto second = fittedTexture(group, prefix + juce::String(b), image.width, image.height, fit, textureScale, textures);
     if (first == nullptr)
         return second;
     if (second == nullptr)
@@ -106,19 +132,28 @@ void light(SxImageRgbaBytes& image, const SxImageAlphaByte& height, float depth,
 }
 }
 
+juce::StringArray texturePassEntries(int seed, const juce::String& prefix)
+{
+    const int64_t state = toolkitRandomState();
+    seedToolkitRandom(seed);
+    const TextureChoice choice = drawTextureChoice();
+    setToolkitRandomState(state);
+    return { prefix + juce::String(choice.a), prefix + juce::String(choice.b) };
+}
+
 void paintOilTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, const juce::String& prefix,
-                         float strength, float textureScale)
+                         float strength, float textureScale, DecodedTextures* textures)
 {
     if (isEmpty(image))
         return;
     seedToolkitRandom(seed);
-    const auto texture = chooseTextures(image, group, prefix, TextureFit::topLeftPart, textureScale);
+    const auto texture = chooseTextures(image, group, prefix, TextureFit::topLeftPart, textureScale, textures);
     if (texture != nullptr)
         light(image, *texture, 45.0f * strength + 10.0f, 0.0f);
 }
 
 void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, bool keepShading,
-                            float strength, float depthScale, float textureScale)
+                            float strength, float depthScale, float textureScale, DecodedTextures* textures)
 {
     if (isEmpty(image))
         return;
@@ -130,7 +165,7 @@ void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::Strin
     const float scale = (float) std::max(image.width, image.height) / 1024.0f;
     unsharpMaskAlphaFractional(shading, shading, 2.2f, (float) (0.8 * (double) scale));
 
-    const auto texture = chooseTextures(image, group, "Gouche", TextureFit::topLeftPartResized, textureScale);
+    const auto texture = chooseTextures(image, group, "Gouche", TextureFit::topLeftPartResized, textureScale, textures);
     if (texture != nullptr)
     {
         const int keep = keepShading ? 167 : 90;
@@ -143,12 +178,12 @@ void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::Strin
 }
 
 void paintRealismTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, float strength,
-                             float depthScale)
+                             float depthScale, DecodedTextures* textures)
 {
     if (isEmpty(image))
         return;
     seedToolkitRandom(seed);
-    const auto texture = chooseTextures(image, group, "Realism-", TextureFit::wholeBilinear, 1.0f);
+    const auto texture = chooseTextures(image, group, "Realism-", TextureFit::wholeBilinear, 1.0f, textures);
     if (texture != nullptr)
         light(image, *texture, 50.0f * strength * depthScale, 0.35f);
 }

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+class DecodedTextures;
+
 // Fixed recipes that painterly styles run as one step of their render.
 //
 // The three texture-relief passes seed the toolkit generator with the seed and
@@ -13,23 +15,30 @@
 // are fitted to the image, inverted and mixed as (t1 (256 - w) + t2 w + 127) >> 8,
 // and the image is lit from azimuth -45 and elevation 55 with the mix as its
 // height map. When only one texture loads it is used alone; when none does
-// the oil and realism passes leave the image unchanged.
+// the oil and realism passes leave the image unchanged. Given a texture cache,
+// the passes take the decoded textures from it.
+
+// The two entries "<prefix><a>", "<prefix><b>" a pass seeded with the seed
+// loads, for decoding them ahead; the calling thread's toolkit generator is
+// left where it was.
+juce::StringArray texturePassEntries(int seed, const juce::String& prefix);
 
 // Oil: textures prefix1..prefix4, the top-left min(1, textureScale) part of
 // each stretched over the image; depth 45 strength + 10, no specular.
 void paintOilTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, const juce::String& prefix,
-                         float strength, float textureScale);
+                         float strength, float textureScale, DecodedTextures* textures = nullptr);
 
 // Gouache: the inverted grey of the image, sharpened, mixed with Gouche1..4
 // (keepShading keeps more of the shading); depth (45 strength + 15) x
 // depthScale, specular 0.35.
 void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, bool keepShading,
-                            float strength, float depthScale, float textureScale);
+                            float strength, float depthScale, float textureScale,
+                            DecodedTextures* textures = nullptr);
 
 // Realism: Realism-1..4 resized to the image; depth 50 strength depthScale,
 // specular 0.35.
 void paintRealismTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, float strength,
-                             float depthScale);
+                             float depthScale, DecodedTextures* textures = nullptr);
 
 // Line mask of the outline pass: the source divided by its blur, inverted,
 // brightness 0.4 and contrast 0.985, blurred when blurRadius > 0, and scaled

@@ -10,6 +10,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
+#include "imaging/DecodedTextures.h"
 #include "imaging/Median.h"
 
 #if defined(__SSE2__)
@@ -367,11 +368,13 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
         4 * margin);
 }
 
-void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)
+void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength,
+                        DecodedTextures* textures)
 {
     // Runs whole: callers fill their caches with it in place.
     const RowBands::CancelScope uncancellable(nullptr);
-    MaskRef canvas(loadResourceAlphaImage("Oil_Effect_General", "Canvas"));
+    MaskRef canvas(textures != nullptr ? textures->mask("Oil_Effect_General", "Canvas")
+                                       : MaskRef(loadResourceAlphaImage("Oil_Effect_General", "Canvas")));
     if (canvas)
         displaceByTexture(source, destination, *canvas, 0.15f * strength + 2.0f, 0.75f * strength);
     else

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class DecodedTextures;
+
 // Fills every destination pixel from the texture repeated without end, the
 // texture position (x, y) of origin landing on pixel (0, 0) (null: 0, 0), at
 // scale destination pixels per texel. Below 0.5 the texture is shrunk once
@@ -44,8 +46,9 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
 
 // Canvas displacement with the archive's "Canvas" texture, then a median
 // filter of the destination. Without the texture only the copy and the
-// median filter run.
-void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength);
+// median filter run. Given a texture cache, the texture is taken from it.
+void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength,
+                        DecodedTextures* textures = nullptr);
 
 // Reshapes a wash mask, multiplies it by the "Fibers" texture of the group
 // and scales it by the strength. Without the texture the paper counts as

@@ -305,4 +305,5 @@ void PhotoPictoraOil::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
     sourceImageChanged();
     releaseStrokeCaches();
     sharedOilStrokes.clear();
+    textures.clear();
 }

@@ -4,6 +4,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
 #include "effects/oil/OilSettings.h"
+#include "imaging/DecodedTextures.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
@@ -74,6 +75,9 @@ public:
     // The archive's "Canvas" of "Oil_Effect_General" inverted into a height
     // map; null until loaded or when the archive has none.
     SxRef<SxImageAlphaByte> canvasTexture;
+    // The archive's canvas and texture-pass entries, decoded by the first
+    // render that needs them; emptied with the render caches.
+    DecodedTextures textures;
     SxColorChipImageListSlider* canvasTextureControl = nullptr;
 
 protected:

@@ -16,8 +16,10 @@
 #include "layers/LayerCallback.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -130,7 +132,14 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     std::optional<ScaledStrokes> scaledUp;
     const auto buildCanvas = [this, &source, c] {
         canvasCache.reset(source.clone());
-        applyCanvasTexture(source, *canvasCache, (float) c);
+        applyCanvasTexture(source, *canvasCache, (float) c, &textures);
+    };
+    // The texture pass's entries, decoded beside the steps before it.
+    const juce::StringArray passEntries
+        = texturePassEntries(v, recipe.gouachePass ? juce::String("Gouche") : juce::String(tipName(p.brushStyle)));
+    const auto decodePassTextures = [this, &passEntries] {
+        for (const juce::String& name : passEntries)
+            textures.mask(generalGroup, name);
     };
     if (fullSize)
     {
@@ -150,19 +159,21 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     else
     {
         strokeSize = SxStrokePoint((float) out.width, (float) out.height, 1.0f, 0.0f, 0.0f, 0.0f);
-        if (sharedOilStrokes.empty() && !canvasCache)
+        if (sharedOilStrokes.empty())
         {
-            // Neither step reads what the other writes: side by side.
-            runIndependentJobs({[&] { traceStrokes(out, s, v, sharedOilStrokes); }, buildCanvas});
+            // No step reads what another writes: side by side.
+            std::vector<std::function<void()>> jobs { [&] { traceStrokes(out, s, v, sharedOilStrokes); },
+                                                      decodePassTextures };
+            if (! canvasCache)
+                jobs.push_back(buildCanvas);
+            runIndependentJobs(jobs);
         }
-        else if (sharedOilStrokes.empty())
-            traceStrokes(out, s, v, sharedOilStrokes);
     }
     if (cancelled())
         return;
 
     if (! canvasCache)
-        buildCanvas();
+        runIndependentJobs({ buildCanvas, decodePassTextures });
     out.compositeOver(*canvasCache);
     if (fullSize)
         releaseStrokeCaches();
@@ -198,9 +209,10 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     if (cancelled())
         return;
     if (recipe.gouachePass)
-        paintGoucheTexturePass(out, v, generalGroup, fullSize, p.mDepth * 0.5f, 1.0f, 1.0f);
+        paintGoucheTexturePass(out, v, generalGroup, fullSize, p.mDepth * 0.5f, 1.0f, 1.0f, &textures);
     else
-        paintOilTexturePass(out, v, generalGroup, tipName(p.brushStyle), p.mDepth, 1.0f - 0.35f * p.mBrushSize);
+        paintOilTexturePass(out, v, generalGroup, tipName(p.brushStyle), p.mDepth, 1.0f - 0.35f * p.mBrushSize,
+                            &textures);
 
     scaledUp.reset();
     if (cancelled())

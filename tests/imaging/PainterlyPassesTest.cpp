@@ -1,6 +1,7 @@
 #include "core/ResourceArchive.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/DecodedTextures.h"
 #include "imaging/Edges.h"
 #include "imaging/PainterlyPasses.h"
 #include "imaging/RandomNumbers.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -102,6 +105,73 @@ TEST(PainterlyPasses, RealismPassLightsTheChosenPair)
         applyLighting(expected, *t1, nullptr, nullptr, 1.0f, -45.0f, 55.0f, 50.0f * 0.8f * 1.25f, 0.0f, 0.35f);
         EXPECT_TRUE(sameBytes(image, expected)) << "seed " << seed;
     }
+}
+
+TEST(PainterlyPasses, EntriesOfAPassAreTheOnesItDrawsAndLeaveTheGeneratorAlone)
+{
+    for (int seed : { 1, 2, 30, 77 })
+    {
+        seedToolkitRandom(seed);
+        const int a = (int) (4.0f * toolkitRandomFloat() + 1.0f);
+        int b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
+        if (a == b)
+            b = (int) (4.0f * toolkitRandomFloat() + 1.0f);
+
+        seedToolkitRandom(9);
+        const float first = toolkitRandomFloat();
+        const juce::StringArray entries = texturePassEntries(seed, "Gouche");
+        const float second = toolkitRandomFloat();
+        EXPECT_EQ(entries, juce::StringArray("Gouche" + juce::String(a), "Gouche" + juce::String(b))) << seed;
+        seedToolkitRandom(9);
+        EXPECT_EQ(toolkitRandomFloat(), first);
+        EXPECT_EQ(toolkitRandomFloat(), second) << "the generator moved on " << seed;
+    }
+}
+
+TEST(PainterlyPasses, TextureCacheKeepsEachEntryAndChangesNoPass)
+{
+    requireArchiveTextures();
+    DecodedTextures cache;
+    const SxRef<SxImageAlphaByte> first = cache.mask("Oil_Effect_General", "Gouche2");
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(cache.mask("Oil_Effect_General", "Gouche2").get(), first.get());
+    const std::unique_ptr<SxImageAlphaByte> plain(loadResourceAlphaImage("Oil_Effect_General", "Gouche2"));
+    EXPECT_TRUE(sameBytes(*first, *plain));
+    EXPECT_EQ(cache.mask("Oil_Effect_General", "NoSuchTexture").get(), nullptr);
+    EXPECT_EQ(cache.mask("NoSuchGroup", "Gouche2").get(), nullptr);
+
+    // Every pass at two sizes through one cache, against the same pass
+    // without it: a pass that changed a shared texture would spoil the next.
+    using Pass = std::function<void(SxImageRgbaBytes&, DecodedTextures*)>;
+    const std::pair<const char*, Pass> passes[] = {
+        { "oil", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+             paintOilTexturePass(i, 3, "Oil_Effect_General", "Black_Straight", 0.6f, 0.8f, t);
+         } },
+        { "gouache", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+             paintGoucheTexturePass(i, 11, "Oil_Effect_General", true, 0.5f, 1.0f, 1.0f, t);
+         } },
+        { "realism", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+             paintRealismTexturePass(i, 5, "Likenista_Effect_General", 0.8f, 1.25f, t);
+         } },
+        { "canvas", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+             const SxImageRgbaBytes source(i);
+             applyCanvasTexture(source, i, 4.0f, t);
+         } },
+    };
+    for (const auto& [name, pass] : passes)
+        for (const auto [w, h] : { std::pair { 160, 120 }, std::pair { 97, 131 }, std::pair { 160, 120 } })
+        {
+            SxImageRgbaBytes cached = photoLike(w, h), uncached = photoLike(w, h);
+            pass(cached, &cache);
+            pass(uncached, nullptr);
+            EXPECT_TRUE(sameBytes(cached, uncached)) << name << " at " << w << " x " << h;
+            EXPECT_FALSE(sameBytes(cached, photoLike(w, h))) << name;
+        }
+    EXPECT_TRUE(sameBytes(*cache.mask("Oil_Effect_General", "Gouche2"), *plain));
+
+    cache.clear();
+    EXPECT_NE(cache.mask("Oil_Effect_General", "Gouche2").get(), nullptr);
+    EXPECT_TRUE(sameBytes(*first, *plain)); // a holder keeps its image after the cache forgets it
 }
 
 TEST(PainterlyPasses, LineMask)
