@@ -272,10 +272,19 @@ struct BilateralTap
     int column;       // its horizontal step (dx, wx) among the fan's distinct ones
 };
 
+// A run of consecutive taps with one vertical step.
+struct BilateralTapRow
+{
+    int first, count;
+    int dy, wy;
+};
+
 // The taps of the fan, row by row, and their distinct horizontal steps.
 struct BilateralFan
 {
     std::vector<BilateralTap> taps;
+    std::vector<BilateralTapRow> rows;
+    std::vector<float> spatials;   // the taps' spatial weights, in tap order
     std::vector<std::pair<int, int>> columns;   // (dx, wx)
     int lowestDy = 0, highestDy = 0;
 };
@@ -302,8 +311,13 @@ BilateralFan bilateralFan(float blurMultiplier)
             fan.taps.push_back(tap);
         }
     fan.lowestDy = fan.highestDy = fan.taps.front().dy;
-    for (const BilateralTap& tap : fan.taps)
+    for (size_t t = 0; t < fan.taps.size(); ++t)
     {
+        const BilateralTap& tap = fan.taps[t];
+        fan.spatials.push_back(tap.spatial);
+        if (fan.rows.empty() || fan.rows.back().dy != tap.dy || fan.rows.back().wy != tap.wy)
+            fan.rows.push_back({ (int) t, 0, tap.dy, tap.wy });
+        ++fan.rows.back().count;
         fan.lowestDy = std::min(fan.lowestDy, tap.dy);
         fan.highestDy = std::max(fan.highestDy, tap.dy);
     }
@@ -425,8 +439,70 @@ __attribute__((target("avx2"))) void addBilateralTapAvx2(float* __restrict sum, 
         addBilateralTapAt(sum, weights, centre, upper, lower, x, (uint32_t) wy, spatial, rangeWeights);
 }
 
+// A row of the fan's taps (one vertical step, wy) over a run of pixels, the
+// sums kept in registers across the row's taps: per pixel the same float
+// operations in the same order as addBilateralTapAvx2 tap by tap. Sixteen
+// pixels at a time: the linear steps and differences in 16-bit lanes (a
+// (256 - w) + b w + 128 stays below 2^16), the weights in two halves of eight.
+__attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict sum, float* __restrict weights,
+                                                            const uint8_t* __restrict centre,
+                                                            const uint8_t* const* __restrict uppers,
+                                                            const uint8_t* const* __restrict lowers,
+                                                            const float* __restrict spatials, int taps, int count,
+                                                            int wy, const float* __restrict rangeWeights)
+{
+    const __m256i toLower = _mm256_set1_epi16((short) wy), toUpper = _mm256_set1_epi16((short) (256 - wy));
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256 byteScale = _mm256_set1_ps(kByte);
+    int x = 0;
+    for (; x + 16 <= count; x += 16)
+    {
+        const __m256i middle = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + x)));
+        __m256 sumLow = _mm256_loadu_ps(sum + x), sumHigh = _mm256_loadu_ps(sum + x + 8);
+        __m256 weightLow = _mm256_loadu_ps(weights + x), weightHigh = _mm256_loadu_ps(weights + x + 8);
+        for (int t = 0; t < taps; ++t)
+        {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(uppers[t] + x)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lowers[t] + x)));
+            const __m256i sample = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, toUpper), _mm256_mullo_epi16(b, toLower)), half),
+                8);
+            const __m256i difference = _mm256_abs_epi16(_mm256_sub_epi16(middle, sample));
+            const __m256 spatial = _mm256_set1_ps(spatials[t]);
+            const __m256i sampleLow = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(sample));
+            const __m256i sampleHigh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(sample, 1));
+            const __m256i differenceLow = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(difference));
+            const __m256i differenceHigh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(difference, 1));
+            const __m256 wLow = flushedDenormals(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceLow, 4)));
+            const __m256 wHigh = flushedDenormals(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceHigh, 4)));
+            sumLow = _mm256_add_ps(sumLow, flushedDenormals(_mm256_mul_ps(wLow, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleLow), byteScale))));
+            sumHigh = _mm256_add_ps(sumHigh, flushedDenormals(_mm256_mul_ps(wHigh, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleHigh), byteScale))));
+            weightLow = _mm256_add_ps(weightLow, wLow);
+            weightHigh = _mm256_add_ps(weightHigh, wHigh);
+        }
+        _mm256_storeu_ps(sum + x, sumLow);
+        _mm256_storeu_ps(sum + x + 8, sumHigh);
+        _mm256_storeu_ps(weights + x, weightLow);
+        _mm256_storeu_ps(weights + x + 8, weightHigh);
+    }
+    if (x < count)
+        for (int t = 0; t < taps; ++t)
+            for (int i = x; i < count; ++i)
+                addBilateralTapAt(sum, weights, centre, uppers[t], lowers[t], i, (uint32_t) wy, spatials[t], rangeWeights);
+}
+
 const bool bilateralHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
+
+// Whether the row form of the taps runs (AVX2).
+bool bilateralTapRows()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return bilateralHasAvx2 && vectorInstructions();
+#else
+    return false;
+#endif
+}
 
 void addBilateralTapRun(float* sum, float* weights, const uint8_t* centre, const uint8_t* upper, const uint8_t* lower,
                         int count, int wy, float spatial, const float* rangeWeights)
@@ -463,9 +539,11 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
     const int blockColumns = (width + kBilateralBlockColumns - 1) / kBilateralBlockColumns;
     const int blockRows = (height + kBilateralBlockRows - 1) / kBilateralBlockRows;
     const int reach = fan.highestDy - fan.lowestDy + 1;
+    const bool rowsOfTaps = bilateralTapRows();
     const int64_t workPerBlock = (int64_t) kBilateralBlockColumns * kBilateralBlockRows * (int64_t) fan.taps.size() * 3;
     parallelRows(0, blockColumns * blockRows, workPerBlock, [&](int firstBlock, int endBlock) {
         std::vector<uint8_t> filtered;
+        std::vector<const uint8_t*> uppers(fan.taps.size()), lowers(fan.taps.size());
         std::vector<float> buffer((size_t) kBilateralBlockColumns * 2);
         float* __restrict sum = buffer.data();
         float* __restrict weights = buffer.data() + kBilateralBlockColumns;
@@ -493,10 +571,28 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
                     const uint8_t* __restrict centre = plane.row(y) + x0;
                     std::fill(sum, sum + count, 0.0f);
                     std::fill(weights, weights + count, 0.0f);
-                    for (const BilateralTap& tap : fan.taps)
-                        addBilateralTapRun(sum, weights, centre, filteredRow(tap.column, y + tap.dy),
-                                           filteredRow(tap.column, y + tap.dy + 1), count, tap.wy, tap.spatial,
-                                           rangeWeights);
+                    if (rowsOfTaps)
+                    {
+                        for (const BilateralTapRow& tapRow : fan.rows)
+                        {
+                            for (int t = 0; t < tapRow.count; ++t)
+                            {
+                                const BilateralTap& tap = fan.taps[(size_t) (tapRow.first + t)];
+                                uppers[(size_t) t] = filteredRow(tap.column, y + tap.dy);
+                                lowers[(size_t) t] = filteredRow(tap.column, y + tap.dy + 1);
+                            }
+#if defined(__x86_64__) && defined(__GNUC__)
+                            addBilateralTapRowAvx2(sum, weights, centre, uppers.data(), lowers.data(),
+                                                   fan.spatials.data() + tapRow.first, tapRow.count, count, tapRow.wy,
+                                                   rangeWeights);
+#endif
+                        }
+                    }
+                    else
+                        for (const BilateralTap& tap : fan.taps)
+                            addBilateralTapRun(sum, weights, centre, filteredRow(tap.column, y + tap.dy),
+                                               filteredRow(tap.column, y + tap.dy + 1), count, tap.wy, tap.spatial,
+                                               rangeWeights);
                     // Where every range weight underflows the centre colour is kept.
                     uint8_t* out = image.rowPointer(y) + 4 * x0;
                     for (int x = 0; x < count; ++x)
