@@ -444,6 +444,8 @@ __attribute__((target("avx2"))) void addBilateralTapAvx2(float* __restrict sum, 
 // operations in the same order as addBilateralTapAvx2 tap by tap. Sixteen
 // pixels at a time: the linear steps and differences in 16-bit lanes (a
 // (256 - w) + b w + 128 stays below 2^16), the weights in two halves of eight.
+// With Sampled the rows hold the taps' samples already (uppers only).
+template <bool Sampled>
 __attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict sum, float* __restrict weights,
                                                             const uint8_t* __restrict centre,
                                                             const uint8_t* const* __restrict uppers,
@@ -463,10 +465,15 @@ __attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict su
         for (int t = 0; t < taps; ++t)
         {
             const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(uppers[t] + x)));
-            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lowers[t] + x)));
-            const __m256i sample = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, toUpper), _mm256_mullo_epi16(b, toLower)), half),
-                8);
+            __m256i sample = a;
+            if constexpr (! Sampled)
+            {
+                const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lowers[t] + x)));
+                sample = _mm256_srli_epi16(
+                    _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, toUpper), _mm256_mullo_epi16(b, toLower)),
+                                     half),
+                    8);
+            }
             const __m256i difference = _mm256_abs_epi16(_mm256_sub_epi16(middle, sample));
             const __m256 spatial = _mm256_set1_ps(spatials[t]);
             const __m256i sampleLow = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(sample));
@@ -485,10 +492,12 @@ __attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict su
         _mm256_storeu_ps(weights + x, weightLow);
         _mm256_storeu_ps(weights + x + 8, weightHigh);
     }
+    // A sample is its own linear step with weight 0.
     if (x < count)
         for (int t = 0; t < taps; ++t)
             for (int i = x; i < count; ++i)
-                addBilateralTapAt(sum, weights, centre, uppers[t], lowers[t], i, (uint32_t) wy, spatials[t], rangeWeights);
+                addBilateralTapAt(sum, weights, centre, uppers[t], Sampled ? uppers[t] : lowers[t], i,
+                                  Sampled ? 0u : (uint32_t) wy, spatials[t], rangeWeights);
 }
 
 const bool bilateralHasAvx2 = __builtin_cpu_supports("avx2");
@@ -517,6 +526,30 @@ void addBilateralTapRun(float* sum, float* weights, const uint8_t* centre, const
     addBilateralTap(sum, weights, centre, upper, lower, count, wy, spatial, rangeWeights);
 }
 
+// The linear reads of a padded plane with one pair of weights toward the
+// right and lower neighbours: texel (x, y) of the result is the read between
+// texels x, x + 1 and rows y, y + 1, rounded to a byte at each step as a tap's.
+PaddedPlane sampledPlane(const PaddedPlane& plane, int width, int height, uint32_t wx, uint32_t wy)
+{
+    PaddedPlane result;
+    result.pad = plane.pad;
+    result.stride = plane.stride;
+    result.values.assign(plane.values.size(), 0);
+    const int pad = plane.pad;
+    parallelRows(-pad, height + pad - 1, plane.stride, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* upper = plane.row(y);
+            const uint8_t* lower = plane.row(y + 1);
+            uint8_t* out = result.values.data() + (size_t) (y + pad) * (size_t) result.stride + (size_t) pad;
+            for (int x = -pad; x < width + pad - 1; ++x)
+                out[x] = (uint8_t) lerpBytesUnsigned(lerpBytesUnsigned(upper[x], upper[x + 1], wx),
+                                                     lerpBytesUnsigned(lower[x], lower[x + 1], wx), wy);
+        }
+    });
+    return result;
+}
+
 // The image in blocks of rows and columns; each block first filters the rows
 // its taps reach along x once per tap column, then sums its taps in their
 // order, so every pixel gets the same sums as tap by tap from the image.
@@ -540,6 +573,18 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
     const int blockRows = (height + kBilateralBlockRows - 1) / kBilateralBlockRows;
     const int reach = fan.highestDy - fan.lowestDy + 1;
     const bool rowsOfTaps = bilateralTapRows();
+    // Where every tap has the same linear weights (whole or half-integral
+    // spacings), the taps' samples are one plane read at the taps' offsets.
+    bool uniform = rowsOfTaps;
+    for (const auto& column : fan.columns)
+        uniform = uniform && column.second == fan.columns.front().second;
+    for (const BilateralTapRow& row : fan.rows)
+        uniform = uniform && row.wy == fan.rows.front().wy;
+    PaddedPlane sampled[3];
+    if (uniform)
+        for (int c = 0; c < 3; ++c)
+            sampled[c] = sampledPlane(planes[c], width, height, (uint32_t) fan.columns.front().second,
+                                      (uint32_t) fan.rows.front().wy);
     const int64_t workPerBlock = (int64_t) kBilateralBlockColumns * kBilateralBlockRows * (int64_t) fan.taps.size() * 3;
     parallelRows(0, blockColumns * blockRows, workPerBlock, [&](int firstBlock, int endBlock) {
         std::vector<uint8_t> filtered;
@@ -562,7 +607,7 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
             for (int c = 0; c < 3; ++c)
             {
                 const PaddedPlane& plane = planes[c];
-                for (size_t k = 0; k < fan.columns.size(); ++k)
+                for (size_t k = 0; k < (uniform ? 0 : fan.columns.size()); ++k)
                     for (int y = firstSourceRow; y < firstSourceRow + sourceRows; ++y)
                         lerpRow(filteredRow((int) k, y), plane.row(y) + x0 + fan.columns[k].first, count,
                                 fan.columns[k].second);
@@ -571,7 +616,23 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
                     const uint8_t* __restrict centre = plane.row(y) + x0;
                     std::fill(sum, sum + count, 0.0f);
                     std::fill(weights, weights + count, 0.0f);
-                    if (rowsOfTaps)
+                    if (uniform)
+                    {
+#if defined(__x86_64__) && defined(__GNUC__)
+                        for (const BilateralTapRow& tapRow : fan.rows)
+                        {
+                            for (int t = 0; t < tapRow.count; ++t)
+                            {
+                                const BilateralTap& tap = fan.taps[(size_t) (tapRow.first + t)];
+                                uppers[(size_t) t] = sampled[c].row(y + tap.dy) + x0 + fan.columns[(size_t) tap.column].first;
+                            }
+                            addBilateralTapRowAvx2<true>(sum, weights, centre, uppers.data(), uppers.data(),
+                                                         fan.spatials.data() + tapRow.first, tapRow.count, count,
+                                                         tapRow.wy, rangeWeights);
+                        }
+#endif
+                    }
+                    else if (rowsOfTaps)
                     {
                         for (const BilateralTapRow& tapRow : fan.rows)
                         {
@@ -582,7 +643,7 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
                                 lowers[(size_t) t] = filteredRow(tap.column, y + tap.dy + 1);
                             }
 #if defined(__x86_64__) && defined(__GNUC__)
-                            addBilateralTapRowAvx2(sum, weights, centre, uppers.data(), lowers.data(),
+                            addBilateralTapRowAvx2<false>(sum, weights, centre, uppers.data(), lowers.data(),
                                                    fan.spatials.data() + tapRow.first, tapRow.count, count, tapRow.wy,
                                                    rangeWeights);
 #endif
