@@ -439,6 +439,13 @@ __attribute__((target("avx2"))) void addBilateralTapAvx2(float* __restrict sum, 
         addBilateralTapAt(sum, weights, centre, upper, lower, x, (uint32_t) wy, spatial, rangeWeights);
 }
 
+// flushDenormal of eight floats that are +0 or above (bits compared as signed integers).
+__attribute__((target("avx2"), always_inline)) inline __m256 flushedNonNegative(__m256 value)
+{
+    const __m256i bits = _mm256_castps_si256(value);
+    return _mm256_castsi256_ps(_mm256_and_si256(bits, _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x007fffff))));
+}
+
 // A row of the fan's taps (one vertical step, wy) over a run of pixels, the
 // sums kept in registers across the row's taps: per pixel the same float
 // operations in the same order as addBilateralTapAvx2 tap by tap. Sixteen
@@ -460,8 +467,13 @@ __attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict su
     for (; x + 16 <= count; x += 16)
     {
         const __m256i middle = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + x)));
-        __m256 sumLow = _mm256_loadu_ps(sum + x), sumHigh = _mm256_loadu_ps(sum + x + 8);
-        __m256 weightLow = _mm256_loadu_ps(weights + x), weightHigh = _mm256_loadu_ps(weights + x + 8);
+        // The registers hold pixels 0 - 3 and 8 - 11 (low) and 4 - 7 and 12 - 15
+        // (high), the order in which 16-bit lanes widen within their halves.
+        const __m256 sum0 = _mm256_loadu_ps(sum + x), sum1 = _mm256_loadu_ps(sum + x + 8);
+        const __m256 weight0 = _mm256_loadu_ps(weights + x), weight1 = _mm256_loadu_ps(weights + x + 8);
+        __m256 sumLow = _mm256_permute2f128_ps(sum0, sum1, 0x20), sumHigh = _mm256_permute2f128_ps(sum0, sum1, 0x31);
+        __m256 weightLow = _mm256_permute2f128_ps(weight0, weight1, 0x20);
+        __m256 weightHigh = _mm256_permute2f128_ps(weight0, weight1, 0x31);
         for (int t = 0; t < taps; ++t)
         {
             const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(uppers[t] + x)));
@@ -476,21 +488,22 @@ __attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict su
             }
             const __m256i difference = _mm256_abs_epi16(_mm256_sub_epi16(middle, sample));
             const __m256 spatial = _mm256_set1_ps(spatials[t]);
-            const __m256i sampleLow = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(sample));
-            const __m256i sampleHigh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(sample, 1));
-            const __m256i differenceLow = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(difference));
-            const __m256i differenceHigh = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(difference, 1));
-            const __m256 wLow = flushedDenormals(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceLow, 4)));
-            const __m256 wHigh = flushedDenormals(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceHigh, 4)));
-            sumLow = _mm256_add_ps(sumLow, flushedDenormals(_mm256_mul_ps(wLow, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleLow), byteScale))));
-            sumHigh = _mm256_add_ps(sumHigh, flushedDenormals(_mm256_mul_ps(wHigh, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleHigh), byteScale))));
+            const __m256i zero = _mm256_setzero_si256();
+            const __m256i sampleLow = _mm256_unpacklo_epi16(sample, zero);
+            const __m256i sampleHigh = _mm256_unpackhi_epi16(sample, zero);
+            const __m256i differenceLow = _mm256_unpacklo_epi16(difference, zero);
+            const __m256i differenceHigh = _mm256_unpackhi_epi16(difference, zero);
+            const __m256 wLow = flushedNonNegative(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceLow, 4)));
+            const __m256 wHigh = flushedNonNegative(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceHigh, 4)));
+            sumLow = _mm256_add_ps(sumLow, flushedNonNegative(_mm256_mul_ps(wLow, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleLow), byteScale))));
+            sumHigh = _mm256_add_ps(sumHigh, flushedNonNegative(_mm256_mul_ps(wHigh, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleHigh), byteScale))));
             weightLow = _mm256_add_ps(weightLow, wLow);
             weightHigh = _mm256_add_ps(weightHigh, wHigh);
         }
-        _mm256_storeu_ps(sum + x, sumLow);
-        _mm256_storeu_ps(sum + x + 8, sumHigh);
-        _mm256_storeu_ps(weights + x, weightLow);
-        _mm256_storeu_ps(weights + x + 8, weightHigh);
+        _mm256_storeu_ps(sum + x, _mm256_permute2f128_ps(sumLow, sumHigh, 0x20));
+        _mm256_storeu_ps(sum + x + 8, _mm256_permute2f128_ps(sumLow, sumHigh, 0x31));
+        _mm256_storeu_ps(weights + x, _mm256_permute2f128_ps(weightLow, weightHigh, 0x20));
+        _mm256_storeu_ps(weights + x + 8, _mm256_permute2f128_ps(weightLow, weightHigh, 0x31));
     }
     // A sample is its own linear step with weight 0.
     if (x < count)
