@@ -5,6 +5,7 @@
 // threads (LP_NUM_THREADS, every core by default); OpenCV runs on every core.
 #include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
+#include "layers/gpu/CPUFilterEngine.h"
 #include "layers/gpu/GPUFilterEngine.h"
 #include "layers/gpu/GPUImageOpenGLESContext.h"
 #include "layers/gpu/GPUPipelines.h"
@@ -197,6 +198,30 @@ void BM_CpuResize(benchmark::State& state) { CpuEngineRun cpu; BM_GpuResize(stat
 void BM_CpuUnsharpMask(benchmark::State& state) { CpuEngineRun cpu; BM_GpuUnsharpMask(state); }
 void BM_CpuContrastFilter(benchmark::State& state) { CpuEngineRun cpu; BM_GpuContrastFilter(state); }
 
+// The CPU engine's bilateral filter over the preview-sized photograph at a
+// tap spacing of spacing / 100: at 200 (a render scale of 2, a photograph
+// whose long side is 2048) every tap has the same linear weights and the taps
+// read one plane of samples; 196 is the nearest spacing that filters each tap
+// column. Arguments: spacing x 100, thread count (ours and OpenCV's).
+void BM_CpuBilateralAtSpacing(benchmark::State& state)
+{
+    const Photo& source = photo(0);
+    const int threads = (int) state.range(1);
+    const int previous = cv::getNumThreads(), previousRows = RowBands::threadCount();
+    cv::setNumThreads(threads);
+    RowBands::setThreadCount(threads);
+    SxImageRgbaBytes working(*source.image);
+    for (auto _ : state)
+    {
+        std::memcpy(working.data, source.image->data, working.byteCount());
+        CPUFilterEngine::runBilateralFilter(working, 1, 12.5f, 0.5f, (float) state.range(0) / 100.0f);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(threads) + " threads");
+    cv::setNumThreads(previous);
+    RowBands::setThreadCount(previousRows);
+}
+
 void sizesAndCpuThreads(benchmark::internal::Benchmark* b)
 {
     for (int size : { 0, 1 })
@@ -222,3 +247,7 @@ VARN_CPU_ENGINE_BENCH(BM_CpuBilateralFilter);
 VARN_CPU_ENGINE_BENCH(BM_CpuResize);
 VARN_CPU_ENGINE_BENCH(BM_CpuUnsharpMask);
 VARN_CPU_ENGINE_BENCH(BM_CpuContrastFilter);
+BENCHMARK(BM_CpuBilateralAtSpacing)
+    ->ArgsProduct({ { 196, 200 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

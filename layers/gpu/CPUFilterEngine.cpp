@@ -272,10 +272,19 @@ struct BilateralTap
     int column;       // its horizontal step (dx, wx) among the fan's distinct ones
 };
 
+// A run of consecutive taps with one vertical step.
+struct BilateralTapRow
+{
+    int first, count;
+    int dy, wy;
+};
+
 // The taps of the fan, row by row, and their distinct horizontal steps.
 struct BilateralFan
 {
     std::vector<BilateralTap> taps;
+    std::vector<BilateralTapRow> rows;
+    std::vector<float> spatials;   // the taps' spatial weights, in tap order
     std::vector<std::pair<int, int>> columns;   // (dx, wx)
     int lowestDy = 0, highestDy = 0;
 };
@@ -302,8 +311,13 @@ BilateralFan bilateralFan(float blurMultiplier)
             fan.taps.push_back(tap);
         }
     fan.lowestDy = fan.highestDy = fan.taps.front().dy;
-    for (const BilateralTap& tap : fan.taps)
+    for (size_t t = 0; t < fan.taps.size(); ++t)
     {
+        const BilateralTap& tap = fan.taps[t];
+        fan.spatials.push_back(tap.spatial);
+        if (fan.rows.empty() || fan.rows.back().dy != tap.dy || fan.rows.back().wy != tap.wy)
+            fan.rows.push_back({ (int) t, 0, tap.dy, tap.wy });
+        ++fan.rows.back().count;
         fan.lowestDy = std::min(fan.lowestDy, tap.dy);
         fan.highestDy = std::max(fan.highestDy, tap.dy);
     }
@@ -425,8 +439,92 @@ __attribute__((target("avx2"))) void addBilateralTapAvx2(float* __restrict sum, 
         addBilateralTapAt(sum, weights, centre, upper, lower, x, (uint32_t) wy, spatial, rangeWeights);
 }
 
+// flushDenormal of eight floats that are +0 or above (bits compared as signed integers).
+__attribute__((target("avx2"), always_inline)) inline __m256 flushedNonNegative(__m256 value)
+{
+    const __m256i bits = _mm256_castps_si256(value);
+    return _mm256_castsi256_ps(_mm256_and_si256(bits, _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x007fffff))));
+}
+
+// A row of the fan's taps (one vertical step, wy) over a run of pixels, the
+// sums kept in registers across the row's taps: per pixel the same float
+// operations in the same order as addBilateralTapAvx2 tap by tap. Sixteen
+// pixels at a time: the linear steps and differences in 16-bit lanes (a
+// (256 - w) + b w + 128 stays below 2^16), the weights in two halves of eight.
+// With Sampled the rows hold the taps' samples already (uppers only).
+template <bool Sampled>
+__attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict sum, float* __restrict weights,
+                                                            const uint8_t* __restrict centre,
+                                                            const uint8_t* const* __restrict uppers,
+                                                            const uint8_t* const* __restrict lowers,
+                                                            const float* __restrict spatials, int taps, int count,
+                                                            int wy, const float* __restrict rangeWeights)
+{
+    const __m256i toLower = _mm256_set1_epi16((short) wy), toUpper = _mm256_set1_epi16((short) (256 - wy));
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256 byteScale = _mm256_set1_ps(kByte);
+    int x = 0;
+    for (; x + 16 <= count; x += 16)
+    {
+        const __m256i middle = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + x)));
+        // The registers hold pixels 0 - 3 and 8 - 11 (low) and 4 - 7 and 12 - 15
+        // (high), the order in which 16-bit lanes widen within their halves.
+        const __m256 sum0 = _mm256_loadu_ps(sum + x), sum1 = _mm256_loadu_ps(sum + x + 8);
+        const __m256 weight0 = _mm256_loadu_ps(weights + x), weight1 = _mm256_loadu_ps(weights + x + 8);
+        __m256 sumLow = _mm256_permute2f128_ps(sum0, sum1, 0x20), sumHigh = _mm256_permute2f128_ps(sum0, sum1, 0x31);
+        __m256 weightLow = _mm256_permute2f128_ps(weight0, weight1, 0x20);
+        __m256 weightHigh = _mm256_permute2f128_ps(weight0, weight1, 0x31);
+        for (int t = 0; t < taps; ++t)
+        {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(uppers[t] + x)));
+            __m256i sample = a;
+            if constexpr (! Sampled)
+            {
+                const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lowers[t] + x)));
+                sample = _mm256_srli_epi16(
+                    _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, toUpper), _mm256_mullo_epi16(b, toLower)),
+                                     half),
+                    8);
+            }
+            const __m256i difference = _mm256_abs_epi16(_mm256_sub_epi16(middle, sample));
+            const __m256 spatial = _mm256_set1_ps(spatials[t]);
+            const __m256i zero = _mm256_setzero_si256();
+            const __m256i sampleLow = _mm256_unpacklo_epi16(sample, zero);
+            const __m256i sampleHigh = _mm256_unpackhi_epi16(sample, zero);
+            const __m256i differenceLow = _mm256_unpacklo_epi16(difference, zero);
+            const __m256i differenceHigh = _mm256_unpackhi_epi16(difference, zero);
+            const __m256 wLow = flushedNonNegative(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceLow, 4)));
+            const __m256 wHigh = flushedNonNegative(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceHigh, 4)));
+            sumLow = _mm256_add_ps(sumLow, flushedNonNegative(_mm256_mul_ps(wLow, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleLow), byteScale))));
+            sumHigh = _mm256_add_ps(sumHigh, flushedNonNegative(_mm256_mul_ps(wHigh, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleHigh), byteScale))));
+            weightLow = _mm256_add_ps(weightLow, wLow);
+            weightHigh = _mm256_add_ps(weightHigh, wHigh);
+        }
+        _mm256_storeu_ps(sum + x, _mm256_permute2f128_ps(sumLow, sumHigh, 0x20));
+        _mm256_storeu_ps(sum + x + 8, _mm256_permute2f128_ps(sumLow, sumHigh, 0x31));
+        _mm256_storeu_ps(weights + x, _mm256_permute2f128_ps(weightLow, weightHigh, 0x20));
+        _mm256_storeu_ps(weights + x + 8, _mm256_permute2f128_ps(weightLow, weightHigh, 0x31));
+    }
+    // A sample is its own linear step with weight 0.
+    if (x < count)
+        for (int t = 0; t < taps; ++t)
+            for (int i = x; i < count; ++i)
+                addBilateralTapAt(sum, weights, centre, uppers[t], Sampled ? uppers[t] : lowers[t], i,
+                                  Sampled ? 0u : (uint32_t) wy, spatials[t], rangeWeights);
+}
+
 const bool bilateralHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
+
+// Whether the row form of the taps runs (AVX2).
+bool bilateralTapRows()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return bilateralHasAvx2 && vectorInstructions();
+#else
+    return false;
+#endif
+}
 
 void addBilateralTapRun(float* sum, float* weights, const uint8_t* centre, const uint8_t* upper, const uint8_t* lower,
                         int count, int wy, float spatial, const float* rangeWeights)
@@ -439,6 +537,30 @@ void addBilateralTapRun(float* sum, float* weights, const uint8_t* centre, const
     }
 #endif
     addBilateralTap(sum, weights, centre, upper, lower, count, wy, spatial, rangeWeights);
+}
+
+// The linear reads of a padded plane with one pair of weights toward the
+// right and lower neighbours: texel (x, y) of the result is the read between
+// texels x, x + 1 and rows y, y + 1, rounded to a byte at each step as a tap's.
+PaddedPlane sampledPlane(const PaddedPlane& plane, int width, int height, uint32_t wx, uint32_t wy)
+{
+    PaddedPlane result;
+    result.pad = plane.pad;
+    result.stride = plane.stride;
+    result.values.assign(plane.values.size(), 0);
+    const int pad = plane.pad;
+    parallelRows(-pad, height + pad - 1, plane.stride, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const uint8_t* upper = plane.row(y);
+            const uint8_t* lower = plane.row(y + 1);
+            uint8_t* out = result.values.data() + (size_t) (y + pad) * (size_t) result.stride + (size_t) pad;
+            for (int x = -pad; x < width + pad - 1; ++x)
+                out[x] = (uint8_t) lerpBytesUnsigned(lerpBytesUnsigned(upper[x], upper[x + 1], wx),
+                                                     lerpBytesUnsigned(lower[x], lower[x + 1], wx), wy);
+        }
+    });
+    return result;
 }
 
 // The image in blocks of rows and columns; each block first filters the rows
@@ -463,9 +585,23 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
     const int blockColumns = (width + kBilateralBlockColumns - 1) / kBilateralBlockColumns;
     const int blockRows = (height + kBilateralBlockRows - 1) / kBilateralBlockRows;
     const int reach = fan.highestDy - fan.lowestDy + 1;
+    const bool rowsOfTaps = bilateralTapRows();
+    // Where every tap has the same linear weights (whole or half-integral
+    // spacings), the taps' samples are one plane read at the taps' offsets.
+    bool uniform = rowsOfTaps;
+    for (const auto& column : fan.columns)
+        uniform = uniform && column.second == fan.columns.front().second;
+    for (const BilateralTapRow& row : fan.rows)
+        uniform = uniform && row.wy == fan.rows.front().wy;
+    PaddedPlane sampled[3];
+    if (uniform)
+        for (int c = 0; c < 3; ++c)
+            sampled[c] = sampledPlane(planes[c], width, height, (uint32_t) fan.columns.front().second,
+                                      (uint32_t) fan.rows.front().wy);
     const int64_t workPerBlock = (int64_t) kBilateralBlockColumns * kBilateralBlockRows * (int64_t) fan.taps.size() * 3;
     parallelRows(0, blockColumns * blockRows, workPerBlock, [&](int firstBlock, int endBlock) {
         std::vector<uint8_t> filtered;
+        std::vector<const uint8_t*> uppers(fan.taps.size()), lowers(fan.taps.size());
         std::vector<float> buffer((size_t) kBilateralBlockColumns * 2);
         float* __restrict sum = buffer.data();
         float* __restrict weights = buffer.data() + kBilateralBlockColumns;
@@ -484,7 +620,7 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
             for (int c = 0; c < 3; ++c)
             {
                 const PaddedPlane& plane = planes[c];
-                for (size_t k = 0; k < fan.columns.size(); ++k)
+                for (size_t k = 0; k < (uniform ? 0 : fan.columns.size()); ++k)
                     for (int y = firstSourceRow; y < firstSourceRow + sourceRows; ++y)
                         lerpRow(filteredRow((int) k, y), plane.row(y) + x0 + fan.columns[k].first, count,
                                 fan.columns[k].second);
@@ -493,10 +629,44 @@ void bilateralPass(SxImageRgbaBytes& image, const BilateralFan& fan, int pad, fl
                     const uint8_t* __restrict centre = plane.row(y) + x0;
                     std::fill(sum, sum + count, 0.0f);
                     std::fill(weights, weights + count, 0.0f);
-                    for (const BilateralTap& tap : fan.taps)
-                        addBilateralTapRun(sum, weights, centre, filteredRow(tap.column, y + tap.dy),
-                                           filteredRow(tap.column, y + tap.dy + 1), count, tap.wy, tap.spatial,
-                                           rangeWeights);
+                    if (uniform)
+                    {
+#if defined(__x86_64__) && defined(__GNUC__)
+                        for (const BilateralTapRow& tapRow : fan.rows)
+                        {
+                            for (int t = 0; t < tapRow.count; ++t)
+                            {
+                                const BilateralTap& tap = fan.taps[(size_t) (tapRow.first + t)];
+                                uppers[(size_t) t] = sampled[c].row(y + tap.dy) + x0 + fan.columns[(size_t) tap.column].first;
+                            }
+                            addBilateralTapRowAvx2<true>(sum, weights, centre, uppers.data(), uppers.data(),
+                                                         fan.spatials.data() + tapRow.first, tapRow.count, count,
+                                                         tapRow.wy, rangeWeights);
+                        }
+#endif
+                    }
+                    else if (rowsOfTaps)
+                    {
+                        for (const BilateralTapRow& tapRow : fan.rows)
+                        {
+                            for (int t = 0; t < tapRow.count; ++t)
+                            {
+                                const BilateralTap& tap = fan.taps[(size_t) (tapRow.first + t)];
+                                uppers[(size_t) t] = filteredRow(tap.column, y + tap.dy);
+                                lowers[(size_t) t] = filteredRow(tap.column, y + tap.dy + 1);
+                            }
+#if defined(__x86_64__) && defined(__GNUC__)
+                            addBilateralTapRowAvx2<false>(sum, weights, centre, uppers.data(), lowers.data(),
+                                                   fan.spatials.data() + tapRow.first, tapRow.count, count, tapRow.wy,
+                                                   rangeWeights);
+#endif
+                        }
+                    }
+                    else
+                        for (const BilateralTap& tap : fan.taps)
+                            addBilateralTapRun(sum, weights, centre, filteredRow(tap.column, y + tap.dy),
+                                               filteredRow(tap.column, y + tap.dy + 1), count, tap.wy, tap.spatial,
+                                               rangeWeights);
                     // Where every range weight underflows the centre colour is kept.
                     uint8_t* out = image.rowPointer(y) + 4 * x0;
                     for (int x = 0; x < count; ++x)
