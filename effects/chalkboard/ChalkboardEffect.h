@@ -3,7 +3,7 @@
 #include "core/SxGrayImageCache.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/chalkboard/ChalkboardSettings.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/comics/ComicFunItemList.h"
 #include "effects/comics/ComicSettings.h"
 #include "layers/Layer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SxImageAlphaByte.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 
 struct LayerRenderContext;
 
