@@ -81,7 +81,7 @@ void BM_SelectiveMaskRenderAfterStroke(benchmark::State& state)
     StrokeScene scene((int) state.range(0), (int) state.range(1));
     SelectiveMaskWizard wizard(nullptr);
     wizard.sourceImage = &scene.photo;
-    wizard.strokeMask = new SxImageAlphaByte(scene.marks);
+    wizard.strokeMask.reset(new SxImageAlphaByte(scene.marks));
     for (auto _ : state)
     {
         state.PauseTiming();
