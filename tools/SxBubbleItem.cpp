@@ -159,6 +159,7 @@ void SxBubbleItem::buildOptionPanel(SxComponent* content)
     dateButton->setBounds(134, 201, 59, 25);
     dateButton->addListener(this);
     auto* calendar = makeIcon(EmbeddedImages::getImage("butn_calender"));
+    panelIcons.emplace_back(calendar);
     dateButton->addAndMakeVisible(calendar);
     calendar->setBounds((59 - 25) / 2, (25 - 20) / 2, 25, 20);
 
@@ -178,6 +179,7 @@ void SxBubbleItem::buildOptionPanel(SxComponent* content)
     for (const auto& entry : icons)
     {
         auto* icon = makeIcon(EmbeddedImages::getImage(entry.picture));
+        panelIcons.emplace_back(icon);
         alignmentSegments->juce::Component::addAndMakeVisible(icon);
         icon->setBounds(truncToInt(95.0f * entry.x) - 8, truncToInt(27.0f * 0.52f) - 8, 16, 16);
     }

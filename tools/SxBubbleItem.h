@@ -80,6 +80,9 @@ public:
     static juce::String formatDate(const juce::Time& date);
 
     std::unique_ptr<SxBubbleLookAndFeel> bubbleLookAndFeel;
+    // The icons on the date button and the alignment segments, whose parents
+    // do not delete their children.
+    std::vector<std::unique_ptr<juce::Component>> panelIcons;
     SxRef<SxImageRgbaBytes> renderedImage;
     // Held while renderedImage is swapped, when the owner's renders draw the
     // item from another thread (null: no lock).
