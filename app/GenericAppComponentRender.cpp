@@ -127,7 +127,11 @@ void GenericAppComponent::completePreviewRender()
     auto* thread = renderScheduler->join();
     if (thread == nullptr)
         return;
-    const bool rendered = !thread->failed && RenderThread::renderGuarded([this] { finishPreviewRender(); });
+    // After a failed render the catch-up runs only for a change that came
+    // once the thread had ended: it renders that change, or fails in turn.
+    const bool changedSince = renderScheduler->takeRequestAfterLastRender();
+    const bool rendered = (!thread->failed || changedSince)
+                          && RenderThread::renderGuarded([this] { finishPreviewRender(); });
     if (thread->supersededRenders > 0)
     {
         renderScheduler->supersededRenders += thread->supersededRenders;

@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 PreviewRenderScheduler::PreviewRenderScheduler()
 {
@@ -25,7 +26,12 @@ PreviewRenderScheduler::Admission PreviewRenderScheduler::admit(const float* rec
     if (previewBlocked)
         return Admission::dropped;
     if (thread != nullptr)
-        return thread->supersede(rect) ? Admission::superseded : Admission::dropped;
+    {
+        if (thread->supersede(rect))
+            return Admission::superseded;
+        requestAfterLastRender = true;
+        return Admission::dropped;
+    }
     return Admission::start;
 }
 
@@ -45,6 +51,12 @@ RenderThread* PreviewRenderScheduler::join()
 void PreviewRenderScheduler::discardFinished()
 {
     thread.reset();
+    requestAfterLastRender = false;
+}
+
+bool PreviewRenderScheduler::takeRequestAfterLastRender()
+{
+    return std::exchange(requestAfterLastRender, false);
 }
 
 void PreviewRenderScheduler::beginFullSizeRender()

@@ -33,6 +33,9 @@ public:
     // discarded, so requests meanwhile are dropped); null when none runs.
     RenderThread* join();
     void discardFinished();
+    // Whether a request was dropped because the running render had just
+    // ended (its completion then renders the change); clears the mark.
+    bool takeRequestAfterLastRender();
 
     void beginFullSizeRender();
     // Ends the full-size render; true, with the union of their rectangles,
@@ -54,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<RenderThread> thread;
+    bool requestAfterLastRender = false;
     bool fullSizeRenderRunning = false;
     bool requestHeld = false;
     bool heldRequestShowsOverlay = false;

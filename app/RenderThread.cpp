@@ -74,10 +74,12 @@ void RenderThread::run()
     if (stack != nullptr)
     {
         const ScopedRenderCancellation cancellable(cancelled);
+        // A request waiting when a render failed is rendered too: the failure
+        // was of settings that nobody waits for any more.
         do
         {
             failed = !renderGuarded([&] { stack->renderLayersFlattened(renderRect, false, false); });
-        } while (!failed && takeNextRequest(cancelled.load()));
+        } while (takeNextRequest(cancelled.load()));
     }
     {
         std::lock_guard<std::mutex> lock(requestLock);

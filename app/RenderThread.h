@@ -13,7 +13,7 @@ class GenericAppComponent;
 // The background preview render ("Rendering..."): renders the owner's layer
 // stack over its rectangle, then posts its completion message. The flattened
 // image is taken on the message thread. The message is posted also when the
-// render failed.
+// render failed; failed tells of the last render only.
 //
 // A newer request supersedes the render that runs: the render stops at its
 // next step (between layers, or around the bands of a two-band effect), its

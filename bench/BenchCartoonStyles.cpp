@@ -142,24 +142,6 @@ void BM_ZinglineCartoonRender(benchmark::State& state) { renderStyle<Cartoon>(st
 void BM_ZinglineVevUrorRender(benchmark::State& state) { renderStyle<VevUror>(state, 1); }
 void BM_ZinglineGreySteppedRender(benchmark::State& state) { renderStyle<GreyStepped>(state, 1); }
 
-void BM_OpenCvEdgePreservingFilter(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
-    cv::Mat out;
-    for (auto _ : state)
-        cv::edgePreservingFilter(frame.bgr, out, cv::RECURS_FILTER, 60.0f, 0.4f);
-}
-
-void BM_OpenCvStylization(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
-    cv::Mat out;
-    for (auto _ : state)
-        cv::stylization(frame.bgr, out, 60.0f, 0.45f);
-}
-
 // The band filter's smoothing at colorSmoothing 0.5 over the whole frame.
 float smoothingFactor()
 {
@@ -279,8 +261,6 @@ BENCHMARK(BM_ZinglineCartoonOutlineChange)->Apply(sizesAndThreads)->Unit(benchma
 BENCHMARK(BM_ZinglineCartoonColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineVevUrorColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineGreySteppedColourChange)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvEdgePreservingFilter)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineSixBilateralPasses)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvBilateralSixTimes)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZinglineCartoonOutline)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

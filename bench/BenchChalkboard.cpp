@@ -70,15 +70,6 @@ void BM_ChalkboardRender(benchmark::State& state)
     }
 }
 
-void BM_OpenCvPencilSketch(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
-    cv::Mat grey, colour;
-    for (auto _ : state)
-        cv::pencilSketch(frame.bgr, grey, colour, 60.0f, 0.07f, 0.02f);
-}
-
 void BM_ChalkboardPhotoItem(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
@@ -123,7 +114,6 @@ void BM_ChalkboardBrushRegion(benchmark::State& state)
 }
 
 BENCHMARK(BM_ChalkboardRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvPencilSketch)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChalkboardPhotoItem)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvWarpAndBlend)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChalkboardBrushRegion)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

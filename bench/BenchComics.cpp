@@ -70,15 +70,6 @@ void BM_PopComicsRender(benchmark::State& state)
     renderStyle<PopComics>(state);
 }
 
-void BM_OpenCvStylization(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
-    cv::Mat out;
-    for (auto _ : state)
-        cv::stylization(frame.bgr, out);
-}
-
 void BM_ComicDotScreen(benchmark::State& state)
 {
     const int w = (int) state.range(0), h = (int) state.range(1);
@@ -172,7 +163,6 @@ void BM_ComicItemMove(benchmark::State& state)
 BENCHMARK(BM_ComicRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HalftoneRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PopComicsRender)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ComicDotScreen)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvSupersampledThreshold)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ComicPaletteMapping)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,19 +12,19 @@
 
 #include <chrono>
 #include <memory>
-
-#include <sys/resource.h>
+#include <string>
 
 // Every style as the application renders it: its first factory preset over
 // the test photograph in the single-effect stack, at the working size of a
 // 4000 x 3000 photograph (1425 x 1068) and at full size, on one thread and on
 // every core (the row engine's and OpenCV's count). Styles that render in two
 // halves start their half workers at every count, and the software OpenGL
-// renderer has threads of its own, so each run also reports "cores": the
-// process's CPU time over the wall time, what the render really used. The
-// first render of a run fills the style's caches, as choosing the style
-// does; each iteration then renders again, as a changed control does.
+// renderer has threads of its own (LP_NUM_THREADS), so each run also reports
+// "cores": the process's CPU time over the wall time, what the render really
+// used. The first render of a run fills the style's caches, as choosing the
+// style does; each iteration then renders again, as a changed control does.
 //
+//     bench/style_table.py --run build --styles Comic,Snow   # one-thread rows in a process of their own
 //     build/bench/varn_bench --benchmark_filter='^Style/' --benchmark_format=json > styles.json
 //     bench/style_table.py styles.json
 //
@@ -33,12 +33,14 @@ namespace
 {
 using namespace benchstyle;
 
-double processCpuSeconds()
+// The counts a row sets; a style's own half workers and the software
+// renderer's threads run beside them, so no single "most at once" is claimed
+// ("cores" gives what the render really used).
+void labelThreads(benchmark::State& state)
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-         + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
+    state.SetLabel("OpenCV " + std::to_string(cv::getNumThreads()) + ", row engine "
+                   + std::to_string(RowBands::threadCount()) + ", software renderer " + softwareRendererThreads()
+                   + "; a style's own workers beside them");
 }
 
 void BM_Style(benchmark::State& state, const char* className)
@@ -46,6 +48,7 @@ void BM_Style(benchmark::State& state, const char* className)
     const juce::ScopedJuceInitialiser_GUI gui;
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
+    labelThreads(state);
     std::unique_ptr<Layer> style = makeStyleWithFirstPreset(state, className);
     if (style == nullptr)
         return;
@@ -77,6 +80,7 @@ void BM_StyleFirstPreview(benchmark::State& state, const char* className)
     const juce::ScopedJuceInitialiser_GUI gui;
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
     OpenCvThreads threads(state);
+    labelThreads(state);
     for (auto _ : state)
     {
         state.PauseTiming();

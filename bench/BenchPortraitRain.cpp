@@ -12,8 +12,6 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
 
-#include <sys/resource.h>
-
 // The two portrait styles and the three rain styles at the preview size (1425 x 950)
 // and the full size (4000 x 3000), beside OpenCV's stylization (sigma_s 60,
 // sigma_r 0.45), a bilateral filter (d 9, sigma 75) and the unsharp mask of
@@ -26,15 +24,6 @@
 namespace
 {
 using namespace benchstyle;
-
-// CPU seconds of the whole process (the software renderer's threads included).
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-         + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
-}
 
 // Renders a portrait style; "cpu_all_ms" counts the CPU time of every thread
 // per render, the software renderer's GPU passes included.
@@ -153,18 +142,6 @@ void vintagePrint(VintageRain& style)
 
 void BM_RainVintageRain(benchmark::State& state) { renderRain<VintageRain>(state, vintagePrint); }
 
-void BM_OpenCvStylization(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
-    cv::Mat out;
-    for (auto _ : state)
-    {
-        cv::stylization(frame.bgr, out, 60.0f, 0.45f);
-        benchmark::DoNotOptimize(out.data);
-    }
-}
-
 void BM_OpenCvBilateral(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
@@ -208,6 +185,5 @@ BENCHMARK(BM_PortraitColorful)->Apply(sizesAndThreads)->Unit(benchmark::kMillise
 BENCHMARK(BM_RainScreen)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainDreamRain)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RainVintageRain)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvStylization)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvBilateral)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvSharpenAtRainRadius)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

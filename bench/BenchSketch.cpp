@@ -92,15 +92,6 @@ void BM_SketchLooseWarm(benchmark::State& state)
     renderSketch(state, 1, true);
 }
 
-void BM_OpenCvPencilSketch(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
-    cv::Mat grey, colour;
-    for (auto _ : state)
-        cv::pencilSketch(frame.bgr, grey, colour, 60.0f, 0.07f, 0.02f);
-}
-
 // The pre-pass as the render runs it: the halves with their overlap on two
 // threads, tensor fields made anew.
 void BM_SketchLoosePrePass(benchmark::State& state)
@@ -134,15 +125,6 @@ void BM_SketchLoosePrePass(benchmark::State& state)
         b.waitForThreadToExit(-1);
         benchmark::DoNotOptimize(upper->data);
     }
-}
-
-void BM_OpenCvEdgePreservingFilter(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    OpenCvThreads threads(state);
-    cv::Mat out;
-    for (auto _ : state)
-        cv::edgePreservingFilter(frame.bgr, out);
 }
 
 void BM_OpenCvTwoBilateralPasses(benchmark::State& state)
@@ -215,9 +197,7 @@ BENCHMARK(BM_SketchAccurateCold)->Apply(sizesAndThreads)->Unit(benchmark::kMilli
 BENCHMARK(BM_SketchLooseCold)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SketchAccurateWarm)->Apply(previewArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SketchLooseWarm)->Apply(previewArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvPencilSketch)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SketchLoosePrePass)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvEdgePreservingFilter)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvTwoBilateralPasses)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SketchPencilOutline)->Apply(previewArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvMedianAndSobel)->Apply(previewArgs)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -91,18 +91,6 @@ void BM_Faded(benchmark::State& state)
     });
 }
 
-void BM_OpenCvEdgePreservingFilter(benchmark::State& state)
-{
-    const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
-    BothSidesThreads threads(state, (int) state.range(2));
-    cv::Mat out;
-    for (auto _ : state)
-    {
-        cv::edgePreservingFilter(frame.bgr, out, cv::RECURS_FILTER, 60.0f, 0.4f);
-        benchmark::DoNotOptimize(out.data);
-    }
-}
-
 void BM_OpenCvGaussianBlursOfSoftFocus(benchmark::State& state)
 {
     const Frame& frame = frameOf((int) state.range(0), (int) state.range(1));
@@ -141,6 +129,5 @@ BENCHMARK(BM_SoftGlow)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_Snow)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Vintage)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Faded)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvEdgePreservingFilter)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvGaussianBlursOfSoftFocus)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvBlurUnsharpOfSnow)->Apply(sizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

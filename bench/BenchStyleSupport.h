@@ -22,8 +22,26 @@
 #include <string>
 #include <utility>
 
+#include <sys/resource.h>
+
 namespace benchstyle
 {
+// CPU seconds of the whole process (every thread, the software renderer's included).
+inline double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+         + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The software OpenGL renderer's thread count as the environment sets it.
+inline std::string softwareRendererThreads()
+{
+    const char* value = std::getenv("LP_NUM_THREADS");
+    return value != nullptr && *value != 0 ? std::string(value) : std::string("every core");
+}
+
 struct Frame
 {
     cv::Mat bgr;

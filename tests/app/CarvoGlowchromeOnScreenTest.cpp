@@ -100,7 +100,25 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
             return rendered() && ! component->isRendering() && ! component->isFullSizeRenderRunning()
                    && component->areControlsEnabled() && ! style->needsRender();
         };
-        ASSERT_TRUE(runUntil(settled));
+        // What still differs from a settled style, for a wait that expires.
+        const auto unsettled = [&] {
+            juce::StringArray open;
+            if (! rendered())
+                open.add("a preview render thread remains");
+            if (component->isRendering())
+                open.add("\"Rendering...\" stays");
+            if (component->isFullSizeRenderRunning())
+                open.add("a full-size render runs");
+            if (! component->areControlsEnabled())
+                open.add("the controls are off");
+            if (style->needsRender())
+                open.add("the style waits for a render");
+            for (auto* child : component->getChildren())
+                if (child->getName() == GenericAppComponent::kRenderFailedAlertName)
+                    open.add("a render failed");
+            return open.joinIntoString(", ").toStdString();
+        };
+        ASSERT_TRUE(runUntil(settled)) << unsettled();
         auto before = shownPicture(*component);
         ASSERT_NE(before, nullptr);
         // The preview is rendered over the working copy of the photograph.
@@ -125,7 +143,8 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         // view shows a new picture.
         ASSERT_TRUE(runUntil([&] {
             return settled() && style->outputImage != nullptr && ! samePixels(*style->outputImage, *output);
-        }));
+        })) << (settled() ? std::string("settled with the output of before") : unsettled()) << "; "
+            << c.slider << " at " << slider->getValue();
         ASSERT_TRUE(runUntil([&] {
             auto now = shownPicture(*component);
             return now != nullptr && ! samePixels(*now, *before);
@@ -151,7 +170,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         // The settings as a preset of the style's folder.
         component->savePreset("On Screen", false);
         SxPendingWrites::waitForAll();
-        ASSERT_TRUE(runUntil(settled));
+        ASSERT_TRUE(runUntil(settled)) << unsettled();
         EXPECT_TRUE(home.dataFolder()
                         .getChildFile("EffectPresets")
                         .getChildFile(style->getStyleLongName())

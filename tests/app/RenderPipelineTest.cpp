@@ -282,6 +282,72 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     effect.onRender = nullptr;
 }
 
+// A change that arrives while a preview render fails, or after the failed
+// render ended but before its completion, is still rendered and shown: the
+// failure was of settings the view no longer waits for, and no alert comes.
+TEST(RenderPipeline, AChangeDuringOrAfterAFailedRenderIsStillShown)
+{
+    FreshHome home("render-failure-superseded");
+    PipelineComponent component;
+    ASSERT_TRUE(component.openAndRender(gradientPhotograph(64, 48)));
+    auto& effect = *component.styleA;
+    const auto alertShown = [&component] {
+        for (auto* child : component.getChildren())
+            if (child->getName() == GenericAppComponent::kRenderFailedAlertName)
+                return true;
+        return false;
+    };
+
+    for (const bool whileRendering : { true, false })
+    {
+        SCOPED_TRACE(whileRendering ? "change while the failing render runs" : "change after it ended");
+        const int level = whileRendering ? 60 : 70;
+        juce::WaitableEvent entered, release;
+        struct Releaser
+        {
+            juce::WaitableEvent& event;
+            ~Releaser() { event.signal(); } // a failed assertion never leaves the render held
+        } releaser { release };
+        std::atomic<bool> failNext { true };
+        effect.onRender = [&](LayerRenderContext&) {
+            if (!failNext.exchange(false))
+                return;
+            entered.signal();
+            release.wait(-1);
+            throw std::bad_alloc();
+        };
+        effect.level = 1;
+        effect.setNeedsRender(true);
+        component.renderPreviewNow();
+        RenderThread* running = component.getCurrentPreviewRender();
+        ASSERT_NE(running, nullptr);
+        ASSERT_TRUE(entered.wait(testsupport::waitDeadlineMs));
+        if (whileRendering)
+        {
+            effect.level = level;
+            component.getLayerManager()->layerChanged(&effect, true);
+            release.signal();
+        }
+        else
+        {
+            release.signal();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !running->isThreadRunning(); }));
+            effect.level = level;
+            component.getLayerManager()->layerChanged(&effect, true);
+        }
+        EXPECT_EQ(component.getCurrentPreviewRender(), running); // no second thread
+        ASSERT_TRUE(component.deliverCompletion());
+
+        EXPECT_FALSE(component.isRendering());
+        EXPECT_FALSE(effect.needsRender());
+        EXPECT_FALSE(alertShown());
+        ASSERT_NE(component.previewImage.get(), nullptr);
+        EXPECT_EQ(redOf(component.previewImage->getPixel(5, 5)), level);
+        EXPECT_EQ(component.getDocumentView()->displayedImage.get(), component.previewImage.get());
+    }
+    effect.onRender = nullptr;
+}
+
 // The component's destruction stops a preview render that still runs (at its
 // next step) before joining it: no thread renders into a component whose
 // destruction has begun, and closing does not wait for a whole render.

@@ -218,7 +218,11 @@ TEST(ToneforgeRender, BrushingEverywhereKeepsWashGrainAndVignette)
     SxRef<SxImageRgbaBytes> brushedVignette(again.render({}));
     keepForALook(*brushedVignette, "HDRBrushedEverywhere");
     keepForALook(*vignetted, "HDRLeftOutVignette");
-    EXPECT_LE(largestDifference(*brushedVignette, *vignetted), 2);
+    // The two renders draw their vignette dither (+-1.5 from the shared
+    // generator) apart: up to 3 mask levels, 6 after the 1.75 raise (the blur
+    // never widens it), 0.6 x 6 = 3.6 levels of the picture, plus one for the
+    // rounding. A brushed area without the vignette is off by far more.
+    EXPECT_LE(largestDifference(*brushedVignette, *vignetted), 5);
 }
 
 // A full-size render shows the brushing of the preview, scaled to the full size.

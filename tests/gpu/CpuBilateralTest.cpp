@@ -2,7 +2,9 @@
 // its taps: 26 x 26 linear reads at half-integer offsets times the spacing,
 // edge-clamped, placed to 1/256 of a texel and rounded to bytes at each of the
 // three linear steps; spatial sigma 18 taps; a Gaussian range weight per
-// channel. The engine must give the same bytes.
+// channel, from std::exp. The engine evaluates e^x with a polynomial of its
+// own, so a byte may differ from the reference's rounding only where the
+// reference lies next to a rounding boundary (see kBoundaryReach).
 #include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/gpu/CPUFilterEngine.h"
@@ -28,29 +30,24 @@ int lerp(int a, int b, int w)
     return a + (int) std::floor(((double) (b - a) * w + 128.0) / 256.0);
 }
 
-// e^x as the engine and the software renderer compute it (7th-order
-// polynomial of the fractional power of two; 0 below 2^-126).
-float expNegative(float x)
-{
-    const float t = x * 1.44269504088896341f;
-    const int n = (int) (t - 0.5f);
-    const float f = t - (float) n;
-    float p = 1.535336188319500e-4f;
-    p = p * f + 1.339887440266574e-3f;
-    p = p * f + 9.618437357674640e-3f;
-    p = p * f + 5.550332471162809e-2f;
-    p = p * f + 2.402264791363012e-1f;
-    p = p * f + 6.931472028550421e-1f;
-    p = p * f + 1.0f;
-    if (t < -126.0f)
-        return 0.0f;
-    return p * std::ldexp(1.0f, n);
-}
+// How near a rounding boundary (in grey levels) the reference may lie where
+// the engine rounds the other way. The engine's e^x is within 3e-7 of the
+// true value and std::exp within 1.2e-7 (relative), so a weighted mean of
+// samples in 0..1 moves by less than 2 x 4.2e-7; the 676 float additions of
+// each sum, in the same order on both sides, drift apart by about
+// sqrt(676) x 2^-24 each (3.1e-6 for the two; 676 ulps only if every rounding
+// went the same way). 255 x (8.4e-7 + 3.1e-6) = 0.001 levels; 1/512 leaves
+// twice that (these fixtures stay within 3.1e-5). An e^x off by 1e-4 moves
+// bytes by up to 0.025 levels and fails.
+constexpr float kBoundaryReach = 1.0f / 512.0f;
 
-void referenceBilateral(SxImageRgbaBytes& image, float range, float spacing)
+// The filtered colour channels unrounded, in grey levels (0 .. 255), at
+// index (y * w + x) * 4 + c; alpha is 255.
+std::vector<float> referenceBilateral(const SxImageRgbaBytes& image, float range, float spacing)
 {
     const int w = image.width, h = image.height;
-    std::vector<uint8_t> in(image.data, image.data + image.byteCount());
+    const uint8_t* in = image.data;
+    std::vector<float> out(image.byteCount(), 255.0f);
     const auto at = [&](int x, int y, int c) {
         return (int) in[((size_t) std::clamp(y, 0, h - 1) * (size_t) w + (size_t) std::clamp(x, 0, w - 1)) * 4 + (size_t) c];
     };
@@ -75,16 +72,40 @@ void referenceBilateral(SxImageRgbaBytes& image, float range, float spacing)
                         const float d = (float) std::abs(centre - sample) * (1.0f / 255.0f);
                         const float spatial = std::exp(-(i * i + j * j) / (2.0f * 18.0f * 18.0f))
                                               / (2.0f * 3.14159f * 18.0f * 18.0f);
-                        const float weight = flushed(spatial * expNegative(d * d * rangeScale));
+                        const float weight = flushed(spatial * std::exp(d * d * rangeScale));
                         sum += flushed(weight * ((float) sample * (1.0f / 255.0f)));
                         weights += weight;
                     }
-                uint8_t& o = image.data[((size_t) y * (size_t) w + (size_t) x) * 4 + (size_t) c];
-                o = weights > 0.0f ? (uint8_t) (int) (std::clamp(sum / std::max(weights, 1.0e-37f), 0.0f, 1.0f) * 255.0f + 0.5f)
-                                   : (uint8_t) centre;
+                out[((size_t) y * (size_t) w + (size_t) x) * 4 + (size_t) c] =
+                    weights > 0.0f ? std::clamp(sum / std::max(weights, 1.0e-37f), 0.0f, 1.0f) * 255.0f : (float) centre;
             }
-    for (int i = 0; i < w * h; ++i)
-        image.data[(size_t) i * 4] = 255;
+    return out;
+}
+
+// A byte agrees when it is the reference rounded, or the neighbouring level
+// with the reference within kBoundaryReach of the boundary between the two.
+struct Agreement
+{
+    int wrong = 0;         // bytes that do not agree
+    int acrossBoundary = 0; // agreeing bytes on the other side of a boundary
+};
+
+Agreement compareWithReference(const SxImageRgbaBytes& engine, const std::vector<float>& reference)
+{
+    Agreement result;
+    for (size_t i = 0; i < engine.byteCount(); ++i)
+    {
+        const float value = reference[i];
+        const int got = engine.data[i];
+        if (got == (int) (value + 0.5f))
+            continue;
+        const float boundary = (float) std::max(got, (int) (value + 0.5f)) - 0.5f;
+        if (std::abs(got - (int) (value + 0.5f)) == 1 && std::fabs(value - boundary) <= kBoundaryReach)
+            ++result.acrossBoundary;
+        else
+            ++result.wrong;
+    }
+    return result;
 }
 
 // Edges, flat patches and noise, so that range weights from 1 to 0 all occur.
@@ -120,24 +141,23 @@ TEST(CpuBilateral, MatchesThePerPixelTapSumAtEverySpacing)
     {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " spacing " << c.spacing);
         auto engine = fixture(c.w, c.h);
-        auto reference = fixture(c.w, c.h);
+        const std::vector<float> reference = referenceBilateral(*engine, c.range, c.spacing);
         CPUFilterEngine::runBilateralFilter(*engine, 1, 12.5f, c.range, c.spacing);
-        referenceBilateral(*reference, c.range, c.spacing);
-        int differing = 0;
-        for (size_t i = 0; i < engine->byteCount(); ++i)
-            differing += engine->data[i] != reference->data[i];
-        EXPECT_EQ(differing, 0);
+        const Agreement agreement = compareWithReference(*engine, reference);
+        EXPECT_EQ(agreement.wrong, 0) << agreement.acrossBoundary << " bytes across a boundary";
     }
 }
 
+// The second pass reads the first pass's bytes: checked against the reference
+// of one pass over the engine's own first result, so that a level the first
+// pass rounded across a boundary is not counted twice.
 TEST(CpuBilateral, TwoPassesFilterTheFirstPassResult)
 {
+    auto once = fixture(48, 40);
     auto twice = fixture(48, 40);
-    auto stepwise = fixture(48, 40);
+    CPUFilterEngine::runBilateralFilter(*once, 1, 12.5f, 0.5f, 0.6f);
     CPUFilterEngine::runBilateralFilter(*twice, 2, 12.5f, 0.5f, 0.6f);
-    referenceBilateral(*stepwise, 0.5f, 0.6f);
-    referenceBilateral(*stepwise, 0.5f, 0.6f);
-    EXPECT_EQ(std::memcmp(twice->data, stepwise->data, twice->byteCount()), 0);
+    EXPECT_EQ(compareWithReference(*twice, referenceBilateral(*once, 0.5f, 0.6f)).wrong, 0);
 }
 
 TEST(CpuBilateral, SameBytesAtEveryThreadCount)
