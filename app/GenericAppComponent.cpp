@@ -21,6 +21,7 @@
 #include "presets/PresetManager.h"
 #include "ui/SxComponentOperations.h"
 #include "ui/SxMainLookAndFeel.h"
+#include "ui/SxMainTabController.h"
 #include "ui/SxToolTabController.h"
 #include "ui/controls/SxActivityContainer.h"
 
@@ -82,6 +83,8 @@ GenericAppComponent::~GenericAppComponent()
     removeMouseListener(this);
     tooltipWindow.reset();
     deleteAllChildren();
+    unparentedMainTabController.reset();
+    mainTabController = nullptr;
     layerController = nullptr;
     cropCallOut = nullptr;
     cropController.reset();

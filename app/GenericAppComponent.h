@@ -526,6 +526,9 @@ public:
     LayerController* layerController = nullptr;
     SxTabSegmentController* tabSegmentController = nullptr;
     SxMainTabController* mainTabController = nullptr;
+    // The tab pages made while there was no effect control panel to hold them
+    // (mainTabController then points here); a panel's child is owned by the panel.
+    std::unique_ptr<SxMainTabController> unparentedMainTabController;
     SxLabel* effectTitleLabel = nullptr;
     juce::Component* subToolBarComp = nullptr;
     juce::Component* subToolInsideControlComponent = nullptr;

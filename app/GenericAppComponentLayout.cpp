@@ -323,6 +323,7 @@ void GenericAppComponent::buildEffectPanel()
     tabSegmentController = new SxTabSegmentController();
     sxAddAndMakeVisible(*titleBar, tabSegmentController);
     sxSetBounds(*tabSegmentController, MainLayout::effectTabRow());
+    unparentedMainTabController.reset();
     mainTabController = new SxMainTabController();
     sxAddAndMakeVisible(*controlsHolder, mainTabController);
     sxSetBounds(*mainTabController, MainLayout::effectTabPages());

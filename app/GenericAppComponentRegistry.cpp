@@ -267,12 +267,16 @@ void GenericAppComponent::ensureMainTabController()
 {
     if (mainTabController != nullptr)
         return;
-    mainTabController = new SxMainTabController();
+    auto made = std::make_unique<SxMainTabController>();
+    mainTabController = made.get();
     if (effectControlComponent != nullptr)
     {
-        effectControlComponent->addAndMakeVisible(mainTabController);
+        // Handed to the panel, which deletes its children with itself.
+        effectControlComponent->addAndMakeVisible(made.release());
         effectControlComponent->setComponentID("effectControlComponent");
     }
+    else
+        unparentedMainTabController = std::move(made);
     sxSetBounds(*mainTabController, MainLayout::effectTabPagesRemade());
     if (tabSegmentController != nullptr)
     {

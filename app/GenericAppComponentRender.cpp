@@ -12,7 +12,7 @@
 #include "core/Helpers.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "layers/LayerManager.h"
 #include "ui/controls/SxActivityContainer.h"
 #include "ui/lists/SxAlertComponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AreaAveragedDisplayCopy.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "core/SxStrokePoint.h"
 #include "ui/SxDocumentViewServices.h"
 

@@ -4,7 +4,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxLauncher.h"
 #include "core/SxPendingWrites.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "app/GenericAppComponent.h"
 #include "app/RenderThread.h"
 #include "app/StaticImageLayer.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "layers/LayerManager.h"
 
 RenderHiResActivityThread::RenderHiResActivityThread(const juce::String& message, int stopTimeoutMs,

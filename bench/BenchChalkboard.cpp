@@ -10,6 +10,8 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
 
+#include <memory>
+
 // The chalkboard at the preview size (1425 x 950) and the full size
 // (4000 x 3000): a whole render with the photograph as a chalk item prepared
 // afresh, beside cv::pencilSketch on the same photo; the drawing of the
@@ -28,30 +30,23 @@ struct Board
 
     explicit Board(const Frame& frame)
     {
-        for (auto* item : effect.chalkItems)
-            delete item;
         effect.chalkItems.clear();
         SxImageRgbaBytes& image = *frame.argb;
         effect.smudgeFileName = "smudge-02";
         effect.borderColorStrength = 0.75f;
-        auto* item = new SxChalkboardImageItem();
-        item->image = image.clone();
+        auto made = std::make_unique<SxChalkboardImageItem>();
+        auto* item = made.get();
+        item->image.own(image.clone());
         item->scale = SxStrokePoint((float) image.width, (float) image.height);
         item->center = SxStrokePoint((float) image.width / 2.0f, (float) image.height / 2.0f);
         item->shadingTextureFileName = "chalk-03";
         item->updateCorners();
-        effect.chalkItems.push_back(item);
+        effect.chalkItems.add(std::move(made));
         effect.chalkTextureCache.clear();
         context.scale = scaleOf(image.width);
         context.inputImage = context.sourceImage = &image;
         context.fullResolution = image.width == benchphoto::kWidth;
         whole();
-    }
-    ~Board()
-    {
-        for (auto* item : effect.chalkItems)
-            delete item;
-        effect.chalkItems.clear();
     }
     void whole()
     {

@@ -132,7 +132,7 @@ void BM_ComicItemMove(benchmark::State& state)
     fixSettings(style);
     auto placed = std::make_unique<SxFunItem>();
     SxFunItem* item = placed.get();
-    item->image = new SxImageRgbaBytes(400, 400);
+    item->image.own(new SxImageRgbaBytes(400, 400));
     item->center = SxStrokePoint(0.5f * (float) w, 0.5f * (float) h);
     item->scale = SxStrokePoint(0.2f * (float) w, 0.2f * (float) w);
     item->updateCorners();

@@ -81,7 +81,7 @@ void BM_SelectiveMaskRenderAfterStroke(benchmark::State& state)
     StrokeScene scene((int) state.range(0), (int) state.range(1));
     SelectiveMaskWizard wizard(nullptr);
     wizard.sourceImage = &scene.photo;
-    wizard.strokeMask = new SxImageAlphaByte(scene.marks);
+    wizard.strokeMask.reset(new SxImageAlphaByte(scene.marks));
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -219,7 +219,7 @@ void BM_BubbleRender(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     SxBubbleItem bubble;
-    bubble.image = new SxImageRgbaBytes(1500, 1500);
+    bubble.image.own(new SxImageRgbaBytes(1500, 1500));
     bubble.image->fill(0xffffffffu);
     const float box[4] = { 150.0f, 200.0f, 1349.0f, 1099.0f };
     std::copy(std::begin(box), std::end(box), std::begin(bubble.textBox));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 // Intrusive reference count shared by the image buffers. A new object starts
 // with one reference; the last release deletes it through its virtual destructor.
@@ -69,3 +70,26 @@ public:
 private:
     T* object;
 };
+
+// A further holder of an object another holder keeps: takes one more
+// reference (null gives an empty holder).
+template <typename T>
+SxRef<T> shareRef(T* object)
+{
+    if (object != nullptr)
+        object->retain();
+    return SxRef<T>(object);
+}
+
+// Whether a holder is empty, written as for a plain pointer.
+template <typename T>
+bool operator==(const SxRef<T>& held, std::nullptr_t)
+{
+    return held.get() == nullptr;
+}
+
+template <typename T>
+bool operator!=(const SxRef<T>& held, std::nullptr_t)
+{
+    return held.get() != nullptr;
+}

@@ -37,18 +37,17 @@ SelectSourceWizard::~SelectSourceWizard()
         document.paintCallback = nullptr;
     deleteAllChildren();
     if (placementTool != nullptr)
-    {
-        SxToolServices::get().forgetTool(placementTool);
-        delete placementTool;
-    }
+        SxToolServices::get().forgetTool(placementTool.get());
+    placementTool.reset();
+    // The framework image wraps the buffer's pixels: it goes first.
     customImageForDrawing = juce::Image();
-    if (customImage != nullptr)
-        customImage->release();
+    customImage.reset();
 }
 
 void SelectSourceWizard::open(juce::Component* container, SxImageRgbaBytes* image)
 {
-    customImage = image != nullptr ? image->clone() : nullptr;
+    customImageForDrawing = juce::Image();
+    customImage.reset(image != nullptr ? image->clone() : nullptr);
     SxDocumentViewServices::get().paintCallback = this;
     sxSetBounds(*this, "0, 0, " + juce::String(container != nullptr ? container->getWidth() : 0) + ", parent.height");
 
@@ -83,13 +82,16 @@ void SelectSourceWizard::open(juce::Component* container, SxImageRgbaBytes* imag
     auto& tools = SxToolServices::get();
     tools.setActiveTool(nullptr);
     const juce::Image face = BuiltInArtwork::getImage("sourcePlacementTool");
-    placementTool = new SxPlacementTool("placementTool", face, face, BuiltInArtwork::getImage("sourcePlacementToolPressed"));
+    if (placementTool != nullptr)
+        SxToolServices::get().forgetTool(placementTool.get());
+    placementTool = std::make_unique<SxPlacementTool>("placementTool", face, face,
+                                                      BuiltInArtwork::getImage("sourcePlacementToolPressed"));
     sxSetBounds(*placementTool, "0, 0, left + 50, top + 27");
     placementTool->callback = this;
     placementTool->setTooltip("Use this to move around your source image.");
     placementTool->toggleSelectionOnEmptyClick = 1;
     placementTool->document = &SxDocumentViewServices::get();
-    tools.setActiveTool(placementTool);
+    tools.setActiveTool(placementTool.get());
 
     auto* slideIn = new SxSlideInComponentDocumentActive("maskSlideinComponent", this);
     slideIn->showSlideIn("Source Wizard", this, "Apply", true);
@@ -108,12 +110,10 @@ void SelectSourceWizard::customImageLoaded(SxImageRgbaBytes* image)
 {
     if (image == nullptr)
         return;
-    auto* copy = new SxImageRgbaBytes(image->width, image->height);
+    SxRef<SxImageRgbaBytes> copy(new SxImageRgbaBytes(image->width, image->height));
     copy->copyPixelsFrom(*image);
     customImageForDrawing = juce::Image();
-    if (customImage != nullptr)
-        customImage->release();
-    customImage = nullptr;
+    customImage.reset();
 
     const juce::int64 w = copy->width, h = copy->height;
     juce::int64 W = w, H = h;
@@ -143,7 +143,7 @@ void SelectSourceWizard::customImageLoaded(SxImageRgbaBytes* image)
     placement.updateCorners();
     placement.isSelected = true;
 
-    customImage = copy;
+    customImage = std::move(copy);
     wrapAsJuceImageNoCopy(*customImage, customImageForDrawing);
     if (delegate != nullptr)
         delegate->customSourceImageLoaded();
@@ -153,9 +153,7 @@ void SelectSourceWizard::customImageLoaded(SxImageRgbaBytes* image)
 void SelectSourceWizard::discardCustomImage()
 {
     customImageForDrawing = juce::Image();
-    if (customImage != nullptr)
-        customImage->release();
-    customImage = nullptr;
+    customImage.reset();
 }
 
 std::vector<SxPlacement*> SelectSourceWizard::getPlacements(SxPlacementTool*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SxPlacement.h"
+#include "core/SxSmartPtr.h"
 #include "tools/SxPlacementToolCallback.h"
 #include "ui/GenericAppDocumentPaintCallback.h"
 #include "ui/SegmentControllerCallback.h"
@@ -9,6 +10,8 @@
 #include "ui/SxCustomImageComponentCallback.h"
 #include "ui/SxSlideInComponentCallback.h"
 #include "ui/SxUIComponentCallback.h"
+
+#include <memory>
 
 class SelectSourceDelegate;
 class SxCustomImageComponent;
@@ -74,10 +77,11 @@ public:
 
     // Not owned.
     SelectSourceDelegate* delegate;
-    SxImageRgbaBytes* customImage = nullptr;
+    SxRef<SxImageRgbaBytes> customImage;
     // customImage's own (premultiplied) pixels as a framework image.
     juce::Image customImageForDrawing;
-    SxPlacementTool* placementTool = nullptr;
+    // Not a child component: the wizard deletes it.
+    std::unique_ptr<SxPlacementTool> placementTool;
     SxPlacement placement;
     // A child component of the panel.
     SxCustomImageComponent* customImageComponent = nullptr;

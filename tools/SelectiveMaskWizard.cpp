@@ -88,11 +88,6 @@ SelectiveMaskWizard::~SelectiveMaskWizard()
         if (tool != nullptr)
             SxToolServices::get().forgetTool(tool);
     deleteAllChildren();
-    for (SxSmartPtr* image : std::initializer_list<SxSmartPtr*> { mask, displayImage, strokeMask, overlayImage })
-        if (image != nullptr)
-            image->release();
-    delete softBrush;
-    delete hardBrush;
 }
 
 // ---- Opening ----
@@ -175,15 +170,11 @@ void SelectiveMaskWizard::ensureMarkImages()
     const int w = sourceImage->width, h = sourceImage->height;
     if (strokeMask == nullptr || strokeMask->width != w || strokeMask->height != h)
     {
-        if (strokeMask != nullptr)
-            strokeMask->release();
-        strokeMask = new SxImageAlphaByte(w, h);
+        strokeMask.reset(new SxImageAlphaByte(w, h));
     }
     if (overlayImage == nullptr || overlayImage->width != w || overlayImage->height != h)
     {
-        if (overlayImage != nullptr)
-            overlayImage->release();
-        overlayImage = new SxImageRgbaBytes(w, h);
+        overlayImage.reset(new SxImageRgbaBytes(w, h));
     }
 }
 
@@ -192,13 +183,11 @@ void SelectiveMaskWizard::ensureBrushes(int size)
     const float wanted = (float) size;
     if (softBrush == nullptr || softBrush->size != wanted)
     {
-        delete softBrush;
-        softBrush = new SxBrush(wanted, 0.65f, 1.0f);
+        softBrush = std::make_unique<SxBrush>(wanted, 0.65f, 1.0f);
     }
     if (hardBrush == nullptr || hardBrush->size != wanted)
     {
-        delete hardBrush;
-        hardBrush = new SxBrush(wanted, 0.05f, 1.0f);
+        hardBrush = std::make_unique<SxBrush>(wanted, 0.05f, 1.0f);
     }
 }
 
@@ -212,7 +201,7 @@ void SelectiveMaskWizard::clearOverlay()
 
 void SelectiveMaskWizard::stampDab(const SxStrokePoint& point, bool erase)
 {
-    stampMaskValue(strokeMask, point, erase ? removeMark : keepMark, hardBrush);
+    stampMaskValue(strokeMask.get(), point, erase ? removeMark : keepMark, hardBrush.get());
     stampBrushDabRgba(*overlayImage, nullptr, point, erase ? removeDabColour : keepDabColour, *softBrush, 1.0f);
 }
 
@@ -272,7 +261,7 @@ void SelectiveMaskWizard::restoreFromMaskData()
     if (sourceImage == nullptr)
         return;
     ensureMarkImages();
-    zero(strokeMask);
+    zero(strokeMask.get());
     overlayImage->clear();
     if (maskData.strokes.empty())
         fillCurvesIntoMask(maskData.curves, *strokeMask);
@@ -282,9 +271,9 @@ void SelectiveMaskWizard::restoreFromMaskData()
         if (d >= -5 && d <= -2)
         {
             if (d == -2 || d == -3)
-                makeEdgeMap(sourceImage, strokeMask);
+                makeEdgeMap(sourceImage, strokeMask.get());
             else
-                makeDetailMap(sourceImage, strokeMask);
+                makeDetailMap(sourceImage, strokeMask.get());
             if (d == -3 || d == -5)
                 invertBytes(*strokeMask);
             refineWithStrokes = true;
@@ -327,12 +316,8 @@ void SelectiveMaskWizard::takeRenderResult()
     if (renderResult == nullptr)
         return;
     const std::unique_ptr<RenderResult> result = std::move(renderResult);
-    if (mask != nullptr)
-        mask->release();
-    mask = result->mask.release();
-    if (displayImage != nullptr)
-        displayImage->release();
-    displayImage = result->displayImage.release();
+    mask = std::move(result->mask);
+    displayImage = std::move(result->displayImage);
     displayJuceImage = result->displayJuceImage;
     maskData.curves = std::move(result->curves);
     if (result->overlayRebuilt)
@@ -346,7 +331,7 @@ void SelectiveMaskWizard::renderSelectiveMask()
     const int w = sourceImage->width, h = sourceImage->height;
     renderResult = std::make_unique<RenderResult>();
     RenderResult& result = *renderResult;
-    result.mask = std::make_unique<SxImageAlphaByte>(w, h);
+    result.mask.reset(new SxImageAlphaByte(w, h));
     result.curves = maskData.curves;
 
     if (restorePending)
@@ -382,7 +367,7 @@ void SelectiveMaskWizard::renderSelectiveMask()
     else
         fillCurvesIntoMask(result.curves, *result.mask);
 
-    result.displayImage = std::make_unique<SxImageRgbaBytes>(w, h);
+    result.displayImage.reset(new SxImageRgbaBytes(w, h));
     result.displayImage->copyPixelsFrom(*sourceImage);
     result.displayImage->fillColorThroughMask(selectionTint, *result.mask);
     wrapAsJuceImage(*result.displayImage, result.displayJuceImage);
@@ -502,8 +487,8 @@ void SelectiveMaskWizard::controlChanged(juce::Component* control)
         randomPending = maskChanged = true;
         maskData.strokes.clear();
         maskData.curves.clear();
-        zero(strokeMask);
-        zero(mask);
+        zero(strokeMask.get());
+        zero(mask.get());
         clearOverlay();
         if (displayImage != nullptr)
         {
@@ -541,7 +526,7 @@ void SelectiveMaskWizard::controlChanged(juce::Component* control)
         else
             options = SelectiveMaskOptions();
         cutModelReady = restorePending = strokeInProgress = refineWithStrokes = randomPending = false;
-        zero(strokeMask);
+        zero(strokeMask.get());
         clearOverlay();
         renderNow();
     }
@@ -554,9 +539,9 @@ void SelectiveMaskWizard::controlChanged(juce::Component* control)
         maskData.strokes.clear();
         maskData.curves.clear();
         cutModelReady = false;
-        zero(strokeMask);
+        zero(strokeMask.get());
         clearOverlay();
-        zero(mask);
+        zero(mask.get());
         if (displayImage != nullptr && sourceImage != nullptr)
         {
             displayImage->copyPixelsFrom(*sourceImage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
 #include "imaging/SelectMaskData.h"
 #include "tools/SelectiveMaskOptions.h"
 #include "tools/SxBrushLineToolCallback.h"
@@ -95,16 +96,16 @@ public:
     SelectMaskData maskData;
     // Not owned.
     SxImageRgbaBytes* sourceImage = nullptr;
-    SxImageAlphaByte* mask = nullptr;
-    SxImageRgbaBytes* displayImage = nullptr;
+    SxRef<SxImageAlphaByte> mask;
+    SxRef<SxImageRgbaBytes> displayImage;
     juce::Image displayJuceImage;
     // 255 keep, 128 remove, 0 unmarked.
-    SxImageAlphaByte* strokeMask = nullptr;
-    SxImageRgbaBytes* overlayImage = nullptr;
+    SxRef<SxImageAlphaByte> strokeMask;
+    SxRef<SxImageRgbaBytes> overlayImage;
     juce::Image overlayJuceImage;
     float brushSize = 30.0f;
-    SxBrush* softBrush = nullptr;
-    SxBrush* hardBrush = nullptr;
+    std::unique_ptr<SxBrush> softBrush;
+    std::unique_ptr<SxBrush> hardBrush;
     // Children of the panel's content.
     SxBrushLineTool* brushOnTool = nullptr;
     SxBrushLineTool* brushOffTool = nullptr;
@@ -122,8 +123,8 @@ private:
     // What a render made, taken over on the message thread.
     struct RenderResult
     {
-        std::unique_ptr<SxImageAlphaByte> mask;
-        std::unique_ptr<SxImageRgbaBytes> displayImage;
+        SxRef<SxImageAlphaByte> mask;
+        SxRef<SxImageRgbaBytes> displayImage;
         juce::Image displayJuceImage;
         std::vector<SxBezierCurve> curves;
         bool overlayRebuilt = false;

@@ -50,7 +50,7 @@ SxStrokePoint SxBrushLineTool::imagePointAt(int x, int y) const
 
 void SxBrushLineTool::drawDot(const SxStrokePoint& point)
 {
-    lineCallback->drawStrokeSegment(this, point, point, brush, mode == 1);
+    lineCallback->drawStrokeSegment(this, point, point, brush.get(), mode == 1);
     points.push_back(point);
 }
 
@@ -75,7 +75,7 @@ void SxBrushLineTool::drawSpacedPoints(const SxStrokePoint& t, float s, float d,
     const int k = s > 0.0f && std::isfinite(s) ? truncToInt(d / s) : 0;
     if (k < 1)
     {
-        lineCallback->drawStrokeSegment(this, t, lastPoint, brush, mode == 1);
+        lineCallback->drawStrokeSegment(this, t, lastPoint, brush.get(), mode == 1);
         points.push_back(t);
         lastPoint = t;
         return;
@@ -86,7 +86,7 @@ void SxBrushLineTool::drawSpacedPoints(const SxStrokePoint& t, float s, float d,
         const float step = (float) i * s;
         const SxStrokePoint p = carrying(lastPoint.x + step * (t.x - lastPoint.x) / d,
                                          lastPoint.y + step * (t.y - lastPoint.y) / d, carry);
-        lineCallback->drawStrokeSegment(this, p, previous, brush, mode == 1);
+        lineCallback->drawStrokeSegment(this, p, previous, brush.get(), mode == 1);
         points.push_back(p);
         unionRect(region.data(), strokeSquare(p).data());
         previous = p;
@@ -170,7 +170,7 @@ void SxBrushLineTool::beginStroke(int x, int y)
         return;
     lastPoint = imagePointAt(x, y);
     points.assign(1, lastPoint);
-    lineCallback->drawStrokeSegment(this, lastPoint, lastPoint, brush, mode == 1);
+    lineCallback->drawStrokeSegment(this, lastPoint, lastPoint, brush.get(), mode == 1);
     reportStep(strokeSquare(lastPoint).data());
 }
 

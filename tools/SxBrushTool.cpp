@@ -20,15 +20,11 @@ SxBrushTool::SxBrushTool(const juce::String& name, const juce::Image& normal, co
     rebuildBrush();
 }
 
-SxBrushTool::~SxBrushTool()
-{
-    delete brush;
-}
+SxBrushTool::~SxBrushTool() = default;
 
 void SxBrushTool::rebuildBrush()
 {
-    delete brush;
-    brush = new SxBrush((float) truncToInt(brushSize), softness, strength);
+    brush = std::make_unique<SxBrush>((float) truncToInt(brushSize), softness, strength);
     brush->buildDab();
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class SxBrush;
 class SxBrushToolCallback;
@@ -41,7 +42,7 @@ public:
 
     SxBrushToolCallback* callback = nullptr;
     // Size trunc(brushSize), softness, opacity strength; owned.
-    SxBrush* brush = nullptr;
+    std::unique_ptr<SxBrush> brush;
     float strength = 0.5f;
     float brushSize = 40.0f;
     float softness = 1.0f;

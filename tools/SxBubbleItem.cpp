@@ -59,12 +59,10 @@ SxBubbleItem::SxBubbleItem()
 
 SxBubbleItem::~SxBubbleItem()
 {
-    if (renderedImage != nullptr)
-        renderedImage->release();
+    // The font box is the item's until an edit panel takes it as a child.
     delete fontComboBoxAlive.getComponent();
     if (editorExists())
         textEditor->setLookAndFeel(nullptr);
-    delete bubbleLookAndFeel;
 }
 
 void SxBubbleItem::copyFrom(SxFunItem* other)
@@ -79,9 +77,9 @@ void SxBubbleItem::copyFrom(SxFunItem* other)
         text = bubble->text;
         currentSelectedFont = bubble->currentSelectedFont;
         std::copy(std::begin(bubble->textColour), std::end(bubble->textColour), std::begin(textColour));
-        if (renderedImage != nullptr)
-            renderedImage->release();
-        renderedImage = bubble->renderedImage != nullptr ? bubble->renderedImage->clone() : nullptr;
+        SxRef<SxImageRgbaBytes> copied(bubble->renderedImage != nullptr ? bubble->renderedImage->clone() : nullptr);
+        const OptionalScopedLock hold(imageLock);
+        renderedImage = std::move(copied);
     }
     SxFunItem::copyFrom(other);
 }
@@ -137,9 +135,9 @@ void SxBubbleItem::buildOptionPanel(SxComponent* content)
     fontLabel->setBounds(5, 245, 72, 17);
 
     if (bubbleLookAndFeel == nullptr)
-        bubbleLookAndFeel = new SxBubbleLookAndFeel();
+        bubbleLookAndFeel = std::make_unique<SxBubbleLookAndFeel>();
     // The text field's context menu lists in this skin.
-    textEditor->setLookAndFeel(bubbleLookAndFeel);
+    textEditor->setLookAndFeel(bubbleLookAndFeel.get());
 
     content->addAndMakeVisible(fontComboBox);
     fontComboBox->setBounds(74, 240, 240, 26);
@@ -161,6 +159,7 @@ void SxBubbleItem::buildOptionPanel(SxComponent* content)
     dateButton->setBounds(134, 201, 59, 25);
     dateButton->addListener(this);
     auto* calendar = makeIcon(EmbeddedImages::getImage("butn_calender"));
+    panelIcons.emplace_back(calendar);
     dateButton->addAndMakeVisible(calendar);
     calendar->setBounds((59 - 25) / 2, (25 - 20) / 2, 25, 20);
 
@@ -180,6 +179,7 @@ void SxBubbleItem::buildOptionPanel(SxComponent* content)
     for (const auto& entry : icons)
     {
         auto* icon = makeIcon(EmbeddedImages::getImage(entry.picture));
+        panelIcons.emplace_back(icon);
         alignmentSegments->juce::Component::addAndMakeVisible(icon);
         icon->setBounds(truncToInt(95.0f * entry.x) - 8, truncToInt(27.0f * 0.52f) - 8, 16, 16);
     }
@@ -249,16 +249,14 @@ void SxBubbleItem::colorPickerChanged(juce::Component* picker, uint32_t colour)
 
 void SxBubbleItem::renderBubbleText()
 {
-    SxImageRgbaBytes* fresh = image != nullptr ? drawBubbleText() : nullptr;
-    SxImageRgbaBytes* old = nullptr;
+    SxRef<SxImageRgbaBytes> fresh(image != nullptr ? drawBubbleText() : nullptr);
+    const bool drawn = fresh != nullptr;
     {
+        // The old picture goes after the lock: no render draws it any more.
         const OptionalScopedLock hold(imageLock);
-        old = renderedImage;
-        renderedImage = fresh;
+        std::swap(renderedImage, fresh);
     }
-    if (old != nullptr)
-        old->release();
-    if (fresh == nullptr)
+    if (! drawn)
         return;
     updateCorners();
     LayerAppServices::get().renderPreviewRegion(transformBounds(*this).data(), false);
@@ -349,5 +347,5 @@ void SxBubbleItem::save(SxPropertySet& set)
 
 SxImageRgbaBytes* SxBubbleItem::getImage()
 {
-    return renderedImage != nullptr ? renderedImage : image;
+    return renderedImage != nullptr ? renderedImage.get() : image.get();
 }

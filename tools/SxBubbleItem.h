@@ -5,6 +5,7 @@
 #include "ui/SxColorPickerCallback.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class SegmentController;
@@ -78,8 +79,11 @@ public:
     // The date the date button inserts: month-day-year ("3-7-2024").
     static juce::String formatDate(const juce::Time& date);
 
-    SxBubbleLookAndFeel* bubbleLookAndFeel = nullptr;
-    SxImageRgbaBytes* renderedImage = nullptr;
+    std::unique_ptr<SxBubbleLookAndFeel> bubbleLookAndFeel;
+    // The icons on the date button and the alignment segments, whose parents
+    // do not delete their children.
+    std::vector<std::unique_ptr<juce::Component>> panelIcons;
+    SxRef<SxImageRgbaBytes> renderedImage;
     // Held while renderedImage is swapped, when the owner's renders draw the
     // item from another thread (null: no lock).
     juce::CriticalSection* imageLock = nullptr;

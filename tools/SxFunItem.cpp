@@ -88,15 +88,29 @@ SxFunItem::~SxFunItem()
         callOutBox->callback = nullptr;
         delete callOutBox;
     }
-    if (ownsImage && image != nullptr)
-        image->release();
 }
 
-void SxFunItem::takeImage(SxImageRgbaBytes* picture)
+void SxItemPicture::own(SxImageRgbaBytes* picture)
 {
-    const SxRef<SxImageRgbaBytes> dropped(ownsImage ? image : nullptr);
-    image = picture;
-    ownsImage = true;
+    held.reset(picture);
+    shared = false;
+}
+
+void SxItemPicture::share(SxImageRgbaBytes* picture)
+{
+    // Retained before the old one goes: picture may be the one held already.
+    held = shareRef(picture);
+    shared = picture != nullptr;
+}
+
+void SxItemPicture::copyFrom(const SxItemPicture& other)
+{
+    if (&other == this)
+        return;
+    if (other.shared)
+        share(other.get());
+    else
+        own(other.get() != nullptr ? other.get()->clone() : nullptr);
 }
 
 void SxFunItem::copyFrom(SxFunItem* other)
@@ -120,10 +134,7 @@ void SxFunItem::copyFrom(SxFunItem* other)
     framedEditPanel = other->framedEditPanel;
     isFreeFormAspect = other->isFreeFormAspect;
 
-    if (ownsImage && image != nullptr)
-        image->release();
-    ownsImage = other->ownsImage;
-    image = other->image == nullptr ? nullptr : (other->ownsImage ? other->image->clone() : other->image);
+    image.copyFrom(other->image);
 
     hasEditPanel = false;
     panelContent = nullptr;

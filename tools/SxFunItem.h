@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/SxPlacement.h"
+#include "core/SxSmartPtr.h"
 #include "ui/SxControlChangedCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
 #include <vector>
 
 class FunStuffDelegate;
@@ -15,6 +17,37 @@ class SxPanelComponent;
 class SxPropertySet;
 class SxUpdateComponent;
 
+// The picture an item shows, with one reference of its own either way. An
+// owned picture is the item's alone and a copy of the item gets a clone; a
+// shared one is also kept by another holder and a copy shares it as well.
+class SxItemPicture
+{
+public:
+    SxItemPicture() = default;
+    SxItemPicture(const SxItemPicture&) = delete;
+    SxItemPicture& operator=(const SxItemPicture&) = delete;
+
+    // Takes over the caller's reference to picture (null for none).
+    void own(SxImageRgbaBytes* picture);
+    // Takes one more reference to picture, which its lender keeps as well.
+    void share(SxImageRgbaBytes* picture);
+    void reset() { own(nullptr); }
+    // What a copy of other's item holds: a clone of an owned picture, the
+    // same shared one.
+    void copyFrom(const SxItemPicture& other);
+
+    SxImageRgbaBytes* get() const { return held.get(); }
+    SxImageRgbaBytes* operator->() const { return held.get(); }
+    SxImageRgbaBytes& operator*() const { return *held; }
+    bool isShared() const { return shared; }
+    bool operator==(std::nullptr_t) const { return held == nullptr; }
+    bool operator!=(std::nullptr_t) const { return held != nullptr; }
+
+private:
+    SxRef<SxImageRgbaBytes> held;
+    bool shared = false;
+};
+
 // A picture an effect lays over the photograph (clip-art, a sticker, a placed
 // photo, a speech bubble): a rotated box on the image with the picture it
 // shows, the flags that choose the fun-stuff tool's buttons around it, a lock
@@ -24,7 +57,7 @@ class SxUpdateComponent;
 //
 // The owner that deletes an item first removes its edit panel from any parent
 // and deletes it; the item deletes its call-out box when the box reports its
-// dismissal, and its picture when it owns it. Message thread only.
+// dismissal. Message thread only.
 class SxFunItem : public SxPlacement, public SxControlChangedCallback
 {
 public:
@@ -79,18 +112,14 @@ public:
     virtual void save(SxPropertySet& set);
     virtual juce::String getTypeName() { return "FunItem"; }
     // The picture owners draw for this item.
-    virtual SxImageRgbaBytes* getImage() { return image; }
-    // Drops the picture (released when owned) and owns picture instead (null
-    // for none).
-    void takeImage(SxImageRgbaBytes* picture);
+    virtual SxImageRgbaBytes* getImage() { return image.get(); }
 
     // Not owned.
     FunStuffDelegate* owner = nullptr;
     // Parent of the call-out box; not owned.
     juce::Component* documentView = nullptr;
     juce::String placementImageFileName;
-    SxImageRgbaBytes* image = nullptr;
-    bool ownsImage = true;
+    SxItemPicture image;
     bool hasEditPanel = false;
     bool hasEditButton = false;
     bool hasLockButton = false;

@@ -4,7 +4,7 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/blackwhite/BlackWhiteOperations.h"
 #include "effects/shared/SoftenOrSharpen.h"
 #include "effects/shared/StyleColours.h"

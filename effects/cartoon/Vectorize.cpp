@@ -1,7 +1,7 @@
 #include "effects/cartoon/Vectorize.h"
 
 #include "core/Helpers.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/BlendModes.h"
 #include "imaging/Blurs.h"

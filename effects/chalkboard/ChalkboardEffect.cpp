@@ -50,12 +50,7 @@ ChalkboardEffect::~ChalkboardEffect()
 {
     dropBoardImage();
     dropSmudgeImage();
-    // The cache leaves its images at its own end (made for static caches).
-    chalkTextureCache.clear();
-    std::vector<SxFunItem*> items;
-    items.swap(chalkItems);
-    for (auto* item : items)
-        destroyItem(item);
+    chalkItems.clear();
 }
 
 const stylesettings::Table<ChalkboardSettings>& ChalkboardEffect::settingsTable()
@@ -76,11 +71,6 @@ const stylesettings::Table<ChalkboardSettings>& ChalkboardEffect::settingsTable(
         real("smudgeStrength", &S::smudgeStrength, 0.25f),
     };
     return table;
-}
-
-void ChalkboardEffect::destroyItem(SxFunItem* item)
-{
-    const std::unique_ptr<SxFunItem> owned(item);
 }
 
 Layer* ChalkboardEffect::newInstance()
@@ -117,10 +107,7 @@ void ChalkboardEffect::deleteAllItems()
 {
     if (itemEditorContainer != nullptr)
         itemEditorContainer->removeAllChildren();
-    std::vector<SxFunItem*> items;
-    items.swap(chalkItems);
-    for (auto* item : items)
-        destroyItem(item);
+    chalkItems.clear();
     currentItem = nullptr;
     if (placementTool != nullptr)
         placementTool->currentItem = nullptr;
@@ -219,15 +206,16 @@ void ChalkboardEffect::loadParameters(const SxPropertySet& set, const LayerSaveO
         SxPropertySet itemSet;
         itemSet.fromXml(*xml);
         const juce::String className = itemSet.getValue("className", {});
-        SxChalkboardFunItem* item = nullptr;
+        std::unique_ptr<SxChalkboardFunItem> made;
         if (className == "ChalkboardImageItem")
-            item = new SxChalkboardImageItem();
+            made = std::make_unique<SxChalkboardImageItem>();
         else if (className == "ChalkboardFunItem")
-            item = new SxChalkboardFunItem();
+            made = std::make_unique<SxChalkboardFunItem>();
         else if (className == "ChalkboardBubbleItem")
-            item = new SxChalkboardBubbleItem();
-        if (item == nullptr)
+            made = std::make_unique<SxChalkboardBubbleItem>();
+        if (made == nullptr)
             continue;
+        SxChalkboardFunItem* item = made.get();
         prepareNewItem(*item, className == "ChalkboardImageItem");
         item->load(itemSet);
         item->isCurrentlyLocked = false;
@@ -252,7 +240,7 @@ void ChalkboardEffect::loadParameters(const SxPropertySet& set, const LayerSaveO
             item->updateCorners();
         }
         item->buildEditPanel();
-        chalkItems.push_back(item);
+        chalkItems.add(std::move(made));
         if (placementTool != nullptr)
             placementTool->selectFunItem(item);
     }
@@ -281,11 +269,11 @@ SxImageRgbaBytes* ChalkboardEffect::sourcePhoto() const
 
 void ChalkboardEffect::giveSourcePhoto(SxChalkboardFunItem& item)
 {
-    item.takeImage(nullptr);
+    item.image.reset();
     item.chalkMask.reset();
     item.outlineMask.reset();
     if (SxImageRgbaBytes* photo = sourcePhoto())
-        item.image = fitAndFlatten(*photo, fitMainPhotoSize(photo->width, photo->height));
+        item.image.own(fitAndFlatten(*photo, fitMainPhotoSize(photo->width, photo->height)));
     item.needsChalkUpdate = true;
 }
 
@@ -342,7 +330,8 @@ void ChalkboardEffect::prepareNewItem(SxChalkboardFunItem& item, bool fitHandle)
 
 void ChalkboardEffect::makeMainPhotoItem()
 {
-    auto* item = new SxChalkboardImageItem();
+    auto made = std::make_unique<SxChalkboardImageItem>();
+    auto* item = made.get();
     prepareNewItem(*item, true);
     item->isSelected = true;
     item->isCurrentlyLocked = false;
@@ -355,7 +344,7 @@ void ChalkboardEffect::makeMainPhotoItem()
     item->updateCorners();
     item->randomizeItem();
     item->buildEditPanel();
-    chalkItems.push_back(item);
+    chalkItems.add(std::move(made));
     if (placementTool != nullptr)
     {
         placementTool->selectFunItem(item);
@@ -488,9 +477,10 @@ void ChalkboardEffect::placeRandomly(SxFunItem& item)
     item.updateCorners();
 }
 
-void ChalkboardEffect::appendAndSelect(SxChalkboardFunItem* item)
+void ChalkboardEffect::appendAndSelect(std::unique_ptr<SxChalkboardFunItem> made)
 {
-    chalkItems.push_back(item);
+    auto* item = made.get();
+    chalkItems.add(std::move(made));
     if (placementTool != nullptr)
         placementTool->selectFunItem(item);
     else
@@ -503,13 +493,14 @@ void ChalkboardEffect::addBubbleItem()
 {
     holdRenders();
     showFirstToolTab();
-    auto* item = new SxChalkboardBubbleItem();
+    auto made = std::make_unique<SxChalkboardBubbleItem>();
+    auto* item = made.get();
     prepareNewItem(*item, false);
     item->randomizeItem();
     item->scale = item->getDisplaySize();
     placeRandomly(*item);
     item->buildEditPanel();
-    appendAndSelect(item);
+    appendAndSelect(std::move(made));
 }
 
 void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
@@ -521,10 +512,11 @@ void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
     showFirstToolTab();
     SxImageRgbaBytes* fitted = fitAndFlatten(*taken, fitPhotoSize(taken->width, taken->height));
     taken.reset();
-    auto* item = new SxChalkboardImageItem();
+    auto made = std::make_unique<SxChalkboardImageItem>();
+    auto* item = made.get();
     item->isSelected = true;
     prepareNewItem(*item, true);
-    item->image = fitted;
+    item->image.own(fitted);
     SxStrokePoint size = item->getDisplaySize();
     size.x *= 2.5f;
     size.y *= 2.5f;
@@ -532,7 +524,7 @@ void ChalkboardEffect::addImageItem(SxImageRgbaBytes* photo)
     placeRandomly(*item);
     item->randomizeItem();
     item->buildEditPanel();
-    appendAndSelect(item);
+    appendAndSelect(std::move(made));
     funItemAdded(placementTool, item);
 }
 
@@ -551,22 +543,23 @@ void ChalkboardEffect::addFunStuffItem(SxImageRgbaBytes* object, const juce::Str
     canvas->copyScaledRegion(*taken, src, dst, 4);
     taken.reset();
 
-    auto* item = new SxChalkboardFunItem();
+    auto made = std::make_unique<SxChalkboardFunItem>();
+    auto* item = made.get();
     prepareNewItem(*item, false);
-    item->image = canvas;
+    item->image.own(canvas);
     item->placementImageFileName = name;
     item->scale = shrunkIntoImage(item->getDisplaySize());
     item->randomizeItem();
     placeRandomly(*item);
     item->buildEditPanel();
-    appendAndSelect(item);
+    appendAndSelect(std::move(made));
 }
 
 // ---- the placement tool's reports -------------------------------------------
 
 std::vector<SxFunItem*>& ChalkboardEffect::getFunItems(SxFunStuffPlacementTool*)
 {
-    return chalkItems;
+    return chalkItems.order();
 }
 
 // Region renders while an item moves run on the message thread, which
@@ -585,6 +578,9 @@ void ChalkboardEffect::funItemAdded(SxFunStuffPlacementTool*, SxFunItem* item)
 {
     if (itemEditorContainer != nullptr)
         itemEditorContainer->removeAllChildren();
+    // A duplicate the placement tool appended to the list is the layer's from now.
+    if (chalkItems.contains(item))
+        chalkItems.adopt(item);
     auto* chalk = chalkItem(item);
     if (chalk == nullptr)
     {
@@ -651,20 +647,18 @@ void ChalkboardEffect::deleteFunItem(SxFunItem* item)
 {
     holdRenders();
     auto* chalk = chalkItem(item);
-    const auto found = std::find(chalkItems.begin(), chalkItems.end(), item);
-    if (chalk == nullptr || found == chalkItems.end())
+    if (chalk == nullptr || ! chalkItems.contains(item))
         return;
     chalk->deleteItemPanel();
     if (itemEditorContainer != nullptr)
         itemEditorContainer->removeAllChildren();
     chalk->updateCorners();
     const auto bounds = transformBounds(*chalk);
-    chalkItems.erase(found);
     if (currentItem == chalk)
         currentItem = nullptr;
     if (placementTool != nullptr && placementTool->currentItem == item)
         placementTool->currentItem = nullptr;
-    destroyItem(chalk);
+    chalkItems.destroy(chalk);
     if (! chalkItems.empty() && placementTool != nullptr)
         placementTool->selectFunItem(chalkItems.front());
     LayerAppServices::get().renderPreviewRegion(bounds.data(), false);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/SxGrayImageCache.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
+#include "effects/chalkboard/ChalkTextureCache.h"
 #include "effects/chalkboard/ChalkboardSettings.h"
+#include "effects/shared/PlacedItemList.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
 #include "tools/FunStuffDelegate.h"
@@ -13,6 +14,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <vector>
 
 class GenericImageList;
@@ -111,7 +113,7 @@ public:
                             const float* rect);
     // The texture of "Chalkboard-Textures2" named name, scaled for context
     // and cached; null when it cannot be loaded.
-    SxImageAlphaByte* chalkTexture(const juce::String& name, const LayerRenderContext* context);
+    SxRef<SxImageAlphaByte> chalkTexture(const juce::String& name, const LayerRenderContext* context);
 
     // Sizes of the fits (exposed for the application and tests).
     static SxStrokePoint fitPhotoSize(int w, int h);
@@ -150,15 +152,16 @@ public:
     SxSlider* brushOffOpacitySlider = nullptr;
     SxComponent* itemEditorContainer = nullptr;
 
-    // The placed items in drawing order, owned by the effect (the placement
-    // tool adds its duplicates to the list).
-    std::vector<SxFunItem*> chalkItems;
+    // The placed items in drawing order, owned by the layer (the placement
+    // tool adds its duplicates to the order, handed over in funItemAdded).
+    // Changes are made on the message thread with renders held.
+    PlacedItemList chalkItems;
     float paintBrushSize = 100.0f;
     float eraseBrushSize = 100.0f;
     float paintBrushStrength = 0.5f;
     float eraseBrushStrength = 0.5f;
-    // Chalk textures scaled for the render scale, by entry name (render thread).
-    SxGrayImageCache chalkTextureCache;
+    // Chalk textures scaled for the render scale, by entry name.
+    ChalkTextureCache chalkTextureCache;
     int chosenFunStuffIndex = 0;
     // Processors the item drawing counts on (0: the machine's).
     int processorCount = 0;
@@ -174,8 +177,6 @@ private:
     // Every item rescaled (stretched) from one frame to another for a
     // resolution switch, to be prepared again; the texture cache emptied.
     void rescaleItems(const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
-    // Deletes the item (taken out of the list by the caller).
-    static void destroyItem(SxFunItem* item);
 
     // At the start of a render: the settings it reads.
     void takeSettings();
@@ -196,7 +197,7 @@ private:
     // The size reduced by the factor 0.9 while it exceeds the working image.
     SxStrokePoint shrunkIntoImage(SxStrokePoint size) const;
     void placeRandomly(SxFunItem& item);
-    void appendAndSelect(SxChalkboardFunItem* item);
+    void appendAndSelect(std::unique_ptr<SxChalkboardFunItem> item);
     void prepareNewItem(SxChalkboardFunItem& item, bool fitHandle);
     void makeMainPhotoItem();
     // The source photo through the main-photo fit as item's placement image.

@@ -94,20 +94,19 @@ int ChalkboardEffect::processors() const
     return processorCount > 0 ? processorCount : getCpuCount();
 }
 
-SxImageAlphaByte* ChalkboardEffect::chalkTexture(const juce::String& name, const LayerRenderContext* context)
+SxRef<SxImageAlphaByte> ChalkboardEffect::chalkTexture(const juce::String& name, const LayerRenderContext* context)
 {
     if (name.isEmpty())
-        return nullptr;
-    if (auto* cached = chalkTextureCache.findImage(name))
+        return {};
+    if (auto cached = chalkTextureCache.find(name))
         return cached;
-    SxImageAlphaByte* texture = loadResourceAlphaImage(texturesGroup, name);
+    SxRef<SxImageAlphaByte> texture(loadResourceAlphaImage(texturesGroup, name));
     if (texture == nullptr)
-        return nullptr;
+        return {};
     const float f = 0.205f * (context != nullptr ? context->scale : 1.0f);
     const int w = std::max(1, (int) ((float) texture->width * f)), h = std::max(1, (int) ((float) texture->height * f));
     texture->resize(w, h, 4);
-    chalkTextureCache.addImage(texture, name);
-    return chalkTextureCache.findImage(name);
+    return chalkTextureCache.add(name, std::move(texture));
 }
 
 void ChalkboardEffect::takeSettings()
@@ -206,7 +205,7 @@ void ChalkboardEffect::render(LayerRenderContext* context)
 
     SxImageAlphaByte border(W, H);
     addBorderMask(border, context->scale);
-    SxImageAlphaByte* texture = nullptr;
+    SxRef<SxImageAlphaByte> texture;
     const juce::StringArray names = resourceEntryNames(texturesGroup, false);
     if (! names.isEmpty())
         texture = chalkTexture(names[0], context);
@@ -225,7 +224,7 @@ void ChalkboardEffect::render(LayerRenderContext* context)
                 {
                     if (m[x] == 0)
                         continue;
-                    const int t = usable(texture) ? sampleBilinear(*texture, wrap((float) x, texture->width),
+                    const int t = usable(texture.get()) ? sampleBilinear(*texture, wrap((float) x, texture->width),
                                                                    wrap((float) y, texture->height))
                                                   : 255;
                     const int s = ((int) ((float) mul255(m[x], t) * borderColorStrength)) & 0xFF;
@@ -353,8 +352,11 @@ void ChalkboardEffect::compositeChalkItem(SxImageRgbaBytes& output, SxChalkboard
     const int chalk[3] = { lighten((int) ((cc >> 8) & 0xFF)), lighten((int) ((cc >> 16) & 0xFF)),
                            lighten((int) ((cc >> 24) & 0xFF)) };
     const juce::StringArray names = resourceEntryNames(texturesGroup, false);
-    SxImageAlphaByte* T1 = chalkTextureCache.findImage(item->shadingTextureFileName);
-    SxImageAlphaByte* T2 = names.isEmpty() ? nullptr : chalkTextureCache.findImage(names[0]);
+    // Held for the drawing: the message thread may empty the cache meanwhile.
+    const SxRef<SxImageAlphaByte> shading = chalkTextureCache.find(item->shadingTextureFileName);
+    const SxRef<SxImageAlphaByte> grain = names.isEmpty() ? SxRef<SxImageAlphaByte>() : chalkTextureCache.find(names[0]);
+    SxImageAlphaByte* T1 = shading.get();
+    SxImageAlphaByte* T2 = grain.get();
     const float sn = std::sin(item->textureRotation), cs = std::cos(item->textureRotation);
     const float strength = 0.7f * item->chalkColorStrength + 0.2f;
     const SxImageRgbaBytes* L = item->colorPaintImage.get();

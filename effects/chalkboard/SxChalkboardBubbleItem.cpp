@@ -17,8 +17,6 @@
 
 #include <algorithm>
 
-juce::Array<juce::Font> SxChalkboardBubbleItem::chalkFontList;
-
 const char* const SxChalkboardBubbleItem::builtInTexts[8] = { "Menu",          "Things To Do:",
                                                               "Back In A Bit", "Went Shopping",
                                                               "Out With Friends", "Dinner Is In The Oven",
@@ -33,31 +31,34 @@ juce::Colour colourOf(juce::uint32 packed)
 }
 }
 
-void SxChalkboardBubbleItem::fillFontList()
+const juce::Array<juce::Font>& SxChalkboardBubbleItem::chalkFonts()
 {
-    if (! chalkFontList.isEmpty())
-        return;
-    for (const auto& name : juce::Font::findAllTypefaceNames())
-    {
-        const juce::StringArray styles = juce::Font::findAllTypefaceStyles(name);
-        const juce::String style = styles.contains("Regular") ? juce::String("Regular")
-                                   : styles.isEmpty()         ? juce::String("Regular")
-                                                              : styles[0];
-        chalkFontList.add(juce::Font(name, style, 14.0f));
-    }
+    static const juce::Array<juce::Font> fonts = [] {
+        juce::Array<juce::Font> listed;
+        for (const auto& name : juce::Font::findAllTypefaceNames())
+        {
+            const juce::StringArray styles = juce::Font::findAllTypefaceStyles(name);
+            const juce::String style = styles.contains("Regular") ? juce::String("Regular")
+                                       : styles.isEmpty()         ? juce::String("Regular")
+                                                                  : styles[0];
+            listed.add(juce::Font(name, style, 14.0f));
+        }
+        return listed;
+    }();
+    return fonts;
 }
 
 juce::Font SxChalkboardBubbleItem::fontOf(int index)
 {
-    if (index >= 1 && index <= chalkFontList.size())
-        return chalkFontList[index - 1];
+    const auto& fonts = chalkFonts();
+    if (index >= 1 && index <= fonts.size())
+        return fonts[index - 1];
     return juce::Font();
 }
 
 SxChalkboardBubbleItem::SxChalkboardBubbleItem()
 {
-    fillFontList();
-    const int n = chalkFontList.size();
+    const int n = chalkFonts().size();
     fontIndex = 1 + (int) (randomFloat() * (float) n);
     alignmentMode = (int) (3.0f * randomFloat());
     currentSelectedEditorStyle = (int) (2.0f * randomFloat());
@@ -163,8 +164,9 @@ void SxChalkboardBubbleItem::buildItemControls(juce::Component* parent)
     fontBox = new juce::ComboBox(juce::String());
     fontBox->setBounds(W - 155, 137, 150, 26);
     fontBox->setLookAndFeel(bubbleLookAndFeel.get());
-    for (int i = 0; i < chalkFontList.size(); ++i)
-        fontBox->addItem(chalkFontList[i].getTypefaceName(), i + 1);
+    const auto& fonts = chalkFonts();
+    for (int i = 0; i < fonts.size(); ++i)
+        fontBox->addItem(fonts[i].getTypefaceName(), i + 1);
     fontBox->setSelectedId(1, juce::dontSendNotification);
     fontBox->addListener(this);
     itemPanel->addAndMakeVisible(fontBox);
@@ -388,7 +390,7 @@ void SxChalkboardBubbleItem::prepareChalk(LayerRenderContext* context)
             glyphs.draw(g);
         }
     }
-    takeImage(new SxImageRgbaBytes(canvas));
+    image.own(new SxImageRgbaBytes(canvas));
     SxChalkboardFunItem::prepareChalk(context);
 }
 
@@ -400,8 +402,9 @@ void SxChalkboardBubbleItem::load(const SxPropertySet& set)
     currentSelectedEditorStyle = set.getIntValue("currentSelectedEditorStyle", 0);
     const juce::String fontName = set.getValue("currentFontName", {});
     fontIndex = 1;
-    for (int i = 0; i < chalkFontList.size(); ++i)
-        if (chalkFontList[i].getTypefaceName() == fontName)
+    const auto& fonts = chalkFonts();
+    for (int i = 0; i < fonts.size(); ++i)
+        if (fonts[i].getTypefaceName() == fontName)
         {
             fontIndex = i + 1;
             break;

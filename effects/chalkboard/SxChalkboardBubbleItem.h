@@ -50,12 +50,12 @@ public:
     void comboBoxChanged(juce::ComboBox* box) override;
     void segmentChanged(int index, SegmentController* controller) override;
 
-    // The font of a 1-based index into chalkFontList (the default font
-    // outside the list).
+    // The font of a 1-based index into chalkFonts (the default font
+    // otherwise).
     static juce::Font fontOf(int index);
-    // Fills chalkFontList from the installed typefaces when it is empty.
-    static void fillFontList();
-    static juce::Array<juce::Font> chalkFontList;
+    // The installed typefaces, each in its regular style (else its first),
+    // listed once for the process and never changed.
+    static const juce::Array<juce::Font>& chalkFonts();
     // The built-in texts of new bubbles.
     static const char* const builtInTexts[8];
 

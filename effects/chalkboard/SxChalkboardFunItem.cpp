@@ -532,7 +532,7 @@ juce::String SxChalkboardFunItem::encodeEmbeddedImage(const SxImageRgbaBytes& so
 void SxChalkboardFunItem::load(const SxPropertySet& set)
 {
     SxFunItem::load(set);
-    takeImage(nullptr);
+    image.reset();
     chalkMask.reset();
     outlineMask.reset();
     needsChalkUpdate = true;
@@ -549,7 +549,7 @@ void SxChalkboardFunItem::load(const SxPropertySet& set)
     flippedV = set.getBoolValue("flippedV", false);
 
     if (set.containsKey("placementImage"))
-        image = decodeEmbeddedImage(set.getValue("placementImage", {}));
+        image.own(decodeEmbeddedImage(set.getValue("placementImage", {})));
     if (set.containsKey("colorBrushImage"))
         if (auto* paint = decodeEmbeddedImage(set.getValue("colorBrushImage", {})))
             colorPaintImage.reset(paint);

@@ -2,7 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "tools/SxFunItem.h"
 #include "ui/GenericImageListCallback.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/SxRefOperations.h"
-#include "effects/comics/ComicFunItemList.h"
+#include "core/SxSmartPtr.h"
 #include "effects/comics/ComicSettings.h"
+#include "effects/shared/PlacedItemList.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
 #include "tools/FunStuffDelegate.h"
@@ -119,7 +119,7 @@ public:
     SxRef<SxImageRgbaBytes> cachedRender;
     // The paper of the running render (render thread).
     SxRef<SxImageRgbaBytes> renderPaper;
-    ComicFunItemList funItems;
+    PlacedItemList funItems;
 
     SxLabelSegmentController* dotStyleSegment = nullptr;
     SxLabelSegmentController* dotSizeSegment = nullptr;

@@ -347,7 +347,7 @@ void Comic::addFunItem(SxImageRgbaBytes* image, const juce::String& entryName)
     item->owner = this;
     if (placementTool != nullptr && placementTool->document != nullptr)
         item->documentView = dynamic_cast<juce::Component*>(placementTool->document);
-    item->image = image;
+    item->image.own(image);
     item->scale = item->getDisplaySize();
     item->placementImageFileName = entryName;
     item->buildEditPanel();
@@ -369,8 +369,8 @@ void Comic::addBubbleItem(SxImageRgbaBytes* image, int entryIndex)
     auto* item = owned.get();
     item->owner = this;
     item->imageLock = &funItems.lock();
-    item->image = image;
-    item->renderedImage = image != nullptr ? image->clone() : nullptr;
+    item->image.own(image);
+    item->renderedImage.reset(image != nullptr ? image->clone() : nullptr);
     item->buildEditPanel();
     const SxStrokePoint size = workingImageSize(ownerCallback);
     const float r1 = randomFloat(), r2 = randomFloat();
@@ -429,7 +429,7 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
         if (type == "FunItem")
         {
             item = std::make_unique<SxFunItem>();
-            item->image = loadResourceRgbaImage("Fun Stuff", name);
+            item->image.own(loadResourceRgbaImage("Fun Stuff", name));
             item->owner = this;
             item->placementImageFileName = name;
             item->load(child);
@@ -439,7 +439,7 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
         {
             auto made = std::make_unique<SxBubbleItem>();
             auto* bubble = made.get();
-            bubble->image = loadResourceRgbaImage("Bubbles", name);
+            bubble->image.own(loadResourceRgbaImage("Bubbles", name));
             bubble->owner = this;
             bubble->imageLock = &funItems.lock();
             bubble->placementImageFileName = name;
@@ -461,7 +461,7 @@ void Comic::loadComicFunItems(const SxPropertySet& set)
 namespace
 {
 // Every placed item from one image size to another, each axis on its own.
-void rescaleComicFunItems(ComicFunItemList& items, const SxImageRgbaBytes* from, const SxImageRgbaBytes* to)
+void rescaleComicFunItems(PlacedItemList& items, const SxImageRgbaBytes* from, const SxImageRgbaBytes* to)
 {
     if (from == nullptr || to == nullptr)
         return;

@@ -1,6 +1,6 @@
 #include "effects/grunge/GrungeTextureCache.h"
 
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/grunge/GrungeOperations.h"
 
 #include <type_traits>

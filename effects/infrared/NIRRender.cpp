@@ -6,7 +6,7 @@
 #include "core/Resampling.h"
 #include "core/RowBands.h"
 #include "core/ResourceArchive.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/Grain.h"

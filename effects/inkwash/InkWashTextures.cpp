@@ -1,7 +1,7 @@
 #include "effects/inkwash/InkWashTextures.h"
 
 #include "core/ResourceArchive.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/inkwash/StylizedWatercolor.h"
 #include "layers/sprites/SpriteSheet.h"
 

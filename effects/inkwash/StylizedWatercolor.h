@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/SxRefOperations.h"
 #include "core/SxSmartPtr.h"
 #include "effects/inkwash/InkWashSettings.h"
 #include "effects/inkwash/InkWashTextures.h"

@@ -1,6 +1,7 @@
 // The portrait style's parameters, detail ellipses and keys.
 
 #include "effects/portrait/OilRealism.h"
+#include "effects/portrait/PortraitFamily.h"
 #include "effects/portrait/PortraitRenderStages.h"
 
 #include "core/Geometry.h"
@@ -19,8 +20,6 @@ VARN_REGISTER_EFFECT_STYLE(OilRealism);
 
 namespace
 {
-std::vector<EllipseMask> sharedEllipses;
-juce::CriticalSection ellipseLock;
 
 // The frame in which ellipses are stored.
 const SxStrokePoint savedFrame(1000.0f, 1000.0f);
@@ -58,7 +57,7 @@ juce::String colourKey(int index, const char* channel)
 
 std::vector<EllipseMask>& OilRealism::detailEllipses()
 {
-    return sharedEllipses;
+    return PortraitFamily::get().ellipses;
 }
 
 OilRealism::OilRealism() : PortraitSettings(), settingsSnapshot(*this, settingsLock)
@@ -161,8 +160,8 @@ void OilRealism::imageListItemChosen(GenericImageList*, int)
 void OilRealism::resetParameters()
 {
     {
-        const juce::ScopedLock lock(ellipseLock);
-        sharedEllipses.clear();
+        const juce::ScopedLock lock(PortraitFamily::get().ellipsesLock);
+        detailEllipses().clear();
     }
     detailTable().reset(*this);
     settingsTable().reset(*this);
@@ -198,17 +197,17 @@ EllipseMask OilRealism::makeDefaultDetailEllipse()
 
 std::vector<EllipseMask>* OilRealism::getEllipses()
 {
-    return &sharedEllipses;
+    return &detailEllipses();
 }
 
 std::vector<EllipseMask>* OilRealism::getDetailEllipses()
 {
-    return &sharedEllipses;
+    return &detailEllipses();
 }
 
 juce::CriticalSection* OilRealism::getEllipsesLock()
 {
-    return &ellipseLock;
+    return &PortraitFamily::get().ellipsesLock;
 }
 
 void OilRealism::ellipsesChanged()
@@ -224,8 +223,8 @@ void OilRealism::ellipsesEdited()
 
 void OilRealism::deselectAllEllipses()
 {
-    const juce::ScopedLock lock(ellipseLock);
-    for (auto& ellipse : sharedEllipses)
+    const juce::ScopedLock lock(PortraitFamily::get().ellipsesLock);
+    for (auto& ellipse : detailEllipses())
         ellipse.tag = 0;
 }
 
@@ -233,9 +232,9 @@ void OilRealism::resetShapes()
 {
     const EllipseMask ellipse = makeDefaultDetailEllipse();
     {
-        const juce::ScopedLock lock(ellipseLock);
-        sharedEllipses.clear();
-        sharedEllipses.push_back(ellipse);
+        const juce::ScopedLock lock(PortraitFamily::get().ellipsesLock);
+        detailEllipses().clear();
+        detailEllipses().push_back(ellipse);
     }
     ellipsesEdited();
     syncControls();
@@ -243,8 +242,8 @@ void OilRealism::resetShapes()
 
 void OilRealism::mapEllipses(const SxStrokePoint& to, const SxStrokePoint& from)
 {
-    const juce::ScopedLock lock(ellipseLock);
-    for (auto& ellipse : sharedEllipses)
+    const juce::ScopedLock lock(PortraitFamily::get().ellipsesLock);
+    for (auto& ellipse : detailEllipses())
     {
         updateEllipseCache(ellipse);
         fitScalePair(&ellipse.center, to, from, 1);
@@ -271,8 +270,8 @@ void OilRealism::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
     Layer::releaseRenderCaches(image, flag);
     sourceImageChanged();
     {
-        const juce::ScopedLock lock(ellipseLock);
-        sharedEllipses.clear();
+        const juce::ScopedLock lock(PortraitFamily::get().ellipsesLock);
+        detailEllipses().clear();
     }
     syncControls();
 }
@@ -304,8 +303,8 @@ void OilRealism::saveParameters(SxPropertySet& set, const LayerSaveOptions* opti
 
     std::vector<EllipseMask> list;
     {
-        const juce::ScopedLock lock(ellipseLock);
-        list = sharedEllipses;
+        const juce::ScopedLock lock(PortraitFamily::get().ellipsesLock);
+        list = detailEllipses();
     }
     if (list.empty())
         return;
@@ -370,11 +369,11 @@ void OilRealism::loadParameters(const SxPropertySet& set, const LayerSaveOptions
         list.push_back(e);
     }
     {
-        const juce::ScopedLock lock(ellipseLock);
-        sharedEllipses = std::move(list);
+        const juce::ScopedLock lock(PortraitFamily::get().ellipsesLock);
+        detailEllipses() = std::move(list);
     }
     syncControls();
     Layer::loadParameters(set, options);
     if (removeEllipseButton != nullptr)
-        removeEllipseButton->setEnabled(! sharedEllipses.empty());
+        removeEllipseButton->setEnabled(! detailEllipses().empty());
 }

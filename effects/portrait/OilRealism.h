@@ -70,7 +70,8 @@ public:
     virtual void applyPaletteColors(SxImageRgbaBytes& image);
     virtual bool isPaletteStyle() const;
 
-    // The shared detail-ellipse list of the family.
+    // The family's detail ellipses (PortraitFamily), changed under
+    // getEllipsesLock.
     static std::vector<EllipseMask>& detailEllipses();
     // A new detail ellipse in the middle of the working image.
     static EllipseMask makeDefaultDetailEllipse();

@@ -1,6 +1,7 @@
 // The render of the portrait family.
 
 #include "effects/portrait/OilRealism.h"
+#include "effects/portrait/PortraitFamily.h"
 #include "effects/portrait/PortraitRenderStages.h"
 
 #include "core/Geometry.h"
@@ -27,22 +28,14 @@
 
 namespace
 {
-juce::CriticalSection portraitRenderLock;
-
-// The tensor field of the picture being painted, with the source it was
-// computed from: another source (or size) gets a field of its own.
-struct TensorCache
+juce::CriticalSection& portraitRenderLock()
 {
-    std::unique_ptr<SxTensorField> field;
-    const SxImageRgbaBytes* source = nullptr;
-    int width = 0, height = 0;
-    int computations = 0;
-};
+    return PortraitFamily::get().renderLock;
+}
 
-TensorCache& portraitTensorCache()
+PortraitFamily::TensorCache& portraitTensorCache()
 {
-    static TensorCache cache;
-    return cache;
+    return PortraitFamily::get().tensor;
 }
 
 // Every byte of the mask through f (a function of the byte alone, so a
@@ -80,22 +73,29 @@ void copyInto(SxImageRgbaBytes& to, const SxImageRgbaBytes& from)
 }
 }
 
+PortraitFamily& PortraitFamily::get()
+{
+    // Made here, where the tensor field's type is complete.
+    static PortraitFamily family;
+    return family;
+}
+
 OilRealism::~OilRealism() = default;
 
 juce::CriticalSection& OilRealism::renderLock()
 {
-    return portraitRenderLock;
+    return portraitRenderLock();
 }
 
 void OilRealism::releaseRenderStages()
 {
-    const juce::ScopedLock lock(portraitRenderLock);
+    const juce::ScopedLock lock(portraitRenderLock());
     renderStages.reset();
 }
 
 void OilRealism::releasePortraitTensorCache()
 {
-    const juce::ScopedLock lock(portraitRenderLock);
+    const juce::ScopedLock lock(portraitRenderLock());
     auto& cache = portraitTensorCache();
     cache.field.reset();
     cache.source = nullptr;
@@ -139,7 +139,7 @@ private:
 void OilRealism::render(LayerRenderContext* context)
 {
     using namespace portraitstages;
-    const juce::ScopedLock lock(portraitRenderLock);
+    const juce::ScopedLock lock(portraitRenderLock());
     Layer::render(context);
     const SxImageRgbaBytes* source = context != nullptr ? context->inputImage : nullptr;
     if (source == nullptr || source->data == nullptr || outputImage == nullptr || outputImage->width != source->width

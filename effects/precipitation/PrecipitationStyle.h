@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/shared/EffectBrushPanel.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"

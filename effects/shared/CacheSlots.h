@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 
 #include <juce_core/juce_core.h>
 

@@ -12,14 +12,6 @@
 namespace
 {
 EffectBrushState states[5];
-
-// Guards the mask pointers against replacement or resizing while a render
-// copies a mask (the brush tools write the bytes on the message thread).
-std::mutex& maskLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 }
 
 EffectBrushState& EffectBrushState::of(Family family)
@@ -37,21 +29,21 @@ void EffectBrushState::replaceMask(int width, int height)
     SxRef<SxImageAlphaByte> fresh(width > 0 && height > 0 ? new SxImageAlphaByte(width, height) : nullptr);
     SxRef<SxImageAlphaByte> old;
     {
-        const std::lock_guard<std::mutex> lock(maskLock());
+        const std::lock_guard<std::mutex> lock(maskLock);
         old = std::exchange(brushMask, std::move(fresh));
     }
 }
 
 void EffectBrushState::resizeMask(int width, int height)
 {
-    const std::lock_guard<std::mutex> lock(maskLock());
+    const std::lock_guard<std::mutex> lock(maskLock);
     if (brushMask != nullptr && width > 0 && height > 0)
         brushMask->resize(width, height, 1);
 }
 
 bool EffectBrushState::clearMask()
 {
-    const std::lock_guard<std::mutex> lock(maskLock());
+    const std::lock_guard<std::mutex> lock(maskLock);
     if (brushMask == nullptr || brushMask->width <= 0 || brushMask->height <= 0)
         return false;
     std::memset(brushMask->data, 0, brushMask->byteCount());
@@ -60,7 +52,7 @@ bool EffectBrushState::clearMask()
 
 SxImageAlphaByte* EffectBrushState::copyForRender(const LayerRenderContext* context) const
 {
-    const std::lock_guard<std::mutex> lock(maskLock());
+    const std::lock_guard<std::mutex> lock(maskLock);
     if (brushMask == nullptr || brushMask->data == nullptr)
         return nullptr;
     const int w = brushMask->width, h = brushMask->height;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/SxImageAlphaByte.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
+
+#include <mutex>
 
 struct LayerRenderContext;
 
@@ -46,4 +48,9 @@ struct EffectBrushState
     // dirty rectangle (all rows for the empty rectangle), or null without a
     // mask. Owned by the caller.
     SxImageAlphaByte* copyForRender(const LayerRenderContext* context) const;
+
+private:
+    // Held while the mask is replaced, resized, cleared or copied for a
+    // render (the brush tools write its bytes on the message thread).
+    mutable std::mutex maskLock;
 };

@@ -2,7 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/shared/CacheSlots.h"
 #include "effects/sketch/PictraSketchSettings.h"
 #include "imaging/TensorSmoothing.h"

@@ -2,7 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "effects/watercolor/WatercolorSettings.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"

@@ -2,7 +2,6 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "core/SxRefOperations.h"
 #include "core/SxSmartPtr.h"
 #include "effects/woodblock/WoodblockPrintCache.h"
 #include "effects/woodblock/WoodblockSettings.h"

@@ -8,6 +8,7 @@
 #include "core/SwapFiles.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetSegmentController.h"
+#include "ui/SxMainTabController.h"
 #include "ui/controls/SxActivityContainer.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +307,27 @@ TEST(MainComponentShutDown, StackIsFreedAndRegistryStylesStay)
     }
     EXPECT_EQ(style.layerManager, nullptr);
     EXPECT_EQ(style.getStyleName(), "Kept");
+}
+
+// Controls shown before the interface is built put their tab pages on no
+// panel: the component keeps them and frees them with itself.
+TEST(MainComponentShutDown, TabPagesMadeWithoutAPanelGoWithTheComponent)
+{
+    FreshHome home("unparented-tabs");
+    CountingStyle style("Shown");
+    juce::Component::SafePointer<juce::Component> tabs;
+    {
+        RecordingComponent component;
+        component.extraStyles = { { 0, &style } };
+        component.startUp();
+        component.openTestPhotograph();
+        component.switchEffect(&style, true);
+        ASSERT_EQ(style.controlShows, 1);
+        ASSERT_NE(component.mainTabController, nullptr);
+        EXPECT_EQ(component.mainTabController->getParentComponent(), nullptr);
+        tabs = component.mainTabController;
+    }
+    EXPECT_EQ(tabs.getComponent(), nullptr);
 }
 
 TEST(MainComponentControls, EnablingNeedsAnImageAndLeavesGetPhotoAlone)

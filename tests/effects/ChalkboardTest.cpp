@@ -45,8 +45,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 void clearItems(ChalkboardEffect& effect)
 {
-    for (auto* item : effect.chalkItems)
-        delete item;
     effect.chalkItems.clear();
 }
 
@@ -282,6 +280,7 @@ TEST(Chalkboard, OneAndTwoProcessorsDrawTheSameImage)
     ChalkboardEffect effect;
     StyleRenderSession session(effect, *photo);
     auto* bubble = new SxChalkboardBubbleItem();
+    effect.chalkItems.add(std::unique_ptr<SxFunItem>(bubble));
     bubble->ownerEffect = &effect;
     bubble->textEditorString = "Back Soon";
     bubble->currentSelectedEditorStyle = 1;
@@ -289,7 +288,6 @@ TEST(Chalkboard, OneAndTwoProcessorsDrawTheSameImage)
     bubble->center = SxStrokePoint(300.0f, 200.0f);
     bubble->orientation = 0.3;
     bubble->shadingTextureFileName = "chalk-02";
-    effect.chalkItems.push_back(bubble);
     Frame frame(photo->width, photo->height);
     frame.context.inputImage = frame.context.sourceImage = photo.get();
     for (int processors : { 1, 2 })
@@ -386,7 +384,7 @@ TEST(ChalkboardRender, ItemsSavedAndTheirFramesPaintedWhileTheFirstRenderRuns)
 TEST(ChalkboardItems, FunItemMasksFlipsAndDabs)
 {
     SxChalkboardFunItem item;
-    item.image = new SxImageRgbaBytes(120, 80);
+    item.image.own(new SxImageRgbaBytes(120, 80));
     item.image->fill(pixelOf(255, 255, 255));
     item.scale = SxStrokePoint(300.0f, 200.0f);
     item.center = SxStrokePoint(400.0f, 300.0f);
@@ -448,7 +446,7 @@ TEST(ChalkboardItems, FunItemMasksFlipsAndDabs)
 TEST(ChalkboardItems, SavedKeysRoundTripAndEmptySetsGiveDefaults)
 {
     SxChalkboardImageItem item;
-    item.image = new SxImageRgbaBytes(64, 48);
+    item.image.own(new SxImageRgbaBytes(64, 48));
     item.image->fill(pixelOf(200, 100, 50));
     item.scale = SxStrokePoint(320.0f, 240.0f);
     item.center = SxStrokePoint(200.0f, 150.0f);
@@ -477,7 +475,7 @@ TEST(ChalkboardItems, SavedKeysRoundTripAndEmptySetsGiveDefaults)
     EXPECT_FLOAT_EQ(loaded.outlineDetail, 0.4f);
     EXPECT_NEAR(loaded.textureOffset.x, item.textureOffset.x, 1e-3);
     EXPECT_TRUE(loaded.shadingTextureFileName.isEmpty());
-    ASSERT_NE(loaded.image, nullptr);
+    ASSERT_NE(loaded.image.get(), nullptr);
     EXPECT_EQ(loaded.image->width, 64);
     ASSERT_NE(loaded.colorPaintImage, nullptr);
     EXPECT_EQ(loaded.colorPaintImage->getPixel(7, 9), SxImageRgbaBytes::packPixel(255, 1, 2, 3)) << "PNG is exact";
@@ -491,14 +489,14 @@ TEST(ChalkboardItems, SavedKeysRoundTripAndEmptySetsGiveDefaults)
     EXPECT_EQ(empty.textureRotation, 0.0f);
     EXPECT_FALSE(empty.savePlacementImageToPreset);
     EXPECT_FALSE(empty.flippedH || empty.flippedV);
-    EXPECT_EQ(empty.image, nullptr);
+    EXPECT_EQ(empty.image.get(), nullptr);
 
     // Undecodable embedded pictures are skipped.
     SxPropertySet broken;
     broken.setString("placementImage", "12.ABCDEFGHIJKLMNOP");
     SxChalkboardFunItem skipped;
     skipped.load(broken);
-    EXPECT_EQ(skipped.image, nullptr);
+    EXPECT_EQ(skipped.image.get(), nullptr);
 
     // New items: opaque white chalk at 0.5, a rotation of one of four diagonals.
     for (int k = 0; k < 20; ++k)
@@ -524,9 +522,9 @@ TEST(ChalkboardItems, Bubbles)
             builtIn = builtIn || bubble.textEditorString == text;
         EXPECT_TRUE(builtIn) << bubble.textEditorString;
         EXPECT_GE(bubble.fontIndex, 1);
-        EXPECT_LE(bubble.fontIndex, juce::jmax(1, SxChalkboardBubbleItem::chalkFontList.size()));
+        EXPECT_LE(bubble.fontIndex, juce::jmax(1, SxChalkboardBubbleItem::chalkFonts().size()));
         EXPECT_FALSE(bubble.savePlacementImageToPreset);
-        EXPECT_EQ(bubble.image, nullptr);
+        EXPECT_EQ(bubble.image.get(), nullptr);
     }
     for (int style : { 0, 1 })
     {
@@ -536,7 +534,7 @@ TEST(ChalkboardItems, Bubbles)
         bubble.updateCorners();
         LayerRenderContext context;
         bubble.prepareChalk(&context);
-        ASSERT_NE(bubble.image, nullptr);
+        ASSERT_NE(bubble.image.get(), nullptr);
         EXPECT_EQ(bubble.image->width, 2500);
         EXPECT_EQ(bubble.image->height, style == 1 ? 625 : 1250);
         EXPECT_EQ(bubble.eraseMask->width, 500);
@@ -564,20 +562,68 @@ TEST(ChalkboardItems, Bubbles)
     EXPECT_EQ(bubble.textEditorString, "Hello");
 }
 
+namespace
+{
+struct CountedChalkItem : SxChalkboardFunItem
+{
+    explicit CountedChalkItem(int& destroyedCount) : destroyed(destroyedCount) {}
+    ~CountedChalkItem() override { ++destroyed; }
+    int& destroyed;
+};
+}
+
+TEST(ChalkboardItems, TheLayerDestroysItsItemsAndTheToolsDuplicatesOnce)
+{
+    BrushTestServices services;
+    int destroyed = 0;
+    CountedChalkItem stranger(destroyed);
+    {
+        ChalkboardEffect effect;
+        clearItems(effect);
+        auto* kept = new CountedChalkItem(destroyed);
+        auto* doomed = new CountedChalkItem(destroyed);
+        effect.chalkItems.add(std::unique_ptr<SxFunItem>(kept));
+        effect.chalkItems.add(std::unique_ptr<SxFunItem>(doomed));
+        // The placement tool's duplicate: appended to the order, then reported.
+        auto* copy = new CountedChalkItem(destroyed);
+        effect.getFunItems(nullptr).push_back(copy);
+        effect.funItemAdded(nullptr, copy);
+
+        effect.deleteFunItem(doomed);
+        EXPECT_EQ(destroyed, 1);
+        // An item the layer does not hold is left alone, reported or not.
+        effect.funItemAdded(nullptr, &stranger);
+        effect.deleteFunItem(&stranger);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(effect.chalkItems.size(), 2u);
+        EXPECT_EQ(effect.chalkItems[0], kept);
+        EXPECT_EQ(effect.chalkItems[1], copy);
+
+        // A load replaces the items, the duplicate among them.
+        effect.loadParameters(SxPropertySet(), nullptr);
+        EXPECT_EQ(destroyed, 3);
+        auto* later = new CountedChalkItem(destroyed);
+        effect.getFunItems(nullptr).push_back(later);
+        effect.funItemAdded(nullptr, later);
+    }
+    EXPECT_EQ(destroyed, 4);
+}
+
 TEST(Chalkboard, ItemsSaveAndLoadInOrder)
 {
     ChalkboardEffect effect;
     clearItems(effect);
     auto* art = new SxChalkboardFunItem();
-    art->image = new SxImageRgbaBytes(30, 20);
+    art->image.own(new SxImageRgbaBytes(30, 20));
     art->image->fill(pixelOf(255, 255, 255));
     auto* bubble = new SxChalkboardBubbleItem();
     bubble->textEditorString = "Menu";
     auto* photo = new SxChalkboardImageItem();
     photo->savePlacementImageToPreset = true;
-    photo->image = new SxImageRgbaBytes(16, 16);
+    photo->image.own(new SxImageRgbaBytes(16, 16));
     photo->image->fill(pixelOf(10, 20, 30));
-    effect.chalkItems = { art, bubble, photo };
+    for (SxFunItem* item : std::initializer_list<SxFunItem*> { art, bubble, photo })
+        effect.chalkItems.add(std::unique_ptr<SxFunItem>(item));
     SxPropertySet set;
     effect.saveParameters(set, nullptr);
     EXPECT_EQ(set.getIntValue("placementPointsSize", 0), 3);

@@ -40,7 +40,7 @@ namespace
 SxFunItem* makeItem(float cx, float cy, float w, float h, uint32_t colour)
 {
     auto* item = new SxFunItem();
-    item->image = new SxImageRgbaBytes(16, 16);
+    item->image.own(new SxImageRgbaBytes(16, 16));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             item->image->setPixel(x < 8 ? colour : packedFromChannels(30, 200, 60, 255), x, y);

@@ -26,7 +26,7 @@ struct BubbleFixture
     {
         auto* picture = new SxImageRgbaBytes(width, height);
         picture->fill(0xffffffffu);
-        bubble->image = picture;
+        bubble->image.own(picture);
         const float box[4] = { 150.0f, 150.0f, 1349.0f, 1149.0f };
         std::copy(std::begin(box), std::end(box), std::begin(bubble->textBox));
         placeAtOwnSize();
@@ -114,8 +114,8 @@ TEST(BubbleItem, WithoutColourKeysTheTextStillDrawsOpaqueBlack)
     f.placeAtOwnSize();
 
     f.bubble->renderBubbleText();
-    ASSERT_NE(f.bubble->renderedImage, nullptr);
-    EXPECT_EQ(f.bubble->getImage(), f.bubble->renderedImage);
+    ASSERT_NE(f.bubble->renderedImage.get(), nullptr);
+    EXPECT_EQ(f.bubble->getImage(), f.bubble->renderedImage.get());
     const Ink ink = inkOf(*f.bubble->renderedImage);
     ASSERT_FALSE(ink.box.isEmpty());
     EXPECT_EQ(ink.darkest, 0x000000ffu);
@@ -171,7 +171,7 @@ TEST(BubbleItem, EmptyTextRendersTheBarePicture)
     BubbleFixture f;
     f.bubble->text = {};
     f.bubble->renderBubbleText();
-    ASSERT_NE(f.bubble->renderedImage, nullptr);
+    ASSERT_NE(f.bubble->renderedImage.get(), nullptr);
     EXPECT_EQ(std::memcmp(f.bubble->renderedImage->data, f.bubble->image->data, f.bubble->image->byteCount()), 0);
 }
 
@@ -204,7 +204,7 @@ TEST(BubbleItem, EditorRemovesLineBreaksAndInsertsTheDate)
     f.bubble->textEditorTextChanged(*f.bubble->textEditor);
     EXPECT_EQ(f.bubble->text, "Twolines");
     EXPECT_EQ(f.bubble->textEditor->getText(), "Twolines");
-    EXPECT_NE(f.bubble->renderedImage, nullptr);
+    EXPECT_NE(f.bubble->renderedImage.get(), nullptr);
 
     EXPECT_EQ(SxBubbleItem::formatDate(juce::Time(2023, 11, 25, 12, 0)), "12-25-2023");
     EXPECT_EQ(SxBubbleItem::formatDate(juce::Time(2024, 2, 7, 9, 30)), "3-7-2024");
@@ -246,8 +246,8 @@ TEST(BubbleItem, SavedKeysRoundTripAndCopiesCarryTheRendering)
     ASSERT_NE(bubbleCopy, nullptr);
     EXPECT_EQ(bubbleCopy->text, "Round trip");
     EXPECT_EQ(bubbleCopy->textBox[2], 1349.0f);
-    ASSERT_NE(bubbleCopy->renderedImage, nullptr);
-    EXPECT_NE(bubbleCopy->renderedImage, f.bubble->renderedImage);
+    ASSERT_NE(bubbleCopy->renderedImage.get(), nullptr);
+    EXPECT_NE(bubbleCopy->renderedImage.get(), f.bubble->renderedImage.get());
     EXPECT_EQ(std::memcmp(bubbleCopy->renderedImage->data, f.bubble->renderedImage->data,
                           f.bubble->renderedImage->byteCount()),
               0);
@@ -263,7 +263,7 @@ TEST(BubbleItem, DisplaySizeIsTwoHundredTimesTheScale)
     SxBubbleItem bubble;
     EXPECT_FLOAT_EQ(bubble.getDisplaySize().y, 300.0f);
     EXPECT_FLOAT_EQ(bubble.getDisplaySize().x, 300.0f); // no picture: square
-    bubble.image = new SxImageRgbaBytes(200, 100);
+    bubble.image.own(new SxImageRgbaBytes(200, 100));
     EXPECT_FLOAT_EQ(bubble.getDisplaySize().x, 600.0f);
     SxDocumentViewServices::setInstance(nullptr);
 }

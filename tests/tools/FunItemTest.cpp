@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace tooltest;
 
 namespace
@@ -104,35 +106,78 @@ TEST(FunItem, LoadFitsSizeAndCentreIntoTheCurrentImage)
     }
 }
 
-TEST(FunItem, CopiesSharePicturesTheyDoNotOwn)
+TEST(FunItem, CopiesShareBorrowedPicturesAndCloneOwnedOnes)
 {
-    auto* picture = new SxImageRgbaBytes(8, 4);
-    picture->fill(0xff112233u);
+    // The lender's own reference; every item that shares the picture adds one
+    // and gives it back when it goes.
+    SxRef<SxImageRgbaBytes> lent(new SxImageRgbaBytes(8, 4));
+    lent->fill(0xff112233u);
+    {
+        SxFunItem source;
+        source.image.share(lent.get());
+        source.hasLockButton = true;
+        source.isSelected = true;
+        source.center = SxStrokePoint(30.0f, 20.0f);
+
+        std::unique_ptr<SxFunItem> shared(source.createInstance());
+        shared->copyFrom(&source);
+        EXPECT_EQ(shared->image.get(), lent.get());
+        EXPECT_TRUE(shared->image.isShared());
+        EXPECT_EQ(lent->getReferenceCount(), 3);
+        EXPECT_TRUE(shared->hasLockButton);
+        EXPECT_TRUE(shared->isSelected);
+        EXPECT_EQ(shared->center, source.center);
+        EXPECT_TRUE(shared->hasEditPanel);
+        ASSERT_NE(shared->editPanel, nullptr);
+        EXPECT_EQ(shared->editPanel->getWidth(), 320);
+        EXPECT_EQ(shared->editPanel->getHeight(), 320);
+        delete shared->editPanel;
+    }
+    EXPECT_EQ(lent->getReferenceCount(), 1);
+
+    // An owned picture: the copy gets a clone, and over a picture it held
+    // already, which it lets go.
     SxFunItem source;
-    source.image = picture;
-    source.ownsImage = false;
-    source.hasLockButton = true;
-    source.isSelected = true;
-    source.center = SxStrokePoint(30.0f, 20.0f);
+    source.image.own(lent.detach());
+    SxFunItem copy;
+    copy.image.own(new SxImageRgbaBytes(2, 2));
+    SxRef<SxImageRgbaBytes> watched = shareRef(copy.image.get());
+    copy.copyFrom(&source);
+    EXPECT_EQ(watched->getReferenceCount(), 1);
+    ASSERT_NE(copy.image.get(), nullptr);
+    EXPECT_NE(copy.image.get(), source.image.get());
+    EXPECT_FALSE(copy.image.isShared());
+    EXPECT_EQ(copy.image->width, 8);
+    EXPECT_EQ(copy.image->getPixel(3, 2), 0xff112233u);
+    EXPECT_EQ(source.image->getReferenceCount(), 1);
+    EXPECT_EQ(copy.image->getReferenceCount(), 1);
+    delete copy.editPanel;
+}
 
-    std::unique_ptr<SxFunItem> shared(source.createInstance());
-    shared->copyFrom(&source);
-    EXPECT_EQ(shared->image, picture);
-    EXPECT_TRUE(shared->hasLockButton);
-    EXPECT_TRUE(shared->isSelected);
-    EXPECT_EQ(shared->center, source.center);
-    EXPECT_TRUE(shared->hasEditPanel);
-    ASSERT_NE(shared->editPanel, nullptr);
-    EXPECT_EQ(shared->editPanel->getWidth(), 320);
-    EXPECT_EQ(shared->editPanel->getHeight(), 320);
-
-    source.ownsImage = true;
-    std::unique_ptr<SxFunItem> cloned(source.createInstance());
-    cloned->copyFrom(&source);
-    ASSERT_NE(cloned->image, picture);
-    EXPECT_EQ(cloned->image->getPixel(3, 2), 0xff112233u);
-    delete shared->editPanel;
-    delete cloned->editPanel;
+TEST(FunItem, PictureHolderKeepsOneReferenceWhateverItIsGiven)
+{
+    SxRef<SxImageRgbaBytes> picture(new SxImageRgbaBytes(4, 4));
+    SxItemPicture holder;
+    // Sharing what it holds already, or sharing it twice, keeps one reference.
+    holder.share(picture.get());
+    holder.share(holder.get());
+    holder.share(picture.get());
+    EXPECT_EQ(picture->getReferenceCount(), 2);
+    // Owning replaces the shared picture and lets go of it.
+    holder.own(new SxImageRgbaBytes(1, 1));
+    EXPECT_EQ(picture->getReferenceCount(), 1);
+    EXPECT_FALSE(holder.isShared());
+    SxRef<SxImageRgbaBytes> owned = shareRef(holder.get());
+    holder.share(nullptr);
+    EXPECT_EQ(holder.get(), nullptr);
+    EXPECT_FALSE(holder.isShared());
+    EXPECT_EQ(owned->getReferenceCount(), 1);
+    // A copy of an empty holder is empty, whatever it held.
+    holder.share(picture.get());
+    SxItemPicture empty;
+    holder.copyFrom(empty);
+    EXPECT_EQ(holder.get(), nullptr);
+    EXPECT_EQ(picture->getReferenceCount(), 1);
 }
 
 TEST(FunItem, DisplaySizeFollowsTheShownImage)
@@ -141,7 +186,7 @@ TEST(FunItem, DisplaySizeFollowsTheShownImage)
     document.imageSize = SxStrokePoint(2048.0f, 1024.0f);
     SxDocumentViewServices::setInstance(&document);
     SxFunItem item;
-    item.image = new SxImageRgbaBytes(300, 100);
+    item.image.own(new SxImageRgbaBytes(300, 100));
     const SxStrokePoint size = item.getDisplaySize();
     EXPECT_FLOAT_EQ(size.y, 300.0f); // 150 x 2048 / 1024
     EXPECT_FLOAT_EQ(size.x, 900.0f);

@@ -51,7 +51,7 @@ struct FunOwner : SxFunStuffPlacementToolCallback
                   double angle = 0.0)
     {
         auto* item = new TestItem();
-        item->image = new SxImageRgbaBytes(8, 8);
+        item->image.own(new SxImageRgbaBytes(8, 8));
         item->center = SxStrokePoint(cx, cy);
         item->scale = SxStrokePoint(w, h);
         item->orientation = angle;
@@ -279,7 +279,7 @@ TEST(FunStuffTool, DuplicatesLandThirtyPixelsAwaySelected)
     EXPECT_EQ(copy->scale, item->scale);
     EXPECT_TRUE(copy->isSelected);
     EXPECT_FALSE(item->isSelected);
-    EXPECT_NE(copy->image, item->image);
+    EXPECT_NE(copy->image.get(), item->image.get());
     EXPECT_EQ(f.owner.added.back(), copy);
     ASSERT_EQ(f.owner.changes.size(), 1u);
     EXPECT_EQ(f.owner.changes[0].item, copy);

@@ -122,7 +122,7 @@ TEST(ItemsOnScreen, ATintedSelectionAndABubbleOverPhotographs)
     // The bubble, selected under the fun-stuff tool.
     BubbleOwner bubbles;
     auto* bubble = new SxBubbleItem();
-    bubble->image = drawBubblePicture(900, 700);
+    bubble->image.own(drawBubblePicture(900, 700));
     const float box[4] = { 150.0f, 90.0f, 749.0f, 449.0f };
     std::copy(std::begin(box), std::end(box), std::begin(bubble->textBox));
     bubble->text = "What a lovely cup of coffee!";

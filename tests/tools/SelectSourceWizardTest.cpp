@@ -64,8 +64,8 @@ TEST(SelectSourceWizard, OpensWithItsRowAndPlacementTool)
     ASSERT_NE(f.panel, nullptr);
     EXPECT_EQ(f.panel->getName(), "maskSlideinComponent");
     EXPECT_EQ(f.document.paintCallback, f.wizard);
-    ASSERT_NE(f.wizard->placementTool, nullptr);
-    EXPECT_EQ(f.app.current, f.wizard->placementTool);
+    ASSERT_NE(f.wizard->placementTool.get(), nullptr);
+    EXPECT_EQ(f.app.current, f.wizard->placementTool.get());
     EXPECT_EQ(f.wizard->placementTool->getName(), "placementTool");
     EXPECT_EQ(f.wizard->placementTool->getTooltip(), "Use this to move around your source image.");
     EXPECT_EQ(f.wizard->placementTool->toggleSelectionOnEmptyClick, 1);
@@ -128,12 +128,12 @@ TEST(SelectSourceWizard, ASecondImageReplacesTheFirstAndItsPlacement)
     // A cancelled chooser drops the image and keeps the placement; so does the
     // close button's report of no image.
     f.wizard->customImageChooserCancelled();
-    EXPECT_EQ(f.wizard->customImage, nullptr);
+    EXPECT_EQ(f.wizard->customImage.get(), nullptr);
     EXPECT_FALSE(f.wizard->customImageForDrawing.isValid());
     EXPECT_EQ(f.wizard->placement.center, SxStrokePoint(500.0f, 249.5f));
     f.load(200, 100);
     f.wizard->customImageChanged(nullptr, {});
-    EXPECT_EQ(f.wizard->customImage, nullptr);
+    EXPECT_EQ(f.wizard->customImage.get(), nullptr);
 }
 
 TEST(SelectSourceWizard, DrawsTheImageAtThreeQuartersOpacity)
@@ -175,7 +175,7 @@ TEST(SelectSourceWizard, EscapeLeavesTheToolAndTheDrawing)
     f.load(400, 200);
     EXPECT_TRUE(f.wizard->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_EQ(f.wizard->getParentComponent(), nullptr);
-    EXPECT_EQ(f.app.current, f.wizard->placementTool);
+    EXPECT_EQ(f.app.current, f.wizard->placementTool.get());
     EXPECT_EQ(f.document.paintCallback, f.wizard);
     EXPECT_FALSE(f.wizard->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
 

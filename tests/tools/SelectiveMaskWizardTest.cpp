@@ -165,7 +165,7 @@ TEST(SelectiveMaskWizard, OpensWithItsPanelToolsAndPaintSlot)
     EXPECT_EQ(f.wizard->panel->getHeight(), f.wizard->getHeight());
     EXPECT_EQ(f.wizard->panel->scroller->getViewedComponent()->getHeight(), 268);
     // Nothing selected yet: the plain photograph.
-    ASSERT_NE(f.wizard->mask, nullptr);
+    ASSERT_NE(f.wizard->mask.get(), nullptr);
     EXPECT_EQ(f.selectedShare(0, 120), 0.0);
     EXPECT_EQ(std::memcmp(f.wizard->displayImage->data, f.photo->data, f.photo->byteCount()), 0);
 
@@ -419,13 +419,13 @@ TEST(SelectiveMaskWizard, ARenderOffTheMessageThreadLeavesTheShownPicturesAlone)
     SelectMaskData data;
     data.curves.push_back(rectangleCurve(10.0f, 10.0f, 50.0f, 50.0f));
     WizardFixture f(twoColourPhoto(), data);
-    SxImageAlphaByte* shownMask = f.wizard->mask;
+    SxImageAlphaByte* shownMask = f.wizard->mask.get();
     const SxImageAlphaByte before(*shownMask);
     const juce::Image shown = f.wizard->displayJuceImage;
     f.wizard->maskData.curves[0] = rectangleCurve(60.0f, -1.0f, 110.0f, 81.0f);
     std::thread worker([&f] { f.wizard->renderSelectiveMask(); });
     worker.join();
-    EXPECT_EQ(f.wizard->mask, shownMask);
+    EXPECT_EQ(f.wizard->mask.get(), shownMask);
     EXPECT_TRUE(sameMask(*f.wizard->mask, before));
     EXPECT_EQ(f.wizard->displayJuceImage.getPixelData(), shown.getPixelData());
 

@@ -1,15 +1,20 @@
-#include "effects/comics/ComicFunItemList.h"
+#include "effects/shared/PlacedItemList.h"
 
 #include "tools/SxFunItem.h"
 
 #include <algorithm>
 
-ComicFunItemList::~ComicFunItemList()
+PlacedItemList::~PlacedItemList()
 {
     clear();
 }
 
-void ComicFunItemList::add(std::unique_ptr<SxFunItem> item)
+bool PlacedItemList::contains(const SxFunItem* item) const
+{
+    return item != nullptr && std::find(items.begin(), items.end(), item) != items.end();
+}
+
+void PlacedItemList::add(std::unique_ptr<SxFunItem> item)
 {
     if (item == nullptr)
         return;
@@ -18,7 +23,7 @@ void ComicFunItemList::add(std::unique_ptr<SxFunItem> item)
     owned.push_back(std::move(item));
 }
 
-void ComicFunItemList::adopt(SxFunItem* item)
+void PlacedItemList::adopt(SxFunItem* item)
 {
     const juce::ScopedLock held(itemsLock);
     if (item == nullptr)
@@ -29,7 +34,7 @@ void ComicFunItemList::adopt(SxFunItem* item)
         items.push_back(item);
 }
 
-void ComicFunItemList::bringToFront(SxFunItem* item)
+void PlacedItemList::bringToFront(SxFunItem* item)
 {
     const juce::ScopedLock held(itemsLock);
     const auto it = std::find(items.begin(), items.end(), item);
@@ -39,7 +44,7 @@ void ComicFunItemList::bringToFront(SxFunItem* item)
     items.push_back(item);
 }
 
-bool ComicFunItemList::destroy(SxFunItem* item)
+bool PlacedItemList::destroy(SxFunItem* item)
 {
     std::unique_ptr<SxFunItem> doomed;
     {
@@ -60,7 +65,7 @@ bool ComicFunItemList::destroy(SxFunItem* item)
     return true;
 }
 
-void ComicFunItemList::replace(std::vector<std::unique_ptr<SxFunItem>> replacement)
+void PlacedItemList::replace(std::vector<std::unique_ptr<SxFunItem>> replacement)
 {
     std::vector<std::unique_ptr<SxFunItem>> doomed;
     {
@@ -80,7 +85,7 @@ void ComicFunItemList::replace(std::vector<std::unique_ptr<SxFunItem>> replaceme
     }
 }
 
-void ComicFunItemList::clear()
+void PlacedItemList::clear()
 {
     replace({});
 }
