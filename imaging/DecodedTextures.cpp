@@ -1,7 +1,7 @@
 #include "imaging/DecodedTextures.h"
 
 #include "core/ResourceArchive.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 
 #include <utility>
 

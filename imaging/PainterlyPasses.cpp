@@ -3,7 +3,7 @@
 #include "core/Helpers.h"
 #include "core/ResourceArchive.h"
 #include "core/Resampling.h"
-#include "core/SxRefOperations.h"
+#include "core/SxSmartPtr.h"
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
