@@ -232,18 +232,22 @@ TEST(RenderPipeline, BottomLayerHandsOverItsImageWithACoverageMask)
     EXPECT_EQ(layer.getStyleName(), "Layer");
 }
 
+// Whether the "render failed" alert is among the component's children.
+static bool renderFailedAlertShown(juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+        if (child->getName() == GenericAppComponent::kRenderFailedAlertName)
+            return true;
+    return false;
+}
+
 TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
 {
     FreshHome home("render-failure");
     PipelineComponent component;
     ASSERT_TRUE(component.openAndRender(gradientPhotograph(64, 48)));
     auto& effect = *component.styleA;
-    const auto alertShown = [&component] {
-        for (auto* child : component.getChildren())
-            if (child->getName() == GenericAppComponent::kRenderFailedAlertName)
-                return true;
-        return false;
-    };
+    const auto alertShown = [&component] { return renderFailedAlertShown(component); };
     ASSERT_FALSE(alertShown());
 
     // A preview render whose allocation is refused still completes, says so,
@@ -253,7 +257,6 @@ TEST(RenderPipeline, AFailedRenderEndsWithItsMessageAndTheNextRenderRuns)
     effect.setNeedsRender(true);
     component.renderPreviewNow();
     ASSERT_TRUE(component.deliverCompletion());
-    EXPECT_FALSE(component.isRendering());
     EXPECT_FALSE(component.isRendering());
     EXPECT_TRUE(alertShown());
 
@@ -291,12 +294,7 @@ TEST(RenderPipeline, AChangeDuringOrAfterAFailedRenderIsStillShown)
     PipelineComponent component;
     ASSERT_TRUE(component.openAndRender(gradientPhotograph(64, 48)));
     auto& effect = *component.styleA;
-    const auto alertShown = [&component] {
-        for (auto* child : component.getChildren())
-            if (child->getName() == GenericAppComponent::kRenderFailedAlertName)
-                return true;
-        return false;
-    };
+    const auto alertShown = [&component] { return renderFailedAlertShown(component); };
 
     for (const bool whileRendering : { true, false })
     {
