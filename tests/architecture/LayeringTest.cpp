@@ -150,12 +150,19 @@ std::vector<std::string> linkViolations(const fs::path& root)
     static const std::regex targetName(R"(\bvarn_\w+)");
     std::map<std::string, std::string> folderOfTarget;
     std::vector<std::pair<std::string, std::string>> lists;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
+    // Build folders and tests are not walked: a build running beside the test
+    // adds and removes files under them.
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
     {
-        if (entry.path().filename() != "CMakeLists.txt")
-            continue;
+        const auto& entry = *it;
         const std::string path = relativeTo(root, entry.path());
-        if (path.rfind("build", 0) == 0 || path.rfind("tests/", 0) == 0)
+        if (it.depth() == 0 && entry.is_directory()
+            && (path.rfind("build", 0) == 0 || path == "tests" || path.rfind(".", 0) == 0))
+        {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (entry.path().filename() != "CMakeLists.txt")
             continue;
         std::ifstream in(entry.path());
         std::stringstream text;
