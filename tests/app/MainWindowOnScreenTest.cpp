@@ -242,9 +242,21 @@ TEST_F(MainWindowOnScreen, FileEndsWithQuitAndEscapeCancelsTheFrontDialog)
         ASSERT_NE(dialog, nullptr);
         const juce::String name = dialog->getName();
         ASSERT_TRUE(runUntil([&] { return juce::Component::getCurrentlyModalComponent() == dialog; }));
-        sendKey(*application.mainWindow, XK_Escape, true);
-        sendKey(*application.mainWindow, XK_Escape, false);
-        EXPECT_TRUE(runUntil([&] { return dialog == nullptr; })) << name;
+        // A key that reaches the window before its focus does is lost: Escape
+        // is sent again while the dialog is still the modal one (a second
+        // Escape to a dialog already dismissed does nothing).
+        uint32_t lastKey = 0;
+        EXPECT_TRUE(runUntil([&] {
+            if (dialog == nullptr)
+                return true;
+            if (dialog->isCurrentlyModal(false) && juce::Time::getMillisecondCounter() - lastKey > 1000)
+            {
+                sendKey(*application.mainWindow, XK_Escape, true);
+                sendKey(*application.mainWindow, XK_Escape, false);
+                lastKey = juce::Time::getMillisecondCounter();
+            }
+            return false;
+        })) << name;
         EXPECT_TRUE(component->areControlsEnabled());
     }
 }
