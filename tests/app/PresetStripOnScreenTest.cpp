@@ -105,8 +105,11 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     const int grunge = indexOf(component->getCategoryNames(), "Grimewell");
     ASSERT_GE(grunge, 0);
     click(panel->categoryTabs->tabs[grunge]);
-    settleTaps();
-    ASSERT_EQ(component->getCurrentCategoryIndex(), grunge);
+    // The tap reports when its row has scrolled, on a timer that may start late.
+    ASSERT_TRUE(runUntil([&] {
+        settleTaps();
+        return component->getCurrentCategoryIndex() == grunge;
+    })) << "the product shown is " << component->getCurrentCategoryIndex();
     const auto& styles = component->getCurrentCategory().styles;
     ASSERT_GT(styles.size(), 2);
     EXPECT_EQ(panel->styleTabs->labels.size(), styles.size());
