@@ -79,7 +79,7 @@ TEST(CarvoGlowchromeOnScreen, EachStyleRendersAdjustsAndSaves)
         const char* slider;
     };
     for (const Case c : { Case { "Carvo Prent", 0, "Multi-Color", "outlineStrengthSlider" },
-                          Case { "Carvo Prent", 1, "Multi-Block", "saturationSlider" },
+                          Case { "Carvo Prent", 1, "Multi-Block", "outlineStrengthSlider" },
                           Case { "Glowchrome", 0, "Glowchrome", "contrastOutsideSlider" },
                           Case { "Glowchrome", 1, "Extreme NIR", "detailsSlider" },
                           Case { "Pictora - Oil", 0, "Oil", "depthSlider" },
