@@ -107,7 +107,8 @@ std::unique_ptr<SxImageAlphaByte> chooseTextures(const SxImageRgbaBytes& image, 
                                                  const juce::String& prefix, TextureFit fit, float textureScale,
                                                  DecodedTextures* textures)
 {
-    const auto [a, b, w] = drawTextureChoice();
+    const auto [a, b, weight] = drawTextureChoice();
+    const int w = weight; // a plain local: lambdas capture no structured binding in C++17
 
     auto first = fittedTexture(group, prefix + juce::String(a), image.width, image.height, fit, textureScale, textures);
     auto second = fittedTexture(group, prefix + juce::String(b), image.width, image.height, fit, textureScale, textures);
