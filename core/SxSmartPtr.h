@@ -35,7 +35,8 @@ template <typename T>
 class SxRef
 {
 public:
-    explicit SxRef(T* object = nullptr) : object(object) {}
+    SxRef() noexcept : object(nullptr) {}
+    explicit SxRef(T* object) : object(object) {}
     ~SxRef() { reset(); }
     SxRef(const SxRef&) = delete;
     SxRef& operator=(const SxRef&) = delete;

@@ -97,12 +97,12 @@ int ChalkboardEffect::processors() const
 SxRef<SxImageAlphaByte> ChalkboardEffect::chalkTexture(const juce::String& name, const LayerRenderContext* context)
 {
     if (name.isEmpty())
-        return SxRef<SxImageAlphaByte>();
+        return {};
     if (auto cached = chalkTextureCache.find(name))
         return cached;
     SxRef<SxImageAlphaByte> texture(loadResourceAlphaImage(texturesGroup, name));
     if (texture == nullptr)
-        return SxRef<SxImageAlphaByte>();
+        return {};
     const float f = 0.205f * (context != nullptr ? context->scale : 1.0f);
     const int w = std::max(1, (int) ((float) texture->width * f)), h = std::max(1, (int) ((float) texture->height * f));
     texture->resize(w, h, 4);
