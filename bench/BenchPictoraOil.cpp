@@ -1,7 +1,7 @@
 #include "core/RowBands.h"
+#include "effects/oil/OilFamily.h"
 #include "effects/oil/PhotoPictoraOil.h"
 #include "effects/oil/TexturedOil.h"
-#include "effects/shared/SharedOilStrokes.h"
 #include "imaging/PainterlyStrokes.h"
 #include "imaging/SxOilBrush.h"
 #include "ui/PackedColour.h"
@@ -74,7 +74,7 @@ void renderPainting(benchmark::State& state, bool tracing)
     BothSidesThreads threads(state);
     Style style;
     setUpPainting(style);
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
     if (!tracing && frame.argb->width == benchphoto::kWidth)
     {
         renderPreview(style); // strokes for the full size to scale up
@@ -92,7 +92,7 @@ void renderPainting(benchmark::State& state, bool tracing)
         if (tracing)
         {
             state.PauseTiming();
-            sharedOilStrokes.clear();
+            OilFamily::get().strokes.clear();
             style.releaseStrokeCaches();
             state.ResumeTiming();
         }
@@ -101,7 +101,7 @@ void renderPainting(benchmark::State& state, bool tracing)
         style.setNeedsRender(true);
         benchmark::DoNotOptimize(style.getRenderedImage(&context));
     }
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
 }
 
 void BM_OilRenderTracing(benchmark::State& state) { renderPainting<PhotoPictoraOil>(state, true); }
@@ -119,10 +119,10 @@ void BM_OilStrokePainting(benchmark::State& state)
     BothSidesThreads threads(state);
     PhotoPictoraOil style;
     setUpPainting(style);
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
     renderPreview(style);
-    std::vector<SxStroke> strokes = sharedOilStrokes;
-    sharedOilStrokes.clear();
+    std::vector<SxStroke> strokes = *OilFamily::get().strokes.current();
+    OilFamily::get().strokes.clear();
     const SxImageRgbaBytes& image = *frame.argb;
     for (auto& stroke : strokes)
         stroke.scaleToSize(SxStrokePoint((float) image.width, (float) image.height, 1.0f, 0.0f, 0.0f, 0.0f),

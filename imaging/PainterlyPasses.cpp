@@ -1,14 +1,13 @@
 #include "imaging/PainterlyPasses.h"
 
 #include "core/Helpers.h"
-#include "core/ResourceArchive.h"
 #include "core/Resampling.h"
 #include "core/SxSmartPtr.h"
 #include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
-#include "imaging/DecodedTextures.h"
+#include "imaging/ArchiveTextureCache.h"
 #include "imaging/Edges.h"
 #include "imaging/OilPaint.h"
 #include "imaging/RandomNumbers.h"
@@ -46,20 +45,12 @@ void invert(SxImageAlphaByte& mask)
     forEachByte(mask.byteCount(), [&](size_t i) { mask.data[i] = (uint8_t) (255 - mask.data[i]); });
 }
 
-// The decoded archive entry, from the cache when there is one.
-SxRef<SxImageAlphaByte> decodedTexture(const juce::String& group, const juce::String& name, DecodedTextures* textures)
-{
-    if (textures != nullptr)
-        return textures->mask(group, name);
-    return SxRef<SxImageAlphaByte>(loadResourceAlphaImage(group, name));
-}
-
 // The texture brought to width x height and inverted, or null when it cannot be loaded.
 std::unique_ptr<SxImageAlphaByte> fittedTexture(const juce::String& group, const juce::String& name, int width,
                                                 int height, TextureFit fit, float textureScale,
-                                                DecodedTextures* textures)
+                                                ArchiveTextureCache* textures)
 {
-    const SxRef<SxImageAlphaByte> decoded = decodedTexture(group, name, textures);
+    const SxRef<SxImageAlphaByte> decoded = archiveMask(group, name, textures);
     if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
         return nullptr;
 
@@ -105,7 +96,7 @@ TextureChoice drawTextureChoice()
 
 std::unique_ptr<SxImageAlphaByte> chooseTextures(const SxImageRgbaBytes& image, const juce::String& group,
                                                  const juce::String& prefix, TextureFit fit, float textureScale,
-                                                 DecodedTextures* textures)
+                                                 ArchiveTextureCache* textures)
 {
     const auto [a, b, weight] = drawTextureChoice();
     const int w = weight; // a plain local: lambdas capture no structured binding in C++17
@@ -143,7 +134,7 @@ juce::StringArray texturePassEntries(int seed, const juce::String& prefix)
 }
 
 void paintOilTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, const juce::String& prefix,
-                         float strength, float textureScale, DecodedTextures* textures)
+                         float strength, float textureScale, ArchiveTextureCache* textures)
 {
     if (isEmpty(image))
         return;
@@ -154,7 +145,7 @@ void paintOilTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& 
 }
 
 void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, bool keepShading,
-                            float strength, float depthScale, float textureScale, DecodedTextures* textures)
+                            float strength, float depthScale, float textureScale, ArchiveTextureCache* textures)
 {
     if (isEmpty(image))
         return;
@@ -179,7 +170,7 @@ void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::Strin
 }
 
 void paintRealismTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, float strength,
-                             float depthScale, DecodedTextures* textures)
+                             float depthScale, ArchiveTextureCache* textures)
 {
     if (isEmpty(image))
         return;

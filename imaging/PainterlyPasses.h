@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-class DecodedTextures;
+class ArchiveTextureCache;
 
 // Fixed recipes that painterly styles run as one step of their render.
 //
@@ -26,19 +26,19 @@ juce::StringArray texturePassEntries(int seed, const juce::String& prefix);
 // Oil: textures prefix1..prefix4, the top-left min(1, textureScale) part of
 // each stretched over the image; depth 45 strength + 10, no specular.
 void paintOilTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, const juce::String& prefix,
-                         float strength, float textureScale, DecodedTextures* textures = nullptr);
+                         float strength, float textureScale, ArchiveTextureCache* textures = nullptr);
 
 // Gouache: the inverted grey of the image, sharpened, mixed with Gouche1..4
 // (keepShading keeps more of the shading); depth (45 strength + 15) x
 // depthScale, specular 0.35.
 void paintGoucheTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, bool keepShading,
                             float strength, float depthScale, float textureScale,
-                            DecodedTextures* textures = nullptr);
+                            ArchiveTextureCache* textures = nullptr);
 
 // Realism: Realism-1..4 resized to the image; depth 50 strength depthScale,
 // specular 0.35.
 void paintRealismTexturePass(SxImageRgbaBytes& image, int seed, const juce::String& group, float strength,
-                             float depthScale, DecodedTextures* textures = nullptr);
+                             float depthScale, ArchiveTextureCache* textures = nullptr);
 
 // Line mask of the outline pass: the source divided by its blur, inverted,
 // brightness 0.4 and contrast 0.985, blurred when blurRadius > 0, and scaled

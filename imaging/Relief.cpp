@@ -10,7 +10,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "imaging/Blurs.h"
-#include "imaging/DecodedTextures.h"
+#include "imaging/ArchiveTextureCache.h"
 #include "imaging/Median.h"
 
 #if defined(__SSE2__)
@@ -369,12 +369,11 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
 }
 
 void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength,
-                        DecodedTextures* textures)
+                        ArchiveTextureCache* textures)
 {
     // Runs whole: callers fill their caches with it in place.
     const RowBands::CancelScope uncancellable(nullptr);
-    MaskRef canvas(textures != nullptr ? textures->mask("Oil_Effect_General", "Canvas")
-                                       : MaskRef(loadResourceAlphaImage("Oil_Effect_General", "Canvas")));
+    MaskRef canvas(archiveMask("Oil_Effect_General", "Canvas", textures));
     if (canvas)
         displaceByTexture(source, destination, *canvas, 0.15f * strength + 2.0f, 0.75f * strength);
     else

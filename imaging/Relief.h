@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class DecodedTextures;
+class ArchiveTextureCache;
 
 // Fills every destination pixel from the texture repeated without end, the
 // texture position (x, y) of origin landing on pixel (0, 0) (null: 0, 0), at
@@ -48,7 +48,7 @@ void displaceByTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
 // filter of the destination. Without the texture only the copy and the
 // median filter run. Given a texture cache, the texture is taken from it.
 void applyCanvasTexture(const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength,
-                        DecodedTextures* textures = nullptr);
+                        ArchiveTextureCache* textures = nullptr);
 
 // Reshapes a wash mask, multiplies it by the "Fibers" texture of the group
 // and scales it by the strength. Without the texture the paper counts as

@@ -3,9 +3,9 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxSmartPtr.h"
-#include "effects/chalkboard/ChalkTextureCache.h"
 #include "effects/chalkboard/ChalkboardSettings.h"
 #include "effects/shared/PlacedItemList.h"
+#include "imaging/ArchiveTextureCache.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
 #include "tools/FunStuffDelegate.h"
@@ -160,8 +160,8 @@ public:
     float eraseBrushSize = 100.0f;
     float paintBrushStrength = 0.5f;
     float eraseBrushStrength = 0.5f;
-    // Chalk textures scaled for the render scale, by entry name.
-    ChalkTextureCache chalkTextureCache;
+    // Chalk textures of texturesGroup scaled for the render scale, by entry.
+    ArchiveTextureCache chalkTextureCache;
     int chosenFunStuffIndex = 0;
     // Processors the item drawing counts on (0: the machine's).
     int processorCount = 0;

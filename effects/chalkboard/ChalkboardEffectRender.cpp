@@ -98,15 +98,16 @@ SxRef<SxImageAlphaByte> ChalkboardEffect::chalkTexture(const juce::String& name,
 {
     if (name.isEmpty())
         return {};
-    if (auto cached = chalkTextureCache.find(name))
-        return cached;
-    SxRef<SxImageAlphaByte> texture(loadResourceAlphaImage(texturesGroup, name));
-    if (texture == nullptr)
-        return {};
-    const float f = 0.205f * (context != nullptr ? context->scale : 1.0f);
-    const int w = std::max(1, (int) ((float) texture->width * f)), h = std::max(1, (int) ((float) texture->height * f));
-    texture->resize(w, h, 4);
-    return chalkTextureCache.add(name, std::move(texture));
+    return chalkTextureCache.findOrMake(texturesGroup, name, [&] {
+        SxRef<SxImageAlphaByte> texture(loadResourceAlphaImage(texturesGroup, name));
+        if (texture == nullptr)
+            return texture;
+        const float f = 0.205f * (context != nullptr ? context->scale : 1.0f);
+        const int w = std::max(1, (int) ((float) texture->width * f));
+        const int h = std::max(1, (int) ((float) texture->height * f));
+        texture->resize(w, h, 4);
+        return texture;
+    });
 }
 
 void ChalkboardEffect::takeSettings()
@@ -273,6 +274,7 @@ SxImageRgbaBytes* ChalkboardEffect::getRenderedImage(LayerRenderContext* context
 void ChalkboardEffect::renderFunItems(SxImageRgbaBytes& output, LayerRenderContext* context)
 {
     const juce::StringArray names = resourceEntryNames(texturesGroup, false);
+    // Made before the bands start, so that their threads find them kept.
     for (auto* entry : chalkItems)
         if (auto* item = dynamic_cast<SxChalkboardFunItem*>(entry))
         {
@@ -353,8 +355,8 @@ void ChalkboardEffect::compositeChalkItem(SxImageRgbaBytes& output, SxChalkboard
                            lighten((int) ((cc >> 24) & 0xFF)) };
     const juce::StringArray names = resourceEntryNames(texturesGroup, false);
     // Held for the drawing: the message thread may empty the cache meanwhile.
-    const SxRef<SxImageAlphaByte> shading = chalkTextureCache.find(item->shadingTextureFileName);
-    const SxRef<SxImageAlphaByte> grain = names.isEmpty() ? SxRef<SxImageAlphaByte>() : chalkTextureCache.find(names[0]);
+    const SxRef<SxImageAlphaByte> shading = chalkTexture(item->shadingTextureFileName, context);
+    const SxRef<SxImageAlphaByte> grain = names.isEmpty() ? SxRef<SxImageAlphaByte>() : chalkTexture(names[0], context);
     SxImageAlphaByte* T1 = shading.get();
     SxImageAlphaByte* T2 = grain.get();
     const float sn = std::sin(item->textureRotation), cs = std::cos(item->textureRotation);

@@ -1,7 +1,7 @@
 #include "effects/oil/PhotoPictoraOil.h"
 
 #include "core/ResourceArchive.h"
-#include "effects/shared/SharedOilStrokes.h"
+#include "effects/oil/OilFamily.h"
 #include "effects/shared/StyleColours.h"
 #include "effects/shared/StyleEntryNames.h"
 #include "imaging/RandomNumbers.h"
@@ -11,7 +11,6 @@
 #include "ui/PackedColour.h"
 #include "ui/controls/SxColorChipImageListSlider.h"
 
-#include <atomic>
 #include <cmath>
 
 VARN_REGISTER_EFFECT_STYLE(PhotoPictoraOil);
@@ -19,21 +18,6 @@ VARN_REGISTER_EFFECT_STYLE(PhotoPictoraOil);
 const char* const PhotoPictoraOil::edgesGroup = "Oil_Edges";
 const char* const PhotoPictoraOil::edgeThumbnailsGroup = "Oil_Thumbnail_Edges";
 const char* const PhotoPictoraOil::generalGroup = "Oil_Effect_General";
-
-namespace
-{
-std::atomic<int> strokeVariation { 0 };
-}
-
-int lastStrokeVariation()
-{
-    return strokeVariation.load();
-}
-
-void setLastStrokeVariation(int variation)
-{
-    strokeVariation.store(variation);
-}
 
 void PhotoPictoraOil::loadCanvasTexture()
 {
@@ -304,6 +288,6 @@ void PhotoPictoraOil::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
     Layer::releaseRenderCaches(image, flag);
     sourceImageChanged();
     releaseStrokeCaches();
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
     textures.clear();
 }

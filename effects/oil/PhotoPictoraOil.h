@@ -4,7 +4,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxStrokePoint.h"
 #include "effects/oil/OilSettings.h"
-#include "imaging/DecodedTextures.h"
+#include "imaging/ArchiveTextureCache.h"
 #include "layers/Layer.h"
 #include "layers/StyleSettings.h"
 #include "ui/SxBrushToolCallback.h"
@@ -15,7 +15,7 @@ class SxColorChipImageListSlider;
 class SxMainTabComponent;
 
 // An oil painting: the photo's tonal structure traced into brush strokes
-// (the process-wide sharedOilStrokes), the photo laid on a canvas relief, the
+// (shared by the oil layers: OilFamily), the photo laid on a canvas relief, the
 // strokes stamped with an oil brush, toned and enhanced, bristle texture
 // strokes lit as relief, and an optional painted edge. Base of the
 // impressionist style.
@@ -77,7 +77,7 @@ public:
     SxRef<SxImageAlphaByte> canvasTexture;
     // The archive's canvas and texture-pass entries, decoded by the first
     // render that needs them; emptied with the render caches.
-    DecodedTextures textures;
+    ArchiveTextureCache textures;
     SxColorChipImageListSlider* canvasTextureControl = nullptr;
 
 protected:
@@ -113,8 +113,3 @@ private:
 
 // The stored edge name without a trailing ".jpg" or ".png" (any letter case).
 juce::String oilEdgeName(const juce::String& storedName);
-
-// int(mVariation x 100) of the last render of the oil style; 0 at start.
-// Shared by the oil layers, like the strokes it belongs to.
-int lastStrokeVariation();
-void setLastStrokeVariation(int variation);

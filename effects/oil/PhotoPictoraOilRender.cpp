@@ -4,7 +4,7 @@
 
 #include "core/Resampling.h"
 #include "core/RowBands.h"
-#include "effects/shared/SharedOilStrokes.h"
+#include "effects/oil/OilFamily.h"
 #include "imaging/Blurs.h"
 #include "imaging/ColorSpaces.h"
 #include "imaging/InkLines.h"
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <vector>
 
 namespace
@@ -37,24 +36,6 @@ void scaleStrokes(std::vector<SxStroke>& strokes, const SxStrokePoint& to, const
     for (auto& stroke : strokes)
         stroke.scaleToSize(to, from);
 }
-
-// Strokes scaled up to the full size for one render, and back when it ends.
-class ScaledStrokes
-{
-public:
-    ScaledStrokes(std::vector<SxStroke>& list, const SxStrokePoint& size, const SxStrokePoint& original)
-        : strokes(list), to(size), from(original)
-    {
-        scaleStrokes(strokes, to, from);
-    }
-    ~ScaledStrokes() { scaleStrokes(strokes, from, to); }
-    ScaledStrokes(const ScaledStrokes&) = delete;
-    ScaledStrokes& operator=(const ScaledStrokes&) = delete;
-
-private:
-    std::vector<SxStroke>& strokes;
-    const SxStrokePoint to, from;
-};
 
 // Strokes traced from the grey structure of the image at its own size.
 void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vector<SxStroke>& strokes)
@@ -114,22 +95,17 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         return;
 
     const int v = (int) (p.mVariation * 100.0f);
-    if (recipe.retraceOnVariation)
-    {
-        if (v != lastStrokeVariation())
-        {
-            releaseStrokeCaches();
-            sharedOilStrokes.clear();
-        }
-        setLastStrokeVariation(v);
-    }
+    OilStrokeList& shared = OilFamily::get().strokes;
+    if (recipe.retraceOnVariation && shared.useVariation(v))
+        releaseStrokeCaches();
     const int b = (int) ((p.mBrushSize * 11.0f + 6.0f) * s);
     const int c = std::max((int) ((float) b * 0.45f), 1);
 
     // Strokes: a full-size render scales those of the last preview; when
-    // there are none it traces them at the working image's size first.
+    // there are none it traces them at the working image's size first. The
+    // render reads its own hold on the shared list, whoever empties it meanwhile.
     const SxStrokePoint sourceSize((float) source.width, (float) source.height, 1.0f, 0.0f, 0.0f, 0.0f);
-    std::optional<ScaledStrokes> scaledUp;
+    OilStrokeList::Strokes strokes = shared.current();
     const auto buildCanvas = [this, &source, c] {
         canvasCache.reset(source.clone());
         applyCanvasTexture(source, *canvasCache, (float) c, &textures);
@@ -139,31 +115,32 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         = texturePassEntries(v, recipe.gouachePass ? juce::String("Gouche") : juce::String(tipName(p.brushStyle)));
     const auto decodePassTextures = [this, &passEntries] {
         for (const juce::String& name : passEntries)
-            textures.mask(generalGroup, name);
+            archiveMask(generalGroup, name, &textures);
     };
     if (fullSize)
     {
-        if (sharedOilStrokes.empty())
-        {
-            // Traced as the preview would have traced them.
-            const SxImageRgbaBytes* working = ownerCallback != nullptr ? ownerCallback->getWorkingImage() : nullptr;
-            if (working == nullptr || working->width <= 0 || working->height <= 0)
-                working = &source;
-            const float workingScale = (float) std::max(working->width, working->height) / 1024.0f;
-            strokeSize = SxStrokePoint((float) working->width, (float) working->height, 1.0f, 0.0f, 0.0f, 0.0f);
-            traceStrokes(*working, workingScale, v, sharedOilStrokes);
-        }
-        if (!sharedOilStrokes.empty())
-            scaledUp.emplace(sharedOilStrokes, sourceSize, strokeSize);
+        if (strokes->empty())
+            strokes = shared.fillIfEmpty([&](std::vector<SxStroke>& traced) {
+                // Traced as the preview would have traced them.
+                const SxImageRgbaBytes* working = ownerCallback != nullptr ? ownerCallback->getWorkingImage() : nullptr;
+                if (working == nullptr || working->width <= 0 || working->height <= 0)
+                    working = &source;
+                const float workingScale = (float) std::max(working->width, working->height) / 1024.0f;
+                strokeSize = SxStrokePoint((float) working->width, (float) working->height, 1.0f, 0.0f, 0.0f, 0.0f);
+                traceStrokes(*working, workingScale, v, traced);
+            });
     }
     else
     {
         strokeSize = SxStrokePoint((float) out.width, (float) out.height, 1.0f, 0.0f, 0.0f, 0.0f);
-        if (sharedOilStrokes.empty())
+        if (strokes->empty())
         {
             // No step reads what another writes: side by side.
-            std::vector<std::function<void()>> jobs { [&] { traceStrokes(out, s, v, sharedOilStrokes); },
-                                                      decodePassTextures };
+            const auto trace = [&] {
+                strokes = shared.fillIfEmpty(
+                    [&](std::vector<SxStroke>& traced) { traceStrokes(out, s, v, traced); });
+            };
+            std::vector<std::function<void()>> jobs { trace, decodePassTextures };
             if (! canvasCache)
                 jobs.push_back(buildCanvas);
             runIndependentJobs(jobs);
@@ -180,18 +157,27 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     if (cancelled())
         return;
 
-    colorStrokesFromImage(out, sharedOilStrokes);
+    // The strokes to paint, in this render's copy: at the full size when it is
+    // one, in the colours of the photo on canvas.
+    const bool paintStrokes = ! strokeCache;
+    std::vector<SxStroke> painted;
+    if (paintStrokes)
+    {
+        painted = *strokes;
+        if (fullSize)
+            scaleStrokes(painted, sourceSize, strokeSize);
+        colorStrokesFromImage(out, painted);
+    }
     if (recipe.canvasLighting && p.mCanvas != 0.0f && canvasTexture)
         applyLighting(out, *canvasTexture, nullptr, nullptr, s, -45.0f, 55.0f, p.mCanvas * 4.0f * 0.75f, 0.0f, 0.0f);
 
-    if (! strokeCache)
+    if (paintStrokes)
     {
         strokeCache.reset(new SxImageRgbaBytes(source.width, source.height));
         strokeCache->fill(0);
         SxOilBrush brush(b, 1.0f, 1.0f);
         brush.buildDab();
-        std::vector<SxStroke> copies(sharedOilStrokes);
-        paintOilStrokes(*strokeCache, copies, brush, v, true, 1.0f, 0.06f);
+        paintOilStrokes(*strokeCache, painted, brush, v, true, 1.0f, 0.06f);
     }
     out.compositeOver(*strokeCache);
     if (fullSize)
@@ -214,7 +200,6 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         paintOilTexturePass(out, v, generalGroup, tipName(p.brushStyle), p.mDepth, 1.0f - 0.35f * p.mBrushSize,
                             &textures);
 
-    scaledUp.reset();
     if (cancelled())
         return;
 

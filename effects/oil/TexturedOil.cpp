@@ -1,6 +1,5 @@
 #include "effects/oil/TexturedOil.h"
 
-#include "effects/shared/SharedOilStrokes.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
 

@@ -1,8 +1,8 @@
 #include "effects/woodblock/GraphicNovel.h"
 
 #include "core/ResourceArchive.h"
+#include "effects/oil/OilFamily.h"
 #include "effects/shared/CacheSlots.h"
-#include "effects/shared/SharedOilStrokes.h"
 #include "effects/shared/StyleColours.h"
 #include "imaging/RandomNumbers.h"
 #include "layers/EffectStyleFactory.h"
@@ -227,7 +227,7 @@ void GraphicNovel::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
     Layer::releaseRenderCaches(image, flag);
     sourceImageChanged();
     releaseTextures();
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
 }
 
 void GraphicNovel::releaseTextures()

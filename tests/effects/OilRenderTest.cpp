@@ -5,18 +5,21 @@
 
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
+#include "effects/oil/OilFamily.h"
 #include "effects/oil/PhotoPictoraOil.h"
 #include "effects/oil/TexturedOil.h"
-#include "effects/shared/SharedOilStrokes.h"
 #include "ui/PackedColour.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -107,9 +110,9 @@ TEST(OilRender, FullSizeRightAfterALoadFollowsThePreview)
         // A full-size render with no strokes traced yet traces them as the
         // preview would; afterwards it uses the preview's strokes.
         style->releaseRenderCaches(photo.get(), false);
-        ASSERT_TRUE(sharedOilStrokes.empty());
+        ASSERT_TRUE(OilFamily::get().strokes.isEmpty());
         SxRef<SxImageRgbaBytes> afterLoad(session.render(full));
-        EXPECT_FALSE(sharedOilStrokes.empty());
+        EXPECT_FALSE(OilFamily::get().strokes.isEmpty());
         EXPECT_EQ(style->canvasCache.get(), nullptr);
         EXPECT_EQ(style->strokeCache.get(), nullptr);
         style->releaseRenderCaches(photo.get(), false);
@@ -202,10 +205,10 @@ std::pair<uint64_t, uint64_t> previewAndFullHashes(bool impressionism)
     auto style = makeStyle(impressionism);
     setUp(*style, "Pictora-02");
     style->mEdgeZoom = 0.3f;
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
     SxRef<SxImageRgbaBytes> small(styletest::renderAt(*style, *preview, 0.08f, false));
     SxRef<SxImageRgbaBytes> large(styletest::renderAt(*style, *full, 0.16f, true));
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
     return { fnv1a(*small), fnv1a(*large) };
 }
 }
@@ -235,7 +238,7 @@ TEST(OilRender, CancelledPreviewKeepsNoHalfBuiltLayerAndRendersAgain)
     ASSERT_NE(photo.get(), nullptr);
     for (bool impressionism : { false, true })
     {
-        sharedOilStrokes.clear();
+        OilFamily::get().strokes.clear();
         auto reference = makeStyle(impressionism);
         setUp(*reference, "Pictora-02");
         SxRef<SxImageRgbaBytes> expected(styletest::renderAt(*reference, *photo, 0.2f, false));
@@ -261,5 +264,76 @@ TEST(OilRender, CancelledPreviewKeepsNoHalfBuiltLayerAndRendersAgain)
         EXPECT_FALSE(style->needsRender());
         EXPECT_TRUE(styletest::sameBytes(*again, *expected)) << impressionism;
     }
-    sharedOilStrokes.clear();
+    OilFamily::get().strokes.clear();
+}
+
+// Another layer's cache release empties the shared strokes while renders
+// trace, colour and paint them: each render still paints whole strokes, to
+// the bytes of an undisturbed render (made first, on the same thread: the
+// toolkit generator is the thread's own).
+TEST(OilRender, StrokesEmptiedBesideARenderLeaveItWhole)
+{
+    SxRef<SxImageRgbaBytes> photo(photoAt("coffee.png", 200, 150));
+    ASSERT_NE(photo.get(), nullptr);
+    OilStrokeList& shared = OilFamily::get().strokes;
+    PhotoPictoraOil style;
+    setUp(style, "Pictora-02");
+    shared.clear();
+    std::atomic<bool> started { false }, rendering { true };
+    std::atomic<int> differing { 0 };
+    std::thread renders([&] {
+        SxRef<SxImageRgbaBytes> expected(styletest::renderAt(style, *photo, 0.2f, false));
+        started = true;
+        for (int i = 0; i < 8; ++i)
+        {
+            style.releaseStrokeCaches(); // the strokes are painted again
+            SxRef<SxImageRgbaBytes> out(styletest::renderAt(style, *photo, 0.2f, false));
+            differing += styletest::sameBytes(*out, *expected) ? 0 : 1;
+        }
+        rendering = false;
+    });
+    while (! started.load())
+        std::this_thread::yield();
+    int clears = 0;
+    while (rendering.load())
+    {
+        shared.clear();
+        ++clears;
+        std::this_thread::yield();
+    }
+    renders.join();
+    EXPECT_EQ(differing.load(), 0);
+    EXPECT_GT(clears, 8);
+    shared.clear();
+}
+
+// A full-size render scales the preview's strokes for its own painting: the
+// shared ones keep the points and sizes they were traced with.
+TEST(OilRender, FullSizeRenderLeavesTheSharedStrokesAsTraced)
+{
+    SxRef<SxImageRgbaBytes> preview(photoAt("coffee.png", 300, 200));
+    SxRef<SxImageRgbaBytes> full(photoAt("coffee.png", 700, 467));
+    ASSERT_NE(preview.get(), nullptr);
+    ASSERT_NE(full.get(), nullptr);
+    OilStrokeList& shared = OilFamily::get().strokes;
+    PhotoPictoraOil style;
+    setUp(style, "Pictora-02");
+    shared.clear();
+    SxRef<SxImageRgbaBytes> small(styletest::renderAt(style, *preview, 0.2f, false));
+    const OilStrokeList::Strokes traced = shared.current();
+    const std::vector<SxStroke> before(*traced);
+    ASSERT_FALSE(before.empty());
+    SxRef<SxImageRgbaBytes> large(styletest::renderAt(style, *full, 0.45f, true));
+    const OilStrokeList::Strokes after = shared.current();
+    ASSERT_EQ(after->size(), before.size());
+    int moved = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const SxStroke &a = before[i], &b = (*after)[i];
+        moved += a.mDiameter != b.mDiameter || a.mLine.size() != b.mLine.size() ? 1 : 0;
+        for (size_t k = 0; k < std::min(a.mLine.size(), b.mLine.size()); ++k)
+            moved += a.mLine[k].x != b.mLine[k].x || a.mLine[k].y != b.mLine[k].y ? 1 : 0;
+    }
+    EXPECT_EQ(moved, 0);
+    shared.clear();
 }

@@ -5,9 +5,9 @@
 
 #include "core/ResourceArchive.h"
 #include "core/SxPropertySet.h"
+#include "effects/oil/OilFamily.h"
 #include "effects/oil/PhotoPictoraOil.h"
 #include "effects/oil/TexturedOil.h"
-#include "effects/shared/SharedOilStrokes.h"
 #include "effects/woodblock/GraphicNovel.h"
 #include "layers/EffectStyleFactory.h"
 #include "ui/PackedColour.h"
@@ -249,12 +249,12 @@ TEST(OilStyles, CachesFollowTheirEvents)
     StyleRenderSession session(oil, *photo);
     SxRef<SxImageRgbaBytes> first(session.render({}));
     ASSERT_NE(first.get(), nullptr);
-    ASSERT_FALSE(sharedOilStrokes.empty());
+    ASSERT_FALSE(OilFamily::get().strokes.isEmpty());
     const SxImageRgbaBytes* canvas = oil.canvasCache.get();
     const SxImageRgbaBytes* strokes = oil.strokeCache.get();
     ASSERT_NE(canvas, nullptr);
     ASSERT_NE(strokes, nullptr);
-    const SxStroke firstStroke = sharedOilStrokes.front();
+    const SxStroke firstStroke = OilFamily::get().strokes.current()->front();
 
     // Tone, colour enhance and bristle depth repaint over the kept caches.
     oil.sepiaStrength = 0.6f;
@@ -264,16 +264,16 @@ TEST(OilStyles, CachesFollowTheirEvents)
     EXPECT_EQ(oil.canvasCache.get(), canvas);
     EXPECT_EQ(oil.strokeCache.get(), strokes);
     EXPECT_FALSE(styletest::sameBytes(*first, *toned));
-    EXPECT_EQ(sharedOilStrokes.front().mLine.size(), firstStroke.mLine.size());
+    EXPECT_EQ(OilFamily::get().strokes.current()->front().mLine.size(), firstStroke.mLine.size());
 
     // Another variation value retraces and reshuffles for the oil style.
     oil.mVariation = 0.71f;
     SxRef<SxImageRgbaBytes> varied(session.render({}));
-    EXPECT_EQ(lastStrokeVariation(), 71);
-    ASSERT_FALSE(sharedOilStrokes.empty());
-    const bool reordered = sharedOilStrokes.front().mLine.size() != firstStroke.mLine.size()
-                        || sharedOilStrokes.front().mLine[0].x != firstStroke.mLine[0].x
-                        || sharedOilStrokes.front().mLine[0].y != firstStroke.mLine[0].y;
+    EXPECT_EQ(OilFamily::get().strokes.lastVariation(), 71);
+    ASSERT_FALSE(OilFamily::get().strokes.isEmpty());
+    const bool reordered = OilFamily::get().strokes.current()->front().mLine.size() != firstStroke.mLine.size()
+                        || OilFamily::get().strokes.current()->front().mLine[0].x != firstStroke.mLine[0].x
+                        || OilFamily::get().strokes.current()->front().mLine[0].y != firstStroke.mLine[0].y;
     EXPECT_TRUE(reordered);
 
     // The impressionist style keeps strokes and caches on a variation change.
@@ -284,21 +284,21 @@ TEST(OilStyles, CachesFollowTheirEvents)
         SxRef<SxImageRgbaBytes> a(second.render({}));
         ASSERT_NE(a.get(), nullptr);
         const SxImageRgbaBytes* kept = impression.strokeCache.get();
-        const size_t count = sharedOilStrokes.size();
-        const float firstX = sharedOilStrokes.front().mLine[0].x;
+        const size_t count = OilFamily::get().strokes.current()->size();
+        const float firstX = OilFamily::get().strokes.current()->front().mLine[0].x;
         impression.mVariation = 0.12f;
         SxRef<SxImageRgbaBytes> b(second.render({}));
         EXPECT_EQ(impression.strokeCache.get(), kept);
-        EXPECT_EQ(sharedOilStrokes.size(), count);
-        EXPECT_EQ(sharedOilStrokes.front().mLine[0].x, firstX);
-        EXPECT_EQ(lastStrokeVariation(), 71);
+        EXPECT_EQ(OilFamily::get().strokes.current()->size(), count);
+        EXPECT_EQ(OilFamily::get().strokes.current()->front().mLine[0].x, firstX);
+        EXPECT_EQ(OilFamily::get().strokes.lastVariation(), 71);
         // The gouache pass follows the new value at once.
         EXPECT_FALSE(styletest::sameBytes(*a, *b));
     }
 
     // A woodblock style's cache release empties the shared strokes.
-    ASSERT_FALSE(sharedOilStrokes.empty());
+    ASSERT_FALSE(OilFamily::get().strokes.isEmpty());
     GraphicNovel woodblock;
     woodblock.releaseRenderCaches(photo.get(), false);
-    EXPECT_TRUE(sharedOilStrokes.empty());
+    EXPECT_TRUE(OilFamily::get().strokes.isEmpty());
 }

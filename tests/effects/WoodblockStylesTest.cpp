@@ -6,7 +6,7 @@
 
 #include "core/ResourceArchive.h"
 #include "core/SxPropertySet.h"
-#include "effects/shared/SharedOilStrokes.h"
+#include "effects/oil/OilFamily.h"
 #include "effects/woodblock/GraphicNovel.h"
 #include "effects/woodblock/PaletteColors.h"
 #include "imaging/Palette.h"
@@ -380,10 +380,11 @@ TEST(WoodblockStyles, ImageChoicesAndCacheRelease)
     EXPECT_EQ(owner.snapshots, 3);
 
     // Releasing the render caches also empties the oil styles' shared strokes.
-    sharedOilStrokes.assign(3, SxStroke());
+    OilFamily::get().strokes.fillIfEmpty([](std::vector<SxStroke>& strokes) { strokes.assign(3, SxStroke()); });
+    ASSERT_FALSE(OilFamily::get().strokes.isEmpty());
     style.loadTextures();
     style.releaseRenderCaches(nullptr, false);
-    EXPECT_TRUE(sharedOilStrokes.empty());
+    EXPECT_TRUE(OilFamily::get().strokes.isEmpty());
     EXPECT_EQ(style.paperImage, nullptr);
     EXPECT_EQ(style.edgeImage, nullptr);
 

@@ -1,7 +1,7 @@
 #include "core/ResourceArchive.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "imaging/DecodedTextures.h"
+#include "imaging/ArchiveTextureCache.h"
 #include "imaging/Edges.h"
 #include "imaging/PainterlyPasses.h"
 #include "imaging/RandomNumbers.h"
@@ -131,29 +131,29 @@ TEST(PainterlyPasses, EntriesOfAPassAreTheOnesItDrawsAndLeaveTheGeneratorAlone)
 TEST(PainterlyPasses, TextureCacheKeepsEachEntryAndChangesNoPass)
 {
     requireArchiveTextures();
-    DecodedTextures cache;
-    const SxRef<SxImageAlphaByte> first = cache.mask("Oil_Effect_General", "Gouche2");
+    ArchiveTextureCache cache;
+    const SxRef<SxImageAlphaByte> first = archiveMask("Oil_Effect_General", "Gouche2", &cache);
     ASSERT_NE(first.get(), nullptr);
-    EXPECT_EQ(cache.mask("Oil_Effect_General", "Gouche2").get(), first.get());
+    EXPECT_EQ(archiveMask("Oil_Effect_General", "Gouche2", &cache).get(), first.get());
     const std::unique_ptr<SxImageAlphaByte> plain(loadResourceAlphaImage("Oil_Effect_General", "Gouche2"));
     EXPECT_TRUE(sameBytes(*first, *plain));
-    EXPECT_EQ(cache.mask("Oil_Effect_General", "NoSuchTexture").get(), nullptr);
-    EXPECT_EQ(cache.mask("NoSuchGroup", "Gouche2").get(), nullptr);
+    EXPECT_EQ(archiveMask("Oil_Effect_General", "NoSuchTexture", &cache).get(), nullptr);
+    EXPECT_EQ(archiveMask("NoSuchGroup", "Gouche2", &cache).get(), nullptr);
 
     // Every pass at two sizes through one cache, against the same pass
     // without it: a pass that changed a shared texture would spoil the next.
-    using Pass = std::function<void(SxImageRgbaBytes&, DecodedTextures*)>;
+    using Pass = std::function<void(SxImageRgbaBytes&, ArchiveTextureCache*)>;
     const std::pair<const char*, Pass> passes[] = {
-        { "oil", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+        { "oil", [](SxImageRgbaBytes& i, ArchiveTextureCache* t) {
              paintOilTexturePass(i, 3, "Oil_Effect_General", "Black_Straight", 0.6f, 0.8f, t);
          } },
-        { "gouache", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+        { "gouache", [](SxImageRgbaBytes& i, ArchiveTextureCache* t) {
              paintGoucheTexturePass(i, 11, "Oil_Effect_General", true, 0.5f, 1.0f, 1.0f, t);
          } },
-        { "realism", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+        { "realism", [](SxImageRgbaBytes& i, ArchiveTextureCache* t) {
              paintRealismTexturePass(i, 5, "Likenista_Effect_General", 0.8f, 1.25f, t);
          } },
-        { "canvas", [](SxImageRgbaBytes& i, DecodedTextures* t) {
+        { "canvas", [](SxImageRgbaBytes& i, ArchiveTextureCache* t) {
              const SxImageRgbaBytes source(i);
              applyCanvasTexture(source, i, 4.0f, t);
          } },
@@ -167,10 +167,10 @@ TEST(PainterlyPasses, TextureCacheKeepsEachEntryAndChangesNoPass)
             EXPECT_TRUE(sameBytes(cached, uncached)) << name << " at " << w << " x " << h;
             EXPECT_FALSE(sameBytes(cached, photoLike(w, h))) << name;
         }
-    EXPECT_TRUE(sameBytes(*cache.mask("Oil_Effect_General", "Gouche2"), *plain));
+    EXPECT_TRUE(sameBytes(*archiveMask("Oil_Effect_General", "Gouche2", &cache), *plain));
 
     cache.clear();
-    EXPECT_NE(cache.mask("Oil_Effect_General", "Gouche2").get(), nullptr);
+    EXPECT_NE(archiveMask("Oil_Effect_General", "Gouche2", &cache).get(), nullptr);
     EXPECT_TRUE(sameBytes(*first, *plain)); // a holder keeps its image after the cache forgets it
 }
 

@@ -1,3 +1,0 @@
-#include "effects/shared/SharedOilStrokes.h"
-
-std::vector<SxStroke> sharedOilStrokes;
