@@ -17,6 +17,7 @@
 #include "tools/SxFunStuffPlacementTool.h"
 #include "ui/SxDocumentViewServices.h"
 #include "ui/SxMainComponentServices.h"
+#include "ui/lists/SxCallOutBox.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +49,7 @@ ChalkboardEffect::ChalkboardEffect() : ChalkboardSettings(), settingsSnapshot(*t
 
 ChalkboardEffect::~ChalkboardEffect()
 {
+    dropFunStuffPopOver();
     dropBoardImage();
     dropSmudgeImage();
     chalkItems.clear();

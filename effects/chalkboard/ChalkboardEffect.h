@@ -143,7 +143,11 @@ public:
     SxLabelColorPicker* mainColorChip = nullptr;
     SxFunStuffPlacementTool* placementTool = nullptr;
     SxToolLayoutController* toolLayout = nullptr;
-    SxCallOutBox* callOutBox = nullptr;
+    // The fun-stuff pop-over and the panel in it that holds funStuffList while
+    // it shows, the effect's: kept after the box closes (a choice, Escape or a
+    // click outside) until it opens again or the controls go.
+    std::unique_ptr<SxCallOutBox> callOutBox;
+    std::unique_ptr<SxComponent> funStuffPanel;
     SxBrushLineTool* brushOnTool = nullptr;
     SxBrushLineTool* brushOffTool = nullptr;
     SxSlider* brushOnSizeSlider = nullptr;
@@ -204,6 +208,8 @@ private:
     void giveSourcePhoto(SxChalkboardFunItem& item);
     void showFirstToolTab();
     void openFunStuffPopOver(juce::Component* button);
+    // Closes the pop-over, takes the list out of its panel and deletes both.
+    void dropFunStuffPopOver();
     void clearCurrentItemPaint(bool erase);
     bool handleBracket(bool up, float& size, SxSlider* slider, SxBrushLineTool* tool);
     // A brush size or opacity slider by its name: the brush setting and its tool follow it.

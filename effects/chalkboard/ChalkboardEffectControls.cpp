@@ -316,14 +316,14 @@ void ChalkboardEffect::releaseControls()
             tools.forgetTool(*tool);
             const std::unique_ptr<SxTool> owned(std::exchange(*tool, nullptr));
         }
-    // The list is the effect's while no pop-over holds it.
+    dropFunStuffPopOver();
+    // The list is the effect's while no tool panel holds it.
     GenericImageList* list = std::exchange(funStuffList, nullptr);
     const std::unique_ptr<GenericImageList> owned(list != nullptr && list->getParentComponent() == nullptr ? list
                                                                                                          : nullptr);
     smudgePicker = nullptr;
     mainColorChip = nullptr;
     toolLayout = nullptr;
-    callOutBox = nullptr;
     brushOnSizeSlider = brushOnOpacitySlider = brushOffSizeSlider = brushOffOpacitySlider = nullptr;
     itemEditorContainer = nullptr;
 }
@@ -335,14 +335,26 @@ void ChalkboardEffect::openFunStuffPopOver(juce::Component* button)
     auto* mainWindow = SxMainComponentServices::get().getMainWindow();
     if (funStuffList == nullptr || button == nullptr || mainWindow == nullptr)
         return;
-    auto* container = new SxComponent("funStuffPopOverContainer");
-    container->setSize(440, mainWindow->getWidth() / 3);
-    container->addAndMakeVisible(funStuffList);
-    funStuffList->setBounds(0, 0, container->getWidth(), container->getHeight());
+    dropFunStuffPopOver();
+    funStuffPanel = std::make_unique<SxComponent>("funStuffPopOverContainer");
+    funStuffPanel->setSize(440, mainWindow->getWidth() / 3);
+    funStuffPanel->addAndMakeVisible(funStuffList);
+    funStuffList->setBounds(0, 0, funStuffPanel->getWidth(), funStuffPanel->getHeight());
     funStuffList->rebuild();
     const auto area = mainWindow->getLocalArea(button->getParentComponent(), button->getBounds());
-    callOutBox = new SxCallOutBox(*container, area, mainWindow);
-    SxMainComponentServices::get().presentModalOverlay(callOutBox, false);
+    callOutBox = std::make_unique<SxCallOutBox>(*funStuffPanel, area, mainWindow);
+    SxMainComponentServices::get().presentModalOverlay(callOutBox.get(), false);
+}
+
+void ChalkboardEffect::dropFunStuffPopOver()
+{
+    if (callOutBox != nullptr && ! callOutBox->isDismissed())
+        callOutBox->dismiss();
+    // The panel deletes its children: the list is taken out first.
+    if (funStuffPanel != nullptr && funStuffList != nullptr && funStuffList->getParentComponent() == funStuffPanel.get())
+        funStuffPanel->removeChildComponent(funStuffList);
+    callOutBox.reset();
+    funStuffPanel.reset();
 }
 
 void ChalkboardEffect::clearCurrentItemPaint(bool erase)
@@ -458,12 +470,9 @@ void ChalkboardEffect::imageListItemChosen(GenericImageList* list, int index)
         return;
     if (list == funStuffList)
     {
-        if (callOutBox != nullptr)
-        {
-            auto* box = callOutBox;
-            callOutBox = nullptr;
-            box->dismiss();
-        }
+        // Closed only: the list that reports the choice is inside it.
+        if (callOutBox != nullptr && ! callOutBox->isDismissed())
+            callOutBox->dismiss();
         chosenFunStuffIndex = index;
         startTimer(100, 50);
         return;

@@ -23,7 +23,9 @@
 #include "core/ImageBridges.h"
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
+#include "ui/SxMainComponentServices.h"
 #include "ui/lists/GenericImageList.h"
+#include "ui/lists/SxCallOutBox.h"
 #include "ui/controls/SxColorChipSelectionSlider.h"
 #include "ui/controls/SxColorSelector.h"
 #include "ui/controls/SxSlider.h"
@@ -788,6 +790,50 @@ TEST(Chalkboard, PageAndFunStuffList)
     juce::PNGImageFormat().writeImageToStream(shot, stream);
     holder.removeChildComponent(effect.funStuffList);
     effect.releaseControls();
+}
+
+// The fun-stuff pop-over is the effect's: a choice closes it, the next opening
+// replaces it, and the controls' release deletes it with its panel and the
+// list, leaving nothing in the window.
+TEST(Chalkboard, FunStuffPopOverIsTheEffectsAndGoesWithTheControls)
+{
+    struct MainWindow : SxMainComponentServices
+    {
+        juce::Component window;
+        MainWindow()
+        {
+            window.setSize(1200, 900);
+            SxMainComponentServices::setInstance(this);
+        }
+        ~MainWindow() override { SxMainComponentServices::setInstance(nullptr); }
+        juce::Component* getMainWindow() override { return &window; }
+    } main;
+    BrushTestServices services;
+    ChalkboardEffect effect;
+    effect.buildControls();
+    juce::TextButton button("addFunStuffButton");
+    main.window.addAndMakeVisible(button);
+    button.setBounds(1000, 100, 80, 30);
+
+    effect.controlChanged(&button);
+    ASSERT_NE(effect.callOutBox, nullptr);
+    const juce::Component::SafePointer<juce::Component> first(effect.callOutBox.get());
+    EXPECT_EQ(effect.callOutBox->getParentComponent(), &main.window);
+    EXPECT_TRUE(effect.callOutBox->isParentOf(effect.funStuffList));
+    effect.imageListItemChosen(effect.funStuffList, 0);
+    ASSERT_NE(first.getComponent(), nullptr);
+    EXPECT_TRUE(effect.callOutBox->isDismissed());
+    EXPECT_FALSE(effect.callOutBox->isVisible());
+
+    effect.controlChanged(&button);
+    EXPECT_EQ(first.getComponent(), nullptr);
+    ASSERT_NE(effect.callOutBox, nullptr);
+    EXPECT_TRUE(effect.callOutBox->isParentOf(effect.funStuffList));
+    const juce::Component::SafePointer<juce::Component> second(effect.callOutBox.get()), list(effect.funStuffList);
+    effect.releaseControls();
+    EXPECT_EQ(second.getComponent(), nullptr);
+    EXPECT_EQ(list.getComponent(), nullptr);
+    EXPECT_EQ(main.window.getNumChildComponents(), 1); // the button
 }
 
 // The board colour's picker offers alpha and the colour keeps the alpha
