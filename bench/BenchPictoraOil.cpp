@@ -121,7 +121,7 @@ void BM_OilStrokePainting(benchmark::State& state)
     setUpPainting(style);
     OilFamily::get().strokes.clear();
     renderPreview(style);
-    std::vector<SxStroke> strokes = *OilFamily::get().strokes.current();
+    std::vector<SxStroke> strokes = OilFamily::get().strokes.current()->strokes;
     OilFamily::get().strokes.clear();
     const SxImageRgbaBytes& image = *frame.argb;
     for (auto& stroke : strokes)

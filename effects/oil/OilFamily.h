@@ -1,55 +1,6 @@
 #pragma once
 
-#include "imaging/SxStroke.h"
-
-#include <juce_core/juce_core.h>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>
-
-// The brush strokes traced from a photograph that every oil layer of the
-// process paints: a second oil layer reuses those traced for the first. Any
-// thread may ask; each call holds the list's lock, and the strokes handed out
-// are a list of their own that no clear or new trace changes, so a render
-// never reads strokes another thread is emptying.
-class OilStrokeList
-{
-public:
-    using Strokes = std::shared_ptr<const std::vector<SxStroke>>;
-
-    OilStrokeList() = default;
-    OilStrokeList(const OilStrokeList&) = delete;
-    OilStrokeList& operator=(const OilStrokeList&) = delete;
-
-    // The strokes now (an empty list when there are none).
-    Strokes current() const;
-    // The strokes, traced by trace (which appends them) when there are none.
-    // The trace runs outside the lock; when another thread stored strokes
-    // meanwhile those are given back, and after a clear meanwhile the traced
-    // strokes serve this caller only.
-    Strokes fillIfEmpty(const std::function<void(std::vector<SxStroke>&)>& trace);
-    // Empties the list.
-    void clear();
-    bool isEmpty() const;
-
-    // int(mVariation x 100) of the last render of the oil style; 0 at start.
-    int lastVariation() const;
-    // Records the variation value of a render; a value other than the last
-    // empties the list (the strokes are shuffled by it). True when it did.
-    bool useVariation(int variation);
-
-private:
-    // Empties the list (the strokes go to the caller, to be freed outside the lock).
-    Strokes takeLocked();
-
-    mutable juce::CriticalSection lock;
-    Strokes strokes;
-    int variation = 0;
-    // Counts the clears.
-    uint64_t generation = 0;
-};
+#include "effects/oil/OilStrokeList.h"
 
 // What the oil styles share on purpose: one object for the process (get()),
 // made on first use. The woodblock styles empty its strokes with their caches.

@@ -119,26 +119,32 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     };
     if (fullSize)
     {
-        if (strokes->empty())
-            strokes = shared.fillIfEmpty([&](std::vector<SxStroke>& traced) {
+        if (strokes->strokes.empty())
+            strokes = shared.fillIfEmpty([&](OilStrokeList::Traced& traced) {
                 // Traced as the preview would have traced them.
                 const SxImageRgbaBytes* working = ownerCallback != nullptr ? ownerCallback->getWorkingImage() : nullptr;
                 if (working == nullptr || working->width <= 0 || working->height <= 0)
                     working = &source;
                 const float workingScale = (float) std::max(working->width, working->height) / 1024.0f;
-                strokeSize = SxStrokePoint((float) working->width, (float) working->height, 1.0f, 0.0f, 0.0f, 0.0f);
-                traceStrokes(*working, workingScale, v, traced);
+                traced.size = SxStrokePoint((float) working->width, (float) working->height, 1.0f, 0.0f, 0.0f, 0.0f);
+                strokeSize = traced.size;
+                traceStrokes(*working, workingScale, v, traced.strokes);
             });
+        // A layer with no preview of its own scales them from the size they were traced for.
+        if (strokeSize.x <= 0.0f || strokeSize.y <= 0.0f)
+            strokeSize = strokes->size;
     }
     else
     {
         strokeSize = SxStrokePoint((float) out.width, (float) out.height, 1.0f, 0.0f, 0.0f, 0.0f);
-        if (strokes->empty())
+        if (strokes->strokes.empty())
         {
             // No step reads what another writes: side by side.
             const auto trace = [&] {
-                strokes = shared.fillIfEmpty(
-                    [&](std::vector<SxStroke>& traced) { traceStrokes(out, s, v, traced); });
+                strokes = shared.fillIfEmpty([&](OilStrokeList::Traced& traced) {
+                    traced.size = strokeSize;
+                    traceStrokes(out, s, v, traced.strokes);
+                });
             };
             std::vector<std::function<void()>> jobs { trace, decodePassTextures };
             if (! canvasCache)
@@ -163,7 +169,7 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     std::vector<SxStroke> painted;
     if (paintStrokes)
     {
-        painted = *strokes;
+        painted = strokes->strokes;
         if (fullSize)
             scaleStrokes(painted, sourceSize, strokeSize);
         colorStrokesFromImage(out, painted);

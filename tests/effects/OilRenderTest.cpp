@@ -307,29 +307,34 @@ TEST(OilRender, StrokesEmptiedBesideARenderLeaveItWhole)
     shared.clear();
 }
 
-// A full-size render scales the preview's strokes for its own painting: the
-// shared ones keep the points and sizes they were traced with.
-TEST(OilRender, FullSizeRenderLeavesTheSharedStrokesAsTraced)
+// Full-size renders scale the preview's strokes for their own painting: the
+// shared ones keep the points they were traced with, and a layer with no
+// preview of its own scales them from the size they were traced for, as the
+// layer that traced them does.
+TEST(OilRender, FullSizeRendersLeaveTheSharedStrokesAsTraced)
 {
     SxRef<SxImageRgbaBytes> preview(photoAt("coffee.png", 300, 200));
     SxRef<SxImageRgbaBytes> full(photoAt("coffee.png", 700, 467));
     ASSERT_NE(preview.get(), nullptr);
     ASSERT_NE(full.get(), nullptr);
     OilStrokeList& shared = OilFamily::get().strokes;
-    PhotoPictoraOil style;
-    setUp(style, "Pictora-02");
+    PhotoPictoraOil tracing, unpreviewed;
+    setUp(tracing, "Pictora-02");
+    setUp(unpreviewed, "Pictora-02");
     shared.clear();
-    SxRef<SxImageRgbaBytes> small(styletest::renderAt(style, *preview, 0.2f, false));
-    const OilStrokeList::Strokes traced = shared.current();
-    const std::vector<SxStroke> before(*traced);
+    SxRef<SxImageRgbaBytes> small(styletest::renderAt(tracing, *preview, 0.2f, false));
+    const std::vector<SxStroke> before(shared.current()->strokes);
     ASSERT_FALSE(before.empty());
-    SxRef<SxImageRgbaBytes> large(styletest::renderAt(style, *full, 0.45f, true));
+    SxRef<SxImageRgbaBytes> large(styletest::renderAt(tracing, *full, 0.45f, true));
+    SxRef<SxImageRgbaBytes> other(styletest::renderAt(unpreviewed, *full, 0.45f, true));
+    EXPECT_TRUE(styletest::sameBytes(*large, *other));
+
     const OilStrokeList::Strokes after = shared.current();
-    ASSERT_EQ(after->size(), before.size());
+    ASSERT_EQ(after->strokes.size(), before.size());
     int moved = 0;
     for (size_t i = 0; i < before.size(); ++i)
     {
-        const SxStroke &a = before[i], &b = (*after)[i];
+        const SxStroke &a = before[i], &b = after->strokes[i];
         moved += a.mDiameter != b.mDiameter || a.mLine.size() != b.mLine.size() ? 1 : 0;
         for (size_t k = 0; k < std::min(a.mLine.size(), b.mLine.size()); ++k)
             moved += a.mLine[k].x != b.mLine[k].x || a.mLine[k].y != b.mLine[k].y ? 1 : 0;

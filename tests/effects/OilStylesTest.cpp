@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace woodblocktest;
 
@@ -240,6 +241,15 @@ TEST(OilStyles, AdjustPages)
     }
 }
 
+namespace
+{
+// The strokes the oil layers share now.
+std::vector<SxStroke> sharedStrokes()
+{
+    return OilFamily::get().strokes.current()->strokes;
+}
+}
+
 TEST(OilStyles, CachesFollowTheirEvents)
 {
     SxRef<SxImageRgbaBytes> photo(smallPhoto());
@@ -254,7 +264,7 @@ TEST(OilStyles, CachesFollowTheirEvents)
     const SxImageRgbaBytes* strokes = oil.strokeCache.get();
     ASSERT_NE(canvas, nullptr);
     ASSERT_NE(strokes, nullptr);
-    const SxStroke firstStroke = OilFamily::get().strokes.current()->front();
+    const SxStroke firstStroke = sharedStrokes().front();
 
     // Tone, colour enhance and bristle depth repaint over the kept caches.
     oil.sepiaStrength = 0.6f;
@@ -264,16 +274,16 @@ TEST(OilStyles, CachesFollowTheirEvents)
     EXPECT_EQ(oil.canvasCache.get(), canvas);
     EXPECT_EQ(oil.strokeCache.get(), strokes);
     EXPECT_FALSE(styletest::sameBytes(*first, *toned));
-    EXPECT_EQ(OilFamily::get().strokes.current()->front().mLine.size(), firstStroke.mLine.size());
+    EXPECT_EQ(sharedStrokes().front().mLine.size(), firstStroke.mLine.size());
 
     // Another variation value retraces and reshuffles for the oil style.
     oil.mVariation = 0.71f;
     SxRef<SxImageRgbaBytes> varied(session.render({}));
     EXPECT_EQ(OilFamily::get().strokes.lastVariation(), 71);
     ASSERT_FALSE(OilFamily::get().strokes.isEmpty());
-    const bool reordered = OilFamily::get().strokes.current()->front().mLine.size() != firstStroke.mLine.size()
-                        || OilFamily::get().strokes.current()->front().mLine[0].x != firstStroke.mLine[0].x
-                        || OilFamily::get().strokes.current()->front().mLine[0].y != firstStroke.mLine[0].y;
+    const bool reordered = sharedStrokes().front().mLine.size() != firstStroke.mLine.size()
+                        || sharedStrokes().front().mLine[0].x != firstStroke.mLine[0].x
+                        || sharedStrokes().front().mLine[0].y != firstStroke.mLine[0].y;
     EXPECT_TRUE(reordered);
 
     // The impressionist style keeps strokes and caches on a variation change.
@@ -284,13 +294,13 @@ TEST(OilStyles, CachesFollowTheirEvents)
         SxRef<SxImageRgbaBytes> a(second.render({}));
         ASSERT_NE(a.get(), nullptr);
         const SxImageRgbaBytes* kept = impression.strokeCache.get();
-        const size_t count = OilFamily::get().strokes.current()->size();
-        const float firstX = OilFamily::get().strokes.current()->front().mLine[0].x;
+        const size_t count = sharedStrokes().size();
+        const float firstX = sharedStrokes().front().mLine[0].x;
         impression.mVariation = 0.12f;
         SxRef<SxImageRgbaBytes> b(second.render({}));
         EXPECT_EQ(impression.strokeCache.get(), kept);
-        EXPECT_EQ(OilFamily::get().strokes.current()->size(), count);
-        EXPECT_EQ(OilFamily::get().strokes.current()->front().mLine[0].x, firstX);
+        EXPECT_EQ(sharedStrokes().size(), count);
+        EXPECT_EQ(sharedStrokes().front().mLine[0].x, firstX);
         EXPECT_EQ(OilFamily::get().strokes.lastVariation(), 71);
         // The gouache pass follows the new value at once.
         EXPECT_FALSE(styletest::sameBytes(*a, *b));

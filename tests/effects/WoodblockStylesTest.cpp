@@ -380,7 +380,7 @@ TEST(WoodblockStyles, ImageChoicesAndCacheRelease)
     EXPECT_EQ(owner.snapshots, 3);
 
     // Releasing the render caches also empties the oil styles' shared strokes.
-    OilFamily::get().strokes.fillIfEmpty([](std::vector<SxStroke>& strokes) { strokes.assign(3, SxStroke()); });
+    OilFamily::get().strokes.fillIfEmpty([](OilStrokeList::Traced& traced) { traced.strokes.assign(3, SxStroke()); });
     ASSERT_FALSE(OilFamily::get().strokes.isEmpty());
     style.loadTextures();
     style.releaseRenderCaches(nullptr, false);
