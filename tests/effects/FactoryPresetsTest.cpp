@@ -91,6 +91,7 @@ TEST_P(FactoryPresetTables, InstallLoadAndRender)
         // Keys the preset does not hold may take random values in a new style.
         const juce::StringArray keys = PresetFile::read(written.getData(), written.getSize()).settings.getAllProperties().getAllKeys();
         EXPECT_EQ(differences(keys, shownSaved, plainSaved), juce::String()) << preset;
+        shown->releaseControls();
     }
     if (subFolder.isEmpty())
     {
