@@ -107,6 +107,7 @@ inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, 
     }
 }
 
+// (The same builds as the AVX2 slicing below; the others take vanVlietLanesPlain.)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VARN_RECURSION_AVX2 1
 
@@ -114,7 +115,7 @@ inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, 
 // outputs times f1, f2, f3 (newest first), stored back as a float; the new
 // output takes the place of the oldest.
 template <int V>
-__attribute__((target("avx2"), always_inline)) inline void recursionStep(float* row, __m256d (&newest)[V],
+__attribute__((target("avx2"), always_inline)) inline void recursionStep(float* row, const __m256d (&newest)[V],
                                                                          const __m256d (&middle)[V],
                                                                          __m256d (&oldest)[V], __m256d f1,
                                                                          __m256d f2, __m256d f3)
@@ -133,7 +134,8 @@ __attribute__((target("avx2"), always_inline)) inline void recursionStep(float* 
 
 // The same step going backward: the sample is first multiplied by scale.
 template <int V>
-__attribute__((target("avx2"), always_inline)) inline void scaledRecursionStep(float* row, __m256d (&newest)[V],
+__attribute__((target("avx2"), always_inline)) inline void scaledRecursionStep(float* row,
+                                                                               const __m256d (&newest)[V],
                                                                                const __m256d (&middle)[V],
                                                                                __m256d (&oldest)[V], __m256d f1,
                                                                                __m256d f2, __m256d f3, __m256d scale)
