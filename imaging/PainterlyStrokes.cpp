@@ -632,8 +632,9 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
                 SxStroke& stroke = strokes[(size_t) i];
                 if (!stroke.mLine.empty())
                 {
-                    std::vector<SxStrokePoint> copy = stroke.mLine;
-                    stroke.mLine = resampleStroke(copy, step);
+                    // resampleStroke thins the list it is given: the old points go anyway.
+                    std::vector<SxStrokePoint> resampled = resampleStroke(stroke.mLine, step);
+                    stroke.mLine = std::move(resampled);
                 }
             }
         });
