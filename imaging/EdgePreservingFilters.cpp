@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace edgefilters
@@ -106,10 +107,155 @@ inline void recursionRow(T* row, double* v1, double* v2, double* v3, double f1, 
     }
 }
 
+// (The same builds as the AVX2 slicing below; the others take vanVlietLanesPlain.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define VARN_RECURSION_AVX2 1
+
+// One forward step of 4 V float lanes: each sample plus the three previous
+// outputs times f1, f2, f3 (newest first), stored back as a float; the new
+// output takes the place of the oldest.
+template <int V>
+__attribute__((target("avx2"), always_inline)) inline void recursionStep(float* row, const __m256d (&newest)[V],
+                                                                         const __m256d (&middle)[V],
+                                                                         __m256d (&oldest)[V], __m256d f1,
+                                                                         __m256d f2, __m256d f3)
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < V; ++j)
+    {
+        __m256d v0 = _mm256_cvtps_pd(_mm_loadu_ps(row + 4 * j));
+        v0 = _mm256_add_pd(v0, _mm256_mul_pd(newest[j], f1));
+        v0 = _mm256_add_pd(v0, _mm256_mul_pd(middle[j], f2));
+        v0 = _mm256_add_pd(v0, _mm256_mul_pd(oldest[j], f3));
+        _mm_storeu_ps(row + 4 * j, _mm256_cvtpd_ps(v0));
+        oldest[j] = v0;
+    }
+}
+
+// The same step going backward: the sample is first multiplied by scale.
+template <int V>
+__attribute__((target("avx2"), always_inline)) inline void scaledRecursionStep(float* row,
+                                                                               const __m256d (&newest)[V],
+                                                                               const __m256d (&middle)[V],
+                                                                               __m256d (&oldest)[V], __m256d f1,
+                                                                               __m256d f2, __m256d f3, __m256d scale)
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < V; ++j)
+    {
+        __m256d v0 = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(row + 4 * j)), scale);
+        v0 = _mm256_add_pd(v0, _mm256_mul_pd(newest[j], f1));
+        v0 = _mm256_add_pd(v0, _mm256_mul_pd(middle[j], f2));
+        v0 = _mm256_add_pd(v0, _mm256_mul_pd(oldest[j], f3));
+        _mm_storeu_ps(row + 4 * j, _mm256_cvtpd_ps(v0));
+        oldest[j] = v0;
+    }
+}
+
+// One output of Triggs' end conditions: (m0 unp + m1 unp1 + m2 unp2 + vplus) sum.
+__attribute__((target("avx2"), always_inline)) inline __m256d triggsEnd(const double* m, __m256d unp, __m256d unp1,
+                                                                        __m256d unp2, __m256d vplus, __m256d sum)
+{
+    __m256d w = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m[0]), unp), _mm256_mul_pd(_mm256_set1_pd(m[1]), unp1));
+    w = _mm256_add_pd(w, _mm256_mul_pd(_mm256_set1_pd(m[2]), unp2));
+    return _mm256_mul_pd(_mm256_add_pd(w, vplus), sum);
+}
+
+// vanVlietLanes on 4 V neighbouring float lanes with the three previous
+// outputs of every lane in registers: three steps at a time, the outputs
+// trading places instead of moving. Every value is computed as there.
+template <int V>
+__attribute__((target("avx2"))) void vanVlietBlockAvx2(float* buffer, size_t step, int n,
+                                                       const VanVlietCoefficients& c, bool neumann)
+{
+    const double* M = c.M;
+    const __m256d f1 = _mm256_set1_pd(c.filter[1]), f2 = _mm256_set1_pd(c.filter[2]),
+                  f3 = _mm256_set1_pd(c.filter[3]), sumsq = _mm256_set1_pd(c.filter[0]),
+                  sum = _mm256_set1_pd(c.sum);
+    const double a1 = c.filter[1], a2 = c.filter[2], a3 = c.filter[3];
+    // p, q, r: the newest, middle and oldest output at the start of every three steps.
+    __m256d p[V], q[V], r[V], iplus[V];
+    float* last = buffer + (size_t) (n - 1) * step;
+#pragma GCC unroll 4
+    for (int j = 0; j < V; ++j)
+    {
+        iplus[j] = neumann ? _mm256_cvtps_pd(_mm_loadu_ps(last + 4 * j)) : _mm256_setzero_pd();
+        p[j] = q[j] = r[j] =
+            neumann ? _mm256_div_pd(_mm256_cvtps_pd(_mm_loadu_ps(buffer + 4 * j)), sumsq) : _mm256_setzero_pd();
+    }
+    int i = 0;
+    for (; i + 3 <= n; i += 3)
+    {
+        float* row = buffer + (size_t) i * step;
+        recursionStep<V>(row, p, q, r, f1, f2, f3);
+        recursionStep<V>(row + step, r, p, q, f1, f2, f3);
+        recursionStep<V>(row + 2 * step, q, r, p, f1, f2, f3);
+    }
+    if (n - i == 1)
+    {
+        recursionStep<V>(buffer + (size_t) i * step, p, q, r, f1, f2, f3);
+        // newest r, middle p, oldest q.
+#pragma GCC unroll 4
+        for (int j = 0; j < V; ++j)
+        {
+            const __m256d newest = r[j], middle = p[j], oldest = q[j];
+            p[j] = newest;
+            q[j] = middle;
+            r[j] = oldest;
+        }
+    }
+    else if (n - i == 2)
+    {
+        recursionStep<V>(buffer + (size_t) i * step, p, q, r, f1, f2, f3);
+        recursionStep<V>(buffer + (size_t) (i + 1) * step, r, p, q, f1, f2, f3);
+        // newest q, middle r, oldest p.
+#pragma GCC unroll 4
+        for (int j = 0; j < V; ++j)
+        {
+            const __m256d newest = q[j], middle = r[j], oldest = p[j];
+            p[j] = newest;
+            q[j] = middle;
+            r[j] = oldest;
+        }
+    }
+    const __m256d denominator = _mm256_set1_pd(1. - a1 - a2 - a3);
+#pragma GCC unroll 4
+    for (int j = 0; j < V; ++j)
+    {
+        const __m256d uplus = _mm256_div_pd(iplus[j], denominator), vplus = _mm256_div_pd(uplus, denominator),
+                      unp = _mm256_sub_pd(p[j], uplus), unp1 = _mm256_sub_pd(q[j], uplus),
+                      unp2 = _mm256_sub_pd(r[j], uplus);
+        const __m256d w0 = triggsEnd(M, unp, unp1, unp2, vplus, sum),
+                      w1 = triggsEnd(M + 3, unp, unp1, unp2, vplus, sum),
+                      w2 = triggsEnd(M + 6, unp, unp1, unp2, vplus, sum);
+        _mm_storeu_ps(last + 4 * j, _mm256_cvtpd_ps(w0));
+        p[j] = w0;
+        q[j] = w1;
+        r[j] = w2;
+    }
+    i = n - 2;
+    for (; i >= 2; i -= 3)
+    {
+        float* row = buffer + (size_t) i * step;
+        scaledRecursionStep<V>(row, p, q, r, f1, f2, f3, sum);
+        scaledRecursionStep<V>(row - step, r, p, q, f1, f2, f3, sum);
+        scaledRecursionStep<V>(row - 2 * step, q, r, p, f1, f2, f3, sum);
+    }
+    if (i == 1)
+    {
+        scaledRecursionStep<V>(buffer + step, p, q, r, f1, f2, f3, sum);
+        scaledRecursionStep<V>(buffer, r, p, q, f1, f2, f3, sum);
+    }
+    else if (i == 0)
+        scaledRecursionStep<V>(buffer, p, q, r, f1, f2, f3, sum);
+}
+#endif
+
 // The third-order filter with Triggs' end conditions over n samples of every
 // lane (all lanes are computed; unused ones hold zeros).
 template <int L, typename T>
-VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, size_t step, int n, const VanVlietCoefficients& c, bool neumann)
+VARN_VECTOR_CLONES void vanVlietLanesPlain(T* buffer, size_t step, int n, const VanVlietCoefficients& c,
+                                           bool neumann)
 {
     const double f1 = c.filter[1], f2 = c.filter[2], f3 = c.filter[3], sumsq = c.filter[0], sum = c.sum;
     const double a1 = f1, a2 = f2, a3 = f3;
@@ -137,6 +283,27 @@ VARN_VECTOR_CLONES void vanVlietLanes(T* buffer, size_t step, int n, const VanVl
     }
     for (int i = n - 2; i >= 0; --i)
         recursionRow<L>(buffer + (size_t) i * step, v1, v2, v3, f1, f2, f3, sum);
+}
+
+template <int L, typename T>
+void vanVlietLanes(T* buffer, size_t step, int n, const VanVlietCoefficients& c, bool neumann)
+{
+#if VARN_RECURSION_AVX2
+    if constexpr (std::is_same_v<T, float>)
+    {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2)
+        {
+            // Blocks of 16 lanes (8 for a narrow group): the outputs of a block fill the registers.
+            constexpr int kBlock = L % 16 == 0 ? 16 : 8;
+            static_assert(L % kBlock == 0, "lanes come in whole blocks");
+            for (int k = 0; k < L; k += kBlock)
+                vanVlietBlockAvx2<kBlock / 4>(buffer + k, step, n, c, neumann);
+            return;
+        }
+    }
+#endif
+    vanVlietLanesPlain<L>(buffer, step, n, c, neumann);
 }
 
 // The second-order filter (below sigma 0.5); forward holds n x L doubles.

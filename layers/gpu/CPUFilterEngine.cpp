@@ -1573,46 +1573,86 @@ __attribute__((target("avx2"), always_inline)) inline __m256 byteValue(__m256i b
     return _mm256_mul_ps(_mm256_cvtepi32_ps(bytes), c.byteScale);
 }
 
-__attribute__((target("avx2"), always_inline)) inline void stepLanes(const AvxWalk& c, AvxLanes& lanes, __m256i step)
+// Where a step of a register of lanes reads: each lane's top-left texel and
+// the 16-bit weights of the bilinear read.
+struct LaneQuads
+{
+    alignas(32) int index[8];
+    Weights weights;
+};
+
+__attribute__((target("avx2"), always_inline)) inline void locateLanes(const AvxWalk& c, const AvxLanes& lanes,
+                                                                       LaneQuads& q)
 {
     const __m256 u = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(lanes.px, c.width), c.low), c.highU);
     const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(lanes.py, c.height), c.low), c.highV);
     const __m256i fixedX = _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(u, c.fixedScale)), c.bias);
     const __m256i fixedY = _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(v, c.fixedScale)), c.bias);
-    alignas(32) int index[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index),
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q.index),
                        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(fixedY, 8), c.stride),
                                         _mm256_srai_epi32(fixedX, 8)));
     const __m256i wx = _mm256_and_si256(fixedX, c.byteMask), wy = _mm256_and_si256(fixedY, c.byteMask);
-    const __m256i toRight = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
-    const __m256i toLower = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
-    const __m256i toLeft = _mm256_sub_epi32(c.fullWeight, toRight);
-    const __m256i toUpper = _mm256_sub_epi32(c.fullWeight, toLower);
+    q.weights.toRight = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+    q.weights.toLower = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+    q.weights.toLeft = _mm256_sub_epi32(c.fullWeight, q.weights.toRight);
+    q.weights.toUpper = _mm256_sub_epi32(c.fullWeight, q.weights.toLower);
+    q.weights.half = c.halfWeight;
+}
 
-    __m256i c00, d00, c10, d10, c01, d01, c11, d11;
-    gatherRow(c.words, index, c00, d00, c10, d10);
-    gatherRow(c.lowerWords, index, c01, d01, c11, d11);
-    const Weights weights { toLeft, toRight, toUpper, toLower, c.halfWeight };
-    const __m256i m = c.wordMask;
-    const __m256i direction = filteredHalves(d00, d10, d01, d11, weights);
-    const __m256i redBlue = filteredHalves(_mm256_and_si256(c00, m), _mm256_and_si256(c10, m), _mm256_and_si256(c01, m),
-                                           _mm256_and_si256(c11, m), weights);
-    const __m256i green = filteredHalves(
-        _mm256_and_si256(_mm256_srli_epi32(c00, 8), m), _mm256_and_si256(_mm256_srli_epi32(c10, 8), m),
-        _mm256_and_si256(_mm256_srli_epi32(c01, 8), m), _mm256_and_si256(_mm256_srli_epi32(c11, 8), m), weights);
+// The colour words of a step's four texels, upper left, upper right, lower
+// left, lower right.
+struct LaneColours
+{
+    __m256i c00, c10, c01, c11;
+};
 
-    const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(lanes.steps, step));
-    lanes.red = _mm256_add_ps(lanes.red, _mm256_and_ps(byteValue(_mm256_and_si256(redBlue, c.lowHalf), c), active));
-    lanes.green = _mm256_add_ps(lanes.green, _mm256_and_ps(byteValue(green, c), active));
-    lanes.blue = _mm256_add_ps(lanes.blue, _mm256_and_ps(byteValue(_mm256_srli_epi32(redBlue, 16), c), active));
-    const __m256 du = _mm256_mul_ps(_mm256_sub_ps(byteValue(_mm256_and_si256(direction, c.lowHalf), c), c.half), c.four);
-    const __m256 dv = _mm256_mul_ps(_mm256_sub_ps(byteValue(_mm256_srli_epi32(direction, 16), c), c.half), c.four);
+// Reads a step's texels: their colours, and the filtered direction as the
+// shader unpacks it.
+__attribute__((target("avx2"), always_inline)) inline void readLanes(const AvxWalk& c, const LaneQuads& q,
+                                                                     LaneColours& colours, __m256& du, __m256& dv)
+{
+    __m256i d00, d10, d01, d11;
+    gatherRow(c.words, q.index, colours.c00, d00, colours.c10, d10);
+    gatherRow(c.lowerWords, q.index, colours.c01, d01, colours.c11, d11);
+    const __m256i direction = filteredHalves(d00, d10, d01, d11, q.weights);
+    du = _mm256_mul_ps(_mm256_sub_ps(byteValue(_mm256_and_si256(direction, c.lowHalf), c), c.half), c.four);
+    dv = _mm256_mul_ps(_mm256_sub_ps(byteValue(_mm256_srli_epi32(direction, 16), c), c.half), c.four);
+}
+
+// Reads a step's texels, keeps their colours and moves the lanes on along the
+// filtered direction.
+__attribute__((target("avx2"), always_inline)) inline void readAndMoveLanes(const AvxWalk& c, AvxLanes& lanes,
+                                                                            const LaneQuads& q, LaneColours& colours)
+{
+    __m256 du, dv;
+    readLanes(c, q, colours, du, dv);
     lanes.px = _mm256_add_ps(lanes.px, _mm256_mul_ps(du, c.texelWidth));
     lanes.py = _mm256_add_ps(lanes.py, _mm256_mul_ps(dv, c.texelHeight));
 }
 
+// Adds a step's filtered colour to the sums of the lanes still walking.
+__attribute__((target("avx2"), always_inline)) inline void addLaneColours(const AvxWalk& c, AvxLanes& lanes,
+                                                                          const LaneQuads& q,
+                                                                          const LaneColours& colours, __m256i step)
+{
+    const __m256i m = c.wordMask;
+    const __m256i redBlue =
+        filteredHalves(_mm256_and_si256(colours.c00, m), _mm256_and_si256(colours.c10, m),
+                       _mm256_and_si256(colours.c01, m), _mm256_and_si256(colours.c11, m), q.weights);
+    const __m256i green = filteredHalves(_mm256_and_si256(_mm256_srli_epi32(colours.c00, 8), m),
+                                         _mm256_and_si256(_mm256_srli_epi32(colours.c10, 8), m),
+                                         _mm256_and_si256(_mm256_srli_epi32(colours.c01, 8), m),
+                                         _mm256_and_si256(_mm256_srli_epi32(colours.c11, 8), m), q.weights);
+    const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(lanes.steps, step));
+    lanes.red = _mm256_add_ps(lanes.red, _mm256_and_ps(byteValue(_mm256_and_si256(redBlue, c.lowHalf), c), active));
+    lanes.green = _mm256_add_ps(lanes.green, _mm256_and_ps(byteValue(green, c), active));
+    lanes.blue = _mm256_add_ps(lanes.blue, _mm256_and_ps(byteValue(_mm256_srli_epi32(redBlue, 16), c), active));
+}
+
 // Walks Groups registers of lanes from px, py with their sums at sums,
-// sums + kLanes and sums + 2 kLanes.
+// sums + kLanes and sums + 2 kLanes. Each step runs every register's reads
+// and moves before any register's colour sums, so that the registers'
+// chains of position, read and direction overlap.
 template <int Groups>
 __attribute__((target("avx2"), always_inline)) inline void walkLaneGroupsAvx2(const AvxWalk& c, float* __restrict px,
                                                                              float* __restrict py,
@@ -1629,11 +1669,17 @@ __attribute__((target("avx2"), always_inline)) inline void walkLaneGroupsAvx2(co
         lanes[g].blue = _mm256_loadu_ps(sums + 2 * kLanes + 8 * g);
         lanes[g].steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + 8 * g));
     }
+    LaneQuads quads[Groups];
+    LaneColours colours[Groups];
     for (int i = 0; i < maxSteps; ++i)
     {
         const __m256i step = _mm256_set1_epi32(i);
         for (int g = 0; g < Groups; ++g)
-            stepLanes(c, lanes[g], step);
+            locateLanes(c, lanes[g], quads[g]);
+        for (int g = 0; g < Groups; ++g)
+            readAndMoveLanes(c, lanes[g], quads[g], colours[g]);
+        for (int g = 0; g < Groups; ++g)
+            addLaneColours(c, lanes[g], quads[g], colours[g], step);
     }
     for (int g = 0; g < Groups; ++g)
     {
@@ -1645,13 +1691,8 @@ __attribute__((target("avx2"), always_inline)) inline void walkLaneGroupsAvx2(co
     }
 }
 
-// Groups registers of lanes at once, from lane `first` of the kLanes.
-template <int Groups>
-__attribute__((target("avx2"))) void walkPaddedLanesAvx2(const PaddedWalk& walk, float* __restrict px,
-                                                         float* __restrict py, const int* __restrict steps,
-                                                         int maxSteps, float* __restrict sums)
+__attribute__((target("avx2"))) AvxWalk avxWalkOf(const PaddedWalk& walk)
 {
-    static_assert(kLanes % (8 * Groups) == 0, "whole registers of lanes");
     AvxWalk c;
     c.words = walk.words;
     c.lowerWords = walk.words + 2 * (size_t) walk.stride;
@@ -1673,6 +1714,38 @@ __attribute__((target("avx2"))) void walkPaddedLanesAvx2(const PaddedWalk& walk,
     c.lowHalf = _mm256_set1_epi32(0xffff);
     c.halfWeight = _mm256_set1_epi16(128);
     c.fullWeight = _mm256_set1_epi32(0x01000100);
+    return c;
+}
+
+// paddedDirection of every lane, eight lanes to a register.
+__attribute__((target("avx2"))) void paddedDirectionsAvx2(const PaddedWalk& walk, const float* __restrict px,
+                                                          const float* __restrict py, float* __restrict du,
+                                                          float* __restrict dv)
+{
+    const AvxWalk c = avxWalkOf(walk);
+    for (int first = 0; first < kLanes; first += 8)
+    {
+        AvxLanes lanes;
+        lanes.px = _mm256_loadu_ps(px + first);
+        lanes.py = _mm256_loadu_ps(py + first);
+        LaneQuads q;
+        locateLanes(c, lanes, q);
+        LaneColours colours;
+        __m256 u, v;
+        readLanes(c, q, colours, u, v);
+        _mm256_storeu_ps(du + first, u);
+        _mm256_storeu_ps(dv + first, v);
+    }
+}
+
+// Groups registers of lanes at once, from lane `first` of the kLanes.
+template <int Groups>
+__attribute__((target("avx2"))) void walkPaddedLanesAvx2(const PaddedWalk& walk, float* __restrict px,
+                                                         float* __restrict py, const int* __restrict steps,
+                                                         int maxSteps, float* __restrict sums)
+{
+    static_assert(kLanes % (8 * Groups) == 0, "whole registers of lanes");
+    const AvxWalk c = avxWalkOf(walk);
 
     for (int first = 0; first < kLanes; first += 8 * Groups)
     {
@@ -1697,6 +1770,20 @@ void walkPaddedLaneRun(const PaddedWalk& walk, float* px, float* py, const int* 
     }
 #endif
     walkPaddedLanes(walk, px, py, steps, maxSteps, sums);
+}
+
+// paddedDirection of every lane.
+void paddedDirections(const PaddedWalk& walk, const float* px, const float* py, float* du, float* dv)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (anisotropicHasAvx2 && vectorInstructions())
+    {
+        paddedDirectionsAvx2(walk, px, py, du, dv);
+        return;
+    }
+#endif
+    for (int k = 0; k < kLanes; ++k)
+        paddedDirection(walk, px[k], py[k], du[k], dv[k]);
 }
 
 // Each lane's walk length from its direction at the start and its strength,
@@ -1812,12 +1899,12 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
                         // Positions in normalised coordinates, stepped by texels as the shader steps them.
                         px[k] = ((float) x + 0.5f) * texelWidth;
                         py[k] = ((float) y + 0.5f) * texelHeight;
-                        if (sameGrid)
-                            paddedDirection(padded, px[k], py[k], du[k], dv[k]);
-                        else
+                        if (! sameGrid)
                             anisotropicDirection(walk, px[k], py[k], du[k], dv[k]);
                         strength[k] = (float) in[4 * x] * kByte;
                     }
+                    if (sameGrid)
+                        paddedDirections(padded, px, py, du, dv);
                     walkLengths(du, dv, strength, settings.gaussPrec, lengths);
                     int maxSteps = 0;
                     for (int k = 0; k < kLanes; ++k)
