@@ -295,6 +295,94 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
     throwIfCancelled();
 }
 
+void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const std::function<void(int)>& body)
+{
+    const int count = (int) earlier.size();
+    if (count <= 0)
+        return;
+    const std::atomic<bool>* flag = cancelFlag;
+    if (effectiveThreads() <= 1)
+    {
+        for (int task = 0; task < count; ++task)
+        {
+            throwIfCancelled();
+            body(task);
+        }
+        return;
+    }
+    const auto oneTask = [&](int task) { cancellableBand(flag, [&] { body(task); }); };
+#if defined(VARN_RACE_DETECTOR)
+    // Thread t takes the tasks t, t + threads, ... in order, each once the
+    // tasks it waits for are done; the lowest unfinished task can always run.
+    const int threads = std::min(count, effectiveThreads());
+    std::vector<char> done((size_t) count, 0);
+    std::mutex lock;
+    std::condition_variable progress;
+    onOwnThreads(threads, [&](int t) {
+        for (int task = t; task < count; task += threads)
+        {
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                progress.wait(hold, [&] {
+                    for (int before : earlier[(size_t) task])
+                        if (done[(size_t) before] == 0)
+                            return false;
+                    return true;
+                });
+            }
+            oneTask(task);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                done[(size_t) task] = 1;
+            }
+            progress.notify_all();
+        }
+    });
+#else
+    // Per task: the count of tasks still to finish before it, and the tasks
+    // that wait for it (as spans of one flat list).
+    std::vector<std::atomic<int>> pending((size_t) count);
+    std::vector<int> laterStart((size_t) count + 1, 0);
+    for (int task = 0; task < count; ++task)
+    {
+        pending[(size_t) task].store((int) earlier[(size_t) task].size(), std::memory_order_relaxed);
+        for (int before : earlier[(size_t) task])
+            ++laterStart[(size_t) before + 1];
+    }
+    for (int task = 0; task < count; ++task)
+        laterStart[(size_t) task + 1] += laterStart[(size_t) task];
+    std::vector<int> later((size_t) laterStart[(size_t) count]);
+    {
+        std::vector<int> filled(laterStart.begin(), laterStart.end() - 1);
+        for (int task = 0; task < count; ++task)
+            for (int before : earlier[(size_t) task])
+                later[(size_t) filled[(size_t) before]++] = task;
+    }
+
+    tbb::task_group group;
+    std::function<void(int)> runTask = [&](int task) {
+        oneTask(task);
+        for (int at = laterStart[(size_t) task]; at < laterStart[(size_t) task + 1]; ++at)
+        {
+            const int next = later[(size_t) at];
+            if (pending[(size_t) next].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                group.run([&runTask, next] { runTask(next); });
+        }
+    };
+    auto all = [&] {
+        for (int task = 0; task < count; ++task)
+            if (earlier[(size_t) task].empty())
+                group.run([&runTask, task] { runTask(task); });
+        group.wait();
+    };
+    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
+        arena->execute(all);
+    else
+        all();
+#endif
+    throwIfCancelled();
+}
+
 void RowBands::setThreadCount(int threads)
 {
     settings().apply(std::max(0, threads));

@@ -43,11 +43,17 @@ public:
     static void runWavefront(int rows, int blocks, const std::function<int(int row, int block)>& upper,
                              const std::function<void(int row, int block)>& body);
 
+    // Tasks 0 .. earlier.size() - 1 where task i starts once every task
+    // listed in earlier[i] (each below i) has finished; tasks that may run at
+    // one time must touch disjoint data. With one thread they run in index
+    // order.
+    static void runTaskGraph(const std::vector<std::vector<int>>& earlier, const std::function<void(int task)>& body);
+
     // The least work a band is given (tests set 1 to split even tiny images;
     // 0 restores the default).
     static void setMinimumBandWork(int64_t work);
 
-    // Thrown by run() and runWavefront() on a thread whose innermost
+    // Thrown by run(), runWavefront() and runTaskGraph() on a thread whose innermost
     // CancelScope holds a raised flag: bands not yet begun are left out and
     // the loop ends by throwing this (on the calling thread).
     struct Cancelled : std::exception

@@ -185,9 +185,10 @@ void blurPlane(const DericheFilter& filter, uint8_t* plane, int w, int h, std::v
 void blurPlanes(std::vector<uint8_t>& fine, std::vector<uint8_t>& coarse, int w, int h, double fineSigma,
                 double coarseSigma)
 {
-    std::vector<uint8_t> transposed;
-    blurPlane(DericheFilter(fineSigma), fine.data(), w, h, transposed);
-    blurPlane(DericheFilter(coarseSigma), coarse.data(), w, h, transposed);
+    // Two planes apart: side by side.
+    std::vector<uint8_t> fineTransposed, coarseTransposed;
+    runIndependentJobs({ [&] { blurPlane(DericheFilter(fineSigma), fine.data(), w, h, fineTransposed); },
+                         [&] { blurPlane(DericheFilter(coarseSigma), coarse.data(), w, h, coarseTransposed); } });
 }
 
 // First histogram index at which the running count exceeds share of the total.

@@ -4,6 +4,7 @@
 
 #include <potracelib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,17 +40,22 @@ BitmapPtr makeBitmap(const SxImageAlphaByte& mask, int lo, int hi)
     if (bitmap->map == nullptr)
         return nullptr;
 
-    const potrace_word top = (potrace_word) 1 << (kWordBits - 1);
+    // Pixel x of a row is bit 63 - x % 64 of word x / 64.
+    const int from = lo == -1 ? 76 : lo, to = lo == -1 ? 255 : hi;
     for (int y = 0; y < h; ++y)
     {
         const uint8_t* row = mask.rowPointer(y);
         potrace_word* line = bitmap->map + (size_t) y * (size_t) bitmap->dy;
-        for (int x = 0; x < w; ++x)
+        for (int x0 = 0; x0 < w; x0 += kWordBits)
         {
-            const int v = row[x];
-            const bool set = lo == -1 ? v > 75 : (lo <= v && v <= hi);
-            if (set)
-                line[x / kWordBits] |= top >> (x % kWordBits);
+            const int n = std::min(kWordBits, w - x0);
+            potrace_word word = 0;
+            for (int b = 0; b < n; ++b)
+            {
+                const int v = row[x0 + b];
+                word |= (potrace_word) (from <= v && v <= to) << (kWordBits - 1 - b);
+            }
+            line[x0 / kWordBits] = word;
         }
     }
     return bitmap;

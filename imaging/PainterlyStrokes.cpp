@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 
+#include <tbb/enumerable_thread_specific.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -226,28 +228,67 @@ __attribute__((target("avx2"))) void stampEightPixels(uint8_t* canvas, uint8_t* 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(canvas), blendEight(mixed, c, laid));
 }
 
+// stampEightPixels for the first count (1 to 7) pixels: the others are
+// neither read nor written, and their coverage bytes are ignored.
+__attribute__((target("avx2"))) void stampFewPixels(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage,
+                                                    int count, int pickUp, int layDown, const OilBlendSteps& steps)
+{
+    const int* table = reinterpret_cast<const int*>(&steps.step[0][0]);
+    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i alphaByte = _mm256_set1_epi32(255);
+    const __m256i c = _mm256_maskload_epi32(reinterpret_cast<const int*>(canvas), inside);
+    const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(paint), inside);
+    const __m256i m = _mm256_and_si256(
+        inside, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage))));
+    const __m256i canvasAlpha = _mm256_and_si256(c, alphaByte);
+    const __m256i covered = _mm256_cmpgt_epi32(m, _mm256_setzero_si256());
+    const __m256i pickedCoverage
+        = _mm256_and_si256(covered, _mm256_srli_epi32(_mm256_mullo_epi32(canvasAlpha, _mm256_set1_epi32(pickUp)), 8));
+    const __m256i picked = _mm256_i32gather_epi32(
+        table, _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(p, alphaByte), 8), pickedCoverage), 4);
+    const __m256i laidCoverage = _mm256_srli_epi32(
+        _mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_and_si256(picked, alphaByte), m), _mm256_set1_epi32(layDown)),
+        16);
+    const __m256i laid
+        = _mm256_i32gather_epi32(table, _mm256_add_epi32(_mm256_slli_epi32(canvasAlpha, 8), laidCoverage), 4);
+    const __m256i mixed = blendEight(c, p, picked);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(paint), inside, mixed);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(canvas), inside, blendEight(mixed, c, laid));
+}
+
 const bool stampHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 // A dab with the first and last non-zero column of each row (first > last
-// for an empty row).
+// for an empty row), its rows copied with eight zero bytes after each so that
+// eight coverage bytes can be read from any column.
 struct RotatedDab
 {
+    static constexpr int kPadding = 8;
     const SxImageAlphaByte* mask = nullptr;
     std::vector<int> first, last;
+    std::vector<uint8_t> rows;
+    size_t stride = 0;
 
-    explicit RotatedDab(const SxImageAlphaByte& dab) : mask(&dab)
+    explicit RotatedDab(const SxImageAlphaByte& dab) : mask(&dab), stride((size_t) dab.width + kPadding)
     {
         first.assign((size_t) dab.height, dab.width);
         last.assign((size_t) dab.height, -1);
+        rows.assign(stride * (size_t) dab.height, 0);
         for (int y = 0; y < dab.height; ++y)
             for (int x = 0; x < dab.width; ++x)
-                if (dab.data[(size_t) y * (size_t) dab.width + (size_t) x] != 0)
+            {
+                const uint8_t v = dab.data[(size_t) y * (size_t) dab.width + (size_t) x];
+                rows[(size_t) y * stride + (size_t) x] = v;
+                if (v != 0)
                 {
                     first[(size_t) y] = std::min(first[(size_t) y], x);
                     last[(size_t) y] = x;
                 }
+            }
     }
+
+    const uint8_t* row(int y) const { return rows.data() + (size_t) y * stride; }
 };
 
 // The canvas picked up into the tile, then the tile laid down through the
@@ -271,7 +312,7 @@ void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoi
         const int dabRow = i - f.y0;
         const int from = std::max(firstColumn, f.x0 + rotated.first[(size_t) dabRow]);
         const int to = std::min(lastColumn, f.x0 + rotated.last[(size_t) dabRow]);
-        const uint8_t* coverage = dab.data + (size_t) dabRow * (size_t) w;
+        const uint8_t* coverage = rotated.row(dabRow);
         uint8_t* canvas = image.rowPointer(i) + 4 * from;
         uint8_t* paint = tile.rowPointer(dabRow) + 4 * (from - f.x0);
 #if defined(__SSE2__)
@@ -280,8 +321,16 @@ void stampDab(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStrokePoi
             int k = from;
 #if defined(VARN_OIL_AVX2)
             if (stampHasAvx2)
+            {
                 for (; k + 7 <= to; k += 8, canvas += 32, paint += 32)
                     stampEightPixels(canvas, paint, coverage + (k - f.x0), pickUp, layDown, steps);
+                // Five to seven pixels at once; fewer in pairs.
+                if (k + 4 <= to)
+                {
+                    stampFewPixels(canvas, paint, coverage + (k - f.x0), to - k + 1, pickUp, layDown, steps);
+                    continue;
+                }
+            }
 #endif
             for (; k < to; k += 2, canvas += 8, paint += 8)
                 stampPixelPair(canvas, paint, coverage + (k - f.x0), pickUp, layDown, steps);
@@ -466,26 +515,31 @@ void paintOneStroke(SxImageRgbaBytes& image, SxImageRgbaBytes& tile, const SxStr
     }
 }
 
-// Rounds of strokes for painting in parallel: a stroke's round is one more
-// than the highest round of the earlier strokes whose dabs reach a grid cell
-// its own dabs reach. Strokes of one round touch disjoint cells, and strokes
-// that share a cell keep their order, so painting the rounds one after the
-// other, each in any order, gives the bytes of painting stroke by stroke.
-std::vector<std::vector<int>> strokeRounds(const std::vector<SxStroke>& strokes, int dabSize, float brushSize,
-                                           int width, int height)
+// The strokes that paint, in order, each with the earlier ones it waits for
+// (as indices into that list): those that last reached a grid cell its own
+// dabs reach. Strokes that share no cell touch disjoint pixels, and strokes
+// that share one keep their order, so painting each stroke once those it
+// waits for are done, the rest in any order, gives the bytes of painting
+// stroke by stroke.
+struct StrokeOrder
+{
+    std::vector<int> strokes;
+    std::vector<std::vector<int>> earlier;
+};
+
+StrokeOrder strokeOrder(const std::vector<SxStroke>& strokes, int dabSize, float brushSize, int width, int height)
 {
     const int cell = std::max(dabSize, 8);
     const int columns = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
-    std::vector<int> cellRound((size_t) columns * (size_t) rows, 0);
-    std::vector<int> cellMark(cellRound.size(), -1);
+    std::vector<int> cellLast((size_t) columns * (size_t) rows, -1); // the last task that reached the cell
+    std::vector<int> cellMark(cellLast.size(), -1);
     std::vector<int> touched;
-    std::vector<std::vector<int>> rounds;
+    StrokeOrder order;
     for (size_t i = 0; i < strokes.size(); ++i)
     {
         if (strokes[i].mLine.size() < 6)
             continue;
         touched.clear();
-        int round = 0;
         auto touch = [&](int firstColumn, int lastColumn, int firstRow, int lastRow) {
             for (int cy = firstRow / cell; cy <= lastRow / cell; ++cy)
                 for (int cx = firstColumn / cell; cx <= lastColumn / cell; ++cx)
@@ -495,7 +549,6 @@ std::vector<std::vector<int>> strokeRounds(const std::vector<SxStroke>& strokes,
                         continue;
                     cellMark[at] = (int) i;
                     touched.push_back((int) at);
-                    round = std::max(round, cellRound[at]);
                 }
         };
         // The points' box grown by half a dab and a pixel holds every
@@ -529,13 +582,19 @@ std::vector<std::vector<int>> strokeRounds(const std::vector<SxStroke>& strokes,
             }
         if (touched.empty())
             continue;
+        const int task = (int) order.strokes.size();
+        std::vector<int> waits;
         for (int at : touched)
-            cellRound[(size_t) at] = round + 1;
-        if (rounds.size() <= (size_t) round)
-            rounds.resize((size_t) round + 1);
-        rounds[(size_t) round].push_back((int) i);
+        {
+            const int before = cellLast[(size_t) at];
+            if (before >= 0 && std::find(waits.begin(), waits.end(), before) == waits.end())
+                waits.push_back(before);
+            cellLast[(size_t) at] = task;
+        }
+        order.strokes.push_back((int) i);
+        order.earlier.push_back(std::move(waits));
     }
-    return rounds;
+    return order;
 }
 }
 
@@ -573,8 +632,9 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
                 SxStroke& stroke = strokes[(size_t) i];
                 if (!stroke.mLine.empty())
                 {
-                    std::vector<SxStrokePoint> copy = stroke.mLine;
-                    stroke.mLine = resampleStroke(copy, step);
+                    // resampleStroke thins the list it is given: the old points go anyway.
+                    std::vector<SxStrokePoint> resampled = resampleStroke(stroke.mLine, step);
+                    stroke.mLine = std::move(resampled);
                 }
             }
         });
@@ -596,13 +656,11 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
             paintOneStroke(image, tile, strokes[i], drift[i], opacityScale, mix, brush.size, table, steps);
         return;
     }
-    for (const std::vector<int>& round : strokeRounds(strokes, n, brush.size, image.width, image.height))
-        parallelRows(0, (int) round.size(), (int64_t) 64 * n * n, [&](int first, int end) {
-            SxImageRgbaBytes tile(tileSize, tileSize);
-            for (int j = first; j < end; ++j)
-            {
-                const size_t i = (size_t) round[(size_t) j];
-                paintOneStroke(image, tile, strokes[i], drift[i], opacityScale, mix, brush.size, table, steps);
-            }
-        });
+    const StrokeOrder order = strokeOrder(strokes, n, brush.size, image.width, image.height);
+    // One tile per thread: every stroke fills it with its colour first.
+    tbb::enumerable_thread_specific<SxImageRgbaBytes> tiles([tileSize] { return SxImageRgbaBytes(tileSize, tileSize); });
+    RowBands::runTaskGraph(order.earlier, [&](int task) {
+        const size_t i = (size_t) order.strokes[(size_t) task];
+        paintOneStroke(image, tiles.local(), strokes[i], drift[i], opacityScale, mix, brush.size, table, steps);
+    });
 }

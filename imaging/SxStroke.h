@@ -19,6 +19,9 @@ public:
     SxStroke(const std::vector<SxStrokePoint>& points, uint32_t colour, float opacity);
     SxStroke(const SxStroke&) = default;
     SxStroke& operator=(const SxStroke&) = default;
+    // Moves hand the points over (lists grow, shuffle and swap without copying them).
+    SxStroke(SxStroke&&) noexcept = default;
+    SxStroke& operator=(SxStroke&&) noexcept = default;
     virtual ~SxStroke();
 
     // Scales every point per axis by newSize / oldSize and the diameter by the x ratio.

@@ -41,15 +41,18 @@ void scaleStrokes(std::vector<SxStroke>& strokes, const SxStrokePoint& to, const
 void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vector<SxStroke>& strokes)
 {
     SxImageAlphaByte mask(image.width, image.height);
-    const size_t n = mask.byteCount();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint8_t* p = image.data + 4 * i;
-        mask.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
-    }
+    parallelSpans(mask.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const uint8_t* p = image.data + 4 * i;
+            mask.data[i] = (uint8_t) ((((int) p[1] + (int) p[2] + (int) p[3]) * 21846) >> 16);
+        }
+    });
     inkLinesFromRgba(image, mask, 29.75f * scale + 1.0f, 1.0f, 0.125f, 0.65f);
-    for (size_t i = 0; i < n; ++i)
-        mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    parallelSpans(mask.byteCount(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    });
     // The bands traced side by side, appended in band order.
     std::vector<SxStroke> banded[8];
     parallelRows(0, 8, (int64_t) image.width * image.height, [&](int first, int end) {

@@ -163,6 +163,61 @@ TEST_F(RowBandsTest, WavefrontKeepsItsOrder)
     }
 }
 
+TEST_F(RowBandsTest, TaskGraphStartsEachTaskAfterThoseItWaitsFor)
+{
+    constexpr int kTasks = 400;
+    juce::Random random(7);
+    std::vector<std::vector<int>> earlier(kTasks);
+    for (int task = 1; task < kTasks; ++task)
+        for (int k = random.nextInt(4); k > 0; --k)
+            earlier[(size_t) task].push_back(random.nextInt(task));
+    earlier[(size_t) kTasks - 1].push_back(kTasks - 2); // one listed twice
+    earlier[(size_t) kTasks - 1].push_back(kTasks - 2);
+    for (const int threads : { 1, 4, 0 })
+    {
+        RowBands::setThreadCount(threads);
+        std::atomic<int> clock { 0 };
+        std::vector<std::atomic<int>> started(kTasks), finished(kTasks), runs(kTasks);
+        for (int task = 0; task < kTasks; ++task)
+            started[(size_t) task] = finished[(size_t) task] = -1;
+        RowBands::runTaskGraph(earlier, [&](int task) {
+            started[(size_t) task] = clock++;
+            ++runs[(size_t) task];
+            std::this_thread::yield();
+            finished[(size_t) task] = clock++;
+        });
+        for (int task = 0; task < kTasks; ++task)
+        {
+            ASSERT_EQ(runs[(size_t) task].load(), 1) << task;
+            for (int before : earlier[(size_t) task])
+                EXPECT_GT(started[(size_t) task].load(), finished[(size_t) before].load()) << task << " after " << before;
+            if (threads == 1)
+                EXPECT_EQ(started[(size_t) task].load(), 2 * task);
+        }
+    }
+}
+
+TEST_F(RowBandsTest, ACancelledTaskGraphRunsNoTaskAfterTheFlag)
+{
+    // Every task waits for task 0, which raises the flag.
+    std::vector<std::vector<int>> earlier(50, std::vector<int> { 0 });
+    earlier[0].clear();
+    for (const int threads : { 1, 4, 0 })
+    {
+        RowBands::setThreadCount(threads);
+        std::atomic<bool> flag { false };
+        std::atomic<int> ran { 0 };
+        const RowBands::CancelScope scope(&flag);
+        EXPECT_THROW(RowBands::runTaskGraph(earlier,
+                                            [&](int) {
+                                                ++ran;
+                                                flag = true;
+                                            }),
+                     RowBands::Cancelled);
+        EXPECT_EQ(ran.load(), 1);
+    }
+}
+
 TEST_F(RowBandsTest, ARaisedCancelFlagStopsLoopsAndThrowsOnTheCaller)
 {
     RowBands::setMinimumBandWork(1);

@@ -120,8 +120,10 @@ TEST(OilBlend, DabStampsMatchThePixelBlendOfTheTables)
         state = state * 1664525u + 1013904223u;
         return (uint8_t) (state >> 24);
     };
-    // Rows of 9 and 21 pixels: runs of two and of eight with a few pixels left over.
-    for (const int size : { 9, 21 })
+    // Rows of 9, 13 and 21 pixels: runs of eight with one to seven pixels left
+    // over; centred, and clipped by the image's left and top edges.
+    for (const auto& [size, clipped] : { std::pair { 9, false }, std::pair { 13, false }, std::pair { 21, false },
+                                         std::pair { 13, true }, std::pair { 21, true } })
     {
         SxImageAlphaByte dab(size, size);
         std::vector<SxImageAlphaByte*> table(360, &dab);
@@ -140,7 +142,8 @@ TEST(OilBlend, DabStampsMatchThePixelBlendOfTheTables)
                 for (int x = 0; x < size; ++x)
                     dab.setPixel(0, x, round % size); // an empty row
                 SxImageRgbaBytes expectedImage(image), expectedTile(tile);
-                const SxStrokePoint at((float) (size + 3) / 2.0f, (float) (size + 3) / 2.0f);
+                const float centre = clipped ? 3.0f + (float) (round % 4) : (float) (size + 3) / 2.0f;
+                const SxStrokePoint at(centre, clipped ? 2.0f : centre);
                 const DabFootprint f = dabFootprint(at, size, size, brush.size, image.width, image.height);
                 const int pickUp = (int) (mix * 255.0f), layDown = (int) (alpha * 255.0f);
                 for (int y = std::max(f.firstRow, f.y0); y <= f.lastRow; ++y)
