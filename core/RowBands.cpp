@@ -75,6 +75,16 @@ Settings& settings()
     return s;
 }
 
+// Runs work in the arena of the set thread count, or in the caller's when none is set.
+template <typename Work>
+void inCurrentArena(const Work& work)
+{
+    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
+        arena->execute(work);
+    else
+        work();
+}
+
 thread_local const std::atomic<bool>* cancelFlag = nullptr;
 
 bool raised(const std::atomic<bool>* flag)
@@ -196,10 +206,7 @@ void RowBands::run(const Body& body) const
             },
             tbb::simple_partitioner());
     };
-    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
-        arena->execute(loop);
-    else
-        loop();
+    inCurrentArena(loop);
 #endif
     throwIfCancelled();
 }
@@ -287,10 +294,7 @@ void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, i
             group.run([&, row] { runBlock(row, 0); });
         group.wait();
     };
-    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
-        arena->execute(all);
-    else
-        all();
+    inCurrentArena(all);
 #endif
     throwIfCancelled();
 }
@@ -375,10 +379,7 @@ void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const 
                 group.run([&runTask, task] { runTask(task); });
         group.wait();
     };
-    if (const std::shared_ptr<tbb::task_arena> arena = settings().currentArena())
-        arena->execute(all);
-    else
-        all();
+    inCurrentArena(all);
 #endif
     throwIfCancelled();
 }

@@ -161,6 +161,23 @@ __attribute__((target("avx2"), always_inline)) inline __m256d triggsEnd(const do
     return _mm256_mul_pd(_mm256_add_pd(w, vplus), sum);
 }
 
+// Puts the newest, middle and oldest outputs of every lane back into p, q
+// and r (the arrays may alias one another in any order).
+template <int V>
+__attribute__((target("avx2"), always_inline)) inline void reorderOutputs(const __m256d* newest, const __m256d* middle,
+                                                                        const __m256d* oldest, __m256d* p, __m256d* q,
+                                                                        __m256d* r)
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < V; ++j)
+    {
+        const __m256d n = newest[j], m = middle[j], o = oldest[j];
+        p[j] = n;
+        q[j] = m;
+        r[j] = o;
+    }
+}
+
 // vanVlietLanes on 4 V neighbouring float lanes with the three previous
 // outputs of every lane in registers: three steps at a time, the outputs
 // trading places instead of moving. Every value is computed as there.
@@ -195,28 +212,14 @@ __attribute__((target("avx2"))) void vanVlietBlockAvx2(float* buffer, size_t ste
     {
         recursionStep<V>(buffer + (size_t) i * step, p, q, r, f1, f2, f3);
         // newest r, middle p, oldest q.
-#pragma GCC unroll 4
-        for (int j = 0; j < V; ++j)
-        {
-            const __m256d newest = r[j], middle = p[j], oldest = q[j];
-            p[j] = newest;
-            q[j] = middle;
-            r[j] = oldest;
-        }
+        reorderOutputs<V>(r, p, q, p, q, r);
     }
     else if (n - i == 2)
     {
         recursionStep<V>(buffer + (size_t) i * step, p, q, r, f1, f2, f3);
         recursionStep<V>(buffer + (size_t) (i + 1) * step, r, p, q, f1, f2, f3);
         // newest q, middle r, oldest p.
-#pragma GCC unroll 4
-        for (int j = 0; j < V; ++j)
-        {
-            const __m256d newest = q[j], middle = r[j], oldest = p[j];
-            p[j] = newest;
-            q[j] = middle;
-            r[j] = oldest;
-        }
+        reorderOutputs<V>(q, r, p, p, q, r);
     }
     const __m256d denominator = _mm256_set1_pd(1. - a1 - a2 - a3);
 #pragma GCC unroll 4

@@ -203,15 +203,14 @@ __attribute__((target("avx2"), always_inline)) inline __m256i blendEight(__m256i
                            _mm256_and_si256(steps, alphaByte));
 }
 
-// stampPixelPair for eight neighbouring pixels, under the same conditions.
-__attribute__((target("avx2"))) void stampEightPixels(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage,
-                                                      int pickUp, int layDown, const OilBlendSteps& steps)
+// stampPixelPair's two blends for eight neighbouring pixels: canvas c and
+// paint p under the coverage m; gives the new paint and the new canvas.
+__attribute__((target("avx2"), always_inline)) inline void blendStampEight(__m256i c, __m256i p, __m256i m, int pickUp,
+                                                                             int layDown, const OilBlendSteps& steps,
+                                                                             __m256i& newPaint, __m256i& newCanvas)
 {
     const int* table = reinterpret_cast<const int*>(&steps.step[0][0]);
     const __m256i alphaByte = _mm256_set1_epi32(255);
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(canvas));
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(paint));
-    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage)));
     const __m256i canvasAlpha = _mm256_and_si256(c, alphaByte);
     const __m256i covered = _mm256_cmpgt_epi32(m, _mm256_setzero_si256());
     const __m256i pickedCoverage
@@ -223,9 +222,21 @@ __attribute__((target("avx2"))) void stampEightPixels(uint8_t* canvas, uint8_t* 
         16);
     const __m256i laid
         = _mm256_i32gather_epi32(table, _mm256_add_epi32(_mm256_slli_epi32(canvasAlpha, 8), laidCoverage), 4);
-    const __m256i mixed = blendEight(c, p, picked);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(paint), mixed);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(canvas), blendEight(mixed, c, laid));
+    newPaint = blendEight(c, p, picked);
+    newCanvas = blendEight(newPaint, c, laid);
+}
+
+// stampPixelPair for eight neighbouring pixels, under the same conditions.
+__attribute__((target("avx2"))) void stampEightPixels(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage,
+                                                      int pickUp, int layDown, const OilBlendSteps& steps)
+{
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(canvas));
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(paint));
+    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage)));
+    __m256i newPaint, newCanvas;
+    blendStampEight(c, p, m, pickUp, layDown, steps, newPaint, newCanvas);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(paint), newPaint);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(canvas), newCanvas);
 }
 
 // stampEightPixels for the first count (1 to 7) pixels: the others are
@@ -233,27 +244,15 @@ __attribute__((target("avx2"))) void stampEightPixels(uint8_t* canvas, uint8_t* 
 __attribute__((target("avx2"))) void stampFewPixels(uint8_t* canvas, uint8_t* paint, const uint8_t* coverage,
                                                     int count, int pickUp, int layDown, const OilBlendSteps& steps)
 {
-    const int* table = reinterpret_cast<const int*>(&steps.step[0][0]);
     const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i alphaByte = _mm256_set1_epi32(255);
     const __m256i c = _mm256_maskload_epi32(reinterpret_cast<const int*>(canvas), inside);
     const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(paint), inside);
     const __m256i m = _mm256_and_si256(
         inside, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage))));
-    const __m256i canvasAlpha = _mm256_and_si256(c, alphaByte);
-    const __m256i covered = _mm256_cmpgt_epi32(m, _mm256_setzero_si256());
-    const __m256i pickedCoverage
-        = _mm256_and_si256(covered, _mm256_srli_epi32(_mm256_mullo_epi32(canvasAlpha, _mm256_set1_epi32(pickUp)), 8));
-    const __m256i picked = _mm256_i32gather_epi32(
-        table, _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(p, alphaByte), 8), pickedCoverage), 4);
-    const __m256i laidCoverage = _mm256_srli_epi32(
-        _mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_and_si256(picked, alphaByte), m), _mm256_set1_epi32(layDown)),
-        16);
-    const __m256i laid
-        = _mm256_i32gather_epi32(table, _mm256_add_epi32(_mm256_slli_epi32(canvasAlpha, 8), laidCoverage), 4);
-    const __m256i mixed = blendEight(c, p, picked);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(paint), inside, mixed);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(canvas), inside, blendEight(mixed, c, laid));
+    __m256i newPaint, newCanvas;
+    blendStampEight(c, p, m, pickUp, layDown, steps, newPaint, newCanvas);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(paint), inside, newPaint);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(canvas), inside, newCanvas);
 }
 
 const bool stampHasAvx2 = __builtin_cpu_supports("avx2");
