@@ -115,31 +115,45 @@ TEST_F(MainWindowOnScreen, EachMenuOpensFromTheMenuBar)
     const juce::StringArray names { "File", "Edit", "Window", "Help" };
     for (int i = 0; i < names.size(); ++i)
     {
-        // A menu that closes before the picture is taken (the process lost the
-        // display's focus) is opened again.
+        // A menu that closes before the picture shows it (the process lost the
+        // display's focus, and the framework closes its menus then; one closed
+        // at once may never be seen open) is opened again.
+        const auto menuGrey = juce::Colour(64, 64, 64);
         juce::Image screen;
         juce::Rectangle<int> area;
+        juce::String missed;
         for (int attempt = 0; attempt < 5 && ! screen.isValid(); ++attempt)
         {
             bar->showMenu(i);
-            ASSERT_TRUE(runUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }))
-                << names[i];
+            if (! runUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 10000))
+            {
+                missed << " [" << attempt << ": never seen open]";
+                continue;
+            }
             juce::Component::SafePointer<juce::Component> menu(juce::ModalComponentManager::getInstance()->getModalComponent(0));
-            ASSERT_NE(menu, nullptr);
+            if (menu == nullptr)
+            {
+                missed << " [" << attempt << ": closed at once]";
+                continue;
+            }
             area = menu->getScreenBounds();
-            // Until the display shows the menu's own grey.
+            // Until the display shows the menu's own grey, or the menu closes.
             auto picture = grabScreen("menu-" + names[i], [&](const juce::Image& shown) {
-                return shown.getPixelAt(area.getRight() - 3, area.getY() + 2) == juce::Colour(64, 64, 64);
+                return menu == nullptr || ! menu->isShowing()
+                       || shown.getPixelAt(area.getRight() - 3, area.getY() + 2) == menuGrey;
             });
-            if (menu != nullptr && menu->isShowing())
+            const bool shows = picture.isValid() && picture.getPixelAt(area.getRight() - 3, area.getY() + 2) == menuGrey;
+            if (menu != nullptr && menu->isShowing() && shows)
                 screen = picture;
+            else
+                missed << " [" << attempt << (menu != nullptr && menu->isShowing() ? ": not shown in grey" : ": closed")
+                       << "]";
             juce::PopupMenu::dismissAllActiveMenus();
             ASSERT_TRUE(runUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
         }
-        ASSERT_TRUE(screen.isValid()) << names[i];
         // The menu window lies under the bar, in the window look's grey.
+        ASSERT_TRUE(screen.isValid()) << names[i] << missed;
         EXPECT_GT(area.getHeight(), 40) << names[i];
-        EXPECT_EQ(screen.getPixelAt(area.getRight() - 3, area.getY() + 2), juce::Colour(64, 64, 64)) << names[i];
     }
 }
 
