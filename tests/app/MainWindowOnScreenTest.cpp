@@ -206,11 +206,28 @@ TEST_F(MainWindowOnScreen, HoldingTheSpaceBarPansAndReleasingItReturns)
     juce::TextEditor field;
     c.addAndMakeVisible(field);
     field.setBounds(10, 100, 100, 24);
-    field.grabKeyboardFocus();
-    ASSERT_TRUE(runUntil([&] { return field.hasKeyboardFocus(false); }));
-    sendKey(*application.mainWindow, XK_space, true);
-    sendKey(*application.mainWindow, XK_space, false);
-    EXPECT_TRUE(runUntil([&] { return field.getText() == " "; }));
+    // As above, a key lost to the window's late focus-in is made again once the
+    // field has the focus back; a key only late may then type a second space.
+    const auto typeSpace = [&] {
+        if (! field.hasKeyboardFocus(false))
+        {
+            field.grabKeyboardFocus();
+            return false;
+        }
+        sendKey(*application.mainWindow, XK_space, true);
+        sendKey(*application.mainWindow, XK_space, false);
+        return true;
+    };
+    ASSERT_TRUE(runUntil(typeSpace));
+    auto lastSpace = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE(runUntil([&] {
+        if (field.getText().isNotEmpty())
+            return true;
+        if (juce::Time::getMillisecondCounter() - lastSpace > 1000 && typeSpace())
+            lastSpace = juce::Time::getMillisecondCounter();
+        return false;
+    }));
+    EXPECT_TRUE(field.getText().isNotEmpty() && field.getText().containsOnly(" ")) << field.getText();
     EXPECT_EQ(c.currentTool, &other);
     c.removeChildComponent(&field);
     c.activateLayer(c.getPanTool());

@@ -117,7 +117,11 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
 
     // Its third style.
     click(panel->styleTabs->tabs[2]);
-    settleTaps();
+    // Reported at once, or when its row has scrolled.
+    ASSERT_TRUE(runUntil([&] {
+        settleTaps();
+        return ! component->styleChoices.empty();
+    }));
     EXPECT_EQ(component->styleChoices, std::vector<int>({ 2 }));
     EXPECT_EQ(panel->styleTabs->selectedTab, panel->styleTabs->tabs[2]);
     auto* list = panel->imageList;
@@ -129,6 +133,7 @@ TEST(PresetStripOnScreen, AProductAStyleAndAThumbnailUnderAPhotograph)
     // Its second preset.
     auto* chosen = list->thumbnailButtons[1];
     click(chosen);
+    ASSERT_TRUE(runUntil([&] { return ! component->loadedPresets.isEmpty(); }));
     ASSERT_EQ(component->loadedPresets.size(), 1);
     EXPECT_EQ(component->loadedPresets[0], chosen->presetFile);
     list->animator.cancelAllAnimations(true);
