@@ -67,6 +67,12 @@ bool parse(const void* data, size_t size, Input& out)
     return true;
 }
 
+Outcome::~Outcome()
+{
+    if (style != nullptr)
+        style->releaseControls();
+}
+
 Outcome load(const Input& input, SxImageRgbaBytes& photo)
 {
     Outcome outcome;

@@ -34,6 +34,12 @@ bool parse(const void* data, size_t size, Input& out);
 // What loading the input gave.
 struct Outcome
 {
+    Outcome() = default;
+    Outcome(Outcome&&) = default;
+    Outcome& operator=(Outcome&&) = delete;
+    // Releases the style's controls (the style owns them until then).
+    ~Outcome();
+
     std::unique_ptr<Layer> style;
     // The first slider that holds a value outside its range or a non-finite
     // one after the sync (empty when every slider is sound).
