@@ -24,7 +24,6 @@ RainScreen::RainScreen()
 RainScreen::~RainScreen()
 {
     freeCloudTexture();
-    freeStreaks();
     freePictures();
 }
 
@@ -91,11 +90,6 @@ void RainScreen::freeResults()
     freePictures();
 }
 
-void RainScreen::freeStreaks()
-{
-    freeUnderRenderLock(rainStreakImage);
-}
-
 void RainScreen::resetParameters()
 {
     freeCloudTexture();
@@ -113,7 +107,6 @@ void RainScreen::randomizeParameters()
     vingetteColor = packedFromChannels(0, 0, 0, 255);
     vingetteColorStrength = 0.25f + 0.5f * randomFloat();
     publishSettings();
-    freeStreaks();
     if (! mainTabs.isEmpty())
         syncControls();
 }
@@ -134,7 +127,6 @@ void RainScreen::saveParameters(SxPropertySet& set, const LayerSaveOptions* opti
 
 void RainScreen::loadParameters(const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    freeStreaks();
     freeCloudTexture();
     freeResults();
     settingsTable().load(set, *this);
@@ -157,7 +149,6 @@ void RainScreen::releaseRenderCaches(SxImageRgbaBytes* image, bool flag)
     }
     freeResults();
     replaceBrushMask(image);
-    freeStreaks();
 }
 
 void RainScreen::sourceImageChanged()
@@ -168,5 +159,4 @@ void RainScreen::sourceImageChanged()
     }
     freeCloudTexture();
     freeResults();
-    freeStreaks();
 }

@@ -70,7 +70,6 @@ public:
 
     // Render caches (used under the render lock).
     SxRef<SxImageAlphaByte> cloudTexture;
-    SxRef<SxImageRgbaBytes> rainStreakImage;
     SxRef<SxImageRgbaBytes> dryResult;
     SxRef<SxImageRgbaBytes> rainResult;
 
@@ -110,7 +109,6 @@ protected:
 
     void freeCloudTexture();
     void freeResults();
-    void freeStreaks();
 
 private:
     stylesettings::Snapshot<RainSettings> settingsSnapshot;

@@ -111,7 +111,6 @@ void RainScreen::finishRender(LayerRenderContext* context, const std::function<v
         imagerowbands::run(*result, [&source](SxImageRgbaBytes& band, int firstRow, int endRow) {
             band.multiplyAlphaByImage(imagerowbands::rowsOf(source, firstRow, endRow));
         });
-    freeStreaks();
 }
 
 void RainScreen::render(LayerRenderContext* context)
@@ -131,33 +130,30 @@ void RainScreen::applyRain(SxImageRgbaBytes& image, LayerRenderContext* context)
     if (source == nullptr || image.width <= 0 || image.height <= 0)
         return;
     const RainSettings& settings = stepSettings();
-    if (rainStreakImage == nullptr || rainStreakImage->width != source->width
-        || rainStreakImage->height != source->height)
-    {
-        freeStreaks();
-        int t, l, a;
-        rainIndices(settings.rainThickness, settings.rainLength, settings.rainAngle, t, l, a);
-        SxRef<SxImageAlphaByte> light(loadResourceAlphaImage(rainGroup, rainMaskName(t, l, a)));
-        SxRef<SxImageAlphaByte> dark(loadResourceAlphaImage(rainGroup, rainMaskName(t, l + 2, a)));
-        // A missing or unequal pair has no streaks to paint.
-        if (! light || ! dark || light->width != dark->width || light->height != dark->height || light->width <= 0
-            || light->height <= 0)
-            return;
-        SxImageRgbaBytes tile(light->width, light->height);
-        tile.clear();
-        tile.fillColorThroughMask(SxImageRgbaBytes::packPixel(255, 255, 255, 255), *light);
-        tile.fillColorThroughMask(SxImageRgbaBytes::packPixel(255, 0, 0, 0), *dark);
+    // Made for each render and never kept: a render stopped part way leaves
+    // no streaks behind for the next one, whose rain settings may differ.
+    int t, l, a;
+    rainIndices(settings.rainThickness, settings.rainLength, settings.rainAngle, t, l, a);
+    SxRef<SxImageAlphaByte> light(loadResourceAlphaImage(rainGroup, rainMaskName(t, l, a)));
+    SxRef<SxImageAlphaByte> dark(loadResourceAlphaImage(rainGroup, rainMaskName(t, l + 2, a)));
+    // A missing or unequal pair has no streaks to paint.
+    if (! light || ! dark || light->width != dark->width || light->height != dark->height || light->width <= 0
+        || light->height <= 0)
+        return;
+    SxImageRgbaBytes tile(light->width, light->height);
+    tile.clear();
+    tile.fillColorThroughMask(SxImageRgbaBytes::packPixel(255, 255, 255, 255), *light);
+    tile.fillColorThroughMask(SxImageRgbaBytes::packPixel(255, 0, 0, 0), *dark);
 
-        const float w = (float) image.width, h = (float) image.height;
-        const float tw = (float) tile.width, th = (float) tile.height;
-        const float from[4] = { 0.0f, 0.0f, w < h ? th * (w / h) - 1.0f : tw - 1.0f,
-                                w < h ? th - 1.0f : tw * (h / w) - 1.0f };
-        const float to[4] = { 0.0f, 0.0f, (float) (source->width - 1), (float) (source->height - 1) };
-        rainStreakImage.reset(new SxImageRgbaBytes(source->width, source->height));
-        rainStreakImage->clear();
-        rainStreakImage->copyScaledRegion(tile, from, to, 1);
-    }
-    paintRainStreaks(image, *rainStreakImage, settings.rainColor, settings.strength * 0.875f + 0.125f,
+    const float w = (float) image.width, h = (float) image.height;
+    const float tw = (float) tile.width, th = (float) tile.height;
+    const float from[4] = { 0.0f, 0.0f, w < h ? th * (w / h) - 1.0f : tw - 1.0f,
+                            w < h ? th - 1.0f : tw * (h / w) - 1.0f };
+    const float to[4] = { 0.0f, 0.0f, (float) (source->width - 1), (float) (source->height - 1) };
+    SxImageRgbaBytes streaks(source->width, source->height);
+    streaks.clear();
+    streaks.copyScaledRegion(tile, from, to, 1);
+    paintRainStreaks(image, streaks, settings.rainColor, settings.strength * 0.875f + 0.125f,
                      fadeDistance(settings));
 }
 

@@ -77,12 +77,9 @@ std::vector<Preset> presetsOf(const juce::String& key)
     return presets;
 }
 
-// Both random generators at a fixed state: styles draw random values when
-// they are made (the values a preset leaves out) and some renders draw too.
 void seedGenerators()
 {
-    styletest::seedSharedGenerator(5309);
-    seedToolkitRandom(5309);
+    styletest::seedGenerators(5309);
 }
 
 // The preset loaded into a fresh style and saved as a preset is saved.

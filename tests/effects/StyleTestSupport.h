@@ -7,6 +7,7 @@
 #include "core/RandomSteps.h"
 #include "core/ResourceArchive.h"
 #include "core/RowBands.h"
+#include "imaging/RandomNumbers.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/EffectStyleFactory.h"
 #include "layers/FactoryPresets.h"
@@ -232,6 +233,14 @@ struct ToolSwitch : SxToolServices
 inline void seedSharedGenerator(int64_t seed)
 {
     setSharedRandomState(seed);
+}
+
+// Both random generators at a fixed state: styles draw random values when
+// they are made (the values a preset leaves out) and some renders draw too.
+inline void seedGenerators(int64_t seed)
+{
+    seedSharedGenerator(seed);
+    seedToolkitRandom((int) seed);
 }
 
 // A copy of the framework's shared generator (which cannot be seeded): two
