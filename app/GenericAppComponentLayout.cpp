@@ -43,6 +43,14 @@ juce::uint32 opaque(int red, int green, int blue)
     return packedFromChannels(red, green, blue, 255);
 }
 
+// A plain component that deletes its children with itself.
+class ChildOwningComponent : public juce::Component
+{
+public:
+    using juce::Component::Component;
+    ~ChildOwningComponent() override { deleteAllChildren(); }
+};
+
 SxColorComponent* makeColourPanel(const juce::String& id, juce::uint32 colour)
 {
     auto* panel = new SxColorComponent();
@@ -354,7 +362,8 @@ void GenericAppComponent::buildSubToolBar()
     sxAddAndMakeVisible(*this, subToolBarComp);
     sxSetBounds(*subToolBarComp, MainLayout::subToolBarAtBuild());
     subToolBarComp->toBehind(topBar);
-    subToolInsideControlComponent = new juce::Component("subToolInsideControlComponent");
+    // Owns the tool panel shown in it.
+    subToolInsideControlComponent = new ChildOwningComponent("subToolInsideControlComponent");
     subToolInsideControlComponent->setComponentID("subToolInsideControlComponent");
     addChildComponent(subToolInsideControlComponent);
     sxSetBounds(*subToolInsideControlComponent, MainLayout::subToolPanelHolder(topBar->getHeight()));

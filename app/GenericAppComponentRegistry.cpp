@@ -16,6 +16,8 @@
 #include "ui/SxTabSegmentController.h"
 #include "ui/SxToolTabController.h"
 
+#include <memory>
+
 //==============================================================================
 // Products.
 
@@ -178,12 +180,32 @@ void showTabPages(SxMainTabController& tabs, Layer& layer)
     tabs.selectPage(layer.getCurrentTabIndex(), false);
 }
 
-// Puts the tool panel (owned by the holder from now on) centred into the holder.
-void placeToolPanel(juce::Component& holder, juce::Component& panel)
+// Adds child to parent and shows it. The parent deletes its children with
+// itself, so it owns the child from now on.
+template <typename Child>
+Child& addOwnedChild(juce::Component& parent, std::unique_ptr<Child> child)
 {
-    holder.addAndMakeVisible(panel);
-    const int width = panel.getWidth();
-    sxSetBounds(panel, MainLayout::toolPanelCentred(width));
+    Child& added = *child;
+    parent.addAndMakeVisible(child.release());
+    return added;
+}
+
+// Empties the sub-tool holder and puts the layer's tool panel, if it builds
+// one, centred into it (with no holder the panel is freed at once). True when
+// the layer built one.
+bool replaceToolPanel(juce::Component* holder, Layer& layer)
+{
+    if (holder != nullptr)
+        holder->deleteAllChildren();
+    std::unique_ptr<juce::Component> toolPanel(layer.buildToolPanel());
+    if (toolPanel == nullptr)
+        return false;
+    if (holder != nullptr)
+    {
+        juce::Component& panel = addOwnedChild(*holder, std::move(toolPanel));
+        sxSetBounds(panel, MainLayout::toolPanelCentred(panel.getWidth()));
+    }
+    return true;
 }
 }
 
@@ -271,8 +293,7 @@ void GenericAppComponent::ensureMainTabController()
     mainTabController = made.get();
     if (effectControlComponent != nullptr)
     {
-        // Handed to the panel, which deletes its children with itself.
-        effectControlComponent->addAndMakeVisible(made.release());
+        addOwnedChild(*effectControlComponent, std::move(made));
         effectControlComponent->setComponentID("effectControlComponent");
     }
     else
@@ -287,10 +308,7 @@ void GenericAppComponent::ensureMainTabController()
 
 void GenericAppComponent::showSubToolBarFor(Layer& layer)
 {
-    if (subToolInsideControlComponent != nullptr)
-        subToolInsideControlComponent->deleteAllChildren();
-    std::unique_ptr<juce::Component> toolPanel(layer.buildToolPanel());
-    const bool shown = toolPanel != nullptr;
+    const bool shown = replaceToolPanel(subToolInsideControlComponent, layer);
     if (subToolBarComp != nullptr)
     {
         // A 30-pixel strip under the top bar, or tucked behind it.
@@ -298,11 +316,8 @@ void GenericAppComponent::showSubToolBarFor(Layer& layer)
         sxSetBounds(*subToolBarComp, MainLayout::subToolBar(shown, topBarHeight));
         subToolBarComp->setVisible(shown);
     }
-    if (subToolInsideControlComponent == nullptr)
-        return;
-    if (shown)
-        placeToolPanel(*subToolInsideControlComponent, *toolPanel.release());
-    subToolInsideControlComponent->setVisible(shown);
+    if (subToolInsideControlComponent != nullptr)
+        subToolInsideControlComponent->setVisible(shown);
 }
 
 void GenericAppComponent::showEffectControls(Layer* layer)
@@ -334,11 +349,6 @@ void GenericAppComponent::showEffectControls(Layer* layer)
         mainTabController->currentLayer = layer;
     }
 
-    if (subToolInsideControlComponent != nullptr)
-        subToolInsideControlComponent->deleteAllChildren();
-    std::unique_ptr<juce::Component> toolPanel(layer->buildToolPanel());
-    if (toolPanel != nullptr && subToolInsideControlComponent != nullptr)
-        placeToolPanel(*subToolInsideControlComponent, *toolPanel.release());
-
+    replaceToolPanel(subToolInsideControlComponent, *layer);
     layer->controlsShown();
 }

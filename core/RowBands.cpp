@@ -211,97 +211,23 @@ void RowBands::run(const Body& body) const
     throwIfCancelled();
 }
 
-void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, int)>& upper,
-                            const std::function<void(int, int)>& body)
+namespace
 {
-    if (rows <= 0 || blocks <= 0)
-        return;
-    const std::atomic<bool>* flag = cancelFlag;
-    if (effectiveThreads() <= 1)
-    {
-        for (int row = 0; row < rows; ++row)
-        {
-            throwIfCancelled();
-            for (int block = 0; block < blocks; ++block)
-                body(row, block);
-        }
-        return;
-    }
-    const auto oneBlock = [&](int row, int b) { cancellableBand(flag, [&] { body(row, b); }); };
-#if defined(VARN_RACE_DETECTOR)
-    // Thread t takes the rows t, t + threads, ...; a row waits for the row
-    // above to finish the block it needs.
-    const int threads = std::min(rows, effectiveThreads());
-    std::vector<int> finished((size_t) rows, 0); // blocks done per row
-    std::mutex lock;
-    std::condition_variable progress;
-    onOwnThreads(threads, [&](int t) {
-        for (int row = t; row < rows; row += threads)
-            for (int b = 0; b < blocks; ++b)
-            {
-                const int above = row > 0 ? upper(row, b) : -1;
-                if (above >= 0 && above < blocks)
-                {
-                    std::unique_lock<std::mutex> hold(lock);
-                    progress.wait(hold, [&] { return finished[(size_t) row - 1] > above; });
-                }
-                oneBlock(row, b);
-                {
-                    std::lock_guard<std::mutex> hold(lock);
-                    finished[(size_t) row] = b + 1;
-                }
-                progress.notify_all();
-            }
-    });
-#else
-    // Per block: the count of blocks still to finish before it, and the
-    // blocks of the next row that wait for it.
-    const size_t count = (size_t) rows * (size_t) blocks;
-    std::vector<std::atomic<int>> pending(count);
-    std::vector<std::vector<int>> below(count);
-    std::vector<int> readyRows;
-    for (int row = 0; row < rows; ++row)
-        for (int block = 0; block < blocks; ++block)
-        {
-            int waits = block > 0 ? 1 : 0;
-            const int above = row > 0 ? upper(row, block) : -1;
-            if (above >= 0 && above < blocks)
-            {
-                ++waits;
-                below[(size_t) (row - 1) * (size_t) blocks + (size_t) above].push_back(block);
-            }
-            pending[(size_t) row * (size_t) blocks + (size_t) block].store(waits, std::memory_order_relaxed);
-            if (waits == 0)
-                readyRows.push_back(row);
-        }
-
-    tbb::task_group group;
-    std::function<void(int, int)> runBlock;
-    auto release = [&](int row, int block) {
-        const size_t at = (size_t) row * (size_t) blocks + (size_t) block;
-        if (pending[at].fetch_sub(1, std::memory_order_acq_rel) == 1)
-            group.run([&, row, block] { runBlock(row, block); });
-    };
-    runBlock = [&](int row, int block) {
-        oneBlock(row, block);
-        if (block + 1 < blocks)
-            release(row, block + 1);
-        for (int next : below[(size_t) row * (size_t) blocks + (size_t) block])
-            release(row + 1, next);
-    };
-    auto all = [&] {
-        for (int row : readyRows)
-            group.run([&, row] { runBlock(row, 0); });
-        group.wait();
-    };
-    inCurrentArena(all);
-#endif
-    throwIfCancelled();
-}
-
-void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const std::function<void(int)>& body)
+// A task graph with the tasks each one waits for as spans of one flat list:
+// task t waits for before[start[t]] .. before[start[t + 1] - 1], each below t.
+struct FlatGraph
 {
-    const int count = (int) earlier.size();
+    std::vector<int> start { 0 };
+    std::vector<int> before;
+
+    int count() const { return (int) start.size() - 1; }
+    // Ends the list of the task being added.
+    void endTask() { start.push_back((int) before.size()); }
+};
+
+void runFlatGraph(const FlatGraph& graph, const std::function<void(int)>& body)
+{
+    const int count = graph.count();
     if (count <= 0)
         return;
     const std::atomic<bool>* flag = cancelFlag;
@@ -309,7 +235,7 @@ void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const 
     {
         for (int task = 0; task < count; ++task)
         {
-            throwIfCancelled();
+            RowBands::throwIfCancelled();
             body(task);
         }
         return;
@@ -328,8 +254,8 @@ void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const 
             {
                 std::unique_lock<std::mutex> hold(lock);
                 progress.wait(hold, [&] {
-                    for (int before : earlier[(size_t) task])
-                        if (done[(size_t) before] == 0)
+                    for (int at = graph.start[(size_t) task]; at < graph.start[(size_t) task + 1]; ++at)
+                        if (done[(size_t) graph.before[(size_t) at]] == 0)
                             return false;
                     return true;
                 });
@@ -349,9 +275,10 @@ void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const 
     std::vector<int> laterStart((size_t) count + 1, 0);
     for (int task = 0; task < count; ++task)
     {
-        pending[(size_t) task].store((int) earlier[(size_t) task].size(), std::memory_order_relaxed);
-        for (int before : earlier[(size_t) task])
-            ++laterStart[(size_t) before + 1];
+        pending[(size_t) task].store(graph.start[(size_t) task + 1] - graph.start[(size_t) task],
+                                     std::memory_order_relaxed);
+        for (int at = graph.start[(size_t) task]; at < graph.start[(size_t) task + 1]; ++at)
+            ++laterStart[(size_t) graph.before[(size_t) at] + 1];
     }
     for (int task = 0; task < count; ++task)
         laterStart[(size_t) task + 1] += laterStart[(size_t) task];
@@ -359,8 +286,8 @@ void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const 
     {
         std::vector<int> filled(laterStart.begin(), laterStart.end() - 1);
         for (int task = 0; task < count; ++task)
-            for (int before : earlier[(size_t) task])
-                later[(size_t) filled[(size_t) before]++] = task;
+            for (int at = graph.start[(size_t) task]; at < graph.start[(size_t) task + 1]; ++at)
+                later[(size_t) filled[(size_t) graph.before[(size_t) at]]++] = task;
     }
 
     tbb::task_group group;
@@ -375,13 +302,50 @@ void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const 
     };
     auto all = [&] {
         for (int task = 0; task < count; ++task)
-            if (earlier[(size_t) task].empty())
+            if (graph.start[(size_t) task] == graph.start[(size_t) task + 1])
                 group.run([&runTask, task] { runTask(task); });
         group.wait();
     };
     inCurrentArena(all);
 #endif
-    throwIfCancelled();
+    RowBands::throwIfCancelled();
+}
+}
+
+void RowBands::runWavefront(int rows, int blocks, const std::function<int(int, int)>& upper,
+                            const std::function<void(int, int)>& body)
+{
+    if (rows <= 0 || blocks <= 0)
+        return;
+    // Block (row, b) is task row x blocks + b.
+    FlatGraph graph;
+    const size_t count = (size_t) rows * (size_t) blocks;
+    graph.start.reserve(count + 1);
+    graph.before.reserve(2 * count);
+    for (int row = 0; row < rows; ++row)
+        for (int block = 0; block < blocks; ++block)
+        {
+            const int task = row * blocks + block;
+            if (block > 0)
+                graph.before.push_back(task - 1);
+            const int above = row > 0 ? upper(row, block) : -1;
+            if (above >= 0 && above < blocks)
+                graph.before.push_back((row - 1) * blocks + above);
+            graph.endTask();
+        }
+    runFlatGraph(graph, [&](int task) { body(task / blocks, task % blocks); });
+}
+
+void RowBands::runTaskGraph(const std::vector<std::vector<int>>& earlier, const std::function<void(int)>& body)
+{
+    FlatGraph graph;
+    graph.start.reserve(earlier.size() + 1);
+    for (const std::vector<int>& list : earlier)
+    {
+        graph.before.insert(graph.before.end(), list.begin(), list.end());
+        graph.endTask();
+    }
+    runFlatGraph(graph, body);
 }
 
 void RowBands::setThreadCount(int threads)

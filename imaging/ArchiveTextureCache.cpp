@@ -14,18 +14,24 @@ ArchiveTextureCache::Texture ArchiveTextureCache::findLocked(const juce::String&
 
 ArchiveTextureCache::Texture ArchiveTextureCache::find(const juce::String& group, const juce::String& name) const
 {
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     return findLocked(group, name);
 }
 
 ArchiveTextureCache::Texture ArchiveTextureCache::add(const juce::String& group, const juce::String& name,
                                                       Texture texture)
 {
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     if (auto kept = findLocked(group, name))
         return kept;
     if (texture == nullptr)
         return {};
+    return keepLocked(group, name, std::move(texture));
+}
+
+ArchiveTextureCache::Texture ArchiveTextureCache::keepLocked(const juce::String& group, const juce::String& name,
+                                                             Texture texture)
+{
     Texture given = shareRef(texture.get());
     entries.push_back({ group, name, std::move(texture) });
     return given;
@@ -34,36 +40,26 @@ ArchiveTextureCache::Texture ArchiveTextureCache::add(const juce::String& group,
 ArchiveTextureCache::Texture ArchiveTextureCache::findOrMake(const juce::String& group, const juce::String& name,
                                                              const std::function<Texture()>& make)
 {
-    uint64_t seen = 0;
-    {
-        const juce::ScopedLock held(lock);
-        if (auto kept = findLocked(group, name))
-            return kept;
-        seen = generation;
-    }
-    Texture made = make();
-    if (made == nullptr)
-        return made;
-    const juce::ScopedLock held(lock);
-    // Made from what a clear since then meant to drop: not kept.
-    if (generation != seen)
-        return made;
-    return add(group, name, std::move(made));
+    // A texture made across a clear was made from what the clear dropped: it
+    // serves this caller only, even when another thread kept a newer one.
+    return guard.findOrMake(
+        GenerationLock::AfterClear::giveMade, [&] { return findLocked(group, name); }, make,
+        [&](Texture made) { return keepLocked(group, name, std::move(made)); });
 }
 
 void ArchiveTextureCache::clear()
 {
     std::vector<Entry> dropped;
     {
-        const juce::ScopedLock held(lock);
+        const juce::ScopedLock held(guard.getLock());
         dropped.swap(entries);
-        ++generation;
+        guard.countClearLocked();
     }
 }
 
 bool ArchiveTextureCache::isEmpty() const
 {
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     return entries.empty();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GenerationLock.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxSmartPtr.h"
 
@@ -47,11 +48,11 @@ private:
 
     // The entry's texture, with the lock held.
     Texture findLocked(const juce::String& group, const juce::String& name) const;
+    // Keeps a texture for an entry that has none and gives it back, with the lock held.
+    Texture keepLocked(const juce::String& group, const juce::String& name, Texture texture);
 
-    mutable juce::CriticalSection lock;
+    GenerationLock guard;
     std::vector<Entry> entries;
-    // Counts the clears.
-    uint64_t generation = 0;
 };
 
 // The archive entry as a grey mask (as loadResourceAlphaImage gives it),

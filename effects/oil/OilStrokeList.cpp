@@ -13,58 +13,57 @@ const OilStrokeList::Strokes& noStrokes()
 
 OilStrokeList::Strokes OilStrokeList::current() const
 {
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     return strokes != nullptr ? strokes : noStrokes();
 }
 
 OilStrokeList::Strokes OilStrokeList::fillIfEmpty(const std::function<void(Traced&)>& trace)
 {
-    uint64_t seen = 0;
-    {
-        const juce::ScopedLock held(lock);
-        if (strokes != nullptr && ! strokes->strokes.empty())
-            return strokes;
-        seen = generation;
-    }
-    auto traced = std::make_shared<Traced>();
-    trace(*traced);
-    const juce::ScopedLock held(lock);
-    if (strokes != nullptr && ! strokes->strokes.empty())
-        return strokes;
-    if (generation == seen)
-        strokes = traced;
-    return traced;
+    // Strokes another render stored after a clear are given back in place of
+    // those traced across it.
+    return guard.findOrMake(
+        GenerationLock::AfterClear::giveKept,
+        [&] { return strokes != nullptr && ! strokes->strokes.empty() ? strokes : Strokes(); },
+        [&] {
+            auto traced = std::make_shared<Traced>();
+            trace(*traced);
+            return Strokes(std::move(traced));
+        },
+        [&](Strokes traced) {
+            strokes = traced;
+            return traced;
+        });
 }
 
 OilStrokeList::Strokes OilStrokeList::takeLocked()
 {
-    ++generation;
+    guard.countClearLocked();
     return std::exchange(strokes, nullptr);
 }
 
 void OilStrokeList::clear()
 {
     Strokes dropped;
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     dropped = takeLocked();
 }
 
 bool OilStrokeList::isEmpty() const
 {
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     return strokes == nullptr || strokes->strokes.empty();
 }
 
 int OilStrokeList::lastVariation() const
 {
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     return variation;
 }
 
 bool OilStrokeList::useVariation(int value)
 {
     Strokes dropped;
-    const juce::ScopedLock held(lock);
+    const juce::ScopedLock held(guard.getLock());
     if (value == variation)
         return false;
     variation = value;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/GenerationLock.h"
 #include "core/SxStrokePoint.h"
 #include "imaging/SxStroke.h"
 
 #include <juce_core/juce_core.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,9 +51,7 @@ private:
     // Empties the list (the strokes go to the caller, to be freed outside the lock).
     Strokes takeLocked();
 
-    mutable juce::CriticalSection lock;
+    GenerationLock guard;
     Strokes strokes;
     int variation = 0;
-    // Counts the clears.
-    uint64_t generation = 0;
 };

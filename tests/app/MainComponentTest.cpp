@@ -330,6 +330,56 @@ TEST(MainComponentShutDown, TabPagesMadeWithoutAPanelGoWithTheComponent)
     EXPECT_EQ(tabs.getComponent(), nullptr);
 }
 
+namespace
+{
+// A style with a tool panel; remembers the panels it built.
+class ToolPanelStyle : public CountingStyle
+{
+public:
+    using CountingStyle::CountingStyle;
+    juce::Component* buildToolPanel() override
+    {
+        auto* panel = new juce::Component("tool panel");
+        panel->setSize(120, 29);
+        built.push_back(panel);
+        return panel;
+    }
+    std::vector<juce::Component::SafePointer<juce::Component>> built;
+};
+}
+
+// Showing a style's controls again puts a new tool panel in place of the old
+// one, which is freed; the panel shown last goes with the component.
+TEST(MainComponentShutDown, ToolPanelsAreReplacedAndTheLastGoesWithTheComponent)
+{
+    FreshHome home("tool-panels");
+    ToolPanelStyle style("With tools");
+    {
+        RecordingComponent component;
+        component.extraStyles = { { 0, &style } };
+        component.startUp();
+        component.buildUserInterface();
+        component.openTestPhotograph();
+        component.switchEffect(&style, true);
+        juce::Component* holder = component.subToolInsideControlComponent;
+        ASSERT_NE(holder, nullptr);
+        ASSERT_EQ(style.built.size(), 1u);
+        EXPECT_EQ(style.built[0]->getParentComponent(), holder);
+        EXPECT_TRUE(holder->isVisible());
+        EXPECT_TRUE(style.built[0]->isVisible());
+        // Centred in the holder.
+        EXPECT_EQ(style.built[0]->getX(), holder->getWidth() / 2 - 60);
+
+        component.showEffectControls(&style);
+        ASSERT_EQ(style.built.size(), 2u);
+        EXPECT_EQ(style.built[0].getComponent(), nullptr);
+        EXPECT_EQ(style.built[1]->getParentComponent(), holder);
+        EXPECT_EQ(holder->getNumChildComponents(), 1);
+    }
+    ASSERT_EQ(style.built.size(), 2u);
+    EXPECT_EQ(style.built[1].getComponent(), nullptr);
+}
+
 TEST(MainComponentControls, EnablingNeedsAnImageAndLeavesGetPhotoAlone)
 {
     FreshHome home("controls");

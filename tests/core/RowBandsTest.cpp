@@ -277,8 +277,8 @@ TEST_F(RowBandsTest, ACancelledWavefrontLeavesTheBlocksAfterTheFlagOut)
                                                 flag = true;
                                             }),
                      RowBands::Cancelled);
-        // Every block waits for (0, 0); one thread finishes the row it is on.
-        EXPECT_LE(ran.load(), threads == 1 ? kBlocks : 1);
+        // Every block waits for (0, 0).
+        EXPECT_EQ(ran.load(), 1);
     }
 }
 }
