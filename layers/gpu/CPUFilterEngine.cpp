@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,34 @@ namespace
 constexpr int kTileSize = 2000;
 
 constexpr float kByte = 1.0f / 255.0f;
+
+// Leaves the elements of a vector's resize uninitialised, for buffers whose
+// every element is written before it is read (large ones would otherwise be
+// cleared on one thread first).
+template <typename T>
+struct Uninitialised : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = Uninitialised<U>;
+    };
+    Uninitialised() = default;
+    template <typename U>
+    Uninitialised(const Uninitialised<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Whether the AVX2 forms of the hot loops may run (CPUFilterEngine::setVectorInstructions).
 std::atomic<bool> vectorInstructionsAllowed { true };
@@ -329,7 +358,7 @@ struct PaddedPlane
 {
     int pad = 0;
     int stride = 0;
-    std::vector<uint8_t> values;
+    std::vector<uint8_t, Uninitialised<uint8_t>> values;
 
     const uint8_t* row(int y) const { return values.data() + (size_t) (y + pad) * (size_t) stride + (size_t) pad; }
 };
@@ -1427,7 +1456,7 @@ struct PaddedTexels
 {
     int width = 0, height = 0;   // of the image
     int stride = 0;              // texels per padded row
-    std::vector<uint32_t> words;
+    std::vector<uint32_t, Uninitialised<uint32_t>> words;   // every word is filled before a walk reads it
 };
 
 PaddedTexels paddedTexelsOf(int width, int height)
@@ -1877,7 +1906,8 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
     const float passes = (float) settings.passes;
     const StepLengths stepLengths(settings.dl);
     // The sums of the passes, one plane per colour.
-    std::vector<float> sums((size_t) w * (size_t) h * 3, 0.0f);
+    std::vector<float, Uninitialised<float>> sums((size_t) w * (size_t) h * 3);
+    parallelSpans(sums.size(), [&sums](size_t begin, size_t end) { std::fill(sums.data() + begin, sums.data() + end, 0.0f); });
     float* const planes[3] = { sums.data(), sums.data() + (size_t) w * (size_t) h, sums.data() + 2 * (size_t) w * (size_t) h };
     // The colours stay for every pass; each pass has its own directions.
     PackedTexture colours;
