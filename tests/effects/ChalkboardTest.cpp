@@ -262,7 +262,9 @@ TEST(Chalkboard, RegionRenderRedrawsOnlyItsRectangleAndErasedChalkShowsTheBoard)
             ASSERT_EQ(region.getPixel(x, y), expected) << x << ", " << y;
             // The erased quarter of the item is plain board.
             if (x < photo->width / 2 - 2 && y < photo->height / 2 - 2)
+            {
                 ASSERT_EQ(full.getPixel(x, y), effect.boardImage->getPixel(x, y)) << x << ", " << y;
+            }
         }
     clearItems(effect);
 }
