@@ -3,6 +3,8 @@
 // pipelines on the CPU engine (BM_Cpu*: second argument the thread count of the
 // toolkit's row engine). The OpenGL runs use the software renderer's own
 // threads (LP_NUM_THREADS, every core by default); OpenCV runs on every core.
+#include "BenchToolkitSupport.h"
+
 #include "core/RowBands.h"
 #include "core/SxImageRgbaBytes.h"
 #include "layers/gpu/CPUFilterEngine.h"
@@ -222,6 +224,37 @@ void BM_CpuBilateralAtSpacing(benchmark::State& state)
     RowBands::setThreadCount(previousRows);
 }
 
+// The portrait style's bilateral call on the CPU engine over the test
+// photograph at the preview size (argument 0) or full size (1): range 0.34
+// (its first preset's skin smoothing), blur multiplier = scale. Unlike the
+// synthetic picture above, the photograph's edges and texture leave many
+// runs of pixels with large colour differences. Second argument: the thread
+// count of the row engine (the filter does not use OpenCV).
+void BM_CpuBilateralOnPhotograph(benchmark::State& state)
+{
+    const int w = kSizes[state.range(0)][0], h = state.range(0) == 0 ? 1068 : 3000;
+    static std::unique_ptr<SxImageRgbaBytes> photos[2];
+    std::unique_ptr<SxImageRgbaBytes>& source = photos[state.range(0)];
+    if (source == nullptr)
+    {
+        source = std::make_unique<SxImageRgbaBytes>(w, h);
+        benchphoto::toArgb(benchphoto::loadBgr(w, h), *source);
+    }
+    const int threads = (int) state.range(1);
+    const int previousRows = RowBands::threadCount();
+    RowBands::setThreadCount(threads);
+    const float scale = (float) std::max(w, h) / 1024.0f;
+    SxImageRgbaBytes working(*source);
+    for (auto _ : state)
+    {
+        std::memcpy(working.data, source->data, working.byteCount());
+        CPUFilterEngine::runBilateralFilter(working, 1, 12.5f, 0.34f, scale);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + ", row engine " + std::to_string(threads) + " threads");
+    RowBands::setThreadCount(previousRows);
+}
+
 void sizesAndCpuThreads(benchmark::internal::Benchmark* b)
 {
     for (int size : { 0, 1 })
@@ -247,6 +280,7 @@ VARN_CPU_ENGINE_BENCH(BM_CpuBilateralFilter);
 VARN_CPU_ENGINE_BENCH(BM_CpuResize);
 VARN_CPU_ENGINE_BENCH(BM_CpuUnsharpMask);
 VARN_CPU_ENGINE_BENCH(BM_CpuContrastFilter);
+VARN_CPU_ENGINE_BENCH(BM_CpuBilateralOnPhotograph);
 BENCHMARK(BM_CpuBilateralAtSpacing)
     ->ArgsProduct({ { 196, 200 }, { 1, std::max(1, cv::getNumberOfCPUs()) } })
     ->Unit(benchmark::kMillisecond)

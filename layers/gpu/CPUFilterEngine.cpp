@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,34 @@ namespace
 constexpr int kTileSize = 2000;
 
 constexpr float kByte = 1.0f / 255.0f;
+
+// Leaves the elements of a vector's resize uninitialised, for buffers whose
+// every element is written before it is read (large ones would otherwise be
+// cleared on one thread first).
+template <typename T>
+struct Uninitialised : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = Uninitialised<U>;
+    };
+    Uninitialised() = default;
+    template <typename U>
+    Uninitialised(const Uninitialised<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Whether the AVX2 forms of the hot loops may run (CPUFilterEngine::setVectorInstructions).
 std::atomic<bool> vectorInstructionsAllowed { true };
@@ -329,7 +358,7 @@ struct PaddedPlane
 {
     int pad = 0;
     int stride = 0;
-    std::vector<uint8_t> values;
+    std::vector<uint8_t, Uninitialised<uint8_t>> values;
 
     const uint8_t* row(int y) const { return values.data() + (size_t) (y + pad) * (size_t) stride + (size_t) pad; }
 };
@@ -439,6 +468,13 @@ __attribute__((target("avx2"))) void addBilateralTapAvx2(float* __restrict sum, 
         addBilateralTapAt(sum, weights, centre, upper, lower, x, (uint32_t) wy, spatial, rangeWeights);
 }
 
+// Entries 0 .. 15 of a table held in two registers, at indices below 16.
+__attribute__((target("avx2"), always_inline)) inline __m256 lookup16(__m256 first, __m256 second, __m256i index)
+{
+    const __m256 aboveSeven = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));   // bit 3 to the sign
+    return _mm256_blendv_ps(_mm256_permutevar8x32_ps(first, index), _mm256_permutevar8x32_ps(second, index), aboveSeven);
+}
+
 // flushDenormal of eight floats that are +0 or above (bits compared as signed integers).
 __attribute__((target("avx2"), always_inline)) inline __m256 flushedNonNegative(__m256 value)
 {
@@ -463,6 +499,8 @@ __attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict su
     const __m256i toLower = _mm256_set1_epi16((short) wy), toUpper = _mm256_set1_epi16((short) (256 - wy));
     const __m256i half = _mm256_set1_epi16(128);
     const __m256 byteScale = _mm256_set1_ps(kByte);
+    const __m256i fifteen = _mm256_set1_epi16(15);
+    const __m256 nearWeights0 = _mm256_loadu_ps(rangeWeights), nearWeights1 = _mm256_loadu_ps(rangeWeights + 8);
     int x = 0;
     for (; x + 16 <= count; x += 16)
     {
@@ -493,8 +531,21 @@ __attribute__((target("avx2"))) void addBilateralTapRowAvx2(float* __restrict su
             const __m256i sampleHigh = _mm256_unpackhi_epi16(sample, zero);
             const __m256i differenceLow = _mm256_unpacklo_epi16(difference, zero);
             const __m256i differenceHigh = _mm256_unpackhi_epi16(difference, zero);
-            const __m256 wLow = flushedNonNegative(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceLow, 4)));
-            const __m256 wHigh = flushedNonNegative(_mm256_mul_ps(spatial, _mm256_i32gather_ps(rangeWeights, differenceHigh, 4)));
+            // Where all sixteen differences are below 16 (smooth areas) the
+            // weights come from registers; gathers are slow.
+            __m256 rangeLow, rangeHigh;
+            if (_mm256_movemask_epi8(_mm256_cmpgt_epi16(difference, fifteen)) == 0)
+            {
+                rangeLow = lookup16(nearWeights0, nearWeights1, differenceLow);
+                rangeHigh = lookup16(nearWeights0, nearWeights1, differenceHigh);
+            }
+            else
+            {
+                rangeLow = _mm256_i32gather_ps(rangeWeights, differenceLow, 4);
+                rangeHigh = _mm256_i32gather_ps(rangeWeights, differenceHigh, 4);
+            }
+            const __m256 wLow = flushedNonNegative(_mm256_mul_ps(spatial, rangeLow));
+            const __m256 wHigh = flushedNonNegative(_mm256_mul_ps(spatial, rangeHigh));
             sumLow = _mm256_add_ps(sumLow, flushedNonNegative(_mm256_mul_ps(wLow, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleLow), byteScale))));
             sumHigh = _mm256_add_ps(sumHigh, flushedNonNegative(_mm256_mul_ps(wHigh, _mm256_mul_ps(_mm256_cvtepi32_ps(sampleHigh), byteScale))));
             weightLow = _mm256_add_ps(weightLow, wLow);
@@ -1405,7 +1456,7 @@ struct PaddedTexels
 {
     int width = 0, height = 0;   // of the image
     int stride = 0;              // texels per padded row
-    std::vector<uint32_t> words;
+    std::vector<uint32_t, Uninitialised<uint32_t>> words;   // every word is filled before a walk reads it
 };
 
 PaddedTexels paddedTexelsOf(int width, int height)
@@ -1855,7 +1906,8 @@ SxRef<SxImageRgbaBytes> anisotropicTile(const SxImageRgbaBytes& source, const Sx
     const float passes = (float) settings.passes;
     const StepLengths stepLengths(settings.dl);
     // The sums of the passes, one plane per colour.
-    std::vector<float> sums((size_t) w * (size_t) h * 3, 0.0f);
+    std::vector<float, Uninitialised<float>> sums((size_t) w * (size_t) h * 3);
+    parallelSpans(sums.size(), [&sums](size_t begin, size_t end) { std::fill(sums.data() + begin, sums.data() + end, 0.0f); });
     float* const planes[3] = { sums.data(), sums.data() + (size_t) w * (size_t) h, sums.data() + 2 * (size_t) w * (size_t) h };
     // The colours stay for every pass; each pass has its own directions.
     PackedTexture colours;

@@ -175,3 +175,44 @@ TEST(CpuBilateral, SameBytesAtEveryThreadCount)
     }
     RowBands::setThreadCount(previous);
 }
+
+// The vector taps take their range weights from registers where every
+// difference of a run of pixels is below 16, and from the table elsewhere:
+// both give the bytes of the portable loop, which reads the table tap by tap.
+// Rows of gentle noise (every difference 0 .. 15 occurs), rows of strong
+// noise, and rows where the two meet inside a run; both tap layouts (one
+// plane of samples at spacing 1, filtered columns at 1.39).
+TEST(CpuBilateral, VectorWeightsGiveThePortableBytes)
+{
+    const int w = 150, h = 90;
+    SxImageRgbaBytes source(w, h);
+    uint32_t state = 777u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            uint8_t* p = source.rowPointer(y) + 4 * x;
+            p[0] = 255;
+            const bool rough = y >= h / 2 && (y >= 3 * h / 4 || x % 40 >= 30);
+            for (int c = 1; c < 4; ++c)
+            {
+                state = state * 1664525u + 1013904223u;
+                p[c] = (uint8_t) (rough ? state >> 24 : 60 * c + (int) (state >> 28));
+            }
+        }
+    const auto largestChange = [](const SxImageRgbaBytes& a, const SxImageRgbaBytes& b) {
+        int most = 0;
+        for (size_t i = 0; i < a.byteCount(); ++i)
+            most = std::max(most, std::abs((int) a.data[i] - (int) b.data[i]));
+        return most;
+    };
+    for (const float spacing : { 1.0f, 1.39f })
+    {
+        SxImageRgbaBytes portable(source), vector(source);
+        CPUFilterEngine::setVectorInstructions(false);
+        CPUFilterEngine::runBilateralFilter(portable, 1, 12.5f, 0.425f, spacing);
+        CPUFilterEngine::setVectorInstructions(true);
+        CPUFilterEngine::runBilateralFilter(vector, 1, 12.5f, 0.425f, spacing);
+        EXPECT_EQ(std::memcmp(portable.data, vector.data, portable.byteCount()), 0) << "spacing " << spacing;
+        EXPECT_GT(largestChange(source, vector), 40) << "spacing " << spacing;
+    }
+}
