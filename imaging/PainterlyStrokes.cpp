@@ -431,10 +431,21 @@ void colorStrokesFromImage(const SxImageRgbaBytes& image, std::vector<SxStroke>&
             stroke.mColor = middleColour(image, stroke.mLine);
 }
 
-void shuffleStrokes(std::vector<SxStroke>& strokes, int seed)
+void colorStrokesFromLines(const SxImageRgbaBytes& image, const std::vector<SxStroke>& lines,
+                           std::vector<SxStroke>& strokes)
+{
+    const size_t n = std::min(lines.size(), strokes.size());
+    for (size_t i = 0; i < n; ++i)
+        if (!lines[i].mLine.empty())
+            strokes[i].mColor = middleColour(image, lines[i].mLine);
+}
+
+namespace
+{
+template <typename Exchange>
+void shuffleExchanges(size_t n, int seed, Exchange exchange)
 {
     seedToolkitRandom(seed);
-    const size_t n = strokes.size();
     if (n < 2)
         return;
     for (size_t i = 0; i + 1 < n; ++i)
@@ -442,8 +453,51 @@ void shuffleStrokes(std::vector<SxStroke>& strokes, int seed)
         const float r = toolkitRandomFloat();
         const size_t j = (size_t) std::max(truncToInt(r * (float) n - 1.0f), 0);
         if (j != i)
-            std::swap(strokes[i], strokes[j]);
+            exchange(i, j);
     }
+}
+
+float oilResampleStep(float brushSize)
+{
+    return std::max(((16.0f - (brushSize - 3.0f)) * -0.0625f + 1.0f) * 4.5f, 0.25f) * 0.3f;
+}
+
+void resampleOilStroke(SxStroke& stroke, float step)
+{
+    if (!stroke.mLine.empty())
+    {
+        // resampleStroke thins the list it is given: the old points go anyway.
+        std::vector<SxStrokePoint> resampled = resampleStroke(stroke.mLine, step);
+        stroke.mLine = std::move(resampled);
+    }
+}
+}
+
+void shuffleStrokes(std::vector<SxStroke>& strokes, int seed)
+{
+    shuffleExchanges(strokes.size(), seed, [&](size_t i, size_t j) { std::swap(strokes[i], strokes[j]); });
+}
+
+void shuffleStrokes(std::vector<SxStroke>& strokes, std::vector<SxStroke>& alongside, int seed)
+{
+    shuffleExchanges(strokes.size(), seed, [&](size_t i, size_t j) {
+        std::swap(strokes[i], strokes[j]);
+        std::swap(alongside[i], alongside[j]);
+    });
+}
+
+std::vector<SxStroke> resampledOilStrokes(const std::vector<SxStroke>& strokes, float brushSize)
+{
+    const float step = oilResampleStep(brushSize);
+    std::vector<SxStroke> resampled(strokes.size());
+    parallelRows(0, (int) strokes.size(), 256, [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+        {
+            resampled[(size_t) i] = strokes[(size_t) i];
+            resampleOilStroke(resampled[(size_t) i], step);
+        }
+    });
+    return resampled;
 }
 
 int oilDabTableIndex(float angle)
@@ -623,19 +677,10 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
 
     if (resample)
     {
-        const float size = brush.size;
-        const float step = std::max(((16.0f - (size - 3.0f)) * -0.0625f + 1.0f) * 4.5f, 0.25f) * 0.3f;
+        const float step = oilResampleStep(brush.size);
         parallelRows(0, (int) strokes.size(), 256, [&](int first, int end) {
             for (int i = first; i < end; ++i)
-            {
-                SxStroke& stroke = strokes[(size_t) i];
-                if (!stroke.mLine.empty())
-                {
-                    // resampleStroke thins the list it is given: the old points go anyway.
-                    std::vector<SxStrokePoint> resampled = resampleStroke(stroke.mLine, step);
-                    stroke.mLine = std::move(resampled);
-                }
-            }
+                resampleOilStroke(strokes[(size_t) i], step);
         });
     }
 
