@@ -2,6 +2,7 @@
 
 #include "effects/oil/PhotoPictoraOil.h"
 
+#include "core/ResourceArchive.h"
 #include "core/Resampling.h"
 #include "core/RowBands.h"
 #include "effects/oil/OilFamily.h"
@@ -106,10 +107,7 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         settingsSnapshot.takeLocked();
     }
     const OilSettings& p = rendered();
-    loadEdgeTexture();
     out.copyPixelsFrom(source);
-    if (recipe.loadCanvasUpFront)
-        loadCanvasTexture();
     if (fullSize)
         releaseStrokeCaches();
     if (cancelled())
@@ -140,6 +138,21 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     const auto decodePassTextures = [this, &passEntries] {
         for (const juce::String& name : passEntries)
             archiveMask(generalGroup, name, &textures);
+    };
+    // The edge mask and the canvas height, decoded beside the first steps
+    // when those run side by side (otherwise after them); the edge is
+    // taken on this thread.
+    SxRef<SxImageAlphaByte> decodedEdge;
+    bool edgeDecoded = false;
+    const juce::String edgeName = p.edgeFileName;
+    const auto decodeTextures = [this, &decodedEdge, &edgeDecoded, &edgeName, &recipe] {
+        if (edgeName.isNotEmpty() && ! edgeTexture)
+        {
+            decodedEdge.reset(loadResourceAlphaImage(edgesGroup, edgeName));
+            edgeDecoded = true;
+        }
+        if (recipe.loadCanvasUpFront)
+            loadCanvasTexture();
     };
     if (fullSize)
     {
@@ -175,12 +188,18 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
                 });
                 resampledReady = ours != nullptr && strokes.get() == ours && ! strokeCache;
             };
-            std::vector<std::function<void()>> jobs { trace, decodePassTextures };
+            std::vector<std::function<void()>> jobs { trace, decodePassTextures, decodeTextures };
             if (! canvasCache)
                 jobs.push_back(buildCanvas);
             runIndependentJobs(jobs);
         }
     }
+    if (edgeDecoded)
+        useEdgeTexture(decodedEdge.detach());
+    else
+        loadEdgeTexture();
+    if (recipe.loadCanvasUpFront)
+        loadCanvasTexture();
     if (cancelled())
         return;
 
