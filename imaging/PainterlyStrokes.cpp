@@ -416,12 +416,31 @@ void traceStrokesFromMask(const SxImageRgbaBytes& image, const SxImageAlphaByte&
     std::vector<SxBezierCurve> curves;
     traceMaskToCurves(curves, mask, 20, 5, lo, hi, 1.0f);
 
-    std::vector<std::vector<SxStrokePoint>> polylines;
-    for (const auto& curve : curves)
-        curveToStrokes(curve, polylines, 20.0f, 5);
-
-    for (const auto& polyline : polylines)
-        strokes.emplace_back(polyline, middleColour(image, polyline), 1.0f);
+    // The curves cut side by side; their strokes appended in curve order.
+    const int count = (int) curves.size();
+    std::vector<std::vector<std::vector<SxStrokePoint>>> polylines((size_t) count);
+    std::vector<size_t> first((size_t) count + 1, strokes.size());
+    parallelRows(0, count, 2048, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            curveToStrokes(curves[(size_t) i], polylines[(size_t) i], 20.0f, 5);
+    });
+    for (int i = 0; i < count; ++i)
+        first[(size_t) i + 1] = first[(size_t) i] + polylines[(size_t) i].size();
+    strokes.resize(first[(size_t) count]);
+    parallelRows(0, count, 2048, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+        {
+            size_t at = first[(size_t) i];
+            for (auto& polyline : polylines[(size_t) i])
+            {
+                const uint32_t colour = middleColour(image, polyline);
+                SxStroke& stroke = strokes[at++];
+                stroke.mLine = std::move(polyline);
+                stroke.mColor = colour;
+                stroke.mOpacity = 1.0f;
+            }
+        }
+    });
 }
 
 void colorStrokesFromImage(const SxImageRgbaBytes& image, std::vector<SxStroke>& strokes)
@@ -588,6 +607,46 @@ StrokeOrder strokeOrder(const std::vector<SxStroke>& strokes, int dabSize, float
     std::vector<int> cellMark(cellLast.size(), -1);
     std::vector<int> touched;
     StrokeOrder order;
+    // Each stroke's box of pixels, side by side: empty (x0 > x1) when it
+    // reaches none, unboxed when its points are taken one by one.
+    struct Box
+    {
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        bool boxed = true;
+    };
+    std::vector<Box> boxes(strokes.size());
+    parallelRows(0, (int) strokes.size(), 64, [&](int begin, int end) {
+        for (int s = begin; s < end; ++s)
+        {
+            const std::vector<SxStrokePoint>& line = strokes[(size_t) s].mLine;
+            if (line.size() < 6)
+                continue;
+            // The points' box grown by half a dab and a pixel holds every
+            // footprint; points far outside or not finite are taken one by one.
+            float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+            for (const SxStrokePoint& p : line)
+            {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+            const float half = 0.5f * (float) dabSize + 1.0f;
+            const float limit = 1.0e7f;
+            bool boxed = true;
+            for (const SxStrokePoint& p : line)
+                boxed = boxed && std::fabs(p.x) < limit && std::fabs(p.y) < limit;
+            Box& box = boxes[(size_t) s];
+            box.boxed = boxed;
+            if (boxed)
+            {
+                box.x0 = std::max((int) std::floor(minX - half), 0);
+                box.x1 = std::min((int) (maxX + half), width - 1);
+                box.y0 = std::max((int) std::floor(minY - half), 0);
+                box.y1 = std::min((int) (maxY + half), height - 1);
+            }
+        }
+    });
     for (size_t i = 0; i < strokes.size(); ++i)
     {
         if (strokes[i].mLine.size() < 6)
@@ -604,27 +663,11 @@ StrokeOrder strokeOrder(const std::vector<SxStroke>& strokes, int dabSize, float
                     touched.push_back((int) at);
                 }
         };
-        // The points' box grown by half a dab and a pixel holds every
-        // footprint; points far outside or not finite are taken one by one.
-        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-        for (const SxStrokePoint& p : strokes[i].mLine)
+        const Box& box = boxes[i];
+        if (box.boxed)
         {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const float half = 0.5f * (float) dabSize + 1.0f;
-        const float limit = 1.0e7f;
-        bool boxed = true;
-        for (const SxStrokePoint& p : strokes[i].mLine)
-            boxed = boxed && std::fabs(p.x) < limit && std::fabs(p.y) < limit;
-        if (boxed)
-        {
-            const int x0 = std::max((int) std::floor(minX - half), 0), x1 = std::min((int) (maxX + half), width - 1);
-            const int y0 = std::max((int) std::floor(minY - half), 0), y1 = std::min((int) (maxY + half), height - 1);
-            if (x0 <= x1 && y0 <= y1)
-                touch(x0, x1, y0, y1);
+            if (box.x0 <= box.x1 && box.y0 <= box.y1)
+                touch(box.x0, box.x1, box.y0, box.y1);
         }
         else
             for (const SxStrokePoint& p : strokes[i].mLine)
