@@ -88,6 +88,9 @@ struct OilBlendSteps
 {
     OilBlendStep step[256][256];
     uint8_t product[256][256]; // [weight][value] = MUL[value][weight]
+    // The fields of step[255][c] for c < 16 (opaque paint, a light pick-up),
+    // once for each half of a 256-bit register.
+    alignas(32) uint8_t opaqueAlpha[32], opaqueSourceWeight[32], opaqueDestinationWeight[32];
 };
 
 const OilBlendSteps& oilBlendSteps()
@@ -111,6 +114,13 @@ const OilBlendSteps& oilBlendSteps()
         for (int w = 0; w < 256; ++w)
             for (int v = 0; v < 256; ++v)
                 steps->product[w][v] = t.multiply[v][w];
+        for (int k = 0; k < 32; ++k)
+        {
+            const OilBlendStep& opaque = steps->step[255][k % 16];
+            steps->opaqueAlpha[k] = opaque.alpha;
+            steps->opaqueSourceWeight[k] = opaque.sourceWeight;
+            steps->opaqueDestinationWeight[k] = opaque.destinationWeight;
+        }
     });
     return *steps;
 }
@@ -203,11 +213,31 @@ __attribute__((target("avx2"), always_inline)) inline __m256i blendEight(__m256i
                            _mm256_and_si256(steps, alphaByte));
 }
 
+// The steps step[255][c] of eight coverages c below 16, from the opaque tables.
+__attribute__((target("avx2"), always_inline)) inline __m256i opaqueSteps(__m256i coverage, const OilBlendSteps& steps)
+{
+    // Each coverage as the index of the pixel's first three bytes; the fourth is cleared.
+    const __m256i index = _mm256_or_si256(
+        _mm256_or_si256(coverage, _mm256_slli_epi32(coverage, 8)),
+        _mm256_or_si256(_mm256_slli_epi32(coverage, 16), _mm256_set1_epi32((int) 0x80000000u)));
+    const __m256i alphaTable = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps.opaqueAlpha));
+    const __m256i sourceTable = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps.opaqueSourceWeight));
+    const __m256i destinationTable
+        = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps.opaqueDestinationWeight));
+    const __m256i alpha = _mm256_and_si256(_mm256_shuffle_epi8(alphaTable, index), _mm256_set1_epi32(0xff));
+    const __m256i source = _mm256_and_si256(_mm256_shuffle_epi8(sourceTable, index), _mm256_set1_epi32(0xff00));
+    const __m256i destination
+        = _mm256_and_si256(_mm256_shuffle_epi8(destinationTable, index), _mm256_set1_epi32(0xff0000));
+    return _mm256_or_si256(_mm256_or_si256(alpha, source), destination);
+}
+
 // stampPixelPair's two blends for eight neighbouring pixels: canvas c and
 // paint p under the coverage m; gives the new paint and the new canvas.
+// Lanes outside the pixels stamped (ignored, all ones) have coverage 0.
 __attribute__((target("avx2"), always_inline)) inline void blendStampEight(__m256i c, __m256i p, __m256i m, int pickUp,
                                                                              int layDown, const OilBlendSteps& steps,
-                                                                             __m256i& newPaint, __m256i& newCanvas)
+                                                                             __m256i& newPaint, __m256i& newCanvas,
+                                                                             __m256i ignored = _mm256_setzero_si256())
 {
     const int* table = reinterpret_cast<const int*>(&steps.step[0][0]);
     const __m256i alphaByte = _mm256_set1_epi32(255);
@@ -215,8 +245,16 @@ __attribute__((target("avx2"), always_inline)) inline void blendStampEight(__m25
     const __m256i covered = _mm256_cmpgt_epi32(m, _mm256_setzero_si256());
     const __m256i pickedCoverage
         = _mm256_and_si256(covered, _mm256_srli_epi32(_mm256_mullo_epi32(canvasAlpha, _mm256_set1_epi32(pickUp)), 8));
-    const __m256i picked = _mm256_i32gather_epi32(
-        table, _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(p, alphaByte), 8), pickedCoverage), 4);
+    const __m256i paintAlpha = _mm256_and_si256(p, alphaByte);
+    // Opaque paint under a pick-up that stays below 16 (the common case)
+    // takes its steps from the small tables rather than a gather.
+    const bool opaquePaint
+        = pickUp <= 16
+          && _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(paintAlpha, alphaByte), ignored)) == -1;
+    const __m256i picked
+        = opaquePaint ? opaqueSteps(pickedCoverage, steps)
+                      : _mm256_i32gather_epi32(table, _mm256_add_epi32(_mm256_slli_epi32(paintAlpha, 8), pickedCoverage),
+                                               4);
     const __m256i laidCoverage = _mm256_srli_epi32(
         _mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_and_si256(picked, alphaByte), m), _mm256_set1_epi32(layDown)),
         16);
@@ -250,7 +288,8 @@ __attribute__((target("avx2"))) void stampFewPixels(uint8_t* canvas, uint8_t* pa
     const __m256i m = _mm256_and_si256(
         inside, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage))));
     __m256i newPaint, newCanvas;
-    blendStampEight(c, p, m, pickUp, layDown, steps, newPaint, newCanvas);
+    blendStampEight(c, p, m, pickUp, layDown, steps, newPaint, newCanvas,
+                    _mm256_xor_si256(inside, _mm256_set1_epi32(-1)));
     _mm256_maskstore_epi32(reinterpret_cast<int*>(paint), inside, newPaint);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(canvas), inside, newCanvas);
 }
