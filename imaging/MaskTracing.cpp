@@ -1,5 +1,6 @@
 #include "imaging/MaskTracing.h"
 
+#include "core/RowBands.h"
 #include "core/SxImageAlphaByte.h"
 
 #include <potracelib.h>
@@ -42,22 +43,28 @@ BitmapPtr makeBitmap(const SxImageAlphaByte& mask, int lo, int hi)
 
     // Pixel x of a row is bit 63 - x % 64 of word x / 64.
     const int from = lo == -1 ? 76 : lo, to = lo == -1 ? 255 : hi;
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* row = mask.rowPointer(y);
-        potrace_word* line = bitmap->map + (size_t) y * (size_t) bitmap->dy;
-        for (int x0 = 0; x0 < w; x0 += kWordBits)
+    potrace_word* const map = bitmap->map;
+    // Rows in bands that always run whole, as the one loop they replace.
+    const RowBands::CancelScope uncancellable(nullptr);
+    const size_t wordsPerRow = (size_t) bitmap->dy;
+    parallelRows(0, h, (int64_t) w, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const int n = std::min(kWordBits, w - x0);
-            potrace_word word = 0;
-            for (int b = 0; b < n; ++b)
+            const uint8_t* row = mask.rowPointer(y);
+            potrace_word* line = map + (size_t) y * wordsPerRow;
+            for (int x0 = 0; x0 < w; x0 += kWordBits)
             {
-                const int v = row[x0 + b];
-                word |= (potrace_word) (from <= v && v <= to) << (kWordBits - 1 - b);
+                const int n = std::min(kWordBits, w - x0);
+                potrace_word word = 0;
+                for (int b = 0; b < n; ++b)
+                {
+                    const int v = row[x0 + b];
+                    word |= (potrace_word) (from <= v && v <= to) << (kWordBits - 1 - b);
+                }
+                line[x0 / kWordBits] = word;
             }
-            line[x0 / kWordBits] = word;
         }
-    }
+    });
     return bitmap;
 }
 

@@ -9,6 +9,7 @@
 #include "imaging/MedianFilterColorThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -122,12 +123,15 @@ void addColumnsClamped(HT* to, const HT* base, size_t step, int first, int last,
 
 // Two-level histogram median (per-column histograms updated row by row, a
 // window histogram updated column by column). CN is the channel count, or 0
-// for a count known only at run time. HT holds counts up to (2r + 1)^2.
-template <typename HT, int CN>
+// for a count known only at run time; PS the bytes from one pixel to the
+// next (0: CN), so that the channels filtered may be some of a pixel's. HT
+// holds counts up to (2r + 1)^2.
+template <typename HT, int CN, int PS = 0>
 void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep,
                 int r, int cnRun, size_t budget, int firstRow, int endRow)
 {
     const int cn = CN > 0 ? CN : cnRun;
+    const int ps = PS > 0 ? PS : cn;
     const int t = 2 * r * r + 2 * r;
     const int twoR = 2 * r;
 
@@ -169,13 +173,13 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
         std::memset(hFine, 0, sizeof(HT) * (size_t) n * coarseStride * 16);
 
         auto addRow = [&](const uint8_t* row, int delta) {
-            row += (size_t) i * (size_t) cn;
+            row += (size_t) i * (size_t) ps;
             for (int j = 0; j < n; ++j)
             {
                 HT* colCoarse = hCoarse + (size_t) j * coarseStride;
                 for (int c = 0; c < cn; ++c)
                 {
-                    const int v = row[j * cn + c];
+                    const int v = row[j * ps + c];
                     const int k = v >> 4;
                     colCoarse[c * 16 + k] = (HT) (colCoarse[c * 16 + k] + delta);
                     HT* f = hFine + ((size_t) (c * 16 + k) * (size_t) n + (size_t) j) * 16;
@@ -184,15 +188,15 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
             }
         };
         auto moveRow = [&](const uint8_t* removed, const uint8_t* added) {
-            removed += (size_t) i * (size_t) cn;
-            added += (size_t) i * (size_t) cn;
+            removed += (size_t) i * (size_t) ps;
+            added += (size_t) i * (size_t) ps;
             for (int j = 0; j < n; ++j)
             {
                 HT* colCoarse = hCoarse + (size_t) j * coarseStride;
                 for (int c = 0; c < cn; ++c)
                 {
-                    const int a = removed[j * cn + c];
-                    const int b = added[j * cn + c];
+                    const int a = removed[j * ps + c];
+                    const int b = added[j * ps + c];
                     if (a == b)
                         continue;
                     const int ka = a >> 4;
@@ -248,7 +252,7 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
                     segmentColumn[(size_t) (c * 16 + k)] = 0;
                 }
 
-            uint8_t* out = dst + (size_t) y * dstep + (size_t) i * (size_t) cn;
+            uint8_t* out = dst + (size_t) y * dstep + (size_t) i * (size_t) ps;
             for (int j = jStart; j <= jEnd; ++j)
             {
                 const int addCol = j + r < n - 1 ? j + r : n - 1;
@@ -290,7 +294,7 @@ void medianCore(const uint8_t* src, uint8_t* dst, int width, int height, size_t 
 
                     int below = 0;
                     const int b = findBin(seg, t - sum, below);
-                    out[j * cn + c] = (uint8_t) (16 * k + b);
+                    out[j * ps + c] = (uint8_t) (16 * k + b);
                 }
 
                 if (CN > 0)
@@ -474,6 +478,45 @@ void medianCoreFor(const uint8_t* src, uint8_t* dst, int width, int height, size
         r);
 }
 
+// Four channels whose first is one value over the whole plane: its median
+// is that value, so only the other three are filtered.
+template <typename HT>
+void medianCoreAfterConstantFirst(const uint8_t* src, uint8_t* dst, int width, int height, size_t sstep, size_t dstep,
+                                  int r, size_t budget, uint8_t first)
+{
+    parallelRows(
+        0, height, (int64_t) width * 3 * 8,
+        [&](int y0, int y1) {
+            medianCore<HT, 3, 4>(src + 1, dst + 1, width, height, sstep, dstep, r, 3, budget, y0, y1);
+            for (int y = y0; y < y1; ++y)
+            {
+                uint8_t* out = dst + (size_t) y * dstep;
+                for (int x = 0; x < width; ++x)
+                    out[(size_t) x * 4] = first;
+            }
+        },
+        r);
+}
+
+// Whether the first of four channels holds one value over the whole plane.
+bool firstChannelConstant(const uint8_t* src, int width, int height, size_t sstep)
+{
+    const uint8_t first = src[0];
+    std::atomic<bool> constant { true };
+    parallelRows(0, height, (int64_t) width, [&](int y0, int y1) {
+        for (int y = y0; y < y1 && constant.load(std::memory_order_relaxed); ++y)
+        {
+            const uint8_t* row = src + (size_t) y * sstep;
+            bool same = true;
+            for (int x = 0; x < width; ++x)
+                same &= row[(size_t) x * 4] == first;
+            if (! same)
+                constant.store(false, std::memory_order_relaxed);
+        }
+    });
+    return constant.load();
+}
+
 // Top piece rows 0 .. s + r - 1 on a worker, bottom piece rows s - r .. h - 1 on
 // the calling thread, each clamped to the image (a piece that reaches an image
 // edge replicates that edge exactly as the whole image would).
@@ -529,6 +572,16 @@ void medianFilterPlane(const uint8_t* source, uint8_t* destination, int width, i
         return;
     }
     const long long side = 2LL * radius + 1;
+    if (channels == 4 && firstChannelConstant(source, width, height, sstep))
+    {
+        if (side * side <= 65535)
+            medianCoreAfterConstantFirst<uint16_t>(source, destination, width, height, sstep, dstep, radius,
+                                                   memoryBudget, source[0]);
+        else
+            medianCoreAfterConstantFirst<uint32_t>(source, destination, width, height, sstep, dstep, radius,
+                                                   memoryBudget, source[0]);
+        return;
+    }
     if (side * side <= 65535)
         medianCoreFor<uint16_t>(source, destination, width, height, sstep, dstep, radius, channels, memoryBudget);
     else

@@ -88,6 +88,9 @@ struct OilBlendSteps
 {
     OilBlendStep step[256][256];
     uint8_t product[256][256]; // [weight][value] = MUL[value][weight]
+    // The fields of step[255][c] for c < 16 (opaque paint, a light pick-up),
+    // once for each half of a 256-bit register.
+    alignas(32) uint8_t opaqueAlpha[32], opaqueSourceWeight[32], opaqueDestinationWeight[32];
 };
 
 const OilBlendSteps& oilBlendSteps()
@@ -111,6 +114,13 @@ const OilBlendSteps& oilBlendSteps()
         for (int w = 0; w < 256; ++w)
             for (int v = 0; v < 256; ++v)
                 steps->product[w][v] = t.multiply[v][w];
+        for (int k = 0; k < 32; ++k)
+        {
+            const OilBlendStep& opaque = steps->step[255][k % 16];
+            steps->opaqueAlpha[k] = opaque.alpha;
+            steps->opaqueSourceWeight[k] = opaque.sourceWeight;
+            steps->opaqueDestinationWeight[k] = opaque.destinationWeight;
+        }
     });
     return *steps;
 }
@@ -203,11 +213,31 @@ __attribute__((target("avx2"), always_inline)) inline __m256i blendEight(__m256i
                            _mm256_and_si256(steps, alphaByte));
 }
 
+// The steps step[255][c] of eight coverages c below 16, from the opaque tables.
+__attribute__((target("avx2"), always_inline)) inline __m256i opaqueSteps(__m256i coverage, const OilBlendSteps& steps)
+{
+    // Each coverage as the index of the pixel's first three bytes; the fourth is cleared.
+    const __m256i index = _mm256_or_si256(
+        _mm256_or_si256(coverage, _mm256_slli_epi32(coverage, 8)),
+        _mm256_or_si256(_mm256_slli_epi32(coverage, 16), _mm256_set1_epi32((int) 0x80000000u)));
+    const __m256i alphaTable = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps.opaqueAlpha));
+    const __m256i sourceTable = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps.opaqueSourceWeight));
+    const __m256i destinationTable
+        = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps.opaqueDestinationWeight));
+    const __m256i alpha = _mm256_and_si256(_mm256_shuffle_epi8(alphaTable, index), _mm256_set1_epi32(0xff));
+    const __m256i source = _mm256_and_si256(_mm256_shuffle_epi8(sourceTable, index), _mm256_set1_epi32(0xff00));
+    const __m256i destination
+        = _mm256_and_si256(_mm256_shuffle_epi8(destinationTable, index), _mm256_set1_epi32(0xff0000));
+    return _mm256_or_si256(_mm256_or_si256(alpha, source), destination);
+}
+
 // stampPixelPair's two blends for eight neighbouring pixels: canvas c and
 // paint p under the coverage m; gives the new paint and the new canvas.
+// Lanes outside the pixels stamped (ignored, all ones) have coverage 0.
 __attribute__((target("avx2"), always_inline)) inline void blendStampEight(__m256i c, __m256i p, __m256i m, int pickUp,
                                                                              int layDown, const OilBlendSteps& steps,
-                                                                             __m256i& newPaint, __m256i& newCanvas)
+                                                                             __m256i& newPaint, __m256i& newCanvas,
+                                                                             __m256i ignored = _mm256_setzero_si256())
 {
     const int* table = reinterpret_cast<const int*>(&steps.step[0][0]);
     const __m256i alphaByte = _mm256_set1_epi32(255);
@@ -215,8 +245,16 @@ __attribute__((target("avx2"), always_inline)) inline void blendStampEight(__m25
     const __m256i covered = _mm256_cmpgt_epi32(m, _mm256_setzero_si256());
     const __m256i pickedCoverage
         = _mm256_and_si256(covered, _mm256_srli_epi32(_mm256_mullo_epi32(canvasAlpha, _mm256_set1_epi32(pickUp)), 8));
-    const __m256i picked = _mm256_i32gather_epi32(
-        table, _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(p, alphaByte), 8), pickedCoverage), 4);
+    const __m256i paintAlpha = _mm256_and_si256(p, alphaByte);
+    // Opaque paint under a pick-up that stays below 16 (the common case)
+    // takes its steps from the small tables rather than a gather.
+    const bool opaquePaint
+        = pickUp <= 16
+          && _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(paintAlpha, alphaByte), ignored)) == -1;
+    const __m256i picked
+        = opaquePaint ? opaqueSteps(pickedCoverage, steps)
+                      : _mm256_i32gather_epi32(table, _mm256_add_epi32(_mm256_slli_epi32(paintAlpha, 8), pickedCoverage),
+                                               4);
     const __m256i laidCoverage = _mm256_srli_epi32(
         _mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_and_si256(picked, alphaByte), m), _mm256_set1_epi32(layDown)),
         16);
@@ -250,7 +288,8 @@ __attribute__((target("avx2"))) void stampFewPixels(uint8_t* canvas, uint8_t* pa
     const __m256i m = _mm256_and_si256(
         inside, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage))));
     __m256i newPaint, newCanvas;
-    blendStampEight(c, p, m, pickUp, layDown, steps, newPaint, newCanvas);
+    blendStampEight(c, p, m, pickUp, layDown, steps, newPaint, newCanvas,
+                    _mm256_xor_si256(inside, _mm256_set1_epi32(-1)));
     _mm256_maskstore_epi32(reinterpret_cast<int*>(paint), inside, newPaint);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(canvas), inside, newCanvas);
 }
@@ -416,12 +455,31 @@ void traceStrokesFromMask(const SxImageRgbaBytes& image, const SxImageAlphaByte&
     std::vector<SxBezierCurve> curves;
     traceMaskToCurves(curves, mask, 20, 5, lo, hi, 1.0f);
 
-    std::vector<std::vector<SxStrokePoint>> polylines;
-    for (const auto& curve : curves)
-        curveToStrokes(curve, polylines, 20.0f, 5);
-
-    for (const auto& polyline : polylines)
-        strokes.emplace_back(polyline, middleColour(image, polyline), 1.0f);
+    // The curves cut side by side; their strokes appended in curve order.
+    const int count = (int) curves.size();
+    std::vector<std::vector<std::vector<SxStrokePoint>>> polylines((size_t) count);
+    std::vector<size_t> first((size_t) count + 1, strokes.size());
+    parallelRows(0, count, 2048, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            curveToStrokes(curves[(size_t) i], polylines[(size_t) i], 20.0f, 5);
+    });
+    for (int i = 0; i < count; ++i)
+        first[(size_t) i + 1] = first[(size_t) i] + polylines[(size_t) i].size();
+    strokes.resize(first[(size_t) count]);
+    parallelRows(0, count, 2048, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+        {
+            size_t at = first[(size_t) i];
+            for (auto& polyline : polylines[(size_t) i])
+            {
+                const uint32_t colour = middleColour(image, polyline);
+                SxStroke& stroke = strokes[at++];
+                stroke.mLine = std::move(polyline);
+                stroke.mColor = colour;
+                stroke.mOpacity = 1.0f;
+            }
+        }
+    });
 }
 
 void colorStrokesFromImage(const SxImageRgbaBytes& image, std::vector<SxStroke>& strokes)
@@ -431,10 +489,21 @@ void colorStrokesFromImage(const SxImageRgbaBytes& image, std::vector<SxStroke>&
             stroke.mColor = middleColour(image, stroke.mLine);
 }
 
-void shuffleStrokes(std::vector<SxStroke>& strokes, int seed)
+void colorStrokesFromLines(const SxImageRgbaBytes& image, const std::vector<SxStroke>& lines,
+                           std::vector<SxStroke>& strokes)
+{
+    const size_t n = std::min(lines.size(), strokes.size());
+    for (size_t i = 0; i < n; ++i)
+        if (!lines[i].mLine.empty())
+            strokes[i].mColor = middleColour(image, lines[i].mLine);
+}
+
+namespace
+{
+template <typename Exchange>
+void shuffleExchanges(size_t n, int seed, Exchange exchange)
 {
     seedToolkitRandom(seed);
-    const size_t n = strokes.size();
     if (n < 2)
         return;
     for (size_t i = 0; i + 1 < n; ++i)
@@ -442,8 +511,51 @@ void shuffleStrokes(std::vector<SxStroke>& strokes, int seed)
         const float r = toolkitRandomFloat();
         const size_t j = (size_t) std::max(truncToInt(r * (float) n - 1.0f), 0);
         if (j != i)
-            std::swap(strokes[i], strokes[j]);
+            exchange(i, j);
     }
+}
+
+float oilResampleStep(float brushSize)
+{
+    return std::max(((16.0f - (brushSize - 3.0f)) * -0.0625f + 1.0f) * 4.5f, 0.25f) * 0.3f;
+}
+
+void resampleOilStroke(SxStroke& stroke, float step)
+{
+    if (!stroke.mLine.empty())
+    {
+        // resampleStroke thins the list it is given: the old points go anyway.
+        std::vector<SxStrokePoint> resampled = resampleStroke(stroke.mLine, step);
+        stroke.mLine = std::move(resampled);
+    }
+}
+}
+
+void shuffleStrokes(std::vector<SxStroke>& strokes, int seed)
+{
+    shuffleExchanges(strokes.size(), seed, [&](size_t i, size_t j) { std::swap(strokes[i], strokes[j]); });
+}
+
+void shuffleStrokes(std::vector<SxStroke>& strokes, std::vector<SxStroke>& alongside, int seed)
+{
+    shuffleExchanges(strokes.size(), seed, [&](size_t i, size_t j) {
+        std::swap(strokes[i], strokes[j]);
+        std::swap(alongside[i], alongside[j]);
+    });
+}
+
+std::vector<SxStroke> resampledOilStrokes(const std::vector<SxStroke>& strokes, float brushSize)
+{
+    const float step = oilResampleStep(brushSize);
+    std::vector<SxStroke> resampled(strokes.size());
+    parallelRows(0, (int) strokes.size(), 256, [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+        {
+            resampled[(size_t) i] = strokes[(size_t) i];
+            resampleOilStroke(resampled[(size_t) i], step);
+        }
+    });
+    return resampled;
 }
 
 int oilDabTableIndex(float angle)
@@ -534,6 +646,46 @@ StrokeOrder strokeOrder(const std::vector<SxStroke>& strokes, int dabSize, float
     std::vector<int> cellMark(cellLast.size(), -1);
     std::vector<int> touched;
     StrokeOrder order;
+    // Each stroke's box of pixels, side by side: empty (x0 > x1) when it
+    // reaches none, unboxed when its points are taken one by one.
+    struct Box
+    {
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        bool boxed = true;
+    };
+    std::vector<Box> boxes(strokes.size());
+    parallelRows(0, (int) strokes.size(), 64, [&](int begin, int end) {
+        for (int s = begin; s < end; ++s)
+        {
+            const std::vector<SxStrokePoint>& line = strokes[(size_t) s].mLine;
+            if (line.size() < 6)
+                continue;
+            // The points' box grown by half a dab and a pixel holds every
+            // footprint; points far outside or not finite are taken one by one.
+            float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+            for (const SxStrokePoint& p : line)
+            {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+            const float half = 0.5f * (float) dabSize + 1.0f;
+            const float limit = 1.0e7f;
+            bool boxed = true;
+            for (const SxStrokePoint& p : line)
+                boxed = boxed && std::fabs(p.x) < limit && std::fabs(p.y) < limit;
+            Box& box = boxes[(size_t) s];
+            box.boxed = boxed;
+            if (boxed)
+            {
+                box.x0 = std::max((int) std::floor(minX - half), 0);
+                box.x1 = std::min((int) (maxX + half), width - 1);
+                box.y0 = std::max((int) std::floor(minY - half), 0);
+                box.y1 = std::min((int) (maxY + half), height - 1);
+            }
+        }
+    });
     for (size_t i = 0; i < strokes.size(); ++i)
     {
         if (strokes[i].mLine.size() < 6)
@@ -550,27 +702,11 @@ StrokeOrder strokeOrder(const std::vector<SxStroke>& strokes, int dabSize, float
                     touched.push_back((int) at);
                 }
         };
-        // The points' box grown by half a dab and a pixel holds every
-        // footprint; points far outside or not finite are taken one by one.
-        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-        for (const SxStrokePoint& p : strokes[i].mLine)
+        const Box& box = boxes[i];
+        if (box.boxed)
         {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const float half = 0.5f * (float) dabSize + 1.0f;
-        const float limit = 1.0e7f;
-        bool boxed = true;
-        for (const SxStrokePoint& p : strokes[i].mLine)
-            boxed = boxed && std::fabs(p.x) < limit && std::fabs(p.y) < limit;
-        if (boxed)
-        {
-            const int x0 = std::max((int) std::floor(minX - half), 0), x1 = std::min((int) (maxX + half), width - 1);
-            const int y0 = std::max((int) std::floor(minY - half), 0), y1 = std::min((int) (maxY + half), height - 1);
-            if (x0 <= x1 && y0 <= y1)
-                touch(x0, x1, y0, y1);
+            if (box.x0 <= box.x1 && box.y0 <= box.y1)
+                touch(box.x0, box.x1, box.y0, box.y1);
         }
         else
             for (const SxStrokePoint& p : strokes[i].mLine)
@@ -623,19 +759,10 @@ void paintOilStrokes(SxImageRgbaBytes& image, std::vector<SxStroke>& strokes, Sx
 
     if (resample)
     {
-        const float size = brush.size;
-        const float step = std::max(((16.0f - (size - 3.0f)) * -0.0625f + 1.0f) * 4.5f, 0.25f) * 0.3f;
+        const float step = oilResampleStep(brush.size);
         parallelRows(0, (int) strokes.size(), 256, [&](int first, int end) {
             for (int i = first; i < end; ++i)
-            {
-                SxStroke& stroke = strokes[(size_t) i];
-                if (!stroke.mLine.empty())
-                {
-                    // resampleStroke thins the list it is given: the old points go anyway.
-                    std::vector<SxStrokePoint> resampled = resampleStroke(stroke.mLine, step);
-                    stroke.mLine = std::move(resampled);
-                }
-            }
+                resampleOilStroke(strokes[(size_t) i], step);
         });
     }
 

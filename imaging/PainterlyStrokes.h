@@ -31,9 +31,20 @@ void curveToStrokes(const SxBezierCurve& curve, std::vector<std::vector<SxStroke
 // Every stroke with points takes the colour of the pixel under its middle point.
 void colorStrokesFromImage(const SxImageRgbaBytes& image, std::vector<SxStroke>& strokes);
 
+// Colours strokes[i] as colorStrokesFromImage colours lines[i], where lines
+// are the same strokes before their points were resampled.
+void colorStrokesFromLines(const SxImageRgbaBytes& image, const std::vector<SxStroke>& lines,
+                           std::vector<SxStroke>& strokes);
+
 // Seeds the toolkit generator and exchanges stroke i with stroke
 // max(trunc(r n - 1), 0) for i = 0 .. n - 2.
 void shuffleStrokes(std::vector<SxStroke>& strokes, int seed);
+// The same exchanges (the same draws) in both lists, of one length.
+void shuffleStrokes(std::vector<SxStroke>& strokes, std::vector<SxStroke>& alongside, int seed);
+
+// Copies of the strokes whose points are those paintOilStrokes with resample
+// gives for a brush of brushSize (paint them with resample false).
+std::vector<SxStroke> resampledOilStrokes(const std::vector<SxStroke>& strokes, float brushSize);
 
 // Paints the strokes with the brush: a table of the dab rotated by every whole
 // degree, then per stroke of at least 6 points one dab a point along its

@@ -113,7 +113,13 @@ void PhotoPictoraOil::loadEdgeTexture()
     const juce::String& name = rendered().edgeFileName;
     if (name.isEmpty() || edgeTexture)
         return;
-    edgeTexture.reset(loadResourceAlphaImage(edgesGroup, name));
+    useEdgeTexture(loadResourceAlphaImage(edgesGroup, name));
+}
+
+void PhotoPictoraOil::useEdgeTexture(SxImageAlphaByte* decoded)
+{
+    const juce::String& name = rendered().edgeFileName;
+    edgeTexture.reset(decoded);
     // A name the archive cannot give means no edge; the message thread
     // forgets it (a render elsewhere only paints none).
     if (! edgeTexture && juce::MessageManager::existsAndIsCurrentThread() && edgeFileName == name)

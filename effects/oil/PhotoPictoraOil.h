@@ -59,6 +59,9 @@ public:
     // Loads the named edge mask when it is not loaded; a name the archive
     // cannot give is cleared (no edge).
     virtual void loadEdgeTexture();
+    // Takes decoded as the edge mask of the rendered name (null: the archive
+    // cannot give it, and the name is cleared as by loadEdgeTexture).
+    void useEdgeTexture(SxImageAlphaByte* decoded);
     virtual void reservedOilOperation1();
     virtual void reservedOilOperation2();
 

@@ -2,6 +2,7 @@
 
 #include "effects/oil/PhotoPictoraOil.h"
 
+#include "core/ResourceArchive.h"
 #include "core/Resampling.h"
 #include "core/RowBands.h"
 #include "effects/oil/OilFamily.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace
@@ -37,8 +39,11 @@ void scaleStrokes(std::vector<SxStroke>& strokes, const SxStrokePoint& to, const
         stroke.scaleToSize(to, from);
 }
 
-// Strokes traced from the grey structure of the image at its own size.
-void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vector<SxStroke>& strokes)
+// Strokes traced from the grey structure of the image at its own size; with
+// resampled, also their copies resampled for a brush of brushSize, in the
+// same order (each band resamples its own beside the slower bands' tracing).
+void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vector<SxStroke>& strokes,
+                  std::vector<SxStroke>* resampled = nullptr, float brushSize = 0.0f)
 {
     SxImageAlphaByte mask(image.width, image.height);
     parallelSpans(mask.byteCount(), [&](size_t begin, size_t end) {
@@ -54,14 +59,28 @@ void traceStrokes(const SxImageRgbaBytes& image, float scale, int seed, std::vec
             mask.data[i] = (uint8_t) (255 - mask.data[i]);
     });
     // The bands traced side by side, appended in band order.
-    std::vector<SxStroke> banded[8];
+    std::vector<SxStroke> banded[8], bandedResampled[8];
     parallelRows(0, 8, (int64_t) image.width * image.height, [&](int first, int end) {
         for (int band = first; band < end; ++band)
+        {
             traceStrokesFromMask(image, mask, kBands[band][0], kBands[band][1], banded[band]);
+            if (resampled != nullptr)
+                bandedResampled[band] = resampledOilStrokes(banded[band], brushSize);
+        }
     });
-    for (auto& band : banded)
-        strokes.insert(strokes.end(), std::make_move_iterator(band.begin()), std::make_move_iterator(band.end()));
-    shuffleStrokes(strokes, seed);
+    const auto append = [](std::vector<SxStroke>& to, std::vector<SxStroke>(&from)[8]) {
+        for (auto& band : from)
+            to.insert(to.end(), std::make_move_iterator(band.begin()), std::make_move_iterator(band.end()));
+    };
+    append(strokes, banded);
+    if (resampled == nullptr)
+    {
+        shuffleStrokes(strokes, seed);
+        return;
+    }
+    resampled->clear();
+    append(*resampled, bandedResampled);
+    shuffleStrokes(strokes, *resampled, seed);
 }
 }
 
@@ -88,10 +107,7 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         settingsSnapshot.takeLocked();
     }
     const OilSettings& p = rendered();
-    loadEdgeTexture();
     out.copyPixelsFrom(source);
-    if (recipe.loadCanvasUpFront)
-        loadCanvasTexture();
     if (fullSize)
         releaseStrokeCaches();
     if (cancelled())
@@ -109,6 +125,9 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     // render reads its own hold on the shared list, whoever empties it meanwhile.
     const SxStrokePoint sourceSize((float) source.width, (float) source.height, 1.0f, 0.0f, 0.0f, 0.0f);
     OilStrokeList::Strokes strokes = shared.current();
+    // The strokes to paint with their points resampled, when the trace made them.
+    std::vector<SxStroke> resampled;
+    bool resampledReady = false;
     const auto buildCanvas = [this, &source, c] {
         canvasCache.reset(source.clone());
         applyCanvasTexture(source, *canvasCache, (float) c, &textures);
@@ -119,6 +138,21 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     const auto decodePassTextures = [this, &passEntries] {
         for (const juce::String& name : passEntries)
             archiveMask(generalGroup, name, &textures);
+    };
+    // The edge mask and the canvas height, decoded beside the first steps
+    // when those run side by side (otherwise after them); the edge is
+    // taken on this thread.
+    SxRef<SxImageAlphaByte> decodedEdge;
+    bool edgeDecoded = false;
+    const juce::String edgeName = p.edgeFileName;
+    const auto decodeTextures = [this, &decodedEdge, &edgeDecoded, &edgeName, &recipe] {
+        if (edgeName.isNotEmpty() && ! edgeTexture)
+        {
+            decodedEdge.reset(loadResourceAlphaImage(edgesGroup, edgeName));
+            edgeDecoded = true;
+        }
+        if (recipe.loadCanvasUpFront)
+            loadCanvasTexture();
     };
     if (fullSize)
     {
@@ -142,19 +176,30 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
         strokeSize = SxStrokePoint((float) out.width, (float) out.height, 1.0f, 0.0f, 0.0f, 0.0f);
         if (strokes->strokes.empty())
         {
-            // No step reads what another writes: side by side.
+            // No step reads what another writes: side by side. The strokes
+            // to paint are resampled as they are traced (unless the list
+            // gives back strokes another render traced meanwhile).
             const auto trace = [&] {
+                const OilStrokeList::Traced* ours = nullptr;
                 strokes = shared.fillIfEmpty([&](OilStrokeList::Traced& traced) {
+                    ours = &traced;
                     traced.size = strokeSize;
-                    traceStrokes(out, s, v, traced.strokes);
+                    traceStrokes(out, s, v, traced.strokes, strokeCache ? nullptr : &resampled, (float) b);
                 });
+                resampledReady = ours != nullptr && strokes.get() == ours && ! strokeCache;
             };
-            std::vector<std::function<void()>> jobs { trace, decodePassTextures };
+            std::vector<std::function<void()>> jobs { trace, decodePassTextures, decodeTextures };
             if (! canvasCache)
                 jobs.push_back(buildCanvas);
             runIndependentJobs(jobs);
         }
     }
+    if (edgeDecoded)
+        useEdgeTexture(decodedEdge.detach());
+    else
+        loadEdgeTexture();
+    if (recipe.loadCanvasUpFront)
+        loadCanvasTexture();
     if (cancelled())
         return;
 
@@ -172,22 +217,40 @@ void PhotoPictoraOil::renderWith(LayerRenderContext* context, const RenderRecipe
     std::vector<SxStroke> painted;
     if (paintStrokes)
     {
-        painted = strokes->strokes;
-        if (fullSize)
-            scaleStrokes(painted, sourceSize, strokeSize);
-        colorStrokesFromImage(out, painted);
+        if (resampledReady)
+        {
+            painted = std::move(resampled);
+            colorStrokesFromLines(out, strokes->strokes, painted);
+        }
+        else
+        {
+            painted = strokes->strokes;
+            if (fullSize)
+                scaleStrokes(painted, sourceSize, strokeSize);
+            colorStrokesFromImage(out, painted);
+        }
     }
-    if (recipe.canvasLighting && p.mCanvas != 0.0f && canvasTexture)
-        applyLighting(out, *canvasTexture, nullptr, nullptr, s, -45.0f, 55.0f, p.mCanvas * 4.0f * 0.75f, 0.0f, 0.0f);
-
+    // The lighting changes only the picture, the painting only its own layer:
+    // side by side. The layer is kept once it is painted whole.
+    const auto light = [&] {
+        if (recipe.canvasLighting && p.mCanvas != 0.0f && canvasTexture)
+            applyLighting(out, *canvasTexture, nullptr, nullptr, s, -45.0f, 55.0f, p.mCanvas * 4.0f * 0.75f, 0.0f,
+                          0.0f);
+    };
     if (paintStrokes)
     {
-        strokeCache.reset(new SxImageRgbaBytes(source.width, source.height));
-        strokeCache->fill(0);
-        SxOilBrush brush(b, 1.0f, 1.0f);
-        brush.buildDab();
-        paintOilStrokes(*strokeCache, painted, brush, v, true, 1.0f, 0.06f);
+        const auto paint = [&] {
+            auto layer = std::make_unique<SxImageRgbaBytes>(source.width, source.height);
+            layer->fill(0);
+            SxOilBrush brush(b, 1.0f, 1.0f);
+            brush.buildDab();
+            paintOilStrokes(*layer, painted, brush, v, ! resampledReady, 1.0f, 0.06f);
+            strokeCache.reset(layer.release());
+        };
+        runIndependentJobs({ light, paint });
     }
+    else
+        light();
     out.compositeOver(*strokeCache);
     if (fullSize)
         releaseStrokeCaches();

@@ -109,7 +109,9 @@ TEST(Median, StripesAndLargeRadiiMatchBruteForce)
     // 2000 columns exceed one stripe of the budget; a tiny budget forces many
     // stripes; large radii on small images replicate edges many times over.
     // Radii 1 and 2 take the sorting networks, larger ones the histograms.
-    struct Case { int w, h, cn, r; size_t budget; };
+    // first: the value of every first channel (-1: the pattern; -2: 200 but
+    // for the last pixel), the path that filters the other three alone.
+    struct Case { int w, h, cn, r; size_t budget; int first = -1; };
     const Case cases[] = {
         { 1025, 5, 4, 1, kMedianMemoryBudget },
         { 2, 4, 4, 1, kMedianMemoryBudget }, // edge pixels only
@@ -121,12 +123,25 @@ TEST(Median, StripesAndLargeRadiiMatchBruteForce)
         { 40, 30, 1, 25, kMedianMemoryBudget },
         { 9, 5, 4, 6, kMedianMemoryBudget },
         { 33, 20, 1, 130, kMedianMemoryBudget }, // 32-bit window counts
+        { 1100, 7, 4, 3, kMedianMemoryBudget, 255 },
+        { 97, 13, 4, 5, 1088 * 12, 0 },
+        { 9, 5, 4, 6, kMedianMemoryBudget, 17 },
+        { 33, 20, 4, 130, kMedianMemoryBudget, 255 },
+        { 97, 13, 4, 5, kMedianMemoryBudget, -2 },
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " cn " << c.cn << " r " << c.r);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " cn " << c.cn << " r " << c.r << " first "
+                                        << c.first);
         std::vector<uint8_t> src((size_t) c.w * c.h * c.cn);
         fillTestPattern(src.data(), src.size(), (uint32_t) (c.w * 7 + c.r));
+        if (c.first != -1)
+        {
+            for (size_t i = 0; i < src.size(); i += (size_t) c.cn)
+                src[i] = (uint8_t) (c.first >= 0 ? c.first : 200);
+            if (c.first == -2)
+                src[src.size() - (size_t) c.cn] = 3;
+        }
         std::vector<uint8_t> dst(src.size(), 0);
         medianFilterPlane(src.data(), dst.data(), c.w, c.h, c.w * c.cn, c.w * c.cn, c.r, c.cn, c.budget);
         EXPECT_TRUE(dst == bruteMedian(src.data(), c.w, c.h, c.cn, c.r));

@@ -128,8 +128,10 @@ TEST(OilBlend, DabStampsMatchThePixelBlendOfTheTables)
         SxImageAlphaByte dab(size, size);
         std::vector<SxImageAlphaByte*> table(360, &dab);
         FlatOilBrush brush(size);
+        // Pick-ups of 15, 16 and 17 on either side of the opaque-paint tables' limit.
         for (const auto& [alpha, mix] : { std::pair { 0.6f, 0.06f }, std::pair { 1.0f, 1.0f }, std::pair { 0.3f, 0.0f },
-                                          std::pair { 0.0f, 0.5f }, std::pair { 1.5f, 1.2f } })
+                                          std::pair { 0.0f, 0.5f }, std::pair { 1.5f, 1.2f },
+                                          std::pair { 0.6f, 16.2f / 255.0f }, std::pair { 0.9f, 17.2f / 255.0f } })
             for (int round = 0; round < 20; ++round)
             {
                 SxImageRgbaBytes image(size + 3, size + 3), tile(size, size);
@@ -137,6 +139,10 @@ TEST(OilBlend, DabStampsMatchThePixelBlendOfTheTables)
                     image.data[i] = next();
                 for (size_t i = 0; i < tile.byteCount(); ++i)
                     tile.data[i] = next();
+                // Every other round the paint is opaque, as a stroke's colour from a photograph.
+                if (round % 2 == 1)
+                    for (size_t i = 0; i < tile.byteCount(); i += 4)
+                        tile.data[i] = 255;
                 for (size_t i = 0; i < dab.byteCount(); ++i)
                     dab.data[i] = round % 3 == 0 && next() < 60 ? 0 : next();
                 for (int x = 0; x < size; ++x)
