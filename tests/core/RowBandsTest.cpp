@@ -192,7 +192,9 @@ TEST_F(RowBandsTest, TaskGraphStartsEachTaskAfterThoseItWaitsFor)
             for (int before : earlier[(size_t) task])
                 EXPECT_GT(started[(size_t) task].load(), finished[(size_t) before].load()) << task << " after " << before;
             if (threads == 1)
+            {
                 EXPECT_EQ(started[(size_t) task].load(), 2 * task);
+            }
         }
     }
 }

@@ -159,7 +159,7 @@ TEST(PainterlyPasses, TextureCacheKeepsEachEntryAndChangesNoPass)
          } },
     };
     for (const auto& [name, pass] : passes)
-        for (const auto [w, h] : { std::pair { 160, 120 }, std::pair { 97, 131 }, std::pair { 160, 120 } })
+        for (const auto& [w, h] : { std::pair { 160, 120 }, std::pair { 97, 131 }, std::pair { 160, 120 } })
         {
             SxImageRgbaBytes cached = photoLike(w, h), uncached = photoLike(w, h);
             pass(cached, &cache);
